@@ -1,0 +1,27 @@
+# Test registration. Every gtest executable is one ctest test, run under Wine (the toolchain's emulator)
+# with the program folder and the test data folder in its environment.
+enable_testing()
+
+kestro_wine_path(KESTRO_DIST_DIR_WIN ${KESTRO_DIST_DIR})
+kestro_wine_path(KESTRO_TEST_DATA_WIN ${PROJECT_SOURCE_DIR}/tests)
+
+# kestro_add_test(NAME name LABELS l1 [l2...] SOURCES ... [LIBS ...] [NO_GTEST_MAIN] [TIMEOUT seconds])
+function(kestro_add_test)
+  cmake_parse_arguments(T "NO_GTEST_MAIN" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  if(NOT T_NAME OR NOT T_LABELS OR NOT T_SOURCES)
+    message(FATAL_ERROR "kestro_add_test needs NAME, LABELS and SOURCES")
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_NO_GTEST_MAIN)
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${T_LABELS}"
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "KESTRO_DIST_DIR=${KESTRO_DIST_DIR_WIN};KESTRO_TEST_DATA=${KESTRO_TEST_DATA_WIN}")
+endfunction()

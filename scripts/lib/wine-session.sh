@@ -1,0 +1,36 @@
+# Starts the display and Wine services that tests and the program need; sourced by scripts/test and
+# scripts/run. `wine_session_start` leaves DISPLAY set to a private Xvfb (or the user's display when
+# KEEP_DISPLAY=1), a persistent wineserver and a booted prefix; everything stops when the script exits.
+
+XVFB_PID=
+wine_session_stop() {
+    wineserver -k >/dev/null 2>&1 || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" >/dev/null 2>&1 || true
+    XVFB_PID=
+}
+
+start_xvfb() {
+    local fifo; fifo=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$fifo" ] && break
+        sleep 0.05
+    done
+    [ -s "$fifo" ] || die "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$fifo")"
+    rm -f "$fifo"
+}
+
+wine_session_start() {
+    trap wine_session_stop EXIT
+    if [ "${KEEP_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
+        start_xvfb
+    fi
+    mkdir -p "$WINEPREFIX"
+    # Wine's background services must not inherit our pipes, or ctest never sees its tests end.
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine wineboot </dev/null >/dev/null 2>&1 || die "booting the Wine prefix failed"
+}

@@ -1,0 +1,83 @@
+#include "ProgramProcess.h"
+
+#include <vector>
+
+namespace {
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchProcessWindow(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == search->processId && IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER) == nullptr) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+ProgramProcess::~ProgramProcess()
+{
+    if (info_.hProcess) {
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(info_.hProcess, 99);
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+}
+
+std::wstring ProgramProcess::ProgramFolder()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"KESTRO_DIST_DIR", buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return L"";
+    std::wstring folder(buffer, length);
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    return folder;
+}
+
+bool ProgramProcess::Start(const std::wstring& relativePath)
+{
+    std::wstring folder = ProgramFolder();
+    std::wstring path = folder + relativePath;
+    std::vector<wchar_t> commandLine(path.begin(), path.end());
+    commandLine.insert(commandLine.begin(), L'"');
+    commandLine.push_back(L'"');
+    commandLine.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &startup, &info_) != FALSE;
+}
+
+HWND ProgramProcess::WaitForWindow(DWORD timeoutMs) const
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        WindowSearch search = {info_.dwProcessId, nullptr};
+        EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        if (WaitForSingleObject(info_.hProcess, 50) == WAIT_OBJECT_0)
+            return nullptr;  // ended before it showed a window
+    } while (GetTickCount64() < deadline);
+    return nullptr;
+}
+
+DWORD ProgramProcess::WaitForExit(DWORD timeoutMs) const
+{
+    if (WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+        return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}

@@ -1,0 +1,26 @@
+// Starts one of the shipped programs as its own process and finds its top-level window, so whole-program
+// tests can drive it the way a user or another program would.
+#pragma once
+#include <windows.h>
+#include <string>
+
+class ProgramProcess {
+public:
+    ProgramProcess() = default;
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // Starts <program folder>\relativePath; the program folder comes from KESTRO_DIST_DIR.
+    bool Start(const std::wstring& relativePath);
+    // Waits until the process owns a visible top-level window; returns it or nullptr on time-out.
+    HWND WaitForWindow(DWORD timeoutMs) const;
+    // Waits for the process to end; returns its exit code, or STILL_ACTIVE on time-out.
+    DWORD WaitForExit(DWORD timeoutMs) const;
+    DWORD Id() const { return info_.dwProcessId; }
+
+    static std::wstring ProgramFolder();
+
+private:
+    PROCESS_INFORMATION info_ = {};
+};
