@@ -1,0 +1,35 @@
+// Every name Kestro registers as a window message, spelled out once more so that the tests check the
+// program's spelling against an independent list.
+#pragma once
+
+constexpr const wchar_t* kAllRegisteredNames[] = {
+    L"Ivra",
+    L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}",
+    L"{4695579F-999A-41d4-9FAF-EFFCE93EBF16}",
+    L"{4695579F-999A-41d4-9FAF-EFFCE93EBF17}",
+    L"{4695579F-999A-41d4-9FAF-EFFCE93EBF18}",
+    L"{4695579F-999A-41d4-9FAF-EFFCE93EBE19}",
+    L"WM_HOOK_KEY_SINGLEKEY_MSG",
+    L"WM_HOOK_KEY_HITKEY_MSG",
+    L"WM_HOOK_KEY_KBMACRO_MSG",
+    L"WM_HOOK_KEY_MSMACRO_MSG",
+    L"WM_HOOK_KEY_KBMACROSINGLE_MSG",
+    L"WM_HOOK_KEY_KBMACROPREVIOUS_MSG",
+    L"WM_HOOK_KEY_KBMACROLATER_MSG",
+    L"WM_HOOK_MOU_SINGLEKEY_MSG",
+    L"WM_HOOK_MOU_HITKEY_MSG",
+    L"WM_HOOK_MOU_KBMACRO_MSG",
+    L"WM_HOOK_MOU_MSMACRO_MSG",
+    L"WM_HOOK_KEY_MSMACROSINGLE_MSG",
+    L"WM_HOOK_KEY_MSMACROPREVIOUS_MSG",
+    L"WM_HOOK_KEY_MSMACROLATER_MSG",
+    L"UWM_MOUSELBUTTONDOWN_USER_MSG",
+    L"UWM_MOUSELBUTTONUP_USER_MSG",
+    L"UWM_MOUSERBUTTONDOWN_USER_MSG",
+    L"UWM_MOUSERBUTTONUP_USER_MSG",
+    L"UWM_MOUSEMOVE_USER_MSG",
+    L"Game_Start",
+    L"Game_End",
+    L"Game_Kill",
+    L"Game_Death",
+};
