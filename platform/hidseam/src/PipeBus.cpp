@@ -1,0 +1,7 @@
+#include "SeamState.h"
+
+namespace hidseam {
+
+std::shared_ptr<Bus> createPipeBus(const std::wstring&) { return nullptr; }
+
+}  // namespace hidseam
