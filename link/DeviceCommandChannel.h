@@ -1,0 +1,131 @@
+#pragma once
+
+#include "link/CommandFrame.h"
+#include "link/CommandResult.h"
+#include "link/CriticalSection.h"
+#include "link/DeviceCommand.h"
+#include "link/HidDevice.h"
+
+#include <atomic>
+#include <cstdint>
+
+// One device's end of the vendor command protocol: the wired and the receiver
+// HidDevice through which it can be reached, the four locks, the exchange
+// with its retry and re-read rules, and one operation per DeviceCommand.
+//
+// Lock order: a command operation takes the command lock (the two lighting
+// commands the light lock) for one frame; the exchange takes the I/O lock
+// around each write and each read. The I/O lock is never held while waiting
+// for the command or the light lock.
+class DeviceCommandChannel {
+public:
+    static constexpr uint16_t kMaxTransferSize = 512;
+    static constexpr uint8_t kWiredChunkSize = 56;
+    static constexpr uint8_t kReceiverChunkSize = 24;
+    static constexpr uint8_t kShootChunkSize = 56;  // shoot data ignores the link
+    static constexpr int kWiredMode = 1;
+    static constexpr int kReceiverMode = 2;
+
+    DeviceCommandChannel();
+    ~DeviceCommandChannel();
+    DeviceCommandChannel(const DeviceCommandChannel&) = delete;
+    DeviceCommandChannel& operator=(const DeviceCommandChannel&) = delete;
+
+    // Mode 2 selects the receiver link (chunks of 24), any other the wired link (56).
+    void SetConnectionMode(int mode);
+    // False, and nothing changes, above 512.
+    bool SetTransferSize(uint16_t size);
+
+    // One request/reply exchange: up to 4 attempts, re-reads of stale or missing
+    // replies, debugger log. The caller holds the command or the light lock.
+    int Exchange(const uint8_t* request, size_t requestLength, uint8_t* reply, size_t replyLength,
+                 DWORD* bytesRead);
+    // A single attempt with long time-outs that also works while not connected.
+    int ExchangeOnce(const uint8_t* request, size_t requestLength, uint8_t* reply, size_t replyLength,
+                     DWORD* bytesRead);
+    // A single attempt with short time-outs, no input flush and no logging (light frames).
+    int ExchangeQuiet(const uint8_t* request, size_t requestLength, uint8_t* reply, size_t replyLength,
+                      DWORD* bytesRead);
+
+    // Single-frame operations.
+    int BeginConfig();
+    int EndConfig();
+    int StartSoftLight();
+    int BeginConfigOnce();
+    int ReadDeviceId(uint8_t* destination);  // kDeviceIdBlockSize bytes
+    int ReadStatus(uint8_t* destination, uint32_t length, uint16_t address);
+    bool QueryLink();
+
+    // Chunked operations. Key tables move TransferSize() bytes (the LED map a
+    // third of it); destinations and sources must hold that many.
+    int ReadDeviceInfo(uint8_t* destination);  // kDeviceInfoBlockSize bytes
+    int ReadKeyCodes(uint8_t* destination);
+    int ReadKeyLedMap(uint8_t* destination);
+    int ReadKeyAssignments(uint8_t* destination, uint32_t bank);
+    int WriteKeyAssignments(const uint8_t* source, uint32_t bank);
+    int WriteSecondKeyAssignments(const uint8_t* source, uint32_t bank);
+    int WriteMacroData(const uint8_t* source, uint32_t length);
+    int WriteShootData(const uint8_t* source, uint32_t length);
+    int ReadProfileBlock(uint8_t* destination, uint32_t length, uint32_t base);
+    int WriteProfileBlock(const uint8_t* source, uint32_t length, uint32_t base);
+    int ReadCustomColors(uint8_t* destination, uint32_t length, uint32_t group, uint32_t stride);
+    int WriteCustomColors(const uint8_t* source, uint32_t length, uint32_t group, uint32_t stride);
+    int WriteLightFrame(const uint8_t* source, uint32_t length);
+
+    // State the owner and other users read or set.
+    bool IsConnected() const { return m_connected.load() != 0; }
+    void SetConnected(bool connected) { m_connected.store(connected ? 1 : 0); }
+    bool IsReceiverLink() const { return m_receiverLink.load() != 0; }
+    void SetReceiverLink(bool receiver) { m_receiverLink.store(receiver ? 1 : 0); }
+    bool IsBusy() const { return m_busy.load(); }
+    bool IsSyncLighting() const { return m_syncLighting.load() != 0; }
+    void SetSyncLighting(bool on) { m_syncLighting.store(on ? 1 : 0); }
+    uint16_t TransferSize() const { return m_transferSize; }
+    uint8_t ChunkSize() const { return m_chunkSize; }
+    uint32_t DataOffset() const { return m_dataOffset; }
+
+    HidDevice& WiredDevice() { return m_wired; }
+    HidDevice& ReceiverDevice() { return m_receiver; }
+    // The HidDevice of the link in use.
+    HidDevice& ActiveDevice() { return IsReceiverLink() ? m_receiver : m_wired; }
+
+    CriticalSection& IoLock() { return m_ioLock; }
+    CriticalSection& SecondIoLock() { return m_secondIoLock; }
+    CriticalSection& CommandLock() { return m_commandLock; }
+    CriticalSection& LightLock() { return m_lightLock; }
+
+private:
+    struct ExchangePolicy;
+    static const ExchangePolicy kFullPolicy;
+    static const ExchangePolicy kOncePolicy;
+    static const ExchangePolicy kQuietPolicy;
+
+    int RunExchange(const ExchangePolicy& policy, const uint8_t* request, size_t requestLength, uint8_t* reply,
+                    size_t replyLength, DWORD* bytesRead);
+    int ReadReply(const ExchangePolicy& policy, uint8_t command, uint8_t* reply, DWORD readLength,
+                  int& rereads, DWORD& lastRead);
+
+    enum class Exchanger { Full, Once, Quiet };
+    // One frame under lock: builds it, exchanges it, maps the reply status.
+    int SendFrame(CriticalSection& lock, Exchanger exchanger, uint8_t command, uint8_t dataLength,
+                  uint32_t offset, const uint8_t* data, uint8_t* reply);
+    // Cuts total bytes into chunks; copies each chunk's reply data into
+    // destination, or sends each chunk of source.
+    int TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base, uint8_t chunkSize,
+                       const uint8_t* source, uint8_t* destination);
+    int TransferKeyTable(uint8_t command, uint32_t bank, const uint8_t* source, uint8_t* destination);
+
+    uint16_t m_transferSize = kMaxTransferSize;
+    std::atomic<bool> m_busy{false};
+    std::atomic<LONG> m_connected{0};
+    std::atomic<LONG> m_syncLighting{0};
+    HidDevice m_wired;
+    HidDevice m_receiver;
+    CriticalSection m_ioLock;
+    CriticalSection m_secondIoLock;
+    CriticalSection m_commandLock;
+    CriticalSection m_lightLock;
+    std::atomic<LONG> m_receiverLink{0};
+    uint8_t m_chunkSize = kReceiverChunkSize;
+    uint32_t m_dataOffset = CommandFrame::kDataOffset;
+};

@@ -1,0 +1,227 @@
+// The operation of DeviceCommandChannel behind each DeviceCommand.
+#include "link/DeviceCommandChannel.h"
+
+#include "link/DebugOutput.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+const wchar_t kLightChunkDropped[] = L"\u653E\u5F03\u706F\u5149\u6570\u636E";  // "放弃灯光数据"
+
+// -102 / -103 for a failure status in an otherwise successful reply.
+int ApplyReplyStatus(int result, const uint8_t* reply)
+{
+    if (result != kCommandSuccess)
+        return result;
+    switch (reply[CommandFrame::kStatusByte]) {
+    case CommandFrame::kStatusFailed:
+        return kCommandStatusFailed;
+    case CommandFrame::kStatusRejected:
+        return kCommandStatusRejected;
+    default:
+        return kCommandSuccess;
+    }
+}
+
+uint8_t ChunkLength(uint32_t position, uint32_t chunkSize, uint32_t total)
+{
+    return static_cast<uint8_t>(position + chunkSize < total ? chunkSize : total - position);
+}
+
+}  // namespace
+
+int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, uint8_t command,
+                                    uint8_t dataLength, uint32_t offset, const uint8_t* data, uint8_t* reply)
+{
+    const CommandFrame frame = CommandFrame::Request(command, dataLength, static_cast<uint16_t>(offset), data,
+                                                     data != nullptr ? dataLength : 0);
+    std::lock_guard<CriticalSection> guard(lock);
+    int result;
+    switch (exchanger) {
+    case Exchanger::Once:
+        result = ExchangeOnce(frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
+        break;
+    case Exchanger::Quiet:
+        result = ExchangeQuiet(frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
+        break;
+    default:
+        result = Exchange(frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
+        break;
+    }
+    return ApplyReplyStatus(result, reply);
+}
+
+int DeviceCommandChannel::TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base,
+                                         uint8_t chunkSize, const uint8_t* source, uint8_t* destination)
+{
+    for (uint32_t position = 0; position < total; position += chunkSize) {
+        const uint8_t length = ChunkLength(position, chunkSize, total);
+        uint8_t reply[CommandFrame::kSize] = {};
+        const int result = SendFrame(lock, Exchanger::Full, command, length, base + position,
+                                     source != nullptr ? source + position : nullptr, reply);
+        if (result != kCommandSuccess)
+            return result;
+        if (destination != nullptr)
+            std::memcpy(destination + position, reply + CommandFrame::kDataOffset, length);
+    }
+    return kCommandSuccess;
+}
+
+int DeviceCommandChannel::TransferKeyTable(uint8_t command, uint32_t bank, const uint8_t* source,
+                                           uint8_t* destination)
+{
+    if (bank != 0)
+        return kCommandBadBank;
+    return TransferChunks(m_commandLock, command, m_transferSize, bank * kKeyTableBankStride, m_chunkSize, source,
+                          destination);
+}
+
+int DeviceCommandChannel::BeginConfig()
+{
+    uint8_t reply[CommandFrame::kSize] = {};
+    return SendFrame(m_commandLock, Exchanger::Full, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
+}
+
+int DeviceCommandChannel::EndConfig()
+{
+    Sleep(10);  // the device needs a pause before the transaction is closed
+    uint8_t reply[CommandFrame::kSize] = {};
+    return SendFrame(m_commandLock, Exchanger::Full, CMD_END_CONFIG, 0, 0, nullptr, reply);
+}
+
+int DeviceCommandChannel::StartSoftLight()
+{
+    uint8_t reply[CommandFrame::kSize] = {};
+    return SendFrame(m_commandLock, Exchanger::Full, CMD_START_SOFT_LIGHT, 0, 0, nullptr, reply);
+}
+
+int DeviceCommandChannel::BeginConfigOnce()
+{
+    uint8_t reply[CommandFrame::kSize] = {};
+    return SendFrame(m_commandLock, Exchanger::Once, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
+}
+
+int DeviceCommandChannel::ReadDeviceId(uint8_t* destination)
+{
+    uint8_t reply[CommandFrame::kSize] = {};
+    const int result = SendFrame(m_commandLock, Exchanger::Once, CMD_READ_DEVICE_ID, kDeviceIdBlockSize, 0,
+                                 nullptr, reply);
+    if (result == kCommandSuccess && destination != nullptr)
+        std::memcpy(destination, reply + CommandFrame::kDataOffset, kDeviceIdBlockSize);
+    return result;
+}
+
+int DeviceCommandChannel::ReadStatus(uint8_t* destination, uint32_t length, uint16_t address)
+{
+    // One frame carries at most 56 data bytes; never copy past the reply.
+    const uint8_t wanted = static_cast<uint8_t>(std::min<uint32_t>(length, CommandFrame::kMaxDataLength));
+    uint8_t reply[CommandFrame::kSize] = {};
+    const int result = SendFrame(m_commandLock, Exchanger::Full, CMD_READ_STATUS, wanted, address, nullptr, reply);
+    if (result == kCommandSuccess && destination != nullptr)
+        std::memcpy(destination, reply + CommandFrame::kDataOffset, wanted);
+    return result;
+}
+
+bool DeviceCommandChannel::QueryLink()
+{
+    if (!IsReceiverLink())
+        return true;
+    uint8_t reply[CommandFrame::kSize] = {};
+    const int result = SendFrame(m_commandLock, Exchanger::Full, CMD_LINK_TEST, 0, 0, nullptr, reply);
+    if (result != kCommandSuccess)
+        return false;
+    const uint8_t* data = reply + CommandFrame::kDataOffset;
+    return data[0] == 0xFF || data[1] == 0xFF;
+}
+
+int DeviceCommandChannel::ReadDeviceInfo(uint8_t* destination)
+{
+    uint8_t block[kDeviceInfoBlockSize] = {};
+    const int result = TransferChunks(m_commandLock, CMD_READ_DEVICE_INFO, kDeviceInfoBlockSize, 0, m_chunkSize,
+                                      nullptr, block);
+    if (result == kCommandSuccess && destination != nullptr)
+        std::memcpy(destination, block, sizeof(block));
+    return result;
+}
+
+int DeviceCommandChannel::ReadKeyCodes(uint8_t* destination)
+{
+    return TransferChunks(m_commandLock, CMD_READ_KEY_CODES, m_transferSize, 0, m_chunkSize, nullptr, destination);
+}
+
+int DeviceCommandChannel::ReadKeyLedMap(uint8_t* destination)
+{
+    return TransferChunks(m_commandLock, CMD_READ_KEY_LED_MAP, m_transferSize / 3u, 0, m_chunkSize, nullptr,
+                          destination);
+}
+
+int DeviceCommandChannel::ReadKeyAssignments(uint8_t* destination, uint32_t bank)
+{
+    return TransferKeyTable(CMD_READ_KEY_ASSIGNMENTS, bank, nullptr, destination);
+}
+
+int DeviceCommandChannel::WriteKeyAssignments(const uint8_t* source, uint32_t bank)
+{
+    return TransferKeyTable(CMD_WRITE_KEY_ASSIGNMENTS, bank, source, nullptr);
+}
+
+int DeviceCommandChannel::WriteSecondKeyAssignments(const uint8_t* source, uint32_t bank)
+{
+    return TransferKeyTable(CMD_WRITE_SECOND_KEY_ASSIGNMENTS, bank, source, nullptr);
+}
+
+int DeviceCommandChannel::WriteMacroData(const uint8_t* source, uint32_t length)
+{
+    return TransferChunks(m_commandLock, CMD_WRITE_MACROS, length, 0, m_chunkSize, source, nullptr);
+}
+
+int DeviceCommandChannel::WriteShootData(const uint8_t* source, uint32_t length)
+{
+    return TransferChunks(m_commandLock, CMD_WRITE_SHOOT_DATA, length, 0, kShootChunkSize, source, nullptr);
+}
+
+int DeviceCommandChannel::ReadProfileBlock(uint8_t* destination, uint32_t length, uint32_t base)
+{
+    return TransferChunks(m_commandLock, CMD_READ_PROFILE_BLOCK, length, base, m_chunkSize, nullptr, destination);
+}
+
+int DeviceCommandChannel::WriteProfileBlock(const uint8_t* source, uint32_t length, uint32_t base)
+{
+    return TransferChunks(m_commandLock, CMD_WRITE_PROFILE_BLOCK, length, base, m_chunkSize, source, nullptr);
+}
+
+int DeviceCommandChannel::ReadCustomColors(uint8_t* destination, uint32_t length, uint32_t group, uint32_t stride)
+{
+    return TransferChunks(m_commandLock, CMD_READ_CUSTOM_COLORS, length, group * stride, m_chunkSize, nullptr,
+                          destination);
+}
+
+int DeviceCommandChannel::WriteCustomColors(const uint8_t* source, uint32_t length, uint32_t group,
+                                            uint32_t stride)
+{
+    return TransferChunks(m_lightLock, CMD_WRITE_CUSTOM_COLORS, length, group * stride, m_chunkSize, source,
+                          nullptr);
+}
+
+int DeviceCommandChannel::WriteLightFrame(const uint8_t* source, uint32_t length)
+{
+    const uint8_t chunkSize = m_chunkSize;
+    for (uint32_t position = 0; position < length; position += chunkSize) {
+        const uint8_t chunk = ChunkLength(position, chunkSize, length);
+        // A configuration exchange is running: drop this chunk, the next
+        // frame replaces it anyway.
+        if (m_busy.load()) {
+            DebugOutput(kLightChunkDropped);
+            continue;
+        }
+        uint8_t reply[CommandFrame::kSize] = {};
+        const int result = SendFrame(m_lightLock, Exchanger::Quiet, CMD_LIGHT_FRAME, chunk, position,
+                                     source != nullptr ? source + position : nullptr, reply);
+        if (result != kCommandSuccess)
+            return result;
+    }
+    return kCommandSuccess;
+}

@@ -1,0 +1,111 @@
+#include "link/JsonFile.h"
+
+#include "link/AtomicFile.h"
+#include "link/DebugOutput.h"
+#include "link/JsonEscape.h"
+#include "link/StyledJsonWriter.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+// Larger files are not the program's own; refusing them keeps a 32-bit
+// process from exhausting its address space on a stray file.
+constexpr LONGLONG kMaxFileSize = 256LL * 1024 * 1024;
+
+const wchar_t kOpenResultFormat[] = L"readjsonFile \u9519\u8BEF\u5417\uFF1A\uFF1A%d\n";  // "readjsonFile 错误吗：：%d\n"
+
+bool IsMissingError(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+           error == ERROR_BAD_NETPATH;
+}
+
+// Reads the whole file; text is cut at its first zero byte.
+JsonReadStatus ReadWholeFile(const wchar_t* path, std::string& text, bool logOpenResult)
+{
+    text.clear();
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (path != nullptr && *path != L'\0') {
+        file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    }
+    const DWORD openError = GetLastError();
+    if (logOpenResult)
+        DebugOutputFormat(kOpenResultFormat, static_cast<int>(openError));
+    if (file == INVALID_HANDLE_VALUE)
+        return IsMissingError(openError) ? JsonReadStatus::Missing : JsonReadStatus::Unreadable;
+
+    JsonReadStatus status = JsonReadStatus::Unreadable;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= kMaxFileSize) {
+        std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+        size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD read = 0;
+            if (!ReadFile(file, &bytes[done], static_cast<DWORD>(bytes.size() - done), &read, nullptr) || read == 0)
+                break;
+            done += read;
+        }
+        if (done == bytes.size()) {
+            bytes.resize(std::strlen(bytes.c_str()));
+            text.swap(bytes);
+            status = JsonReadStatus::Ok;
+        }
+    }
+    CloseHandle(file);
+    return status;
+}
+
+}  // namespace
+
+std::string ReadFileText(const wchar_t* path)
+{
+    std::string text;
+    ReadWholeFile(path, text, false);
+    return text;
+}
+
+Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status)
+{
+    std::string text;
+    JsonReadStatus result = ReadWholeFile(path, text, true);
+    Json::Value root;
+    if (result == JsonReadStatus::Ok) {
+        if (text.empty()) {
+            DebugOutput(path);
+            result = JsonReadStatus::Invalid;
+        } else {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            Json::Reader reader;
+            if (!reader.parse(ApplyEscapeRule(text), root, true)) {
+                root = Json::Value();
+                result = JsonReadStatus::Invalid;
+            }
+#pragma GCC diagnostic pop
+        }
+    }
+    if (status != nullptr)
+        *status = result;
+    return root;
+}
+
+bool WriteJsonFile(const wchar_t* path, const Json::Value& value)
+{
+    // Styled text, one more newline, and CR LF line ends as a text-mode
+    // stream would write them.
+    const std::string styled = StyledJsonText(value) + "\n";
+    std::string bytes;
+    bytes.reserve(styled.size() + styled.size() / 8);
+    for (const char c : styled) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return ReplaceFileContents(path, bytes);
+}
