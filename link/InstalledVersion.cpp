@@ -16,8 +16,9 @@ int ReadVersionValue(HKEY root, const wchar_t* subKey, const wchar_t* valueName)
 {
     wchar_t text[kValueBufferBytes / sizeof(wchar_t)] = {};
     DWORD size = sizeof(text);
-    // String types only: RegGetValueW then guarantees a terminated text.
-    if (RegGetValueW(root, subKey, valueName, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr, text, &size) !=
+    // Text only (expandable text comes back expanded); RegGetValueW then
+    // guarantees a terminated text.
+    if (RegGetValueW(root, subKey, valueName, RRF_RT_REG_SZ, nullptr, text, &size) !=
         ERROR_SUCCESS)
         return 0;
     text[sizeof(text) / sizeof(text[0]) - 1] = L'\0';

@@ -75,20 +75,19 @@ Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status)
     std::string text;
     JsonReadStatus result = ReadWholeFile(path, text, true);
     Json::Value root;
-    if (result == JsonReadStatus::Ok) {
-        if (text.empty()) {
-            DebugOutput(path);
+    if (text.empty()) {
+        DebugOutput(path);
+        if (result == JsonReadStatus::Ok)
             result = JsonReadStatus::Invalid;
-        } else {
+    } else {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-            Json::Reader reader;
-            if (!reader.parse(ApplyEscapeRule(text), root, true)) {
-                root = Json::Value();
-                result = JsonReadStatus::Invalid;
-            }
-#pragma GCC diagnostic pop
+        Json::Reader reader;
+        if (!reader.parse(ApplyEscapeRule(text), root, true)) {
+            root = Json::Value();
+            result = JsonReadStatus::Invalid;
         }
+#pragma GCC diagnostic pop
     }
     if (status != nullptr)
         *status = result;
