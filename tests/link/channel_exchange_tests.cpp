@@ -1,0 +1,197 @@
+#include "BusFixture.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+using ChannelExchange = BusFixture;
+
+TEST_F(ChannelExchange, RequestIsPaddedOrCutToOneFrame)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    uint8_t request[70];
+    for (int i = 0; i < 70; ++i)
+        request[i] = static_cast<uint8_t>(i + 1);
+    request[3] = CMD_READ_STATUS;
+    uint8_t reply[64];
+    DWORD bytesRead = 99;
+    EXPECT_EQ(m_channel->Exchange(request, 10, reply, sizeof(reply), &bytesRead), kCommandSuccess);
+    EXPECT_EQ(bytesRead, 64u);
+    EXPECT_EQ(m_channel->Exchange(request, 70, reply, sizeof(reply), nullptr), kCommandSuccess);
+
+    const std::vector<sim::Bytes> requests = m_device->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    sim::Bytes padded(request, request + 10);
+    padded.resize(64, 0);
+    EXPECT_EQ(requests[0], padded);
+    EXPECT_EQ(requests[1], sim::Bytes(request, request + 64));
+}
+
+TEST_F(ChannelExchange, StaleReplyIsSkippedByOneReRead)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    sim::Bytes right = ScriptedCommandDevice::ReplyFor(CMD_BEGIN_CONFIG);
+    right[8] = 0x5A;
+    m_device->SetResponder([right](const sim::Bytes&) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::ReplyFor(CMD_READ_STATUS)}, {right}};
+    });
+    const CommandFrame frame = CommandFrame::Request(CMD_BEGIN_CONFIG, 0, 0);
+    uint8_t reply[64] = {};
+    EXPECT_EQ(m_channel->Exchange(frame.bytes, 64, reply, 64, nullptr), kCommandSuccess);
+    EXPECT_EQ(m_device->Requests().size(), 1u);
+    EXPECT_EQ(reply[3], CMD_BEGIN_CONFIG);
+    EXPECT_EQ(reply[8], 0x5A);  // the second report, so it was read
+}
+
+TEST_F(ChannelExchange, StaleRepliesOnlyStillCountAsAnAnswer)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes&) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::ReplyFor(0x05)},
+                                                         {ScriptedCommandDevice::ReplyFor(0x06)}};
+    });
+    EXPECT_EQ(m_channel->BeginConfig(), kCommandSuccess);
+    EXPECT_EQ(m_device->Requests().size(), 1u);
+}
+
+// The one test that waits out the wired read time-outs (about 5 seconds).
+TEST_F(ChannelExchange, SilentWiredDeviceGetsFourWritesAndFiveReads)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes&) { return std::vector<ScriptedCommandDevice::Reply>{}; });
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(m_channel->BeginConfig(), kCommandNoReply);
+    const double seconds = SecondsSince(start);
+    EXPECT_EQ(m_device->Requests().size(), 4u);
+    // Five reads of one second each: the first attempt reads twice.
+    EXPECT_GT(seconds, 4.8);
+    EXPECT_LT(seconds, 5.9);
+    EXPECT_EQ(CountDebugLines(kRequestLine), 4u);
+    EXPECT_EQ(CountDebugLines(kReplyLine), 4u);
+    EXPECT_FALSE(m_channel->IsBusy());
+}
+
+TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)
+{
+    Connect(DeviceCommandChannel::kReceiverMode);
+    m_device->SetResponder([](const sim::Bytes&) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::ReplyFor(CMD_LINK_TEST)}};
+    });
+    EXPECT_EQ(m_channel->BeginConfig(), kCommandNotLinked);
+    EXPECT_EQ(m_device->Requests().size(), 1u);
+    EXPECT_EQ(m_channel->ExchangeOnce(CommandFrame::Request(CMD_READ_DEVICE_ID, 6, 0).bytes, 64, nullptr, 64, nullptr),
+              kCommandNotLinked);
+}
+
+TEST_F(ChannelExchange, FailedWriteEndsTheExchangeAtOnce)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetWriteOutcome(sim::WriteOutcome{ERROR_GEN_FAILURE, 0, false});
+    EXPECT_EQ(m_channel->BeginConfig(), kCommandWriteFailed);
+    EXPECT_EQ(m_device->Requests().size(), 1u);
+    EXPECT_EQ(CountDebugLines(kRequestLine), 1u);
+}
+
+TEST_F(ChannelExchange, UnpluggedDeviceGivesWriteFailure)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_bus->unplug("mouse");
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(m_channel->BeginConfig(), kCommandWriteFailed);
+    EXPECT_LT(SecondsSince(start), 0.5);
+    EXPECT_EQ(CountDebugLines(kRequestLine), 1u);
+    // A wired link needs no link test, plugged or not.
+    EXPECT_TRUE(m_channel->QueryLink());
+    EXPECT_EQ(CountDebugLines(kRequestLine), 1u);
+}
+
+TEST_F(ChannelExchange, ChannelThatIsNotConnectedDoesNoIo)
+{
+    ASSERT_TRUE(m_channel->WiredDevice().Open(m_device->VendorPath().c_str(), true, true, true, false));
+    m_channel->SetConnectionMode(DeviceCommandChannel::kWiredMode);
+    const CommandFrame frame = CommandFrame::Request(CMD_BEGIN_CONFIG, 0, 0);
+    uint8_t reply[64];
+    DWORD bytesRead = 7;
+    EXPECT_EQ(m_channel->Exchange(frame.bytes, 64, reply, 64, &bytesRead), kCommandNoReply);
+    EXPECT_EQ(bytesRead, 0u);
+    EXPECT_EQ(m_channel->ExchangeQuiet(frame.bytes, 64, reply, 64, nullptr), kCommandNoReply);
+    EXPECT_EQ(m_channel->BeginConfig(), kCommandNoReply);
+    EXPECT_TRUE(m_device->Requests().empty());
+    EXPECT_TRUE(CollectedDebugLines().empty());
+
+    // Identification works without the connection.
+    uint8_t id[6] = {};
+    EXPECT_EQ(m_channel->BeginConfigOnce(), kCommandSuccess);
+    EXPECT_EQ(m_channel->ReadDeviceId(id), kCommandSuccess);
+    EXPECT_EQ(id[3], ScriptedCommandDevice::MemoryByte(3));
+    ASSERT_EQ(m_device->Requests().size(), 2u);
+    EXPECT_EQ(m_device->Requests()[1][3], CMD_READ_DEVICE_ID);
+}
+
+TEST_F(ChannelExchange, FramesAreLoggedForTheDebugger)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    ASSERT_EQ(m_channel->BeginConfig(), kCommandSuccess);
+    const std::vector<std::wstring> lines = CollectedDebugLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], kRequestLine);
+    EXPECT_EQ(lines[1], L"04 01 00 01   00 00 00 00   00 00 00 00   00 00 00 00  00 00 00 00  00 00 00 00  "
+                        L"00 00 00 00  00 00 00 00");
+    EXPECT_EQ(lines[3], kReplyLine);
+    EXPECT_EQ(lines[4].substr(0, 12), L"04 00 00 01 ");
+
+    // Light frames are exchanged quietly.
+    const uint8_t frame[3] = {1, 2, 3};
+    EXPECT_EQ(m_channel->WriteLightFrame(frame, 3), kCommandSuccess);
+    EXPECT_EQ(CollectedDebugLines().size(), 6u);
+}
+
+TEST_F(ChannelExchange, TransferSizeAndConnectionMode)
+{
+    EXPECT_EQ(m_channel->TransferSize(), 512);
+    EXPECT_EQ(m_channel->ChunkSize(), 24);
+    EXPECT_FALSE(m_channel->SetTransferSize(513));
+    EXPECT_EQ(m_channel->TransferSize(), 512);
+    EXPECT_TRUE(m_channel->SetTransferSize(33));
+    EXPECT_TRUE(m_channel->SetTransferSize(512));
+    EXPECT_EQ(m_channel->TransferSize(), 512);
+
+    const int wiredModes[] = {0, 1, 3};
+    for (int mode : wiredModes) {
+        m_channel->SetConnectionMode(mode);
+        EXPECT_FALSE(m_channel->IsReceiverLink()) << mode;
+        EXPECT_EQ(m_channel->ChunkSize(), 56) << mode;
+        EXPECT_EQ(m_channel->DataOffset(), 8u);
+    }
+    m_channel->SetConnectionMode(2);
+    EXPECT_TRUE(m_channel->IsReceiverLink());
+    EXPECT_EQ(m_channel->ChunkSize(), 24);
+}
+
+TEST_F(ChannelExchange, LightFrameGivesWayToARunningExchange)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes& request) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request), 300}};
+    });
+    std::thread configuration([this] { EXPECT_EQ(m_channel->BeginConfig(), kCommandSuccess); });
+    while (m_device->Requests().empty())
+        Sleep(1);
+    ASSERT_TRUE(m_channel->IsBusy());
+    const uint8_t frame[60] = {};
+    EXPECT_EQ(m_channel->WriteLightFrame(frame, sizeof(frame)), kCommandSuccess);
+    configuration.join();
+
+    ASSERT_EQ(m_device->Requests().size(), 1u);  // only the configuration command
+    EXPECT_EQ(CountDebugLines(L"\u653E\u5F03\u706F\u5149\u6570\u636E"), 2u);  // both chunks dropped
+}
+
+}  // namespace
