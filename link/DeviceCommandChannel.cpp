@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 #include <mutex>
 
 // Time-outs, attempts and re-read rules of the three exchange variants.
@@ -34,16 +33,27 @@ constexpr int kMaxReadsCounted = 2;
 
 const wchar_t kRequestHeading[] = L"\u547D\u4EE4";  // "命令"
 const wchar_t kReplyHeading[] = L"\u8FD4\u56DE";    // "返回"
-const wchar_t kFrameLineFormat[] =
-    L"%02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x  "
-    L"%02x %02x %02x %02x  %02x %02x %02x %02x  %02x %02x %02x %02x  %02x %02x %02x %02x";
-
+// One half of a frame as a debugger line: 32 bytes as two-digit lower-case
+// hex, three spaces after each of the first three groups of four and two
+// after the others, i.e. "%02x %02x %02x %02x   %02x ... %02x".
 void LogFrameHalf(const uint8_t* b)
 {
+    static const wchar_t kDigits[] = L"0123456789abcdef";
     wchar_t line[128];
-    std::swprintf(line, sizeof(line) / sizeof(line[0]), kFrameLineFormat, b[0], b[1], b[2], b[3], b[4], b[5],
-                  b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15], b[16], b[17], b[18], b[19],
-                  b[20], b[21], b[22], b[23], b[24], b[25], b[26], b[27], b[28], b[29], b[30], b[31]);
+    size_t n = 0;
+    for (int i = 0; i < 32; ++i) {
+        if (i > 0) {
+            line[n++] = L' ';
+            if (i % 4 == 0) {
+                line[n++] = L' ';
+                if (i <= 12)
+                    line[n++] = L' ';
+            }
+        }
+        line[n++] = kDigits[b[i] >> 4];
+        line[n++] = kDigits[b[i] & 0x0F];
+    }
+    line[n] = L'\0';
     DebugOutput(line);
 }
 

@@ -210,12 +210,15 @@ bool HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, 
     DWORD transferred = 0;
     bool completed = false;
     if (handle != nullptr && buffer != nullptr) {
-        ResetEvent(done);
+        // ReadFile and WriteFile reset the event themselves when they start.
         OVERLAPPED overlapped = {};
         overlapped.hEvent = done;
         const BOOL started = isRead ? ReadFile(handle, buffer, length, nullptr, &overlapped)
                                     : WriteFile(handle, buffer, length, nullptr, &overlapped);
-        if (started || GetLastError() == ERROR_IO_PENDING) {
+        if (started) {
+            // Completed at once (a report was already queued): nothing to wait for.
+            completed = GetOverlappedResult(handle, &overlapped, &transferred, FALSE) != FALSE;
+        } else if (GetLastError() == ERROR_IO_PENDING) {
             const HANDLE events[2] = {m_cancel, done};  // cancel wins a tie
             const DWORD wait = WaitForMultipleObjects(2, events, FALSE, timeoutMs);
             if (wait == WAIT_OBJECT_0 + 1) {

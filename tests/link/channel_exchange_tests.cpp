@@ -148,10 +148,31 @@ TEST_F(ChannelExchange, FramesAreLoggedForTheDebugger)
     EXPECT_EQ(lines[3], kReplyLine);
     EXPECT_EQ(lines[4].substr(0, 12), L"04 00 00 01 ");
 
+    // Every byte of the frame, in the debugger's fixed format.
+    uint8_t request[64];
+    for (int i = 0; i < 64; ++i)
+        request[i] = static_cast<uint8_t>(i * 37 + 5);
+    request[3] = CMD_READ_STATUS;
+    uint8_t reply[64];
+    ASSERT_EQ(m_channel->Exchange(request, 64, reply, 64, nullptr), kCommandSuccess);
+    const std::vector<std::wstring> all = CollectedDebugLines();
+    ASSERT_EQ(all.size(), 12u);
+    for (int half = 0; half < 2; ++half) {
+        const uint8_t* b = request + 32 * half;
+        wchar_t expected[128];
+        swprintf(expected, 128,
+                 L"%02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x   %02x %02x %02x %02x  "
+                 L"%02x %02x %02x %02x  %02x %02x %02x %02x  %02x %02x %02x %02x  %02x %02x %02x %02x",
+                 b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                 b[15], b[16], b[17], b[18], b[19], b[20], b[21], b[22], b[23], b[24], b[25], b[26], b[27], b[28],
+                 b[29], b[30], b[31]);
+        EXPECT_EQ(all[7 + half], expected);
+    }
+
     // Light frames are exchanged quietly.
     const uint8_t frame[3] = {1, 2, 3};
     EXPECT_EQ(m_channel->WriteLightFrame(frame, 3), kCommandSuccess);
-    EXPECT_EQ(CollectedDebugLines().size(), 6u);
+    EXPECT_EQ(CollectedDebugLines().size(), 12u);
 }
 
 TEST_F(ChannelExchange, TransferSizeAndConnectionMode)

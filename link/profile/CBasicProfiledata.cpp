@@ -1,0 +1,363 @@
+#include "link/profile/CBasicProfiledata.h"
+
+#include "link/JsonFile.h"
+#include "link/JsonValueAccess.h"
+#include "link/TextConvert.h"
+#include "link/profile/DamagedFile.h"
+#include "link/profile/LightEffectFileName.h"
+#include "link/profile/ProfileJson.h"
+
+#include <algorithm>
+
+using namespace profile_json;
+
+namespace {
+
+const char kDevice[] = "Device";
+const char kLightInfo[] = "LightInfo";
+const char kAudioLightInfo[] = "AudioLightInfo";
+const char kLightList[] = "LightList";
+const char kKeyList[] = "KeyList";
+
+// Device pages use entry 0; the bound keeps "Device" from growing without end.
+constexpr int kMaxEntryIndex = 15;
+
+bool IsEmpty(const wchar_t* path)
+{
+    return path == nullptr || *path == L'\0';
+}
+
+// An object whose "Device", when present, is an array of entry objects (or
+// nulls). A file of any other shape is not a profile and counts as damaged.
+bool IsProfileDocument(const Json::Value& root)
+{
+    if (!root.isObject())
+        return false;
+    const Json::Value& device = Member(root, kDevice);
+    if (device.isNull())
+        return true;
+    if (!device.isArray())
+        return false;
+    for (const Json::Value& entry : device) {
+        if (!entry.isNull() && !entry.isObject())
+            return false;
+    }
+    return true;
+}
+
+Json::Value ReadProfileDocument(const wchar_t* path, JsonReadStatus& status)
+{
+    Json::Value root = ReadJsonFile(path, &status);
+    if (status == JsonReadStatus::Ok && !IsProfileDocument(root)) {
+        status = JsonReadStatus::Invalid;
+        root = Json::Value();
+    }
+    return root;
+}
+
+std::vector<KeyAssignmentEntry> ParseKeyList(const Json::Value& entry)
+{
+    std::vector<KeyAssignmentEntry> keys;
+    const Json::Value& list = Member(entry, kKeyList);
+    if (!list.isArray())
+        return keys;
+    const int count = std::min(static_cast<int>(list.size()), kMaxKeyCount);
+    for (int i = 0; i < count; ++i) {
+        const Json::Value& element = Element(list, i);
+        const uint16_t key = static_cast<uint16_t>(i);
+        keys.push_back({UnpackKeyFunction(ReadInt(element, "Assignment"), key),
+                        UnpackKeyFunction(ReadInt(element, "DefaultAssignment"), key)});
+    }
+    return keys;
+}
+
+void WriteKeyList(Json::Value& entry, const std::vector<KeyAssignmentEntry>& keys)
+{
+    const int count = std::min(static_cast<int>(keys.size()), kMaxKeyCount);
+    if (count == 0)
+        return;
+    Json::Value& list = ArrayMember(entry, kKeyList);
+    for (int i = 0; i < count; ++i)
+        ObjectElement(list, i)["Assignment"] = PackKeyFunction(keys[i].current);
+}
+
+KeyLightState ParseKeyLightState(const Json::Value& element)
+{
+    KeyLightState state{};
+    if (!element.isObject())
+        return state;
+    state.type = ReadByte(element, "LEDREGMode");
+    state.brightness = ReadClamped(element, "LEDBrightness", kMaxBrightnessStep);
+    state.speed = ReadClamped(element, "LEDSpeed", kMaxSpeedStep);
+    state.direction = ReadFlag(element, "LEDDirection");
+    state.multiColor = ReadFlag(element, "LEDMultiColor");
+    state.red = ReadByte(element, "red");
+    state.green = ReadByte(element, "green");
+    state.blue = ReadByte(element, "blue");
+    state.enabled = 1;
+    return state;
+}
+
+LightEffectStep ParseLightEffectStep(const Json::Value& element)
+{
+    LightEffectStep step{};
+    step.mode = ReadByte(element, "LEDREGMode");
+    step.brightness = ReadClamped(element, "LEDBrightness", kMaxBrightnessStep);
+    step.speed = ReadClamped(element, "LEDSpeed", kMaxSpeedStep);
+    step.direction = ReadByte(element, "LEDDirection");
+    step.multiColor = ReadByte(element, "LEDMultiColor");
+    step.red = ReadByte(element, "red");
+    step.green = ReadByte(element, "green");
+    step.blue = ReadByte(element, "blue");
+    step.time = ReadInt(element, "Time");
+    step.cycle = ReadInt(element, "Cyle");
+    return step;
+}
+
+}  // namespace
+
+CBasicProfiledata::CBasicProfiledata() = default;
+CBasicProfiledata::~CBasicProfiledata() = default;
+
+void CBasicProfiledata::SetProfilePath(const wchar_t* path)
+{
+    if (!IsEmpty(path))
+        m_profilePath = path;
+}
+
+std::wstring CBasicProfiledata::GetProfilePath() const
+{
+    return m_profilePath;
+}
+
+void CBasicProfiledata::SetDefaultProfilePath(const wchar_t* path)
+{
+    if (!IsEmpty(path))
+        m_defaultProfilePath = path;
+}
+
+void CBasicProfiledata::SetLightConfigPath(const wchar_t* path)
+{
+    m_lightConfigPath = path != nullptr ? path : L"";
+}
+
+std::wstring CBasicProfiledata::GetLightConfigPath() const
+{
+    return m_lightConfigPath;
+}
+
+void CBasicProfiledata::SetProfileIndex(int index)
+{
+    m_entryIndex = Clamp(index, 0, kMaxEntryIndex);
+}
+
+Json::Value CBasicProfiledata::LoadProfile(const wchar_t* path)
+{
+    return LoadEntry(path, m_currentEntry, m_currentWritable);
+}
+
+Json::Value CBasicProfiledata::LoadOtherProfile(const wchar_t* path)
+{
+    return LoadEntry(path, m_otherEntry, m_otherWritable);
+}
+
+Json::Value CBasicProfiledata::ReadDefaultEntry() const
+{
+    JsonReadStatus status;
+    const Json::Value root = ReadProfileDocument(m_defaultProfilePath.c_str(), status);
+    return Element(Member(root, kDevice), m_entryIndex);
+}
+
+Json::Value CBasicProfiledata::LoadEntry(const wchar_t* path, Json::Value& entry, bool& writable)
+{
+    JsonReadStatus status;
+    Json::Value root = ReadProfileDocument(path, status);
+    entry = Element(Member(root, kDevice), m_entryIndex);
+    // A file that could not be read may be fine; it is never written over.
+    writable = status != JsonReadStatus::Unreadable && !IsEmpty(path);
+    if (!entry.isNull())
+        return entry;
+
+    entry = ReadDefaultEntry();
+    if (entry.isNull() || !writable)
+        return entry;
+    if (status == JsonReadStatus::Invalid) {
+        if (!KeepDamagedFileAside(path)) {
+            writable = false;
+            return entry;
+        }
+        root = Json::Value(Json::objectValue);
+    }
+    ArrayMember(root, kDevice)[static_cast<Json::ArrayIndex>(m_entryIndex)] = entry;
+    WriteJsonFile(path, root);
+    return entry;
+}
+
+bool CBasicProfiledata::SaveProfile()
+{
+    if (!m_currentWritable)
+        return false;
+    return WriteProfileEntry(m_currentEntry, m_profilePath.c_str());
+}
+
+bool CBasicProfiledata::WriteProfileEntry(const Json::Value& entry, const wchar_t* path)
+{
+    if (IsEmpty(path))
+        return false;
+    JsonReadStatus status;
+    Json::Value root = ReadProfileDocument(path, status);
+    if (status == JsonReadStatus::Unreadable)
+        return false;
+    if (status == JsonReadStatus::Invalid && !KeepDamagedFileAside(path))
+        return false;
+    // Reading first keeps the file's other members and entries.
+    ArrayMember(root, kDevice)[static_cast<Json::ArrayIndex>(m_entryIndex)] = entry;
+    return WriteJsonFile(path, root);
+}
+
+bool CBasicProfiledata::SaveOtherProfile(const wchar_t* path)
+{
+    if (!m_otherWritable)
+        return false;
+    return WriteProfileEntry(m_otherEntry, path);
+}
+
+bool CBasicProfiledata::WriteJson(const Json::Value& value, const wchar_t* path)
+{
+    return WriteJsonFile(path, value);
+}
+
+LightInfo CBasicProfiledata::GetLightInfo()
+{
+    LightInfo info{};
+    const Json::Value& section = Member(m_currentEntry, kLightInfo);
+    if (section.isObject()) {
+        info.mode = ReadByte(section, "SelectItem");
+        info.brightness = ReadClamped(section, "Light", kMaxBrightnessStep);
+        info.speed = ReadClamped(section, "Speed", kMaxSpeedStep);
+        info.direction = ReadByte(section, "Fx");
+        info.multiColor = ReadByte(section, "MultiColor");
+        info.red = ReadByte(section, "Red");
+        info.green = ReadByte(section, "Green");
+        info.blue = ReadByte(section, "Blue");
+        info.kwpbMode = ReadByte(section, "KWPBLedMode");
+        info.customGroup = ReadClamped(section, "CustomGroup", kCustomLightGroupCount - 1);
+        info.previousMode = ReadByte(section, "OldLedmode");
+    }
+    m_lightInfo = info;
+    return info;
+}
+
+void CBasicProfiledata::SetLightInfo(const LightInfo& info)
+{
+    m_lightInfo = info;
+    Json::Value section(Json::objectValue);
+    section["SelectItem"] = info.mode;
+    section["Light"] = info.brightness;
+    section["Speed"] = info.speed;
+    section["Fx"] = info.direction;
+    section["MultiColor"] = info.multiColor;
+    section["Red"] = info.red;
+    section["Green"] = info.green;
+    section["Blue"] = info.blue;
+    section["KWPBLedMode"] = info.kwpbMode;
+    section["CustomGroup"] = info.customGroup;
+    section["OldLedmode"] = info.previousMode;
+    ObjectMember(m_currentEntry, kLightInfo) = section;
+}
+
+AudioLightInfo CBasicProfiledata::GetAudioLightInfo()
+{
+    AudioLightInfo info{};
+    const Json::Value& section = Member(m_currentEntry, kAudioLightInfo);
+    if (section.isObject()) {
+        info.audioMode = ReadClamped(section, "AudioMode", kMaxAudioMode);
+        info.bkRed = ReadByte(section, "BkColorR");
+        info.bkGreen = ReadByte(section, "BkColorG");
+        info.bkBlue = ReadByte(section, "BkColorB");
+        info.fgRed = ReadByte(section, "FgColorR");
+        info.fgGreen = ReadByte(section, "FgColorG");
+        info.fgBlue = ReadByte(section, "FgColorB");
+        info.sevenColor = ReadFlag(section, "7ColorFlags");
+        info.colorTypeFlag = ReadFlag(section, "ColorTypeFlags");
+    }
+    m_audioLightInfo = info;
+    return info;
+}
+
+void CBasicProfiledata::SetAudioLightInfo(const AudioLightInfo& info)
+{
+    m_audioLightInfo = info;
+    Json::Value section(Json::objectValue);
+    section["AudioMode"] = info.audioMode;
+    section["BkColorR"] = info.bkRed;
+    section["BkColorG"] = info.bkGreen;
+    section["BkColorB"] = info.bkBlue;
+    section["FgColorR"] = info.fgRed;
+    section["FgColorG"] = info.fgGreen;
+    section["FgColorB"] = info.fgBlue;
+    section["7ColorFlags"] = info.sevenColor;
+    section["ColorTypeFlags"] = info.colorTypeFlag;
+    ObjectMember(m_currentEntry, kAudioLightInfo) = section;
+}
+
+std::vector<KeyLightState> CBasicProfiledata::GetLightList()
+{
+    m_lightList.clear();
+    const Json::Value& list = Member(m_currentEntry, kLightList);
+    const int count = list.isArray() ? std::min(static_cast<int>(list.size()), kMaxLedCount) : 0;
+    for (int i = 0; i < count; ++i)
+        m_lightList.push_back(ParseKeyLightState(Element(list, i)));
+    return m_lightList;
+}
+
+Json::Value CBasicProfiledata::LoadLightConfig(const wchar_t* path)
+{
+    m_lightConfig = ReadJsonFile(path);
+    m_lightConfigFolder = FolderOfPath(path != nullptr ? path : L"");
+    return m_lightConfig;
+}
+
+std::vector<LightEffectStep> CBasicProfiledata::GetCustomLightEffect()
+{
+    m_customEffect.clear();
+    const Json::Value& modes = Element(Member(m_lightConfig, kLightInfo), m_entryIndex);
+    const Json::Value& guid = Member(Element(modes, m_lightInfo.mode), "Guid");
+    if (!guid.isString())
+        return m_customEffect;
+    // The Guid names a file; only a plain name in the configuration's own folder is opened.
+    const std::wstring path = ResolveLightEffectFile(m_lightConfigFolder, Utf8ToDuiString(guid.asString()));
+    if (path.empty())
+        return m_customEffect;
+    const Json::Value effect = ReadJsonFile(path.c_str());
+    const Json::Value& steps = Member(effect, "LEDEffectList");
+    if (steps.isArray()) {
+        for (const Json::Value& step : steps)
+            m_customEffect.push_back(ParseLightEffectStep(step));
+    }
+    return m_customEffect;
+}
+
+std::vector<KeyAssignmentEntry> CBasicProfiledata::GetKeyList()
+{
+    m_keyList = ParseKeyList(m_currentEntry);
+    return m_keyList;
+}
+
+std::vector<KeyAssignmentEntry> CBasicProfiledata::GetOtherKeyList()
+{
+    m_otherKeyList = ParseKeyList(m_otherEntry);
+    return m_otherKeyList;
+}
+
+void CBasicProfiledata::SetKeyList(const std::vector<KeyAssignmentEntry>& keys)
+{
+    m_keyList = keys;
+    WriteKeyList(m_currentEntry, keys);
+}
+
+void CBasicProfiledata::SetOtherKeyList(const std::vector<KeyAssignmentEntry>& keys)
+{
+    m_otherKeyList = keys;
+    WriteKeyList(m_otherEntry, keys);
+}
