@@ -1,7 +1,289 @@
+// The seam's client of simhid.exe: a hidseam::Bus whose devices live in another process, reached
+// over the named pipe that KESTRO_SIM_BUS names. Requests are lines answered by "R" lines;
+// input reports, write completions and unplugs arrive as "E" lines on a reader thread.
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
 #include "SeamState.h"
+#include "hidseam/PipeLineChannel.h"
+#include "hidseam/PipeProtocol.h"
 
 namespace hidseam {
 
-std::shared_ptr<Bus> createPipeBus(const std::wstring&) { return nullptr; }
+namespace {
+
+using namespace pipe;
+
+constexpr uint32_t kErrorDeviceNotConnected = 1167;
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorSemTimeout = 121;
+constexpr auto kRequestTimeout = std::chrono::seconds(10);
+constexpr DWORD kReconnectPauseMs = 250;
+
+// The connection state; its reader thread keeps it alive until the pipe is closed.
+class PipeCore : public Bus, public std::enable_shared_from_this<PipeCore> {
+public:
+    explicit PipeCore(std::wstring name) : name_(std::move(name)) {}
+
+    void shutdown()
+    {
+        std::shared_ptr<LineChannel> channel;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            shutDown_ = true;
+            channel = channel_;
+        }
+        if (channel) channel->close();
+    }
+
+    std::vector<std::wstring> listInterfaces() override
+    {
+        std::vector<std::string> reply;
+        std::vector<std::wstring> paths;
+        if (request("list", reply) != 0 || reply.empty()) return paths;
+        for (size_t i = 1; i < reply.size(); ++i) paths.push_back(fromUtf8(reply[i]));
+        return paths;
+    }
+
+    uint32_t open(const std::wstring& path, uint32_t access, HandleSink* sink, uint64_t* handleId,
+                  InterfaceDescription* description) override
+    {
+        char head[32];
+        snprintf(head, sizeof head, "open %08X ", access);
+        std::vector<std::string> reply;
+        const uint32_t error = request(head + toUtf8(path), reply);
+        if (error != 0) return error;
+        if (reply.size() < 11) return kErrorDeviceNotConnected;
+        const uint64_t id = std::stoull(reply[0]);
+        if (!parseDescription(reply, 1, description)) return kErrorDeviceNotConnected;
+        description->path = path;
+        std::lock_guard<std::mutex> lock(mutex_);
+        sinks_[id] = sink;
+        *handleId = id;
+        return 0;
+    }
+
+    void close(uint64_t handleId) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!sinks_.erase(handleId)) return;
+        }
+        std::vector<std::string> reply;
+        request("close " + std::to_string(handleId), reply);
+    }
+
+    void write(uint64_t handleId, uint64_t writeToken, const Bytes& report) override
+    {
+        std::shared_ptr<LineChannel> channel = connection();
+        const std::string line = "0 write " + std::to_string(handleId) + " " + std::to_string(writeToken) + " " +
+                                 toHex(report);
+        if (!channel || !channel->writeLine(line)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = sinks_.find(handleId);
+            if (it != sinks_.end()) it->second->onWriteDone(writeToken, kErrorDeviceNotConnected);
+        }
+    }
+
+    uint32_t getFeature(uint64_t handleId, Bytes& report) override { return reportCall("getfeature", handleId, report, true); }
+    uint32_t setFeature(uint64_t handleId, const Bytes& report) override
+    {
+        Bytes copy = report;
+        return reportCall("setfeature", handleId, copy, false);
+    }
+    uint32_t getInputReport(uint64_t handleId, Bytes& report) override { return reportCall("getinput", handleId, report, true); }
+    uint32_t setOutputReport(uint64_t handleId, const Bytes& report) override
+    {
+        Bytes copy = report;
+        return reportCall("setoutput", handleId, copy, false);
+    }
+
+    uint32_t describe(uint64_t handleId, InterfaceDescription* description) override
+    {
+        std::vector<std::string> reply;
+        const uint32_t error = request("describe " + std::to_string(handleId), reply);
+        if (error != 0) return error;
+        return parseDescription(reply, 0, description) ? 0 : kErrorDeviceNotConnected;
+    }
+
+private:
+    struct Waiter {
+        bool done = false;
+        uint32_t error = 0;
+        std::vector<std::string> payload;
+    };
+
+    static bool parseDescription(const std::vector<std::string>& t, size_t at, InterfaceDescription* d)
+    {
+        if (t.size() < at + 10) return false;
+        d->vendorId = static_cast<uint16_t>(std::stoul(t[at], nullptr, 16));
+        d->productId = static_cast<uint16_t>(std::stoul(t[at + 1], nullptr, 16));
+        d->versionNumber = static_cast<uint16_t>(std::stoul(t[at + 2], nullptr, 16));
+        d->manufacturer = fromUtf8(decodeText(t[at + 3]));
+        d->product = fromUtf8(decodeText(t[at + 4]));
+        d->serialNumber = fromUtf8(decodeText(t[at + 5]));
+        const std::string layout = t[at + 6] + " " + t[at + 7] + " " + t[at + 8] + " " + t[at + 9];
+        return decodeLayout(layout, d->layout);
+    }
+
+    uint32_t reportCall(const char* verb, uint64_t handleId, Bytes& report, bool returnsBytes)
+    {
+        std::vector<std::string> reply;
+        const uint32_t error = request(std::string(verb) + " " + std::to_string(handleId) + " " + toHex(report), reply);
+        if (error != 0) return error;
+        if (returnsBytes) {
+            Bytes bytes;
+            if (reply.empty() || !fromHex(reply[0], bytes)) return kErrorDeviceNotConnected;
+            report = bytes;
+        }
+        return 0;
+    }
+
+    // The connection, made (again) when needed; null while simhid.exe cannot be reached.
+    std::shared_ptr<LineChannel> connection()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (channel_ || shutDown_) return channel_;
+        const DWORD now = ::GetTickCount();
+        if (triedOnce_ && now - lastAttempt_ < kReconnectPauseMs) return nullptr;
+        triedOnce_ = true;
+        lastAttempt_ = now;
+        HANDLE pipe = ::CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OVERLAPPED, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_PIPE_BUSY && ::WaitNamedPipeW(name_.c_str(), 2000))
+            pipe = ::CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OVERLAPPED, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE) return nullptr;
+        channel_ = std::make_shared<LineChannel>(pipe);
+        std::thread(&PipeCore::readLoop, shared_from_this(), channel_).detach();
+        return channel_;
+    }
+
+    uint32_t request(const std::string& command, std::vector<std::string>& payload)
+    {
+        std::shared_ptr<LineChannel> channel = connection();
+        if (!channel) return command.rfind("open", 0) == 0 ? kErrorFileNotFound : kErrorDeviceNotConnected;
+        auto waiter = std::make_shared<Waiter>();
+        uint64_t id;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            id = nextRequest_++;
+            waiters_[id] = waiter;
+        }
+        if (!channel->writeLine(std::to_string(id) + " " + command)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            waiters_.erase(id);
+            return kErrorDeviceNotConnected;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!answered_.wait_for(lock, kRequestTimeout, [&] { return waiter->done; })) {
+            waiters_.erase(id);
+            return kErrorSemTimeout;
+        }
+        payload = std::move(waiter->payload);
+        return waiter->error;
+    }
+
+    void readLoop(std::shared_ptr<LineChannel> channel)
+    {
+        std::string line;
+        while (channel->readLine(line)) {
+            std::vector<std::string> t = splitTokens(line);
+            if (t.size() < 2) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            try {
+                dispatchLocked(t);
+            } catch (const std::exception&) {
+                // A malformed line from the peer is dropped.
+            }
+        }
+        disconnected(channel);
+    }
+
+    void dispatchLocked(const std::vector<std::string>& t)
+    {
+        {
+            if (t[0] == "R" && t.size() >= 3) {
+                auto it = waiters_.find(std::stoull(t[1]));
+                if (it == waiters_.end()) return;
+                it->second->done = true;
+                it->second->error = static_cast<uint32_t>(std::stoul(t[2]));
+                it->second->payload.assign(t.begin() + 3, t.end());
+                waiters_.erase(it);
+                answered_.notify_all();
+            } else if (t[0] == "E" && t.size() >= 3) {
+                auto it = sinks_.find(std::stoull(t[2]));
+                if (it == sinks_.end()) return;
+                if (t[1] == "input" && t.size() >= 4) {
+                    Bytes report;
+                    if (fromHex(t[3], report)) it->second->onInputReport(report);
+                } else if (t[1] == "wdone" && t.size() >= 5) {
+                    it->second->onWriteDone(std::stoull(t[3]), static_cast<uint32_t>(std::stoul(t[4])));
+                } else if (t[1] == "unplug") {
+                    it->second->onUnplugged();
+                    sinks_.erase(it);
+                }
+            }
+        }
+    }
+
+    // The simulator went away: every handle is unplugged, every request fails.
+    void disconnected(const std::shared_ptr<LineChannel>& channel)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (channel_ == channel) channel_.reset();
+        for (auto& [id, sink] : sinks_) sink->onUnplugged();
+        sinks_.clear();
+        for (auto& [id, waiter] : waiters_) {
+            waiter->done = true;
+            waiter->error = kErrorDeviceNotConnected;
+        }
+        waiters_.clear();
+        answered_.notify_all();
+    }
+
+    const std::wstring name_;
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    std::shared_ptr<LineChannel> channel_;
+    bool triedOnce_ = false;
+    bool shutDown_ = false;
+    DWORD lastAttempt_ = 0;
+    uint64_t nextRequest_ = 1;
+    std::map<uint64_t, std::shared_ptr<Waiter>> waiters_;
+    std::map<uint64_t, HandleSink*> sinks_;
+};
+
+// The bus handed to the seam: closing it ends the connection.
+class PipeBus : public Bus {
+public:
+    explicit PipeBus(std::wstring name) : core_(std::make_shared<PipeCore>(std::move(name))) {}
+    ~PipeBus() override { core_->shutdown(); }
+
+    std::vector<std::wstring> listInterfaces() override { return core_->listInterfaces(); }
+    uint32_t open(const std::wstring& path, uint32_t access, HandleSink* sink, uint64_t* handleId,
+                  InterfaceDescription* description) override
+    {
+        return core_->open(path, access, sink, handleId, description);
+    }
+    void close(uint64_t handleId) override { core_->close(handleId); }
+    void write(uint64_t handleId, uint64_t writeToken, const Bytes& report) override { core_->write(handleId, writeToken, report); }
+    uint32_t getFeature(uint64_t handleId, Bytes& report) override { return core_->getFeature(handleId, report); }
+    uint32_t setFeature(uint64_t handleId, const Bytes& report) override { return core_->setFeature(handleId, report); }
+    uint32_t getInputReport(uint64_t handleId, Bytes& report) override { return core_->getInputReport(handleId, report); }
+    uint32_t setOutputReport(uint64_t handleId, const Bytes& report) override { return core_->setOutputReport(handleId, report); }
+    uint32_t describe(uint64_t handleId, InterfaceDescription* description) override { return core_->describe(handleId, description); }
+
+private:
+    std::shared_ptr<PipeCore> core_;
+};
+
+}  // namespace
+
+std::shared_ptr<Bus> createPipeBus(const std::wstring& pipeName) { return std::make_shared<PipeBus>(pipeName); }
+
+std::shared_ptr<Bus> connectToSimulator(const std::wstring& pipeName) { return createPipeBus(pipeName); }
 
 }  // namespace hidseam

@@ -75,6 +75,9 @@ void installBus(std::shared_ptr<Bus> bus);
 // The bus now in use, or nullptr when the seam goes to the real Windows API.
 std::shared_ptr<Bus> activeBus();
 
+// A bus served by simhid.exe over `pipeName` (connects on first use, reconnects after a break).
+std::shared_ptr<Bus> connectToSimulator(const std::wstring& pipeName);
+
 // Name of the environment variable that points the seam at a simhid.exe pipe.
 constexpr const char* kSimBusEnvironmentVariable = "KESTRO_SIM_BUS";
 

@@ -1,0 +1,35 @@
+// One end of a byte-mode named pipe carrying text lines, with overlapped I/O so that one thread
+// can block in readLine while others write.
+#pragma once
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+
+namespace hidseam::pipe {
+
+class LineChannel {
+public:
+    explicit LineChannel(HANDLE pipe);  // takes ownership; the pipe must be opened for overlapped I/O
+    ~LineChannel();
+    LineChannel(const LineChannel&) = delete;
+    LineChannel& operator=(const LineChannel&) = delete;
+
+    // Blocks until a whole line arrives (without its '\n'); false when the pipe broke or `stop`
+    // (optional) was signalled.
+    bool readLine(std::string& line, HANDLE stop = nullptr);
+    // Writes the line and '\n'; thread-safe. False when the pipe broke.
+    bool writeLine(const std::string& line);
+    // Breaks the pipe: pending and later reads and writes fail.
+    void close();
+
+private:
+    HANDLE pipe_;
+    HANDLE readEvent_;
+    std::mutex writeMutex_;
+    std::string pending_;
+    bool closed_ = false;
+};
+
+}  // namespace hidseam::pipe

@@ -1,0 +1,236 @@
+#include "sim/PipeServer.h"
+
+#include <map>
+
+#include "hidseam/PipeLineChannel.h"
+#include "hidseam/PipeProtocol.h"
+
+namespace sim {
+
+using namespace hidseam::pipe;
+
+namespace {
+
+constexpr uint32_t kErrorInvalidHandle = 6;
+constexpr uint32_t kErrorInvalidParameter = 87;
+
+std::string describeText(const hidseam::InterfaceDescription& d)
+{
+    char ids[48];
+    snprintf(ids, sizeof ids, "%04X %04X %04X ", d.vendorId, d.productId, d.versionNumber);
+    return ids + encodeText(toUtf8(d.manufacturer)) + " " + encodeText(toUtf8(d.product)) + " " +
+           encodeText(toUtf8(d.serialNumber)) + " " + hidseam::encodeLayout(d.layout);
+}
+
+}  // namespace
+
+// One client: a reader thread taking requests, and the handles it opened on the bus.
+class PipeServer::Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(PipeServer& server, HANDLE pipe) : server_(server), channel_(pipe) {}
+
+    void start() { thread_ = std::thread(&Connection::run, this); }
+
+    void stop()
+    {
+        channel_.close();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    class Sink : public hidseam::HandleSink {
+    public:
+        Sink(LineChannel& channel, uint64_t id) : channel_(channel), id_(std::to_string(id)) {}
+        void onInputReport(const hidseam::Bytes& report) override { channel_.writeLine("E input " + id_ + " " + toHex(report)); }
+        void onWriteDone(uint64_t token, uint32_t error) override
+        {
+            channel_.writeLine("E wdone " + id_ + " " + std::to_string(token) + " " + std::to_string(error));
+        }
+        void onUnplugged() override { channel_.writeLine("E unplug " + id_); }
+        void setId(uint64_t id) { id_ = std::to_string(id); }
+
+    private:
+        LineChannel& channel_;
+        std::string id_;
+    };
+
+    void run()
+    {
+        std::string line;
+        while (channel_.readLine(line, server_.stop_)) {
+            const std::vector<std::string> t = splitTokens(line);
+            if (t.size() < 2) continue;
+            std::string answer;
+            uint32_t error = 0;
+            try {
+                error = handle(t, line, answer);
+            } catch (const std::exception&) {
+                error = kErrorInvalidParameter;
+            }
+            if (t[0] != "0") channel_.writeLine("R " + t[0] + " " + std::to_string(error) + (answer.empty() ? "" : " " + answer));
+        }
+        for (auto& [id, sink] : sinks_) server_.bus_->close(id);
+        sinks_.clear();
+        channel_.close();
+    }
+
+    bool owns(uint64_t id) const { return sinks_.count(id) != 0; }
+
+    uint32_t handle(const std::vector<std::string>& t, const std::string& line, std::string& answer)
+    {
+        SimBus& bus = *server_.bus_;
+        const std::string& verb = t[1];
+        if (verb == "hello") {
+            answer = "simhid " + std::to_string(kProtocolVersion);
+            return 0;
+        }
+        if (verb == "list") {
+            const auto paths = bus.listInterfaces();
+            answer = std::to_string(paths.size());
+            for (const auto& p : paths) answer += " " + toUtf8(p);
+            return 0;
+        }
+        if (verb == "ctl") {
+            const size_t at = line.find(" ctl");
+            const std::string command = at == std::string::npos ? "" : line.substr(at + 5 > line.size() ? line.size() : at + 5);
+            std::string result;
+            if (command == "quit") {
+                result = "ok quitting";
+                ::SetEvent(server_.quit_);
+            } else {
+                result = bus.control(command);
+            }
+            answer = encodeText(result);
+            return 0;
+        }
+        if (t.size() < 3) return kErrorInvalidParameter;
+        if (verb == "open" && t.size() >= 4) {
+            const uint32_t access = static_cast<uint32_t>(std::stoul(t[2], nullptr, 16));
+            const size_t at = line.find(t[2], line.find(" open ")) + t[2].size() + 1;
+            auto sink = std::make_unique<Sink>(channel_, 0);
+            uint64_t id = 0;
+            hidseam::InterfaceDescription d;
+            const uint32_t error = bus.open(fromUtf8(line.substr(at)), access, sink.get(), &id, &d);
+            if (error != 0) return error;
+            sink->setId(id);
+            sinks_[id] = std::move(sink);
+            answer = std::to_string(id) + " " + describeText(d);
+            return 0;
+        }
+        const uint64_t id = std::stoull(t[2]);
+        if (!owns(id)) return kErrorInvalidHandle;
+        if (verb == "close") {
+            bus.close(id);
+            sinks_.erase(id);
+            return 0;
+        }
+        if (verb == "describe") {
+            hidseam::InterfaceDescription d;
+            const uint32_t error = bus.describe(id, &d);
+            if (error == 0) answer = describeText(d);
+            return error;
+        }
+        hidseam::Bytes bytes;
+        const std::string& last = t.back();
+        if (!fromHex(last, bytes)) return kErrorInvalidParameter;
+        if (verb == "write" && t.size() >= 5) {
+            bus.write(id, std::stoull(t[3]), bytes);
+            return 0;
+        }
+        uint32_t error = kErrorInvalidParameter;
+        if (verb == "getfeature") error = bus.getFeature(id, bytes);
+        else if (verb == "getinput") error = bus.getInputReport(id, bytes);
+        else if (verb == "setfeature") return bus.setFeature(id, bytes);
+        else if (verb == "setoutput") return bus.setOutputReport(id, bytes);
+        if (error == 0) answer = toHex(bytes);
+        return error;
+    }
+
+    PipeServer& server_;
+    LineChannel channel_;
+    std::thread thread_;
+    std::map<uint64_t, std::unique_ptr<Sink>> sinks_;
+};
+
+PipeServer::PipeServer(std::shared_ptr<SimBus> bus, std::wstring pipeName)
+    : bus_(std::move(bus)), name_(std::move(pipeName)), stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      quit_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+}
+
+PipeServer::~PipeServer()
+{
+    stop();
+    ::CloseHandle(stop_);
+    ::CloseHandle(quit_);
+}
+
+HANDLE PipeServer::createInstance(bool first)
+{
+    return ::CreateNamedPipeW(name_.c_str(),
+                              PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+                              PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                              PIPE_UNLIMITED_INSTANCES, 65536, 65536, 0, nullptr);
+}
+
+bool PipeServer::start()
+{
+    HANDLE first = createInstance(true);
+    if (first == INVALID_HANDLE_VALUE) return false;
+    acceptThread_ = std::thread(&PipeServer::acceptLoop, this, first);
+    return true;
+}
+
+void PipeServer::stop()
+{
+    ::SetEvent(stop_);
+    if (acceptThread_.joinable()) acceptThread_.join();
+    std::vector<std::shared_ptr<Connection>> connections;
+    {
+        std::lock_guard<std::mutex> lock(connectionsMutex_);
+        connections.swap(connections_);
+    }
+    for (auto& c : connections) c->stop();
+}
+
+void PipeServer::acceptLoop(HANDLE instance)
+{
+    HANDLE connected = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    while (instance != INVALID_HANDLE_VALUE) {
+        OVERLAPPED ov{};
+        ov.hEvent = connected;
+        ::ResetEvent(connected);
+        bool ok = ::ConnectNamedPipe(instance, &ov) != FALSE;
+        if (!ok) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_PIPE_CONNECTED) {
+                ok = true;
+            } else if (error == ERROR_IO_PENDING) {
+                HANDLE waits[2] = {connected, stop_};
+                if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                    ::CancelIoEx(instance, &ov);
+                    DWORD ignored = 0;
+                    ::GetOverlappedResult(instance, &ov, &ignored, TRUE);
+                    ::CloseHandle(instance);
+                    break;
+                }
+                DWORD ignored = 0;
+                ok = ::GetOverlappedResult(instance, &ov, &ignored, FALSE) != FALSE;
+            }
+        }
+        if (ok) {
+            auto connection = std::make_shared<Connection>(*this, instance);
+            {
+                std::lock_guard<std::mutex> lock(connectionsMutex_);
+                connections_.push_back(connection);
+            }
+            connection->start();
+        } else {
+            ::CloseHandle(instance);
+        }
+        instance = createInstance(false);
+    }
+    ::CloseHandle(connected);
+}
+
+}  // namespace sim
