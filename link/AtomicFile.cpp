@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr int kReplaceAttempts = 10;
+constexpr DWORD kReplaceRetryMs = 10;
+
+}  // namespace
+
 bool ReplaceFileContents(const wchar_t* path, const std::string& bytes)
 {
     if (path == nullptr || *path == L'\0')
@@ -28,8 +35,19 @@ bool ReplaceFileContents(const wchar_t* path, const std::string& bytes)
     ok = ok && FlushFileBuffers(file) != FALSE;
     CloseHandle(file);
 
-    if (ok)
-        ok = MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    // A reader or a virus scanner may hold the target for a moment; try a few
+    // times before giving up and keeping the old file.
+    for (int attempt = 0; ok; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD error = GetLastError();
+        const bool transient = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!transient || attempt + 1 >= kReplaceAttempts) {
+            ok = false;
+            break;
+        }
+        Sleep(kReplaceRetryMs);
+    }
     if (!ok)
         DeleteFileW(temporary.c_str());
     return ok;

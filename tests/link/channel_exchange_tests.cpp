@@ -91,6 +91,32 @@ TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)
               kCommandNotLinked);
 }
 
+// A reply that came too late for its exchange waits in the input queue. On a
+// receiver link the queue is emptied before each request; a wired link
+// takes the late reply when it carries the same command.
+TEST_F(ChannelExchange, ReceiverDropsRepliesQueuedBeforeTheRequest)
+{
+    for (const int mode : {DeviceCommandChannel::kReceiverMode, DeviceCommandChannel::kWiredMode}) {
+        SCOPED_TRACE(mode);
+        m_channel = std::make_unique<DeviceCommandChannel>();
+        Connect(mode);
+        int requests = 0;
+        m_device->SetResponder([&requests](const sim::Bytes& request) {
+            sim::Bytes reply = ScriptedCommandDevice::Answer(request);
+            reply[8] = static_cast<uint8_t>(0xA0 + requests);
+            ++requests;
+            // The first request is answered twice: one reply stays queued.
+            return std::vector<ScriptedCommandDevice::Reply>(requests == 1 ? 2 : 1, {reply});
+        });
+        uint8_t reply[64] = {};
+        ASSERT_EQ(m_channel->ReadStatus(reply, 1, 0), kCommandSuccess);
+        EXPECT_EQ(reply[0], 0xA0);
+        ASSERT_EQ(m_channel->ReadStatus(reply, 1, 0), kCommandSuccess);
+        EXPECT_EQ(reply[0], mode == DeviceCommandChannel::kReceiverMode ? 0xA1 : 0xA0);
+        m_channel.reset();
+    }
+}
+
 TEST_F(ChannelExchange, FailedWriteEndsTheExchangeAtOnce)
 {
     Connect(DeviceCommandChannel::kWiredMode);
