@@ -29,7 +29,7 @@ bool CString::LoadString(UINT id)
 {
     const wchar_t* resource = nullptr;
     // With a zero buffer length LoadStringW hands out a pointer to the resource text itself.
-    int length = LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&resource), 0);
+    int length = ::LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&resource), 0);
     if (length <= 0 || !resource) {
         m_text.clear();
         return false;

@@ -1,0 +1,4 @@
+// The program's one application object; the dialog layer's wWinMain runs it.
+#include "app/PyreltApp.h"
+
+CPyreltApp theApp;

@@ -1,0 +1,18 @@
+// Whole-file helpers for the updater's files in the temporary folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The temporary folder (with its trailing backslash) followed by the file name.
+std::wstring TempFilePath(const wchar_t* fileName);
+
+// Writes the bytes to a side file and then replaces the target with it; false on any failure.
+bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t size);
+
+// Reads a whole file, opened for reading and writing (a file that cannot be written counts as not there).
+bool ReadWholeFileForUpdate(const std::wstring& path, std::string& bytes);
+
+// Size of a file in bytes; 0 when it cannot be opened.
+long CheckFirmwareFile(const std::wstring& path);

@@ -1,0 +1,101 @@
+#include "engine/CfuImage.h"
+
+#include <cstdio>
+#include <cstring>
+
+int BinaryFileReader::ReadAll(const std::wstring& path)
+{
+    m_bytes.clear();
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (!file)
+        return -1;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0)
+        size = ftell(file);
+    if (size == 0) {
+        fclose(file);
+        return -2;
+    }
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        return -3;
+    }
+    m_bytes.resize(static_cast<size_t>(size));
+    size_t read = fread(m_bytes.data(), 1, m_bytes.size(), file);
+    fclose(file);
+    if (read != m_bytes.size()) {
+        m_bytes.clear();
+        return -3;
+    }
+    return 0;
+}
+
+int ReadOfferFile(CfuImage& image, const std::wstring& path)
+{
+    BinaryFileReader reader;
+    int result = reader.ReadAll(path);
+    if (result != 0)
+        return result;
+    if (reader.Size() != kOfferFileSize)
+        return -1;
+    image.offerLength = reader.Size();
+    image.offer = reader.Bytes();
+    image.bank = (image.offer[12] >> 4) & 0x03;
+    return 0;
+}
+
+int ReadPayloadFile(CfuImage& image, const std::wstring& path)
+{
+    BinaryFileReader reader;
+    int result = reader.ReadAll(path);
+    if (result != 0)
+        return result;
+    if (reader.Size() % sizeof(PayloadRecord) != 0)
+        return 254;
+    image.recordCount = reader.Size() / sizeof(PayloadRecord);
+    image.records.resize(image.recordCount);
+    std::memcpy(image.records.data(), reader.Bytes().data(), reader.Size());
+    return 0;
+}
+
+int CfuImageList::StartAdding()
+{
+    if (m_building)
+        return 8;
+    m_images.clear();
+    m_building = true;
+    return 0;
+}
+
+int CfuImageList::AddImage(const std::wstring& offerPath, const std::wstring& payloadPath)
+{
+    if (m_images.size() >= kMaxCfuImages)
+        return 11;
+    auto image = std::make_unique<CfuImage>();
+    if (ReadOfferFile(*image, offerPath) != 0 || image->offerLength != kOfferFileSize ||
+        ReadPayloadFile(*image, payloadPath) != 0)
+        return 10;
+    m_images.push_back(std::move(image));
+    return 0;
+}
+
+int CfuImageList::StopAdding()
+{
+    if (!m_building)
+        return 9;
+    m_building = false;
+    return 0;
+}
+
+bool CfuImageList::ImageEquals(uint32_t index, const std::vector<uint8_t>& offerFile,
+                               const std::vector<uint8_t>& payloadFile) const
+{
+    if (index >= m_images.size())
+        return false;
+    const CfuImage& image = *m_images[index];
+    if (image.offer != offerFile)
+        return false;
+    size_t payloadSize = image.records.size() * sizeof(PayloadRecord);
+    return payloadSize == payloadFile.size() &&
+           (payloadSize == 0 || std::memcmp(image.records.data(), payloadFile.data(), payloadSize) == 0);
+}

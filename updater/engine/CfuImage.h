@@ -1,0 +1,67 @@
+// Firmware images: the offer file (16 bytes) and the payload file (57-byte records), read whole, and the engine's
+// list of images to offer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#pragma pack(push, 1)
+// One record of a payload file.
+struct PayloadRecord {
+    uint32_t address;      // little-endian in the file
+    uint8_t length;        // data length
+    uint8_t data[52];
+};
+#pragma pack(pop)
+static_assert(sizeof(PayloadRecord) == 57, "payload record layout");
+
+constexpr uint32_t kOfferFileSize = 16;
+constexpr uint32_t kMaxCfuImages = 20;
+
+// Reads a whole file in byte mode.
+class BinaryFileReader {
+public:
+    // 0 on success; -1 when the file cannot be opened, -2 when it is empty, -3 when it cannot be read whole.
+    int ReadAll(const std::wstring& path);
+    uint32_t Size() const { return static_cast<uint32_t>(m_bytes.size()); }
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+// One offer and payload pair.
+struct CfuImage {
+    uint32_t bank = 0;                   // bits 4-5 of offer byte 12
+    uint32_t offerLength = 0;            // always 16 once read
+    std::vector<uint8_t> offer;
+    uint32_t recordCount = 0;
+    std::vector<PayloadRecord> records;
+
+    // The tag that the device's acceptance is remembered by: bits 0-3 of offer byte 1.
+    int OfferTag() const { return offer.size() > 1 ? (offer[1] & 0x0F) : 0; }
+};
+
+// 0, the reader's code, or -1 when the file is not 16 bytes.
+int ReadOfferFile(CfuImage& image, const std::wstring& path);
+// 0, the reader's code, or 254 when the size is not a multiple of 57.
+int ReadPayloadFile(CfuImage& image, const std::wstring& path);
+
+class CfuImageList {
+public:
+    // Codes of CfuStartAddImage, CfuAddImage and CfuStopAddImage.
+    int StartAdding();
+    int AddImage(const std::wstring& offerPath, const std::wstring& payloadPath);
+    int StopAdding();
+
+    uint32_t Count() const { return static_cast<uint32_t>(m_images.size()); }
+    const CfuImage& At(uint32_t index) const { return *m_images.at(index); }
+    // Whether the image at index holds exactly these offer and payload file bytes.
+    bool ImageEquals(uint32_t index, const std::vector<uint8_t>& offerFile, const std::vector<uint8_t>& payloadFile) const;
+
+private:
+    bool m_building = false;
+    std::vector<std::unique_ptr<CfuImage>> m_images;
+};

@@ -1,0 +1,49 @@
+#include "engine/CfuReports.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cfu {
+
+std::vector<uint8_t> BuildOfferReport(const uint8_t* offerBytes, size_t offerLength, uint32_t offerFlags,
+                                      uint8_t reportId, size_t reportLength)
+{
+    uint8_t offerCopy[offer::kSize] = {};
+    std::memcpy(offerCopy, offerBytes, std::min(offerLength, offer::kSize));
+
+    uint8_t flags = offerCopy[offer::kFlagsByte] & 0x3F;
+    if (offerFlags & 0xFF)
+        flags |= offer::kForceIgnoreVersion;
+    if ((offerFlags >> 8) & 0xFF)
+        flags |= offer::kForceReset;
+    offerCopy[offer::kFlagsByte] = flags;
+
+    if ((offerFlags >> 16) & 0xFF)
+        offerCopy[offer::kVariantByte] |= offer::kVariantFlag;
+    else
+        offerCopy[offer::kVariantByte] &= static_cast<uint8_t>(~offer::kVariantFlag);
+
+    std::vector<uint8_t> report(std::max(reportLength, offer::kReportMinLength), 0);
+    report[0] = reportId;
+    std::memcpy(&report[1], offerCopy, offer::kSize);
+    return report;
+}
+
+std::vector<uint8_t> BuildContentPacket(const PayloadRecord* records, int index, int count, uint8_t reportId,
+                                        size_t reportLength)
+{
+    std::vector<uint8_t> packet(std::max(reportLength, content::kReportMinLength), 0);
+    const PayloadRecord& record = records[index];
+    packet[0] = reportId;
+    if (index == 0)
+        packet[content::kFlags] = content::kFirstBlock;
+    else if (index == count - 1)
+        packet[content::kFlags] = content::kLastBlock;
+    packet[content::kLength] = record.length;
+    WriteLe16(&packet[content::kSequence], static_cast<uint16_t>(index));
+    WriteLe32(&packet[content::kAddress], record.address - records[0].address);
+    std::memcpy(&packet[content::kData], record.data, content::kDataSize);
+    return packet;
+}
+
+}  // namespace cfu

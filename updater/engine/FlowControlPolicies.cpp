@@ -1,0 +1,222 @@
+#include "engine/FlowControlPolicies.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/CfuEngineState.h"
+
+namespace {
+
+// Modes allowed per component id.
+const std::map<int, std::vector<int>>& ComponentModeTable()
+{
+    static const std::map<int, std::vector<int>> table = {
+        { 0x00, { 1, 0x1800 } },
+        { 0x0C, { 0 } },
+        { 0x0F, { 1 } },
+        { 0x10, { 3 } },
+        { 0xA1, { 0x1000, 0x2000, 0x3000 } },
+        { 0xA2, { 0x1000, 2 } },
+    };
+    return table;
+}
+
+// Sends an image's offer from a copy of its bytes.
+int OfferImage(IUpdater& updater, const CfuImage& image)
+{
+    std::vector<uint8_t> offer(image.offer);
+    return updater.SendOffer(offer.data(), image.offerLength);
+}
+
+int SendImagePayload(IUpdater& updater, const CfuImage& image)
+{
+    return updater.SendPayload(image.records.data(), static_cast<int>(image.recordCount));
+}
+
+// Update result of a failed payload (plain, dual-bank and the non-remembering single-bank pass).
+int PayloadFailure(int payloadResult)
+{
+    switch (payloadResult) {
+    case kPayloadSequenceMismatch: return kUpdatePayloadSequence;
+    case kPayloadEnded: return kUpdatePayloadEnded;
+    case kPayloadNoResponse: return kUpdatePayloadNoResponse;
+    default: return kUpdatePayloadFailed;
+    }
+}
+
+// Update result of an offer that ends every policy.
+int OfferFailure(int offerResult)
+{
+    switch (offerResult) {
+    case kOfferWriteFailed: return kUpdateOfferWriteFailed;
+    case kOfferNoResponse: return kUpdateOfferNoResponse;
+    default: return kUpdateOfferUnknownStatus;
+    }
+}
+
+bool EndsRun(int offerResult)
+{
+    return offerResult == kOfferWriteFailed || offerResult == kOfferNoResponse || offerResult == kOfferUnknownStatus;
+}
+
+}  // namespace
+
+int CheckComponentMode(int componentId, int engineMode)
+{
+    if (componentId == 0xFF)
+        return 0;
+    auto entry = ComponentModeTable().find(componentId);
+    if (entry == ComponentModeTable().end())
+        return kUpdateUnknownComponent;
+    const std::vector<int>& modes = entry->second;
+    return std::find(modes.begin(), modes.end(), engineMode) == modes.end() ? kUpdateModeNotAllowed : 0;
+}
+
+int UpdateFlowControl::Run(const ImageRefs& images, uint8_t)
+{
+    if (images.size() != 1)
+        return kUpdateImageCount;
+    const CfuImage& image = *images[0];
+    for (int offers = 0; offers < kMaxOfferPasses; ++offers) {
+        if (image.offerLength == 0)
+            return kUpdateEmptyOffer;
+        int offer = OfferImage(m_updater, image);
+        switch (offer) {
+        case kOfferAccepted: {
+            int payload = SendImagePayload(m_updater, image);
+            return payload == kPayloadDone ? kUpdateOk : PayloadFailure(payload);
+        }
+        case kOfferSkipped:
+            continue;
+        case kOfferRejected:
+        case kOfferBusy:
+            return kUpdatePlainRefused;
+        case kOfferWriteFailed:
+        case kOfferNoResponse:
+            return OfferFailure(offer);
+        default:   // not supported or an unknown status
+            return kUpdateOfferUnknownStatus;
+        }
+    }
+    return kUpdatePlainRefused;
+}
+
+int UpdateFlowControlDualB::Run(const ImageRefs& images, uint8_t)
+{
+    if (images.empty())
+        return kUpdateImageCount;
+    for (int pass = 0; pass < kMaxOfferPasses; ++pass) {
+        bool allRejected = true;
+        bool accepted = false;
+        for (size_t i = 0; i < images.size(); ++i) {
+            const CfuImage& image = *images[i];
+            if (image.offerLength == 0)
+                return kUpdateEmptyOffer;
+            int offer = OfferImage(m_updater, image);
+            if (EndsRun(offer))
+                return OfferFailure(offer);
+            if (offer == kOfferAccepted || offer == kOfferNotSupported) {
+                if (offer == kOfferAccepted) {
+                    accepted = true;
+                    allRejected = false;
+                }
+                int payload = SendImagePayload(m_updater, image);
+                if (payload != kPayloadDone)
+                    return PayloadFailure(payload);
+            } else if (offer == kOfferSkipped || offer == kOfferBusy) {
+                allRejected = false;
+            } else if (offer == kOfferRejected && allRejected && i + 1 == images.size()) {
+                return kUpdateAllRejected;
+            }
+        }
+        if (accepted)
+            return kUpdateOk;
+    }
+    return kUpdateAllRejected;
+}
+
+int UpdateFlowControlSingleB::Run(const ImageRefs& images, uint8_t flagByte)
+{
+    if (images.empty())
+        return kUpdateImageCount;
+    return flagByte ? SendImagesSkippingAccepted(images, images.size()) : SendImages(images, images.size());
+}
+
+int UpdateFlowControlSingleB::SendImages(const ImageRefs& images, size_t count)
+{
+    bool progressed = false;
+    bool accepted = false;
+    for (int pass = 0; pass < kMaxOfferPasses; ++pass) {
+        for (size_t i = 0; i < count; ++i) {
+            const CfuImage& image = *images[i];
+            if (image.offerLength == 0)
+                return kUpdateEmptyOffer;
+            int offer = OfferImage(m_updater, image);
+            if (EndsRun(offer))
+                return OfferFailure(offer);
+            if (offer == kOfferAccepted) {
+                progressed = accepted = true;
+                m_updater.ReportOfferAccepted(image.OfferTag());
+            } else if (offer == kOfferSkipped || offer == kOfferBusy) {
+                progressed = true;
+            }
+            if (offer == kOfferAccepted || offer == kOfferNotSupported) {
+                int payload = SendImagePayload(m_updater, image);
+                if (payload != kPayloadDone)
+                    return PayloadFailure(payload);
+            }
+        }
+        if (!progressed)
+            return kUpdateNothingTaken;
+        if (accepted)
+            return kUpdateIncomplete;
+    }
+    return kUpdateNothingTaken;
+}
+
+int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images, size_t count)
+{
+    std::vector<int>& acceptedTags = EngineState().acceptedOfferTags;
+    const std::vector<int> snapshot = acceptedTags;
+    bool progressed = false;
+    bool accepted = false;
+    size_t done = 0;
+    for (int pass = 0; pass < kMaxOfferPasses; ++pass) {
+        for (size_t i = 0; i < count; ++i) {
+            const CfuImage& image = *images[i];
+            int tag = image.OfferTag();
+            if (std::find(snapshot.begin(), snapshot.end(), tag) != snapshot.end()) {
+                ++done;
+                continue;
+            }
+            if (image.offerLength == 0)
+                return kUpdateEmptyOffer;
+            int offer = OfferImage(m_updater, image);
+            if (EndsRun(offer))
+                return OfferFailure(offer);
+            if (offer == kOfferAccepted) {
+                progressed = accepted = true;
+                acceptedTags.push_back(tag);
+                ++done;
+                m_updater.ReportOfferAccepted(tag);
+            } else if (offer == kOfferSkipped || offer == kOfferBusy) {
+                progressed = true;
+            } else if (offer == kOfferRejected) {
+                ++done;
+            }
+            if (offer == kOfferAccepted || offer == kOfferNotSupported) {
+                int payload = SendImagePayload(m_updater, image);
+                if (payload == kPayloadFailed)
+                    return kUpdateRememberingPayloadFailed;
+                if (payload != kPayloadDone)
+                    return PayloadFailure(payload);
+            }
+        }
+        if (progressed && !accepted)
+            continue;
+        if (done == count)
+            return kUpdateOk;
+        return progressed ? kUpdateIncomplete : kUpdateNothingTaken;
+    }
+    return kUpdateNothingTaken;
+}
