@@ -122,9 +122,13 @@ public:
     bool plugged() const { return port_ != nullptr; }
 
 private:
+    // The command interface takes output reports; the consumer interface only sends input.
     bool isCommandInterface(size_t index) const
     {
-        return index < specs_.size() && specs_[index].layout.usagePage == 0xFF1C;
+        if (index >= specs_.size()) return false;
+        for (const hidseam::ReportField& f : specs_[index].layout.fields)
+            if (f.kind == hidseam::ReportKind::Output) return true;
+        return false;
     }
 
     CommandProduct& product_;

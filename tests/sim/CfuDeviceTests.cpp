@@ -1,0 +1,117 @@
+// The CFU device: version report, scripted offers and content answers, the rebuilt image.
+#include <gtest/gtest.h>
+
+#include "SimTestSupport.h"
+
+using namespace simtest;
+
+namespace {
+
+class CfuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::CfuConfig config;
+        config.versionNumberAfterUpdate = 0x0200;
+        cfu = bus->addCfuDevice("cfu", config);
+        handle = openOverlapped(pathOf(*bus, "cfu", 0));
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    }
+    void TearDown() override { CloseHandle(handle); }
+
+    std::vector<uint8_t> offer(uint8_t bank = 0)
+    {
+        std::vector<uint8_t> r(61, 0);
+        r[0] = 0x25;
+        const uint8_t bytes[16] = {0, 0x80, 0x0F, 0, 0x01, 0x40, 0x00, 0x10, 0, 0, 0, 0, static_cast<uint8_t>(bank << 4 | 4), 0, 0, 0};
+        std::copy(bytes, bytes + 16, r.begin() + 1);
+        return r;
+    }
+    std::vector<uint8_t> content(uint8_t flags, uint16_t sequence, uint32_t address, uint8_t fill)
+    {
+        std::vector<uint8_t> r(61, 0);
+        r[0] = 0x20;
+        r[1] = flags;
+        r[2] = 52;
+        r[3] = static_cast<uint8_t>(sequence);
+        r[4] = static_cast<uint8_t>(sequence >> 8);
+        for (int i = 0; i < 4; ++i) r[5 + i] = static_cast<uint8_t>(address >> (8 * i));
+        std::fill(r.begin() + 9, r.end(), fill);
+        return r;
+    }
+    // Sends an output report and reads the response (255-byte read, as the updater does).
+    std::vector<uint8_t> send(std::vector<uint8_t> report, DWORD timeoutMs = 300)
+    {
+        if (!HidD_SetOutputReport(handle, report.data(), static_cast<ULONG>(report.size()))) return {0xEE};
+        return readReport(handle, 255, timeoutMs);
+    }
+
+    sim::ScopedBus bus;
+    std::shared_ptr<sim::CfuDevice> cfu;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(CfuTest, SuccessfulUpdateSwitchesBankAndVersion)
+{
+    cfu->scriptOffers({sim::CfuOfferAnswer::busy()});
+    auto response = send(offer());
+    ASSERT_EQ(response.size(), 17u);
+    EXPECT_EQ(response[0], 0x25);
+    EXPECT_EQ(response[13], 0x03);
+    EXPECT_EQ(send(offer()).at(13), 0x01);  // script used up: accept
+
+    EXPECT_EQ(send(content(0x80, 0, 0, 0xA1)).at(5), 0);
+    response = send(content(0x00, 1, 52, 0xA2));
+    EXPECT_EQ(response[1] | response[2] << 8, 1);
+    EXPECT_EQ(send(content(0x40, 2, 104, 0xA3)).at(5), 0);
+
+    const sim::CfuSnapshot s = cfu->snapshot();
+    EXPECT_TRUE(s.updateCompleted);
+    EXPECT_EQ(s.offers.size(), 2u);
+    EXPECT_EQ(s.content.size(), 3u);
+    ASSERT_EQ(s.image.size(), 3u);
+    EXPECT_EQ(s.image.at(52), std::vector<uint8_t>(52, 0xA2));
+    EXPECT_EQ(s.components[0].firmwareVersion, 0x10004001u);
+    EXPECT_EQ(s.components[0].bank, 0);
+
+    HIDD_ATTRIBUTES attributes{};
+    ASSERT_TRUE(HidD_GetAttributes(handle, &attributes));
+    EXPECT_EQ(attributes.VersionNumber, 0x0200);
+}
+
+TEST_F(CfuTest, ScriptedFailures)
+{
+    cfu->scriptOffers({sim::CfuOfferAnswer::none(), sim::CfuOfferAnswer::failWrite(), sim::CfuOfferAnswer::reject(7)});
+    DWORD error = 0;
+    HidD_SetOutputReport(handle, offer().data(), 61);
+    EXPECT_TRUE(readReport(handle, 255, 100, &error).empty());
+    auto o = offer();
+    EXPECT_FALSE(HidD_SetOutputReport(handle, o.data(), 61));
+    const auto rejected = send(offer());
+    EXPECT_EQ(rejected[13], 0x02);
+    EXPECT_EQ(rejected[9], 7);
+
+    send(offer());
+    cfu->setContentAnswer(1, sim::CfuContentAnswer::withStatus(2));
+    cfu->setContentAnswer(2, sim::CfuContentAnswer::wrongSequence(1, 9), 2);
+    EXPECT_EQ(send(content(0x80, 0, 0, 1)).at(5), 0);
+    EXPECT_EQ(send(content(0, 1, 52, 2)).at(5), 2);
+    EXPECT_EQ(send(content(0, 1, 52, 2)).at(5), 0);  // a retry of the same packet is the same index
+    auto wrong = send(content(0, 2, 104, 3));
+    EXPECT_EQ(wrong[5], 1);
+    EXPECT_EQ(wrong[1], 9);
+    EXPECT_EQ(send(content(0, 2, 104, 3)).at(5), 1);
+    EXPECT_EQ(send(content(0, 2, 104, 3)).at(5), 0);
+    EXPECT_FALSE(cfu->snapshot().updateCompleted);
+
+    cfu->setVersionReadFailure(true);
+    std::vector<uint8_t> feature(61, 0);
+    feature[0] = 0x20;
+    EXPECT_FALSE(HidD_GetFeature(handle, feature.data(), 61));
+
+    cfu->setContentAnswer(3, sim::CfuContentAnswer::unplugDevice());
+    EXPECT_EQ(send(content(0, 3, 156, 4)), std::vector<uint8_t>{0xEE});
+    EXPECT_FALSE(bus->isPlugged("cfu"));
+}
+
+}  // namespace
