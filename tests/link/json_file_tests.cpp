@@ -138,8 +138,9 @@ TEST_F(JsonFileTest, FilesWithoutAValueReadAsNullWithTheirReason)
     };
     for (const Case& c : cases) {
         const std::wstring path = m_folder.File(c.name);
-        if (c.content != nullptr)
+        if (c.content != nullptr) {
             ASSERT_TRUE(WriteRawFile(path, c.content));
+        }
         JsonReadStatus status = JsonReadStatus::Ok;
         EXPECT_TRUE(ReadJsonFile(path.c_str(), &status).isNull());
         EXPECT_EQ(status, c.status);
