@@ -150,14 +150,14 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, const uint8_
                 HidD_FlushQueue(device.Handle());
             written = device.Write(frame, CommandFrame::kSize, nullptr, writeMs);
         }
-        if (!written) {
-            GetLastError();  // read for the debugger only; callers see -1
+        if (!written) {  // unplugged, closed or stalled: no retry
             result = kCommandWriteFailed;
             break;
         }
 
         uint8_t received[CommandFrame::kSize] = {};
-        result = ReadReply(policy, frame[CommandFrame::kCommandByte], received, readLength, rereads, lastRead);
+        result = ReadReply(policy, device, receiver, frame[CommandFrame::kCommandByte], received, readLength,
+                           rereads, lastRead);
         if (reply != nullptr)
             std::memcpy(reply, received, readLength);
 
@@ -173,11 +173,9 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, const uint8_
 
 // Reads until the reply to command arrives, re-reading a stale reply (and, for
 // the full exchange, a missing one) while the exchange's re-read count allows.
-int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, uint8_t command, uint8_t* reply,
-                                    DWORD readLength, int& rereads, DWORD& lastRead)
+int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, HidDevice& device, bool receiver, uint8_t command,
+                                    uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead)
 {
-    const bool receiver = IsReceiverLink();
-    HidDevice& device = receiver ? m_receiver : m_wired;
     const DWORD readMs = receiver ? policy.receiverReadMs : policy.wiredReadMs;
 
     for (;;) {

@@ -102,8 +102,8 @@ private:
 
     int RunExchange(const ExchangePolicy& policy, const uint8_t* request, size_t requestLength, uint8_t* reply,
                     size_t replyLength, DWORD* bytesRead);
-    int ReadReply(const ExchangePolicy& policy, uint8_t command, uint8_t* reply, DWORD readLength,
-                  int& rereads, DWORD& lastRead);
+    int ReadReply(const ExchangePolicy& policy, HidDevice& device, bool receiver, uint8_t command, uint8_t* reply,
+                  DWORD readLength, int& rereads, DWORD& lastRead);
 
     enum class Exchanger { Full, Once, Quiet };
     // One frame under lock: builds it, exchanges it, maps the reply status.

@@ -3,10 +3,11 @@
 // Every table is constant data, so it is ready before any code runs.
 namespace {
 
-constexpr uint16_t V = kVendorUsagePage;
-constexpr uint16_t v = kVendorUsage;
-constexpr uint16_t C = kConsumerUsagePage;
-constexpr uint16_t c = kConsumerUsage;
+// Usage page and usage of the vendor (command) and the consumer (notification) interfaces.
+constexpr uint16_t VP = kVendorUsagePage;
+constexpr uint16_t VU = kVendorUsage;
+constexpr uint16_t CP = kConsumerUsagePage;
+constexpr uint16_t CU = kConsumerUsage;
 
 }  // namespace
 
@@ -14,92 +15,92 @@ constexpr uint16_t c = kConsumerUsage;
 // hasPartner, partnerRow, path, model, deviceId, idSlot.
 const DeviceInterfaceInfo SupportedInterfaceTable[kSupportedInterfaceCount] = {
     // Generic pages: VID and PID 0, so no present interface matches them.
-    {0x0000, 0x0000, 1, 4, 1, 0, 0, V, v, 1, 2, L"", 0, kNoDeviceId, kNoIdSlot},  // 0
-    {0x0000, 0x0000, 1, 3, 1, 255, 0, C, c, 1, 3, L"", 0, kNoDeviceId, kNoIdSlot},  // 1
-    {0x0000, 0x0000, 1, 4, 9, 0, 0, V, v, 1, 0, L"", 0, kNoDeviceId, kNoIdSlot},  // 2
-    {0x0000, 0x0000, 1, 3, 9, 255, 0, C, c, 1, 1, L"", 0, kNoDeviceId, kNoIdSlot},  // 3
-    {0x0000, 0x0000, 1, 4, 2, 0, 0, V, v, 1, 6, L"", 1, kNoDeviceId, kNoIdSlot},  // 4
-    {0x0000, 0x0000, 1, 3, 2, 255, 0, C, c, 1, 7, L"", 1, kNoDeviceId, kNoIdSlot},  // 5
-    {0x0000, 0x0000, 1, 4, 6, 0, 0, V, v, 1, 4, L"", 1, kNoDeviceId, kNoIdSlot},  // 6
-    {0x0000, 0x0000, 1, 3, 6, 255, 0, C, c, 1, 5, L"", 1, kNoDeviceId, kNoIdSlot},  // 7
-    {0x0000, 0x0000, 1, 4, 3, 0, 0, V, v, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},  // 8
-    {0x0000, 0x0000, 1, 3, 3, 255, 0, C, c, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},  // 9
-    {0x0000, 0x0000, 3, 0, 7, 0, 0, C, c, 0, 0, L"", 3, kNoDeviceId, kNoIdSlot},  // 10 headset
+    {0x0000, 0x0000, 1, 4, 1, 0, 0, VP, VU, 1, 2, L"", 0, kNoDeviceId, kNoIdSlot},  // 0
+    {0x0000, 0x0000, 1, 3, 1, 255, 0, CP, CU, 1, 3, L"", 0, kNoDeviceId, kNoIdSlot},  // 1
+    {0x0000, 0x0000, 1, 4, 9, 0, 0, VP, VU, 1, 0, L"", 0, kNoDeviceId, kNoIdSlot},  // 2
+    {0x0000, 0x0000, 1, 3, 9, 255, 0, CP, CU, 1, 1, L"", 0, kNoDeviceId, kNoIdSlot},  // 3
+    {0x0000, 0x0000, 1, 4, 2, 0, 0, VP, VU, 1, 6, L"", 1, kNoDeviceId, kNoIdSlot},  // 4
+    {0x0000, 0x0000, 1, 3, 2, 255, 0, CP, CU, 1, 7, L"", 1, kNoDeviceId, kNoIdSlot},  // 5
+    {0x0000, 0x0000, 1, 4, 6, 0, 0, VP, VU, 1, 4, L"", 1, kNoDeviceId, kNoIdSlot},  // 6
+    {0x0000, 0x0000, 1, 3, 6, 255, 0, CP, CU, 1, 5, L"", 1, kNoDeviceId, kNoIdSlot},  // 7
+    {0x0000, 0x0000, 1, 4, 3, 0, 0, VP, VU, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},  // 8
+    {0x0000, 0x0000, 1, 3, 3, 255, 0, CP, CU, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},  // 9
+    {0x0000, 0x0000, 3, 0, 7, 0, 0, CP, CU, 0, 0, L"", 3, kNoDeviceId, kNoIdSlot},  // 10 headset
     // Model 4: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000B, 1, 2, 2, 0, 0, V, v, 1, 13, L"", 4, 0, 8},  // 11
-    {0x38EE, 0x000B, 1, 1, 2, 255, 0, C, c, 1, 14, L"", 4, 0, 8},  // 12
-    {0x38EE, 0x000C, 1, 4, 6, 0, 0, V, v, 1, 11, L"", 4, 0, 9},  // 13
-    {0x38EE, 0x000C, 1, 3, 6, 255, 0, C, c, 1, 12, L"", 4, 0, 9},  // 14
+    {0x38EE, 0x000B, 1, 2, 2, 0, 0, VP, VU, 1, 13, L"", 4, 0, 8},  // 11
+    {0x38EE, 0x000B, 1, 1, 2, 255, 0, CP, CU, 1, 14, L"", 4, 0, 8},  // 12
+    {0x38EE, 0x000C, 1, 4, 6, 0, 0, VP, VU, 1, 11, L"", 4, 0, 9},  // 13
+    {0x38EE, 0x000C, 1, 3, 6, 255, 0, CP, CU, 1, 12, L"", 4, 0, 9},  // 14
     // Model 5: wired, then receiver; vendor interface, then consumer interface.
-    {0x320F, 0x5151, 1, 4, 1, 0, 0, V, v, 1, 17, L"", 5, kNoDeviceId, kNoIdSlot},  // 15
-    {0x320F, 0x5151, 1, 3, 1, 255, 0, C, c, 1, 18, L"", 5, kNoDeviceId, kNoIdSlot},  // 16
-    {0x320F, 0x5152, 1, 4, 9, 0, 0, V, v, 1, 15, L"", 5, kNoDeviceId, kNoIdSlot},  // 17
-    {0x320F, 0x5152, 1, 3, 9, 255, 0, C, c, 1, 16, L"", 5, kNoDeviceId, kNoIdSlot},  // 18
+    {0x320F, 0x5151, 1, 4, 1, 0, 0, VP, VU, 1, 17, L"", 5, kNoDeviceId, kNoIdSlot},  // 15
+    {0x320F, 0x5151, 1, 3, 1, 255, 0, CP, CU, 1, 18, L"", 5, kNoDeviceId, kNoIdSlot},  // 16
+    {0x320F, 0x5152, 1, 4, 9, 0, 0, VP, VU, 1, 15, L"", 5, kNoDeviceId, kNoIdSlot},  // 17
+    {0x320F, 0x5152, 1, 3, 9, 255, 0, CP, CU, 1, 16, L"", 5, kNoDeviceId, kNoIdSlot},  // 18
     // Model 6: wired, then receiver; vendor interface, then consumer interface.
-    {0x320F, 0x22B4, 1, 2, 2, 0, 0, V, v, 1, 21, L"", 6, kNoDeviceId, kNoIdSlot},  // 19
-    {0x320F, 0x22B4, 1, 1, 2, 255, 0, C, c, 1, 22, L"", 6, kNoDeviceId, kNoIdSlot},  // 20
-    {0x320F, 0x22B5, 1, 4, 6, 0, 0, V, v, 1, 19, L"", 6, kNoDeviceId, kNoIdSlot},  // 21
-    {0x320F, 0x22B5, 1, 3, 6, 255, 0, C, c, 1, 20, L"", 6, kNoDeviceId, kNoIdSlot},  // 22
+    {0x320F, 0x22B4, 1, 2, 2, 0, 0, VP, VU, 1, 21, L"", 6, kNoDeviceId, kNoIdSlot},  // 19
+    {0x320F, 0x22B4, 1, 1, 2, 255, 0, CP, CU, 1, 22, L"", 6, kNoDeviceId, kNoIdSlot},  // 20
+    {0x320F, 0x22B5, 1, 4, 6, 0, 0, VP, VU, 1, 19, L"", 6, kNoDeviceId, kNoIdSlot},  // 21
+    {0x320F, 0x22B5, 1, 3, 6, 255, 0, CP, CU, 1, 20, L"", 6, kNoDeviceId, kNoIdSlot},  // 22
     // Model 7: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0010, 1, 4, 2, 0, 0, V, v, 1, 25, L"", 7, 1, 0},  // 23
-    {0x38EE, 0x0010, 1, 3, 2, 255, 0, C, c, 1, 26, L"", 7, 1, 0},  // 24
-    {0x38EE, 0x0011, 1, 4, 6, 0, 0, V, v, 1, 23, L"", 7, 1, 1},  // 25
-    {0x38EE, 0x0011, 1, 3, 6, 255, 0, C, c, 1, 24, L"", 7, 1, 1},  // 26
+    {0x38EE, 0x0010, 1, 4, 2, 0, 0, VP, VU, 1, 25, L"", 7, 1, 0},  // 23
+    {0x38EE, 0x0010, 1, 3, 2, 255, 0, CP, CU, 1, 26, L"", 7, 1, 0},  // 24
+    {0x38EE, 0x0011, 1, 4, 6, 0, 0, VP, VU, 1, 23, L"", 7, 1, 1},  // 25
+    {0x38EE, 0x0011, 1, 3, 6, 255, 0, CP, CU, 1, 24, L"", 7, 1, 1},  // 26
     // Model 8: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0010, 1, 4, 2, 0, 0, V, v, 1, 29, L"", 8, 3, 2},  // 27
-    {0x38EE, 0x0010, 1, 3, 2, 255, 0, C, c, 1, 30, L"", 8, 3, 2},  // 28
-    {0x38EE, 0x0011, 1, 4, 6, 0, 0, V, v, 1, 27, L"", 8, 3, 3},  // 29
-    {0x38EE, 0x0011, 1, 3, 6, 255, 0, C, c, 1, 28, L"", 8, 3, 3},  // 30
+    {0x38EE, 0x0010, 1, 4, 2, 0, 0, VP, VU, 1, 29, L"", 8, 3, 2},  // 27
+    {0x38EE, 0x0010, 1, 3, 2, 255, 0, CP, CU, 1, 30, L"", 8, 3, 2},  // 28
+    {0x38EE, 0x0011, 1, 4, 6, 0, 0, VP, VU, 1, 27, L"", 8, 3, 3},  // 29
+    {0x38EE, 0x0011, 1, 3, 6, 255, 0, CP, CU, 1, 28, L"", 8, 3, 3},  // 30
     // Model 9: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000D, 1, 4, 2, 0, 0, V, v, 1, 33, L"", 9, 0, 4},  // 31
-    {0x38EE, 0x000D, 1, 3, 2, 255, 0, C, c, 1, 34, L"", 9, 0, 4},  // 32
-    {0x38EE, 0x000F, 1, 4, 6, 0, 0, V, v, 1, 31, L"", 9, 0, 5},  // 33
-    {0x38EE, 0x000F, 1, 3, 6, 255, 0, C, c, 1, 32, L"", 9, 0, 5},  // 34
+    {0x38EE, 0x000D, 1, 4, 2, 0, 0, VP, VU, 1, 33, L"", 9, 0, 4},  // 31
+    {0x38EE, 0x000D, 1, 3, 2, 255, 0, CP, CU, 1, 34, L"", 9, 0, 4},  // 32
+    {0x38EE, 0x000F, 1, 4, 6, 0, 0, VP, VU, 1, 31, L"", 9, 0, 5},  // 33
+    {0x38EE, 0x000F, 1, 3, 6, 255, 0, CP, CU, 1, 32, L"", 9, 0, 5},  // 34
     // Model 10: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000D, 1, 4, 2, 0, 0, V, v, 1, 37, L"", 10, 4, 6},  // 35
-    {0x38EE, 0x000D, 1, 3, 2, 255, 0, C, c, 1, 38, L"", 10, 4, 6},  // 36
-    {0x38EE, 0x000F, 1, 4, 6, 0, 0, V, v, 1, 35, L"", 10, 4, 7},  // 37
-    {0x38EE, 0x000F, 1, 3, 6, 255, 0, C, c, 1, 36, L"", 10, 4, 7},  // 38
+    {0x38EE, 0x000D, 1, 4, 2, 0, 0, VP, VU, 1, 37, L"", 10, 4, 6},  // 35
+    {0x38EE, 0x000D, 1, 3, 2, 255, 0, CP, CU, 1, 38, L"", 10, 4, 6},  // 36
+    {0x38EE, 0x000F, 1, 4, 6, 0, 0, VP, VU, 1, 35, L"", 10, 4, 7},  // 37
+    {0x38EE, 0x000F, 1, 3, 6, 255, 0, CP, CU, 1, 36, L"", 10, 4, 7},  // 38
     // Model 11: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0007, 1, 4, 1, 0, 0, V, v, 1, 41, L"", 11, kNoDeviceId, kNoIdSlot},  // 39
-    {0x38EE, 0x0007, 1, 3, 1, 255, 0, C, c, 1, 42, L"", 11, kNoDeviceId, kNoIdSlot},  // 40
-    {0x38EE, 0x0008, 1, 4, 9, 0, 0, V, v, 1, 39, L"", 11, kNoDeviceId, kNoIdSlot},  // 41
-    {0x38EE, 0x0008, 1, 3, 9, 255, 0, C, c, 1, 40, L"", 11, kNoDeviceId, kNoIdSlot},  // 42
+    {0x38EE, 0x0007, 1, 4, 1, 0, 0, VP, VU, 1, 41, L"", 11, kNoDeviceId, kNoIdSlot},  // 39
+    {0x38EE, 0x0007, 1, 3, 1, 255, 0, CP, CU, 1, 42, L"", 11, kNoDeviceId, kNoIdSlot},  // 40
+    {0x38EE, 0x0008, 1, 4, 9, 0, 0, VP, VU, 1, 39, L"", 11, kNoDeviceId, kNoIdSlot},  // 41
+    {0x38EE, 0x0008, 1, 3, 9, 255, 0, CP, CU, 1, 40, L"", 11, kNoDeviceId, kNoIdSlot},  // 42
     // Model 12: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000B, 1, 2, 2, 0, 0, V, v, 1, 45, L"", 12, 2, 10},  // 43
-    {0x38EE, 0x000B, 1, 1, 2, 255, 0, C, c, 1, 46, L"", 12, 2, 10},  // 44
-    {0x38EE, 0x000C, 1, 4, 6, 0, 0, V, v, 1, 43, L"", 12, 2, 11},  // 45
-    {0x38EE, 0x000C, 1, 3, 6, 255, 0, C, c, 1, 44, L"", 12, 2, 11},  // 46
+    {0x38EE, 0x000B, 1, 2, 2, 0, 0, VP, VU, 1, 45, L"", 12, 2, 10},  // 43
+    {0x38EE, 0x000B, 1, 1, 2, 255, 0, CP, CU, 1, 46, L"", 12, 2, 10},  // 44
+    {0x38EE, 0x000C, 1, 4, 6, 0, 0, VP, VU, 1, 43, L"", 12, 2, 11},  // 45
+    {0x38EE, 0x000C, 1, 3, 6, 255, 0, CP, CU, 1, 44, L"", 12, 2, 11},  // 46
     // Model 13: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0023, 1, 4, 2, 0, 0, V, v, 1, 49, L"", 13, 5, 12},  // 47
-    {0x38EE, 0x0023, 1, 3, 2, 255, 0, C, c, 1, 50, L"", 13, 5, 12},  // 48
-    {0x38EE, 0x0024, 1, 4, 6, 0, 0, V, v, 1, 47, L"", 13, 5, 13},  // 49
-    {0x38EE, 0x0024, 1, 3, 6, 255, 0, C, c, 1, 48, L"", 13, 5, 13},  // 50
+    {0x38EE, 0x0023, 1, 4, 2, 0, 0, VP, VU, 1, 49, L"", 13, 5, 12},  // 47
+    {0x38EE, 0x0023, 1, 3, 2, 255, 0, CP, CU, 1, 50, L"", 13, 5, 12},  // 48
+    {0x38EE, 0x0024, 1, 4, 6, 0, 0, VP, VU, 1, 47, L"", 13, 5, 13},  // 49
+    {0x38EE, 0x0024, 1, 3, 6, 255, 0, CP, CU, 1, 48, L"", 13, 5, 13},  // 50
     // Model 14: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0023, 1, 4, 2, 0, 0, V, v, 1, 53, L"", 14, 0, 14},  // 51
-    {0x38EE, 0x0023, 1, 3, 2, 255, 0, C, c, 1, 54, L"", 14, 0, 14},  // 52
-    {0x38EE, 0x0024, 1, 4, 6, 0, 0, V, v, 1, 51, L"", 14, 0, 15},  // 53
-    {0x38EE, 0x0024, 1, 3, 6, 255, 0, C, c, 1, 52, L"", 14, 0, 15},  // 54
+    {0x38EE, 0x0023, 1, 4, 2, 0, 0, VP, VU, 1, 53, L"", 14, 0, 14},  // 51
+    {0x38EE, 0x0023, 1, 3, 2, 255, 0, CP, CU, 1, 54, L"", 14, 0, 14},  // 52
+    {0x38EE, 0x0024, 1, 4, 6, 0, 0, VP, VU, 1, 51, L"", 14, 0, 15},  // 53
+    {0x38EE, 0x0024, 1, 3, 6, 255, 0, CP, CU, 1, 52, L"", 14, 0, 15},  // 54
     // Model 15: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0029, 1, 4, 2, 0, 0, V, v, 1, 57, L"", 15, 0, 16},  // 55
-    {0x38EE, 0x0029, 1, 3, 2, 255, 0, C, c, 1, 58, L"", 15, 0, 16},  // 56
-    {0x38EE, 0x0030, 1, 4, 6, 0, 0, V, v, 1, 55, L"", 15, 0, 17},  // 57
-    {0x38EE, 0x0030, 1, 3, 6, 255, 0, C, c, 1, 56, L"", 15, 0, 17},  // 58
+    {0x38EE, 0x0029, 1, 4, 2, 0, 0, VP, VU, 1, 57, L"", 15, 0, 16},  // 55
+    {0x38EE, 0x0029, 1, 3, 2, 255, 0, CP, CU, 1, 58, L"", 15, 0, 16},  // 56
+    {0x38EE, 0x0030, 1, 4, 6, 0, 0, VP, VU, 1, 55, L"", 15, 0, 17},  // 57
+    {0x38EE, 0x0030, 1, 3, 6, 255, 0, CP, CU, 1, 56, L"", 15, 0, 17},  // 58
     // Model 16: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0029, 1, 4, 2, 0, 0, V, v, 1, 61, L"", 16, 1, 18},  // 59
-    {0x38EE, 0x0029, 1, 3, 2, 255, 0, C, c, 1, 62, L"", 16, 1, 18},  // 60
-    {0x38EE, 0x0030, 1, 4, 6, 0, 0, V, v, 1, 59, L"", 16, 1, 19},  // 61
-    {0x38EE, 0x0030, 1, 3, 6, 255, 0, C, c, 1, 60, L"", 16, 1, 19},  // 62
+    {0x38EE, 0x0029, 1, 4, 2, 0, 0, VP, VU, 1, 61, L"", 16, 1, 18},  // 59
+    {0x38EE, 0x0029, 1, 3, 2, 255, 0, CP, CU, 1, 62, L"", 16, 1, 18},  // 60
+    {0x38EE, 0x0030, 1, 4, 6, 0, 0, VP, VU, 1, 59, L"", 16, 1, 19},  // 61
+    {0x38EE, 0x0030, 1, 3, 6, 255, 0, CP, CU, 1, 60, L"", 16, 1, 19},  // 62
     // Model 17: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000D, 1, 4, 2, 0, 0, V, v, 1, 65, L"", 17, 1, 20},  // 63
-    {0x38EE, 0x000D, 1, 3, 2, 255, 0, C, c, 1, 66, L"", 17, 1, 20},  // 64
-    {0x38EE, 0x000F, 1, 4, 6, 0, 0, V, v, 1, 63, L"", 17, 1, 21},  // 65
-    {0x38EE, 0x000F, 1, 3, 6, 255, 0, C, c, 1, 64, L"", 17, 1, 21},  // 66
+    {0x38EE, 0x000D, 1, 4, 2, 0, 0, VP, VU, 1, 65, L"", 17, 1, 20},  // 63
+    {0x38EE, 0x000D, 1, 3, 2, 255, 0, CP, CU, 1, 66, L"", 17, 1, 20},  // 64
+    {0x38EE, 0x000F, 1, 4, 6, 0, 0, VP, VU, 1, 63, L"", 17, 1, 21},  // 65
+    {0x38EE, 0x000F, 1, 3, 6, 255, 0, CP, CU, 1, 64, L"", 17, 1, 21},  // 66
     // Model 18: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000B, 1, 2, 2, 0, 0, V, v, 1, 69, L"", 18, 3, 22},  // 67
-    {0x38EE, 0x000B, 1, 1, 2, 255, 0, C, c, 1, 70, L"", 18, 3, 22},  // 68
-    {0x38EE, 0x000C, 1, 4, 6, 0, 0, V, v, 1, 67, L"", 18, 3, 23},  // 69
-    {0x38EE, 0x000C, 1, 3, 6, 255, 0, C, c, 1, 68, L"", 18, 3, 23},  // 70
+    {0x38EE, 0x000B, 1, 2, 2, 0, 0, VP, VU, 1, 69, L"", 18, 3, 22},  // 67
+    {0x38EE, 0x000B, 1, 1, 2, 255, 0, CP, CU, 1, 70, L"", 18, 3, 22},  // 68
+    {0x38EE, 0x000C, 1, 4, 6, 0, 0, VP, VU, 1, 67, L"", 18, 3, 23},  // 69
+    {0x38EE, 0x000C, 1, 3, 6, 255, 0, CP, CU, 1, 68, L"", 18, 3, 23},  // 70
 };
 
 #define OPTION_XML L"XML\\CustomControlXML\\DeviceOption.xml"
