@@ -312,10 +312,6 @@ void SimBus::write(uint64_t handleId, uint64_t writeToken, const Bytes& report)
     sink->onWriteDone(writeToken, outcome.error);
 }
 
-namespace {
-enum class RequestKind { GetFeature, SetFeature, GetInput, SetOutput };
-}
-
 #define SIMBUS_REQUEST(call, eventName, reportRef)                                               \
     std::lock_guard<std::recursive_mutex> lock(mutex_);                                          \
     const OpenHandle* handle = handleLocked(handleId);                                           \
