@@ -82,6 +82,14 @@ TEST_F(JsonFileTest, StyledLayoutEndsLinesWithCrLfAndOneEmptyLine)
     EXPECT_FALSE(FileExists(path + L".tmp"));
 }
 
+TEST_F(JsonFileTest, WriteIntoAMissingFolderFailsWithoutTraces)
+{
+    const std::wstring path = m_folder.File(L"no_such_folder\\x.json");
+    EXPECT_FALSE(WriteJsonFile(path.c_str(), Json::Value(1)));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(FileExists(path + L".tmp"));
+}
+
 TEST_F(JsonFileTest, WrittenTextKeepsItsBytesAndReadsBack)
 {
     Json::Value root;
