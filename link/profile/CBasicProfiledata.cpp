@@ -1,7 +1,6 @@
 #include "link/profile/CBasicProfiledata.h"
 
 #include "link/JsonFile.h"
-#include "link/JsonValueAccess.h"
 #include "link/TextConvert.h"
 #include "link/profile/DamagedFile.h"
 #include "link/profile/LightEffectFileName.h"
