@@ -91,6 +91,12 @@ void CfuDevice::setDuplicateResponses(int delayMs)
     duplicateDelayMs_ = delayMs;
 }
 
+void CfuDevice::setOnUpdated(std::function<void(const CfuSnapshot&)> onUpdated)
+{
+    auto guard = lock();
+    onUpdated_ = std::move(onUpdated);
+}
+
 CfuSnapshot CfuDevice::snapshot() const
 {
     auto guard = lock();
@@ -234,6 +240,7 @@ uint32_t CfuDevice::handleContent(uint64_t handleId, const Bytes& report)
             }
             if (config_.versionNumberAfterUpdate) versionNumber_ = config_.versionNumberAfterUpdate;
             if (port_) port_->note("last block acknowledged: update complete");
+            if (onUpdated_) onUpdated_(record_);
         }
     }
     if (answer.noResponse) return 0;

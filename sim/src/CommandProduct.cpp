@@ -353,6 +353,7 @@ void CommandProduct::setVersions(uint16_t cableVersion, uint16_t receiverVersion
 
 uint16_t CommandProduct::version(Transport via) const
 {
+    auto guard = lock();
     return via == Transport::Receiver ? config_.receiverVersion : config_.cableVersion;
 }
 

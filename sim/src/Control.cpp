@@ -151,7 +151,22 @@ std::string SimBus::control(const std::string& line)
                 c.components[0].componentId = static_cast<uint8_t>(option(o, "component", 0x0F, 16));
                 c.components[0].bank = static_cast<uint8_t>(option(o, "bank", 2, 10));
                 c.components[0].firmwareVersion = static_cast<uint32_t>(option(o, "fw", 0x10003001, 16));
-                if (!addCfuDevice(a[2], c, option(o, "plugged", 1) != 0)) throw Failure{"name taken: " + a[2]};
+                // product=<name> [via=receiver]: a completed update gives that product's cable (or
+                // receiver) the version number `after`.
+                std::shared_ptr<CommandProduct> updated;
+                auto target = o.find("product");
+                if (target != o.end()) updated = productNamed(target->second);
+                auto cfu = addCfuDevice(a[2], c, option(o, "plugged", 1) != 0);
+                if (!cfu) throw Failure{"name taken: " + a[2]};
+                if (updated && c.versionNumberAfterUpdate) {
+                    const bool receiver = o.count("via") && o.at("via") == "receiver";
+                    const uint16_t after = c.versionNumberAfterUpdate;
+                    cfu->setOnUpdated([updated, receiver, after](const CfuSnapshot&) {
+                        const uint16_t cable = updated->version(Transport::Cable);
+                        const uint16_t dongle = updated->version(Transport::Receiver);
+                        updated->setVersions(receiver ? cable : after, receiver ? after : dongle);
+                    });
+                }
             } else {
                 ProductConfig c;
                 const std::map<std::string, ProductKind> kinds = {{"keyboard", ProductKind::Keyboard},

@@ -115,3 +115,38 @@ TEST_F(CfuTest, ScriptedFailures)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CfuControl, CompletedUpdateGivesTheNamedProductItsNewVersion)
+{
+    sim::ScopedBus bus;
+    ASSERT_EQ(bus->control("add mouse m model=7 version=0105"), "ok m");
+    EXPECT_EQ(bus->control("add cfu c product=nobody after=0109").rfind("error", 0), 0u);
+    EXPECT_EQ(bus->control("devices"), "ok m plugged\nm:rx plugged");
+    ASSERT_EQ(bus->control("add cfu c vid=38EE pid=0010 product=m after=0109"), "ok c");
+    EXPECT_EQ(bus->control("cfu c offers busy accept"), "ok");
+
+    HANDLE h = openOverlapped(pathOf(*bus, "c", 0));
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::vector<uint8_t> offer(61, 0);
+    offer[0] = 0x25;
+    offer[3] = 0x0F;
+    EXPECT_TRUE(HidD_SetOutputReport(h, offer.data(), 61));
+    EXPECT_EQ(readReport(h, 255, 1000).at(13), 0x03);
+    EXPECT_TRUE(HidD_SetOutputReport(h, offer.data(), 61));
+    EXPECT_EQ(readReport(h, 255, 1000).at(13), 0x01);
+    std::vector<uint8_t> last(61, 0);
+    last[0] = 0x20;
+    last[1] = 0x40;
+    last[2] = 52;
+    EXPECT_TRUE(HidD_SetOutputReport(h, last.data(), 61));
+    EXPECT_EQ(readReport(h, 255, 1000).at(5), 0);
+    CloseHandle(h);
+
+    EXPECT_EQ(bus->product("m")->version(sim::Transport::Cable), 0x0109);
+    EXPECT_EQ(bus->product("m")->version(sim::Transport::Receiver), 0x0110);
+    EXPECT_NE(bus->control("cfu c state").find("completed=1 offers=2 packets=1"), std::string::npos);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ public:
     void setVersionReadFailure(bool fail);
     // A late duplicate: every response is sent twice, the second `ms` later.
     void setDuplicateResponses(int delayMs);
+    // Called (with the bus lock held) when an update completes, e.g. to give the mouse whose
+    // firmware this is its new HID version number.
+    void setOnUpdated(std::function<void(const CfuSnapshot&)> onUpdated);
 
     CfuSnapshot snapshot() const;
     void clearRecord();
@@ -144,6 +148,7 @@ private:
     bool versionReadFailure_ = false;
     int duplicateDelayMs_ = -1;
     CfuSnapshot record_;
+    std::function<void(const CfuSnapshot&)> onUpdated_;
     int packetIndex_ = -1;
     int lastSequence_ = -1;
     uint32_t offeredVersion_ = 0;
