@@ -79,6 +79,19 @@ TEST_F(CfuTest, SuccessfulUpdateSwitchesBankAndVersion)
     EXPECT_EQ(attributes.VersionNumber, 0x0200);
 }
 
+TEST_F(CfuTest, LateAndDuplicateResponses)
+{
+    cfu->setResponseDelay(150);
+    cfu->setDuplicateResponses(50);
+    DWORD error = 0;
+    auto o = offer();
+    ASSERT_TRUE(HidD_SetOutputReport(handle, o.data(), 61));
+    EXPECT_TRUE(readReport(handle, 255, 100, &error).empty());  // not yet
+    EXPECT_EQ(readReport(handle, 255, 1000).at(13), 0x01);
+    EXPECT_EQ(readReport(handle, 255, 1000).at(13), 0x01);      // the duplicate
+    EXPECT_TRUE(readReport(handle, 255, 100, &error).empty());
+}
+
 TEST_F(CfuTest, ScriptedFailures)
 {
     cfu->scriptOffers({sim::CfuOfferAnswer::none(), sim::CfuOfferAnswer::failWrite(), sim::CfuOfferAnswer::reject(7)});

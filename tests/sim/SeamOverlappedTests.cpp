@@ -179,6 +179,30 @@ TEST_F(SeamTest, FlushQueueDropsQueuedInput)
     CloseHandle(h);
 }
 
+TEST_F(SeamTest, FullInputQueueDropsTheOldestReports)
+{
+    HANDLE h = openOverlapped(consumerPath);
+    ULONG buffers = 0;
+    ASSERT_TRUE(HidD_GetNumInputBuffers(h, &buffers));
+    EXPECT_EQ(buffers, 32u);
+    EXPECT_FALSE(HidD_SetNumInputBuffers(h, 1));
+    ASSERT_TRUE(HidD_SetNumInputBuffers(h, 4));
+    for (uint16_t code = 1; code <= 6; ++code) mouse->notify(code);
+    EXPECT_EQ(readReport(h, 3, 1000).at(1), 3);
+    CloseHandle(h);
+}
+
+TEST_F(SeamTest, BroadcastRoutingGivesRepliesToEveryHandle)
+{
+    bus->setReplyRouting(sim::ReplyRouting::AllHandles);
+    HANDLE channel = openOverlapped(commandPath);
+    HANDLE probe = openOverlapped(commandPath);
+    ASSERT_EQ(exchangeFrame(channel, frame(0x30, 6)).at(3), 0x30);
+    EXPECT_EQ(readReport(probe, 64, 1000).at(3), 0x30);
+    CloseHandle(channel);
+    CloseHandle(probe);
+}
+
 TEST_F(SeamTest, ShortBuffersAndWrongLengthsAreRefused)
 {
     HANDLE h = openOverlapped(commandPath);
