@@ -12,10 +12,10 @@
 #include <string>
 
 #include "hidseam/Bus.h"
-#include "hidseam/PipeLineChannel.h"
 #include "hidseam/PipeProtocol.h"
 #include "sim/PipeServer.h"
 #include "sim/SimBus.h"
+#include "sim/SimhidProcess.h"
 
 namespace {
 
@@ -29,26 +29,10 @@ std::wstring pipeName(std::wstring name)
 
 int runControl(const std::wstring& name, const std::string& command)
 {
-    HANDLE pipe = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 50 && pipe == INVALID_HANDLE_VALUE; ++attempt) {
-        pipe = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                           nullptr);
-        if (pipe == INVALID_HANDLE_VALUE) Sleep(100);
-    }
-    if (pipe == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "simhid: no simulator at %ls\n", name.c_str());
-        return 2;
-    }
-    LineChannel channel(pipe);
-    std::string line;
-    if (!channel.writeLine("1 ctl " + command) || !channel.readLine(line)) {
-        std::fprintf(stderr, "simhid: the simulator closed the pipe\n");
-        return 2;
-    }
-    const auto tokens = splitTokens(line);
-    const std::string answer = tokens.size() >= 4 ? decodeText(tokens[3]) : "error bad answer";
+    const std::string answer = sim::sendControl(name, command);
     std::printf("%s\n", answer.c_str());
-    return answer.rfind("ok", 0) == 0 ? 0 : 1;
+    if (answer.rfind("ok", 0) == 0) return 0;
+    return answer.rfind("error no simulator", 0) == 0 || answer.rfind("error the simulator", 0) == 0 ? 2 : 1;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "hidseam/PipeLineChannel.h"
 #include "hidseam/PipeProtocol.h"
 #include "sim/PipeServer.h"
+#include "sim/SimhidProcess.h"
 
 using namespace simtest;
 
@@ -26,17 +27,7 @@ struct PipeClient {
     ~PipeClient() { hidseam::installBus(nullptr); }
 };
 
-std::string control(const std::wstring& pipe, const std::string& command)
-{
-    HANDLE h = CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "no pipe";
-    hidseam::pipe::LineChannel channel(h);
-    std::string line;
-    if (!channel.writeLine("7 ctl " + command) || !channel.readLine(line)) return "broken";
-    const auto t = hidseam::pipe::splitTokens(line);
-    return t.size() >= 4 ? hidseam::pipe::decodeText(t[3]) : line;
-}
+std::string control(const std::wstring& pipe, const std::string& command) { return sim::sendControl(pipe, command); }
 
 TEST(PipeBus, OverlappedExchangesNotificationsAndUnplugAcrossThePipe)
 {
@@ -87,20 +78,13 @@ TEST(PipeBus, OverlappedExchangesNotificationsAndUnplugAcrossThePipe)
 
 TEST(PipeBus, SimhidProgramServesAnotherProcess)
 {
-    const char* dir = std::getenv("KESTRO_SIMHID_EXE");
-    if (!dir) GTEST_SKIP() << "KESTRO_SIMHID_EXE not set";
-    const std::wstring pipe = uniquePipe(L"proc");
-    std::wstring commandLine = L"\"" + hidseam::pipe::fromUtf8(dir) + L"\" --pipe " + pipe;
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-
-    std::string answer;
-    for (int i = 0; i < 100 && (answer = control(pipe, "devices")).rfind("ok", 0) != 0; ++i) Sleep(100);
-    EXPECT_EQ(answer, "ok keyboard plugged\nkeyboard:rx plugged\nmouse plugged\nmouse:rx plugged");
+    const char* exe = std::getenv("KESTRO_SIMHID_EXE");
+    if (!exe) GTEST_SKIP() << "KESTRO_SIMHID_EXE not set";
+    sim::SimhidProcess simulator(hidseam::pipe::fromUtf8(exe));
+    ASSERT_TRUE(simulator.running());
+    EXPECT_EQ(simulator.control("devices"), "ok keyboard plugged\nkeyboard:rx plugged\nmouse plugged\nmouse:rx plugged");
     {
-        PipeClient client(pipe);
+        PipeClient client(simulator.pipeName());
         const auto paths = enumerateWithSetupApi();
         ASSERT_EQ(paths.size(), 8u);
         HANDLE keyboard = openOverlapped(paths[0]);
@@ -109,10 +93,10 @@ TEST(PipeBus, SimhidProgramServesAnotherProcess)
         EXPECT_EQ(info[8 + 5], 125);  // key slots
         CloseHandle(keyboard);
     }
-    EXPECT_EQ(control(pipe, "quit"), "ok quitting");
-    EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    EXPECT_NE(simulator.control("log keyboard").find("03 len=34 off=0 via=cable"), std::string::npos);
+    simulator.stop();
+    EXPECT_FALSE(simulator.running());
+    EXPECT_EQ(simulator.control("devices").rfind("error", 0), 0u);
 }
 
 }  // namespace
