@@ -131,7 +131,7 @@ std::string SimBus::control(const std::string& line)
                    "fault <product> <kind> [cmd= offset= times= delay= value= via=] | clearfaults <product> | "
                    "openfail <device> <error> [times] | mem <product> <area> <offset> <length> | "
                    "poke <product> <area> <offset> <hex> | counters <product> | log <product> [last=N] | "
-                   "trace [after=N] | cleartrace | routing writer|all | cfu <name> offers|default-offer|content|"
+                   "trace [after=N] [device=name] | cleartrace | routing writer|all | cfu <name> offers|default-offer|content|"
                    "default-content|delay|components|state ...";
         } else if (verb == "devices") {
             for (const std::string& name : deviceNames()) out << name << (isPlugged(name) ? " plugged\n" : " unplugged\n");
@@ -275,8 +275,10 @@ std::string SimBus::control(const std::string& line)
                 out << head << hex(r.data) << "\n";
             }
         } else if (verb == "trace") {
-            const uint64_t after = static_cast<uint64_t>(option(options(a, 1), "after", 0, 10));
-            for (const TraceEntry& e : trace(after)) out << formatTraceEntry(e) << "\n";
+            const Options o = options(a, 1);
+            const uint64_t after = static_cast<uint64_t>(option(o, "after", 0, 10));
+            const std::string device = o.count("device") ? o.at("device") : std::string();
+            for (const TraceEntry& e : trace(after, device)) out << formatTraceEntry(e) << "\n";
         } else if (verb == "cleartrace") {
             clearTrace();
         } else if (verb == "routing") {

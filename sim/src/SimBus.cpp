@@ -201,12 +201,12 @@ size_t SimBus::openHandleCount(const std::string& deviceName) const
     return count;
 }
 
-std::vector<TraceEntry> SimBus::trace(uint64_t afterSequence) const
+std::vector<TraceEntry> SimBus::trace(uint64_t afterSequence, const std::string& device) const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::vector<TraceEntry> entries;
     for (const TraceEntry& e : trace_)
-        if (e.sequence > afterSequence) entries.push_back(e);
+        if (e.sequence > afterSequence && (device.empty() || e.device == device)) entries.push_back(e);
     return entries;
 }
 
@@ -312,38 +312,56 @@ void SimBus::write(uint64_t handleId, uint64_t writeToken, const Bytes& report)
     sink->onWriteDone(writeToken, outcome.error);
 }
 
-#define SIMBUS_REQUEST(call, eventName, reportRef)                                               \
-    std::lock_guard<std::recursive_mutex> lock(mutex_);                                          \
-    const OpenHandle* handle = handleLocked(handleId);                                           \
-    if (!handle) return kErrorDeviceNotConnected;                                                \
-    Slot* slot = slotLocked(handle->device);                                                     \
-    const int index = static_cast<int>(handle->interfaceIndex);                                  \
-    const uint32_t error = slot->device->call;                                                   \
-    recordLocked(slot->device->name(), index, eventName, reportRef, error);                      \
-    finishHandlerLocked(*slot);                                                                  \
+template <typename Handler>
+uint32_t SimBus::requestLocked(uint64_t handleId, const char* event, Handler handler)
+{
+    const OpenHandle* handle = handleLocked(handleId);
+    if (!handle) return kErrorDeviceNotConnected;
+    Slot* slot = slotLocked(handle->device);
+    Bytes traced;
+    const uint32_t error = handler(*slot->device, handle->interfaceIndex, traced);
+    recordLocked(slot->device->name(), static_cast<int>(handle->interfaceIndex), event, traced, error);
+    finishHandlerLocked(*slot);
     return error;
+}
 
 uint32_t SimBus::getFeature(uint64_t handleId, Bytes& report)
 {
-    SIMBUS_REQUEST(onGetFeature(handle->interfaceIndex, report), "get-feature", report)
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return requestLocked(handleId, "get-feature", [&](SimDevice& d, size_t i, Bytes& traced) {
+        const uint32_t error = d.onGetFeature(i, report);
+        traced = report;
+        return error;
+    });
 }
 
 uint32_t SimBus::setFeature(uint64_t handleId, const Bytes& report)
 {
-    SIMBUS_REQUEST(onSetFeature(handle->interfaceIndex, report), "set-feature", report)
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return requestLocked(handleId, "set-feature", [&](SimDevice& d, size_t i, Bytes& traced) {
+        traced = report;
+        return d.onSetFeature(i, report);
+    });
 }
 
 uint32_t SimBus::getInputReport(uint64_t handleId, Bytes& report)
 {
-    SIMBUS_REQUEST(onGetInputReport(handle->interfaceIndex, report), "get-input", report)
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return requestLocked(handleId, "get-input", [&](SimDevice& d, size_t i, Bytes& traced) {
+        const uint32_t error = d.onGetInputReport(i, report);
+        traced = report;
+        return error;
+    });
 }
 
 uint32_t SimBus::setOutputReport(uint64_t handleId, const Bytes& report)
 {
-    SIMBUS_REQUEST(onSetOutputReport(handle->interfaceIndex, handleId, report), "set-output", report)
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return requestLocked(handleId, "set-output", [&](SimDevice& d, size_t i, Bytes& traced) {
+        traced = report;
+        return d.onSetOutputReport(i, handleId, report);
+    });
 }
-
-#undef SIMBUS_REQUEST
 
 uint32_t SimBus::describe(uint64_t handleId, hidseam::InterfaceDescription* description)
 {

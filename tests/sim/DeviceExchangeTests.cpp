@@ -288,7 +288,8 @@ TEST(Devices, ControlCommandsDriveTheSameState)
     EXPECT_EQ(bus->control("mem nobody info 0 1"), "error no product nobody");
     Channel cable(pathOf(*bus, "m", 0));
     EXPECT_EQ(cable.send(0x05, 1).at(7), 0xFF);
-    const std::string trace = bus->control("trace");
+    const std::string trace = bus->control("trace device=m");
+    EXPECT_EQ(trace.find(" m:rx "), std::string::npos);
     EXPECT_NE(trace.find(" m 0 write 0 04"), std::string::npos);
     EXPECT_NE(bus->control("counters m").find("cmd05=1"), std::string::npos);
 }

@@ -59,7 +59,7 @@ public:
     size_t openHandleCount(const std::string& deviceName) const;
 
     // Trace.
-    std::vector<TraceEntry> trace(uint64_t afterSequence = 0) const;
+    std::vector<TraceEntry> trace(uint64_t afterSequence = 0, const std::string& device = std::string()) const;
     uint64_t lastTraceSequence() const;
     void clearTrace();
     void setTraceLimit(size_t entries);
@@ -113,6 +113,9 @@ private:
                       uint32_t error = 0, std::string text = std::string());
     void runTimer();
     void finishHandlerLocked(Slot& slot);
+    // Runs a HidD_* request of a handle against its device and traces it.
+    template <typename Handler>
+    uint32_t requestLocked(uint64_t handleId, const char* event, Handler handler);
 
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<Slot>> slots_;  // in enumeration order
