@@ -1,0 +1,277 @@
+#include "link/device/TolvarenUSBDevice.h"
+
+#include "link/DebugOutput.h"
+#include "link/TextConvert.h"
+
+#include <cstring>
+#include <mutex>
+
+using DuiLib::CControlUI;
+
+DUI_BEGIN_MESSAGE_MAP(CTolvarenUSBDevice, DuiLib::CNotifyPump)
+DUI_END_MESSAGE_MAP()
+
+CControlUI* CTolvarenUSBDevice::CreateControl()
+{
+    return new CTolvarenUSBDevice;
+}
+
+CTolvarenUSBDevice::CTolvarenUSBDevice()
+{
+    m_wiredInterface.idSlot = kNoIdSlot;
+    m_wiredInterface.deviceId = kNoDeviceId;
+    m_receiverInterface.idSlot = kNoIdSlot;
+    m_receiverInterface.deviceId = kNoDeviceId;
+}
+
+CTolvarenUSBDevice::~CTolvarenUSBDevice()
+{
+    // The device classes have stopped their threads by now; the channels close
+    // their interfaces in their own destructors.
+    m_keyButtons.clear();
+    m_lightButtons.clear();
+    m_keySlotMap.clear();
+    m_keyLedMap.clear();
+    m_keyExtraMap.clear();
+    m_keyMap.clear();
+    for (auto& document : m_documents) document = Json::Value();
+}
+
+LPCTSTR CTolvarenUSBDevice::GetClass() const
+{
+    return _T("TolvarenUSBDevice");
+}
+
+LPVOID CTolvarenUSBDevice::GetInterface(LPCTSTR pstrName)
+{
+    return CHorizontalLayoutUI::GetInterface(pstrName);
+}
+
+bool CTolvarenUSBDevice::IsOwnControl(CControlUI* sender)
+{
+    if (sender == nullptr || sender == this) return false;
+    for (CControlUI* parent = sender->GetParent(); parent != nullptr; parent = parent->GetParent()) {
+        if (parent == this) return true;
+    }
+    return false;
+}
+
+void CTolvarenUSBDevice::Notify(DuiLib::TNotifyUI& msg)
+{
+    if (!IsOwnControl(msg.pSender)) return;
+    DebugOutput(L"测试成功   、n");
+    LoopDispatch(msg);
+}
+
+// ---- binding the picture ----
+
+void CTolvarenUSBDevice::InitDevicePage()
+{
+    if (m_deviceXml.empty()) {
+        // No picture: nothing to bind, and no LEDs or keys to drive.
+        m_keyCount = 0;
+        m_ledCount = 0;
+        m_ledValues.clear();
+        m_lightButtons.clear();
+        m_keyButtons.clear();
+        return;
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        CControlUI* child = GetItemAt(i);
+        if (child != nullptr && _tcscmp(child->GetClass(), _T("SelectPanel")) == 0) m_selectPanel = child;
+    }
+    BindButtons();
+}
+
+void CTolvarenUSBDevice::BindButtons()
+{
+    auto* panel = m_selectPanel ? static_cast<DuiLib::CContainerUI*>(m_selectPanel->GetInterface(_T("Container")))
+                                : nullptr;
+    if (panel == nullptr) return;
+    for (int i = 0; i < panel->GetCount(); ++i) {
+        CControlUI* child = panel->GetItemAt(i);
+        if (child == nullptr || _tcscmp(child->GetClass(), _T("DeviceKeyButton")) != 0) continue;
+        std::wstring prefix;
+        int index = 0;
+        if (SplitIndexedName(child->GetName().GetData(), prefix, index) && _wcsicmp(prefix.c_str(), L"key_") == 0 &&
+            index >= 0 && index < static_cast<int>(m_keyButtons.size())) {
+            m_keyButtons[index] = child;
+        }
+        prefix.clear();
+        index = 0;
+        if (SplitIndexedName(child->GetUserData().GetData(), prefix, index) &&
+            _wcsicmp(prefix.c_str(), L"light_") == 0 && index >= 0 &&
+            index < static_cast<int>(m_lightButtons.size())) {
+            m_lightButtons[index] = child;
+        }
+    }
+}
+
+CControlUI* CTolvarenUSBDevice::GetKeyButton(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_keyButtons.size()) ? m_keyButtons[index] : nullptr;
+}
+
+CControlUI* CTolvarenUSBDevice::GetLightButton(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_lightButtons.size()) ? m_lightButtons[index] : nullptr;
+}
+
+// ---- slots with their base behaviour ----
+
+int CTolvarenUSBDevice::ApplyProfileLighting() { return 0; }
+void CTolvarenUSBDevice::EffectBreathing() {}
+void CTolvarenUSBDevice::EffectBreathingFourColor() {}
+void CTolvarenUSBDevice::EffectStatic() {}
+void CTolvarenUSBDevice::EffectSpectrum() {}
+void CTolvarenUSBDevice::EffectBlink() {}
+void CTolvarenUSBDevice::EffectBlinkFourColor() {}
+
+void CTolvarenUSBDevice::EffectOff()
+{
+    for (auto& value : m_ledValues) value = 0;
+}
+
+void CTolvarenUSBDevice::SendLightFrame() {}
+
+void CTolvarenUSBDevice::SetLedValue(int ledIndex, uint32_t value)
+{
+    if (ledIndex >= 0 && ledIndex < static_cast<int>(m_ledValues.size())) m_ledValues[ledIndex] = value;
+}
+
+uint32_t CTolvarenUSBDevice::GetLedValue(int ledIndex)
+{
+    return ledIndex >= 0 && ledIndex < static_cast<int>(m_ledValues.size()) ? m_ledValues[ledIndex] : 0;
+}
+
+void CTolvarenUSBDevice::OnConnected() {}
+void CTolvarenUSBDevice::OnResync() {}
+void CTolvarenUSBDevice::OnSpareTimerA() {}
+void CTolvarenUSBDevice::OnSpareTimerB() {}
+void CTolvarenUSBDevice::QueryPowerStatus() {}
+int CTolvarenUSBDevice::IsLinkOnline() { return 1; }
+int CTolvarenUSBDevice::LoadProfile() { return 0; }
+int CTolvarenUSBDevice::ReservedQuery() { return 0; }
+void CTolvarenUSBDevice::RefreshSettingsUI() {}
+void CTolvarenUSBDevice::ReservedHookA() {}
+void CTolvarenUSBDevice::ReservedHookB() {}
+void CTolvarenUSBDevice::ResetStaleMacroKeys() {}
+void CTolvarenUSBDevice::RestoreDefaultProfile() {}
+std::vector<int> CTolvarenUSBDevice::CollectAssignedMacros() { return {}; }
+int CTolvarenUSBDevice::WriteKeyTable(int, std::vector<KeyAssignmentEntry>) { return 0; }
+int CTolvarenUSBDevice::WriteCurrentKeyTable(int) { return 0; }
+int CTolvarenUSBDevice::WriteCurrentSecondKeyTable(int) { return 0; }
+int CTolvarenUSBDevice::WriteSecondKeyTable(int, std::vector<KeyAssignmentEntry>) { return 0; }
+int CTolvarenUSBDevice::WriteMacros(std::vector<int>) { return 0; }
+int CTolvarenUSBDevice::WriteSettingsBlock(int, int, int, int, int) { return 0; }
+void CTolvarenUSBDevice::LoadNameLists() {}
+
+void CTolvarenUSBDevice::SetKeyMap(std::map<int, int> keyMap)
+{
+    m_keyMap = std::move(keyMap);
+}
+
+void CTolvarenUSBDevice::DecayKeyLevel(int, int) {}
+void CTolvarenUSBDevice::MarkPressedKeys() {}
+void CTolvarenUSBDevice::RotateKeyRing(int) {}
+
+void CTolvarenUSBDevice::ClearKeyLevels()
+{
+    std::memset(m_reactiveLevels, 0, sizeof(m_reactiveLevels));
+    std::memset(m_keyRing, 0, sizeof(m_keyRing));
+}
+
+int CTolvarenUSBDevice::GetFunctionPage() { return m_functionPage; }
+void CTolvarenUSBDevice::UpdateProfilePaths() {}
+std::wstring CTolvarenUSBDevice::GetProfilePath() { return std::wstring(); }
+void CTolvarenUSBDevice::SaveProfile() {}
+void CTolvarenUSBDevice::SetLightListIndex(int index) { m_lightListIndex = index; }
+int CTolvarenUSBDevice::GetLightListIndex() { return m_lightListIndex; }
+
+void CTolvarenUSBDevice::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
+{
+    const uint32_t words[4] = {w0, w1, w2, w3};
+    std::memcpy(&m_lightInfo, words, sizeof(m_lightInfo));
+}
+
+void CTolvarenUSBDevice::SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2)
+{
+    const uint32_t words[3] = {w0, w1, w2};
+    std::memcpy(&m_audioLightInfo, words, sizeof(m_audioLightInfo));
+}
+
+AudioLightInfo CTolvarenUSBDevice::GetAudioLightInfo(int)
+{
+    return m_audioLightInfo;
+}
+
+void CTolvarenUSBDevice::SelectKey(int keyIndex) { m_selectedKey = keyIndex; }
+void CTolvarenUSBDevice::SelectSecondKey(int keyIndex) { m_selectedSecondKey = keyIndex; }
+void CTolvarenUSBDevice::OnAudioSpectrum(const int*, int) {}
+void CTolvarenUSBDevice::OnAudioData(const int*, int) {}
+
+// ---- accessors with side effects ----
+
+void CTolvarenUSBDevice::SetKeyCount(int count)
+{
+    if (count < 0 || count == m_keyCount) return;
+    m_keyCount = count;
+    m_keyButtons.assign(count, nullptr);
+}
+
+void CTolvarenUSBDevice::SetLedCount(int count)
+{
+    if (count < 0) return;
+    std::lock_guard<CriticalSection> lock(m_keyStateLock);
+    if (count != m_ledCount) {
+        m_ledCount = count;
+        m_lightButtons.assign(count, nullptr);
+        m_ledValues.resize(count);
+        m_keyLightStates.resize(count);
+    }
+    for (int i = 0; i < count; ++i) {
+        m_keyLightStates[i] = KeyLightState{};
+        m_ledValues[i] = 0;
+    }
+}
+
+void CTolvarenUSBDevice::SetWiredInterface(const DeviceInterfaceInfo& info)
+{
+    m_wiredInterface = info;
+    SetDeviceKind(info.deviceKind, info.subKind);
+}
+
+void CTolvarenUSBDevice::SetPowerPanel(IDevicePowerPanel* panel)
+{
+    m_powerPanel = panel;
+    if (m_powerPanel != nullptr) m_powerPanel->ShowPowerLayout(IsBatteryCapable());
+}
+
+void CTolvarenUSBDevice::SetBatteryCapable(bool capable)
+{
+    m_batteryCapable = capable ? 1 : 0;
+    if (m_powerPanel != nullptr) m_powerPanel->ShowPowerLayout(capable);
+}
+
+void CTolvarenUSBDevice::SetInBackground(bool inBackground)
+{
+    // Only battery queries look at the flag, so only battery devices keep it.
+    if (IsBatteryCapable()) m_inBackground = inBackground ? 1 : 0;
+}
+
+void CTolvarenUSBDevice::SetLightControl(bool on)
+{
+    m_lightControl = on ? 1 : 0;
+    if (on && m_deviceKind == kKindKeyboard) m_commandChannel.StartSoftLight();
+}
+
+std::wstring CTolvarenUSBDevice::GetDefaultDataFolder()
+{
+    std::wstring folder = DuiLib::CPaintManagerUI::GetInstancePath().GetData();
+    return folder + L"DefaultData\\";
+}
+
+std::wstring CTolvarenUSBDevice::GetDefaultProfilePath() const
+{
+    return GetDefaultDataFolder() + m_dataFolderName + L".Json";
+}

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "duilib/UIlib.h"
+#include "link/CriticalSection.h"
+#include "link/DeviceCommand.h"
+#include "link/DeviceCommandChannel.h"
+#include "link/DeviceInterfaceInfo.h"
+#include "link/device/DevicePowerPanel.h"
+#include "link/profile/AudioLightInfo.h"
+#include "link/profile/KeyAssignmentEntry.h"
+#include "link/profile/KeyLightState.h"
+#include "link/profile/LightEffectStep.h"
+#include "link/profile/LightInfo.h"
+
+#include <json/json.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CDeviceOptionUI;
+class CLightControlUI;
+class CDeviceProfileUI;
+class CAboutControlUI;
+
+// Base of every device page: the configuration page the user sees (a
+// horizontal layout built from the model's device XML), the owner of the
+// device's command and notification channels, and the device's identity,
+// names and folders. The virtual operations after the UI library's are the
+// interface through which the main window, the device tab's timers and the
+// lighting threads drive any device without knowing its class; the base
+// behaviour of each is the quiet one, and the device classes override what
+// they need.
+class CTolvarenUSBDevice : public DuiLib::CHorizontalLayoutUI,
+                           public DuiLib::CNotifyPump,
+                           public DuiLib::INotifyUI {
+public:
+    static constexpr int kReactiveLevelCount = 170;
+    static constexpr int kKeyRingSize = 23;
+
+    static DuiLib::CControlUI* CreateControl();
+
+    CTolvarenUSBDevice();
+    ~CTolvarenUSBDevice() override;
+    CTolvarenUSBDevice(const CTolvarenUSBDevice&) = delete;
+    CTolvarenUSBDevice& operator=(const CTolvarenUSBDevice&) = delete;
+
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    // The device-page interface, in slot order.
+    virtual void InitDevicePage();
+    virtual int ApplyProfileLighting();
+    virtual void EffectBreathing();
+    virtual void EffectBreathingFourColor();
+    virtual void EffectStatic();
+    virtual void EffectSpectrum();
+    virtual void EffectBlink();
+    virtual void EffectBlinkFourColor();
+    virtual void EffectOff();
+    virtual void SendLightFrame();
+    virtual void SetLedValue(int ledIndex, uint32_t value);
+    virtual uint32_t GetLedValue(int ledIndex);
+    virtual void OnConnected();
+    virtual void OnResync();
+    virtual void OnSpareTimerA();
+    virtual void OnSpareTimerB();
+    virtual void QueryPowerStatus();
+    virtual int IsLinkOnline();
+    virtual int LoadProfile();
+    virtual int ReservedQuery();
+    virtual void RefreshSettingsUI();
+    virtual void ReservedHookA();
+    virtual void ReservedHookB();
+    virtual void ResetStaleMacroKeys();
+    virtual void RestoreDefaultProfile();
+    virtual std::vector<int> CollectAssignedMacros();
+    virtual int WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys);
+    virtual int WriteCurrentKeyTable(int profileIndex);
+    virtual int WriteCurrentSecondKeyTable(int profileIndex);
+    virtual int WriteSecondKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys);
+    virtual int WriteMacros(std::vector<int> macroIndexes);
+    virtual int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d);
+    virtual void LoadNameLists();
+    virtual void SetKeyMap(std::map<int, int> keyMap);
+    virtual void DecayKeyLevel(int ledIndex, int mode);
+    virtual void MarkPressedKeys();
+    virtual void RotateKeyRing(int direction);
+    virtual void ClearKeyLevels();
+    virtual int SelectFunctionPage(int pageType);
+    virtual int GetFunctionPage();
+    virtual void UpdateProfilePaths();
+    virtual std::wstring GetProfilePath();
+    virtual void SaveProfile();
+    virtual void SetLightListIndex(int index);
+    virtual int GetLightListIndex();
+    virtual void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3);
+    virtual void SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2);
+    virtual AudioLightInfo GetAudioLightInfo(int flag);
+    virtual void SelectKey(int keyIndex);
+    virtual void SelectSecondKey(int keyIndex);
+    virtual void OnAudioSpectrum(const int* values, int count);
+    virtual void OnAudioData(const int* values, int count);
+
+    // Set while the main window builds the page.
+    void SetDeviceXml(const wchar_t* name) { m_deviceXml = name ? name : L""; }
+    const std::wstring& GetDeviceXml() const { return m_deviceXml; }
+    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    HWND GetMainWindow() const { return m_mainWindow; }
+    void SetProfileName(const wchar_t* name) { m_profileName = name ? name : L""; }
+    const std::wstring& GetProfileName() const { return m_profileName; }
+    void SetLightConfigName(const wchar_t* name) { m_lightConfigName = name ? name : L""; }
+    const std::wstring& GetLightConfigName() const { return m_lightConfigName; }
+    void SetDataFolderName(const wchar_t* name) { m_dataFolderName = name ? name : L""; }
+    const std::wstring& GetDataFolderName() const { return m_dataFolderName; }
+    void SetKeyCount(int count);
+    int GetKeyCount() const { return m_keyCount; }
+    void SetLedCount(int count);
+    int GetLedCount() const { return m_ledCount; }
+    void SetModelIndex(int index) { m_modelIndex = index; }
+    int GetModelIndex() const { return m_modelIndex; }
+    void SetDeviceKind(int kind, int subKind)
+    {
+        m_deviceKind = kind;
+        m_deviceSubKind = subKind;
+    }
+    int GetDeviceKind() const { return m_deviceKind; }
+    void SetDeviceSubKind(int subKind) { m_deviceSubKind = subKind; }
+    int GetDeviceSubKind() const { return m_deviceSubKind; }
+    DuiLib::CControlUI* GetSelectPanel() const { return m_selectPanel; }
+    void SetWiredInterface(const DeviceInterfaceInfo& info);
+    DeviceInterfaceInfo GetWiredInterface() const { return m_wiredInterface; }
+    void SetReceiverInterface(const DeviceInterfaceInfo& info) { m_receiverInterface = info; }
+    DeviceInterfaceInfo GetReceiverInterface() const { return m_receiverInterface; }
+    void SetDeviceOption(CDeviceOptionUI* tab) { m_deviceOption = tab; }
+    CDeviceOptionUI* GetDeviceOption() const { return m_deviceOption; }
+    void SetPowerPanel(IDevicePowerPanel* panel);
+    IDevicePowerPanel* GetPowerPanel() const { return m_powerPanel; }
+    void SetBatteryCapable(bool capable);
+    bool IsBatteryCapable() const { return m_batteryCapable != 0; }
+    void SetInBackground(bool inBackground);
+    bool IsInBackground() const { return m_inBackground != 0; }
+    void SetLightControl(bool on);
+    bool IsLightControlOn() const { return m_lightControl != 0; }
+    void SetWindowActive(bool active) { m_windowActive = active ? 1 : 0; }
+    bool IsWindowActive() const { return m_windowActive != 0; }
+    // HID version numbers of the interfaces as they were when opened.
+    void SetWiredVersion(uint16_t version) { m_wiredVersion = version; }
+    uint16_t GetWiredVersion() const { return m_wiredVersion; }
+    void SetReceiverVersion(uint16_t version) { m_receiverVersion = version; }
+    uint16_t GetReceiverVersion() const { return m_receiverVersion; }
+
+    // Folders, each ending with a backslash.
+    static std::wstring GetDefaultDataFolder();
+    std::wstring GetDefaultProfilePath() const;
+    std::wstring GetUserDataFolder() const;
+
+    DeviceCommandChannel& CommandChannel() { return m_commandChannel; }
+    DeviceCommandChannel& NotifyChannel() { return m_notifyChannel; }
+    DuiLib::CControlUI* GetKeyButton(int index) const;
+    DuiLib::CControlUI* GetLightButton(int index) const;
+    const LightInfo& CurrentLightInfo() const { return m_lightInfo; }
+    int GetSelectedKey() const { return m_selectedKey; }
+    int GetSelectedSecondKey() const { return m_selectedSecondKey; }
+
+protected:
+    DUI_DECLARE_MESSAGE_MAP()
+
+    // Channels.
+    DeviceCommandChannel m_commandChannel;
+    DeviceCommandChannel m_notifyChannel;
+    uint8_t m_deviceInfo[kDeviceInfoBlockSize] = {};
+    uint8_t m_deviceIdentity[kDeviceIdBlockSize] = {};
+
+    // Bound controls; none of them owned.
+    CLightControlUI* m_lightPanel = nullptr;
+    CDeviceProfileUI* m_profilePanel = nullptr;
+    CAboutControlUI* m_aboutPanel = nullptr;
+    uint16_t m_receiverVersion = 0;
+    uint16_t m_wiredVersion = 0;
+    DuiLib::CControlUI* m_selectPanel = nullptr;
+    CDeviceOptionUI* m_deviceOption = nullptr;
+    IDevicePowerPanel* m_powerPanel = nullptr;
+    DuiLib::CTabLayoutUI* m_functionSwitch = nullptr;
+    DuiLib::CTabLayoutUI* m_keyFunctionSwitch = nullptr;
+
+    // Names and identity.
+    std::wstring m_deviceXml;
+    HWND m_mainWindow = nullptr;
+    std::wstring m_profileName;
+    std::wstring m_lightConfigName;
+    std::wstring m_dataFolderName;
+    int32_t m_deviceKind = 0;
+    int32_t m_deviceSubKind = 0;
+    int m_keyCount = 0;
+    int m_ledCount = 0;
+    int m_modelIndex = -1;
+    int m_pageIndex = -1;
+    int m_selectedKey = -1;
+    int m_selectedSecondKey = -1;
+    int m_functionPage = 1;
+
+    std::vector<DuiLib::CControlUI*> m_keyButtons;
+    std::vector<DuiLib::CControlUI*> m_lightButtons;
+    std::map<int, uint8_t> m_keySlotMap;
+    std::map<int, uint8_t> m_keyLedMap;
+    std::map<int, uint8_t> m_keyExtraMap;
+    std::vector<std::wstring> m_nameLists[6];
+    std::map<int, int> m_keyMap;
+
+    // Written by the light threads, read by the UI thread; one 32-bit store each.
+    std::vector<uint32_t> m_ledValues;
+    LightInfo m_lightInfo{};
+    Json::Value m_documents[3];
+    CriticalSection m_sequenceLock;
+    CriticalSection m_keyStateLock;
+    std::vector<LightEffectStep> m_lightSequence;
+    std::vector<KeyLightState> m_keyLightStates;
+    int m_sequenceStep = 0;
+    int m_sequenceStepCount = 0;
+
+    volatile LONG m_lightControl = 1;
+    volatile LONG m_windowActive = 1;
+
+    uint8_t m_effectPhase = 0;
+    uint8_t m_wheelIndex = 0;
+    bool m_blinkOn = false;
+    DWORD m_lastBlinkToggle = 0;
+    uint8_t m_reactiveLevels[kReactiveLevelCount] = {};
+    uint8_t m_keyRing[kKeyRingSize] = {};
+
+    LONG m_batteryCapable = 0;
+    LONG m_inBackground = 0;
+
+    DeviceInterfaceInfo m_wiredInterface{};
+    DeviceInterfaceInfo m_receiverInterface{};
+    int m_lightListIndex = 0;
+    AudioLightInfo m_audioLightInfo{};
+
+private:
+    // True when the sender is a control inside this page.
+    bool IsOwnControl(DuiLib::CControlUI* sender);
+    void BindButtons();
+};

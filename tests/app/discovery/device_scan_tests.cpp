@@ -1,0 +1,225 @@
+// The polling pass against the simulated bus: which interfaces are claimed, in which slots, with which
+// device ids, and what the main window is told.
+#include "SlotMessageWindow.h"
+
+#include "app/discovery/DeviceScan.h"
+#include "link/DeviceCommandChannel.h"
+#include "link/ModelTables.h"
+#include "sim/ScopedBus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+// The table row (= interface slot) of one interface of a model.
+int RowOf(int model, int kind, int subKind)
+{
+    for (int row = 0; row < kSupportedInterfaceCount; ++row) {
+        const DeviceInterfaceInfo& info = SupportedInterfaceTable[row];
+        if (info.modelIndex == model && info.deviceKind == kind && info.subKind == subKind) return row;
+    }
+    return -1;
+}
+
+int CountCommands(const sim::CommandProduct& product, uint8_t command)
+{
+    const auto log = product.log();
+    return static_cast<int>(
+        std::count_if(log.begin(), log.end(), [command](const sim::CommandRecord& r) { return r.command == command; }));
+}
+
+sim::ProductConfig Mouse(int model, bool cable = true, bool receiver = false)
+{
+    sim::ProductConfig config;
+    config.kind = sim::ProductKind::Mouse;
+    config.model = model;
+    config.hasCable = cable;
+    config.hasReceiver = receiver;
+    return config;
+}
+
+class DeviceScanTest : public ::testing::Test {
+protected:
+    DeviceScanTest() : window(slots)
+    {
+        slots.Fill();
+        settings.mainWindow = window.Handle();
+        settings.appActiveMessage = SlotMessageWindow::kAppActive;
+        settings.pauseMs = 0;
+    }
+
+    void Pass() { ASSERT_TRUE(RunDeviceScanPass(slots, settings, probe, firstPass)); }
+
+    sim::ScopedBus bus;
+    DeviceSlotLists slots;
+    SlotMessageWindow window;
+    DeviceScanSettings settings;
+    DeviceCommandChannel probe;
+    bool firstPass = true;
+};
+
+TEST_F(DeviceScanTest, NothingAttachedSendsNothingButActivatesTheWindowOnce)
+{
+    Pass();
+    Pass();
+    EXPECT_TRUE(window.events.empty());
+    EXPECT_EQ(1, window.TakePostedAppActive());
+}
+
+TEST_F(DeviceScanTest, WiredMouseClaimsBothInterfacesAndRecordsItsId)
+{
+    auto mouse = bus->addProduct("mouse", Mouse(7));
+    Pass();
+    const std::vector<int> expected = {RowOf(7, kKindMouse, kSubKindVendor), RowOf(7, kKindMouse, kSubKindConsumer)};
+    EXPECT_EQ(expected, window.Arrived());
+    EXPECT_EQ(0, window.unmarked);  // the program's own senders mark what they send
+    EXPECT_EQ(1, slots.IdSlot(0).deviceId);
+    EXPECT_EQ(1, slots.IdSlot(0).inUse);
+    EXPECT_EQ(1, CountCommands(*mouse, CMD_READ_DEVICE_ID));  // asked once, by the command interface
+    window.Clear();
+    Pass();
+    EXPECT_TRUE(window.events.empty());  // claimed interfaces are not offered again
+}
+
+TEST_F(DeviceScanTest, WiredKeyboardWithoutSharedIdsIsClaimedWithoutAnyCommand)
+{
+    sim::ProductConfig config;
+    config.kind = sim::ProductKind::Keyboard;
+    config.model = 5;
+    config.hasReceiver = false;
+    auto keyboard = bus->addProduct("keyboard", config);
+    Pass();
+    const std::vector<int> expected = {RowOf(5, kKindKeyboard, kSubKindVendor),
+                                       RowOf(5, kKindKeyboard, kSubKindConsumer)};
+    EXPECT_EQ(expected, window.Arrived());
+    EXPECT_TRUE(keyboard->log().empty());
+}
+
+TEST_F(DeviceScanTest, TwoModelsSharingVendorAndProductIdAreToldApartById)
+{
+    bus->addProduct("m8", Mouse(8));
+    bus->addProduct("m7", Mouse(7));
+    Pass();
+    std::vector<int> arrived = window.Arrived();
+    std::sort(arrived.begin(), arrived.end());
+    std::vector<int> expected = {RowOf(7, kKindMouse, kSubKindVendor), RowOf(7, kKindMouse, kSubKindConsumer),
+                                 RowOf(8, kKindMouse, kSubKindVendor), RowOf(8, kKindMouse, kSubKindConsumer)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, arrived);
+    EXPECT_EQ(1, slots.IdSlot(0).deviceId);  // model 7
+    EXPECT_EQ(3, slots.IdSlot(2).deviceId);  // model 8
+    EXPECT_STREQ(slots.Slot(RowOf(8, kKindMouse, kSubKindVendor)).devicePath,
+                 bus->product("m8")->cable()->interfaces()[0].path.c_str());
+}
+
+TEST_F(DeviceScanTest, ConsumerInterfaceListedFirstWaitsForItsDevicesId)
+{
+    sim::ProductConfig config = Mouse(7);
+    config.consumerFirst = true;
+    bus->addProduct("mouse", config);
+    Pass();
+    EXPECT_EQ(std::vector<int>{RowOf(7, kKindMouse, kSubKindVendor)}, window.Arrived());
+    window.Clear();
+    Pass();
+    EXPECT_EQ(std::vector<int>{RowOf(7, kKindMouse, kSubKindConsumer)}, window.Arrived());
+}
+
+TEST_F(DeviceScanTest, IdThreeOnTheModelNineProductMeansModelNine)
+{
+    sim::ProductConfig config = Mouse(9);
+    config.deviceId = 3;
+    bus->addProduct("mouse", config);
+    Pass();
+    ASSERT_EQ(2u, window.Arrived().size());
+    EXPECT_EQ(RowOf(9, kKindMouse, kSubKindVendor), window.Arrived()[0]);
+    EXPECT_EQ(0, slots.IdSlot(4).deviceId);
+}
+
+TEST_F(DeviceScanTest, SecondIdenticalDeviceStaysUnclaimedAndIsAskedEveryPass)
+{
+    bus->addProduct("first", Mouse(7));
+    auto second = bus->addProduct("second", Mouse(7));
+    Pass();
+    Pass();
+    EXPECT_EQ(2u, window.Arrived().size());
+    EXPECT_EQ(2, CountCommands(*second, CMD_READ_DEVICE_ID));
+}
+
+TEST_F(DeviceScanTest, UnreadableIdIsRetriedInTheNextPass)
+{
+    auto mouse = bus->addProduct("mouse", Mouse(7));
+    sim::CommandFault fault;
+    fault.kind = sim::CommandFault::Kind::NoReply;
+    fault.command = CMD_READ_DEVICE_ID;
+    fault.times = 1;
+    mouse->addFault(fault);
+    Pass();
+    EXPECT_TRUE(window.Arrived().empty());
+    Pass();
+    EXPECT_EQ(2u, window.Arrived().size());
+}
+
+TEST_F(DeviceScanTest, UnplugReleasesEachInterfaceInSlotOrderAndReplugClaimsTheSameSlots)
+{
+    bus->addProduct("mouse", Mouse(7));
+    Pass();
+    const std::vector<int> claimed = window.Arrived();
+    window.Clear();
+    bus->unplug("mouse");
+    Pass();
+    EXPECT_EQ(claimed, window.Removed());
+    EXPECT_EQ(-1, slots.IdSlot(0).deviceId);
+    EXPECT_EQ(0, slots.IdSlot(0).inUse);
+    for (int slot : claimed) EXPECT_TRUE(slots.IsFree(slot));
+    window.Clear();
+    bus->plug("mouse");
+    Pass();
+    EXPECT_EQ(claimed, window.Arrived());
+}
+
+TEST_F(DeviceScanTest, MouseThroughItsReceiverClaimsTheReceiverRows)
+{
+    sim::ProductConfig config = Mouse(7, false, true);
+    config.linked = false;  // the receiver answers the id itself while its mouse is off
+    bus->addProduct("mouse", config);
+    Pass();
+    const std::vector<int> expected = {RowOf(7, kKindMouseReceiver, kSubKindVendor),
+                                       RowOf(7, kKindMouseReceiver, kSubKindConsumer)};
+    EXPECT_EQ(expected, window.Arrived());
+    EXPECT_EQ(1, slots.IdSlot(1).deviceId);
+}
+
+TEST_F(DeviceScanTest, CableAndReceiverOfOneMouseClaimTheirOwnSlotsAndComeAndGoApart)
+{
+    bus->addProduct("mouse", Mouse(7, true, true));
+    Pass();
+    EXPECT_EQ(4u, window.Arrived().size());
+    const int cableVendor = RowOf(7, kKindMouse, kSubKindVendor);
+    EXPECT_TRUE(slots.IsPairedSlotClaimed(cableVendor));
+    window.Clear();
+    bus->unplug("mouse");
+    Pass();
+    EXPECT_EQ((std::vector<int>{cableVendor, RowOf(7, kKindMouse, kSubKindConsumer)}), window.Removed());
+    EXPECT_FALSE(slots.IsPairedSlotClaimed(RowOf(7, kKindMouseReceiver, kSubKindVendor)));
+}
+
+TEST(DeviceScanThreadTest, SettingTheStopEventEndsTheThread)
+{
+    sim::ScopedBus bus;
+    DeviceSlotLists slots;
+    slots.Fill();
+    DeviceScanSettings settings;  // no window: nothing is attached, so nothing is sent
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    unsigned result = 99;
+    std::thread scanner([&] { result = RunDeviceScan(slots, stop, settings); });
+    Sleep(250);
+    SetEvent(stop);
+    scanner.join();
+    EXPECT_EQ(0u, result);
+    CloseHandle(stop);
+}
+
+}  // namespace
