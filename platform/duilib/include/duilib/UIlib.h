@@ -10,6 +10,7 @@
 #include "duilib/Core/UIDefine.h"
 #include "duilib/Utils/Utils.h"
 #include "duilib/Utils/DPI.h"
+#include "duilib/Utils/UILog.h"
 #include "duilib/Core/UIManager.h"
 #include "duilib/Core/UIBase.h"
 #include "duilib/Core/UIControl.h"

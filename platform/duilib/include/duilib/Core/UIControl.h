@@ -180,6 +180,7 @@ protected:
     bool m_bFloat;
     bool m_bSetPos;       // guards against re-entrant SetPos
     bool m_bResourceText;
+    bool m_bInited;       // DoInit runs once, when the control first gets a manager
 
     CDuiString m_sText;
     CDuiString m_sToolTip;

@@ -1,0 +1,47 @@
+// Helpers shared by the layer's sources (not part of the public interface).
+#pragma once
+
+#include "duilib/UIlib.h"
+#include <string>
+
+namespace DuiLib {
+namespace detail {
+
+// Writes one diagnostic line ("duilib: ...") to the debugger output and, when
+// set, to the log sink (tests capture it).
+void Log(LPCTSTR fmt, ...);
+typedef void (*LogSink)(LPCTSTR line);
+void SetLogSink(LogSink sink);
+
+// Attribute value parsing.
+bool ParseBool(LPCTSTR value);
+DWORD ParseColor(LPCTSTR value);                 // "#AARRGGBB", "#RRGGBB", "0x...", decimal
+RECT ParseRect(LPCTSTR value);                   // "l,t,r,b"
+SIZE ParseSize(LPCTSTR value);                   // "cx,cy"
+int ParseInt(LPCTSTR value);
+// Effective colour: 0 is "none"; a colour with alpha 0 but RGB set is opaque.
+inline DWORD OpaqueIfNoAlpha(DWORD c) { return (c != 0 && (c >> 24) == 0) ? (c | 0xFF000000) : c; }
+inline bool HasColor(DWORD c) { return c != 0; }
+
+// Full path of a skin file: absolute names (with ':') unchanged, else resource path + name,
+// else the name as given when that file exists elsewhere.
+CDuiString ResolveSkinPath(LPCTSTR name);
+bool FileExists(LPCTSTR path);
+
+std::wstring Utf8ToWide(const char* s);
+std::string WideToUtf8(const wchar_t* s);
+
+// Every paint manager of the process (for SetAllDPI, ReloadText, message routing).
+CStdPtrArray& AllManagers();
+
+// Cached GDI+ font of a GDI font (freed when the GDI font is removed).
+void ForgetGdiplusFont(HFONT hFont);
+
+// Draws an image with separate destination corner sizes (DPI-scaled nine-slice) and an optional tint.
+void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const RECT& rcPaint,
+                   const RECT& rcSource, const RECT& rcCornerSrc, const RECT& rcCornerDest,
+                   BYTE uFade, bool hole, bool xtiled, bool ytiled,
+                   bool tint, DWORD tintColor, int brightness);
+
+} // namespace detail
+} // namespace DuiLib

@@ -1,0 +1,425 @@
+// Vertical, horizontal, tab and tile layouts.
+#include "ManagerImpl.h"
+#include <algorithm>
+
+namespace DuiLib {
+
+using namespace detail;
+
+static int Clamp(int v, int lo, int hi)
+{
+    if (v < lo) v = lo;
+    if (hi > 0 && v > hi) v = hi;
+    return v;
+}
+
+// ------------------------------------------------------------- vertical ----
+
+CVerticalLayoutUI::CVerticalLayoutUI() {}
+
+LPCTSTR CVerticalLayoutUI::GetClass() const { return _T("VerticalLayoutUI"); }
+
+LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName)
+{
+    if (_wcsicmp(pstrName, L"VerticalLayout") == 0) return static_cast<CVerticalLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+
+UINT CVerticalLayoutUI::GetControlFlags() const { return 0; }
+
+void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
+{
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    rc = GetClientPos();
+    if (m_items.IsEmpty()) {
+        ProcessScrollBar(rc, 0, 0);
+        return;
+    }
+    SIZE szAvailable = { rc.right - rc.left, rc.bottom - rc.top };
+    int childPadding = GetChildPadding();
+
+    // Pass 1: fixed heights and the number of stretching children.
+    int nAdjustables = 0, cyFixed = 0, nEstimate = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* p = GetItemAt(i);
+        if (!p->IsVisible() || p->IsFloat()) continue;
+        SIZE sz = p->EstimateSize(szAvailable);
+        RECT pad = p->GetPadding();
+        if (sz.cy == 0) ++nAdjustables;
+        else cyFixed += Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
+        cyFixed += pad.top + pad.bottom;
+        ++nEstimate;
+    }
+    if (nEstimate > 1) cyFixed += (nEstimate - 1) * childPadding;
+
+    int cyExpand = 0, cyRemain = 0;
+    if (nAdjustables > 0) {
+        int free = std::max<int>(0, szAvailable.cy - cyFixed);
+        cyExpand = free / nAdjustables;
+        cyRemain = free - cyExpand * nAdjustables;
+    }
+    int iPosY = rc.top;
+    if (nAdjustables == 0 && cyFixed < szAvailable.cy) {
+        if (m_iChildVAlign == DT_VCENTER) iPosY += (szAvailable.cy - cyFixed) / 2;
+        else if (m_iChildVAlign == DT_BOTTOM) iPosY += szAvailable.cy - cyFixed;
+    }
+    SIZE scroll = GetScrollPos();
+    iPosY -= scroll.cy;
+    int left = rc.left - scroll.cx;
+
+    // Pass 2: place the children.
+    int cyNeeded = 0, cxNeeded = 0, iAdjustable = 0, nPlaced = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* p = GetItemAt(i);
+        if (!p->IsVisible()) continue;
+        if (p->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        RECT pad = p->GetPadding();
+        SIZE sz = p->EstimateSize(szAvailable);
+        if (sz.cy == 0) {
+            ++iAdjustable;
+            sz.cy = cyExpand + (iAdjustable == nAdjustables ? cyRemain : 0);
+            sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
+        } else {
+            sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
+        }
+        if (sz.cx == 0) sz.cx = std::max<int>(0, szAvailable.cx - pad.left - pad.right);
+        sz.cx = Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
+        if (m_pHorizontalScrollBar == NULL) sz.cx = std::min<int>(sz.cx, std::max<int>(0, szAvailable.cx - pad.left - pad.right));
+
+        int x = left + pad.left;
+        if (m_iChildAlign == DT_CENTER) x = left + (szAvailable.cx - sz.cx - pad.left - pad.right) / 2 + pad.left;
+        else if (m_iChildAlign == DT_RIGHT) x = left + szAvailable.cx - pad.right - sz.cx;
+        if (nPlaced > 0) iPosY += childPadding;
+        RECT rcCtrl = { x, iPosY + pad.top, x + sz.cx, iPosY + pad.top + sz.cy };
+        p->SetPos(rcCtrl, bNeedInvalidate);
+        iPosY += sz.cy + pad.top + pad.bottom;
+        cyNeeded += sz.cy + pad.top + pad.bottom + (nPlaced > 0 ? childPadding : 0);
+        cxNeeded = std::max<int>(cxNeeded, sz.cx + pad.left + pad.right);
+        ++nPlaced;
+    }
+    ProcessScrollBar(rc, cxNeeded, cyNeeded);
+}
+
+SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) { return CContainerUI::EstimateSize(szAvailable); }
+
+void CVerticalLayoutUI::DoEvent(TEventUI& event) { CContainerUI::DoEvent(event); }
+
+bool CVerticalLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
+{
+    return CContainerUI::DoPaint(hDC, rcPaint, pStopControl);
+}
+
+// ----------------------------------------------------------- horizontal ----
+
+CHorizontalLayoutUI::CHorizontalLayoutUI() : m_dwDisabledBkColor(0) {}
+
+LPCTSTR CHorizontalLayoutUI::GetClass() const { return _T("HorizontalLayoutUI"); }
+
+LPVOID CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName)
+{
+    if (_wcsicmp(pstrName, L"HorizontalLayout") == 0) return static_cast<CHorizontalLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+
+UINT CHorizontalLayoutUI::GetControlFlags() const { return 0; }
+
+void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
+{
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    rc = GetClientPos();
+    if (m_items.IsEmpty()) {
+        ProcessScrollBar(rc, 0, 0);
+        return;
+    }
+    SIZE szAvailable = { rc.right - rc.left, rc.bottom - rc.top };
+    int childPadding = GetChildPadding();
+
+    int nAdjustables = 0, cxFixed = 0, nEstimate = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* p = GetItemAt(i);
+        if (!p->IsVisible() || p->IsFloat()) continue;
+        SIZE sz = p->EstimateSize(szAvailable);
+        RECT pad = p->GetPadding();
+        if (sz.cx == 0) ++nAdjustables;
+        else cxFixed += Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
+        cxFixed += pad.left + pad.right;
+        ++nEstimate;
+    }
+    if (nEstimate > 1) cxFixed += (nEstimate - 1) * childPadding;
+
+    int cxExpand = 0, cxRemain = 0;
+    if (nAdjustables > 0) {
+        int free = std::max<int>(0, szAvailable.cx - cxFixed);
+        cxExpand = free / nAdjustables;
+        cxRemain = free - cxExpand * nAdjustables;
+    }
+    int iPosX = rc.left;
+    if (nAdjustables == 0 && cxFixed < szAvailable.cx) {
+        if (m_iChildAlign == DT_CENTER) iPosX += (szAvailable.cx - cxFixed) / 2;
+        else if (m_iChildAlign == DT_RIGHT) iPosX += szAvailable.cx - cxFixed;
+    }
+    SIZE scroll = GetScrollPos();
+    iPosX -= scroll.cx;
+    int top = rc.top - scroll.cy;
+
+    int cxNeeded = 0, cyNeeded = 0, iAdjustable = 0, nPlaced = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* p = GetItemAt(i);
+        if (!p->IsVisible()) continue;
+        if (p->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        RECT pad = p->GetPadding();
+        SIZE sz = p->EstimateSize(szAvailable);
+        if (sz.cx == 0) {
+            ++iAdjustable;
+            sz.cx = cxExpand + (iAdjustable == nAdjustables ? cxRemain : 0);
+        }
+        sz.cx = Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
+        if (sz.cy == 0) sz.cy = std::max<int>(0, szAvailable.cy - pad.top - pad.bottom);
+        sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
+        if (m_pVerticalScrollBar == NULL) sz.cy = std::min<int>(sz.cy, std::max<int>(0, szAvailable.cy - pad.top - pad.bottom));
+
+        int y = top + pad.top;
+        if (m_iChildVAlign == DT_VCENTER) y = top + (szAvailable.cy - sz.cy - pad.top - pad.bottom) / 2 + pad.top;
+        else if (m_iChildVAlign == DT_BOTTOM) y = top + szAvailable.cy - pad.bottom - sz.cy;
+        if (nPlaced > 0) iPosX += childPadding;
+        RECT rcCtrl = { iPosX + pad.left, y, iPosX + pad.left + sz.cx, y + sz.cy };
+        p->SetPos(rcCtrl, bNeedInvalidate);
+        iPosX += sz.cx + pad.left + pad.right;
+        cxNeeded += sz.cx + pad.left + pad.right + (nPlaced > 0 ? childPadding : 0);
+        cyNeeded = std::max<int>(cyNeeded, sz.cy + pad.top + pad.bottom);
+        ++nPlaced;
+    }
+    ProcessScrollBar(rc, cxNeeded, cyNeeded);
+}
+
+SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) { return CContainerUI::EstimateSize(szAvailable); }
+
+void CHorizontalLayoutUI::DoEvent(TEventUI& event) { CContainerUI::DoEvent(event); }
+
+bool CHorizontalLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
+{
+    return CContainerUI::DoPaint(hDC, rcPaint, pStopControl);
+}
+
+void CHorizontalLayoutUI::SetDisabledBkColor(DWORD dwColor)
+{
+    m_dwDisabledBkColor = dwColor;
+    Invalidate();
+}
+
+void CHorizontalLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
+{
+    if (_wcsicmp(pstrName, L"disabledbkcolor") == 0) SetDisabledBkColor(ParseColor(pstrValue));
+    else CContainerUI::SetAttribute(pstrName, pstrValue);
+}
+
+void CHorizontalLayoutUI::PaintBkColor(HDC hDC)
+{
+    if (!IsEnabled() && m_dwDisabledBkColor != 0) {
+        CRenderEngine::DrawColor(hDC, m_rcItem, GetAdjustColor(m_dwDisabledBkColor));
+        return;
+    }
+    CContainerUI::PaintBkColor(hDC);
+}
+
+// ------------------------------------------------------------------ tab ----
+
+CTabLayoutUI::CTabLayoutUI() : m_iCurSel(-1) {}
+
+LPCTSTR CTabLayoutUI::GetClass() const { return _T("TabLayoutUI"); }
+
+LPVOID CTabLayoutUI::GetInterface(LPCTSTR pstrName)
+{
+    if (_wcsicmp(pstrName, L"TabLayout") == 0) return static_cast<CTabLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+
+bool CTabLayoutUI::Add(CControlUI* pControl)
+{
+    return AddAt(pControl, GetCount());
+}
+
+bool CTabLayoutUI::AddAt(CControlUI* pControl, int iIndex)
+{
+    if (pControl == NULL) return false;
+    bool visible = pControl->IsVisible();
+    int countBefore = GetCount();
+    bool selectionIsPage = m_iCurSel >= 0 && m_iCurSel < countBefore;
+    if (!CContainerUI::AddAt(pControl, iIndex)) return false;
+    if (selectionIsPage && iIndex <= m_iCurSel) ++m_iCurSel;   // the same page stays selected
+    else if (m_iCurSel == -1 && visible) m_iCurSel = iIndex;
+    pControl->SetVisible(iIndex == m_iCurSel);
+    return true;
+}
+
+bool CTabLayoutUI::Remove(CControlUI* pControl, bool bDoNotDestroy)
+{
+    int index = GetItemIndex(pControl);
+    if (index < 0) return false;
+    if (!CContainerUI::Remove(pControl, bDoNotDestroy)) return false;
+    if (m_iCurSel == index) {
+        if (GetCount() > 0) {
+            m_iCurSel = 0;
+            GetItemAt(0)->SetVisible(true);
+        } else {
+            m_iCurSel = -1;
+        }
+        NeedParentUpdate();
+    } else if (m_iCurSel > index) {
+        --m_iCurSel;
+    }
+    return true;
+}
+
+void CTabLayoutUI::RemoveAll()
+{
+    m_iCurSel = -1;
+    CContainerUI::RemoveAll();
+    NeedParentUpdate();
+}
+
+int CTabLayoutUI::GetCurSel() const { return m_iCurSel; }
+
+bool CTabLayoutUI::SelectItem(int iIndex, bool bTriggerEvent)
+{
+    if (iIndex < 0 || iIndex >= GetCount()) return false;
+    if (iIndex == m_iCurSel) return true;
+    int iOldSel = m_iCurSel;
+    m_iCurSel = iIndex;
+    for (int i = 0; i < GetCount(); ++i) {
+        GetItemAt(i)->SetVisible(i == iIndex);
+    }
+    NeedParentUpdate();
+    NeedUpdate();
+    if (bTriggerEvent && m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, m_iCurSel, iOldSel);
+    return true;
+}
+
+bool CTabLayoutUI::SelectItem(CControlUI* pControl, bool bTriggerEvent)
+{
+    int index = GetItemIndex(pControl);
+    return index >= 0 && SelectItem(index, bTriggerEvent);
+}
+
+void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
+{
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    rc = GetClientPos();
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* p = GetItemAt(i);
+        if (!p->IsVisible()) continue;
+        if (p->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        RECT pad = p->GetPadding();
+        SIZE avail = { rc.right - rc.left, rc.bottom - rc.top };
+        SIZE sz = p->EstimateSize(avail);
+        if (sz.cx == 0) sz.cx = std::max<int>(0, avail.cx - pad.left - pad.right);
+        if (sz.cy == 0) sz.cy = std::max<int>(0, avail.cy - pad.top - pad.bottom);
+        sz.cx = Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
+        sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
+        RECT rcCtrl = { rc.left + pad.left, rc.top + pad.top, rc.left + pad.left + sz.cx, rc.top + pad.top + sz.cy };
+        p->SetPos(rcCtrl, bNeedInvalidate);
+    }
+}
+
+void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
+{
+    if (_wcsicmp(pstrName, L"selectedid") == 0) {
+        int idx = ParseInt(pstrValue);
+        if (idx < GetCount()) SelectItem(idx, false);
+        else m_iCurSel = idx;   // pages follow: the page at this index will be the visible one
+    } else {
+        CContainerUI::SetAttribute(pstrName, pstrValue);
+    }
+}
+
+// ----------------------------------------------------------------- tile ----
+
+CTileLayoutUI::CTileLayoutUI() : m_nColumns(1)
+{
+    m_szItem.cx = m_szItem.cy = 0;
+}
+
+LPCTSTR CTileLayoutUI::GetClass() const { return _T("TileLayoutUI"); }
+
+LPVOID CTileLayoutUI::GetInterface(LPCTSTR pstrName)
+{
+    if (_wcsicmp(pstrName, L"TileLayout") == 0) return static_cast<CTileLayoutUI*>(this);
+    return CContainerUI::GetInterface(pstrName);
+}
+
+SIZE CTileLayoutUI::GetItemSize() const
+{
+    return m_pManager ? m_pManager->GetDPIObj()->Scale(m_szItem) : m_szItem;
+}
+
+void CTileLayoutUI::SetItemSize(SIZE szItem)
+{
+    m_szItem = szItem;
+    NeedUpdate();
+}
+
+int CTileLayoutUI::GetColumns() const { return m_nColumns; }
+
+void CTileLayoutUI::SetColumns(int nCols)
+{
+    if (nCols <= 0) return;
+    m_nColumns = nCols;
+    NeedUpdate();
+}
+
+void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
+{
+    CControlUI::SetPos(rc, bNeedInvalidate);
+    rc = GetClientPos();
+    int width = rc.right - rc.left;
+    SIZE item = GetItemSize();
+    int childPadding = GetChildPadding();
+    int columns = m_nColumns;
+    if (item.cx > 0) columns = std::max<int>(1, (width + childPadding) / (item.cx + childPadding));
+    int cellW = item.cx > 0 ? item.cx : std::max<int>(0, (width - (columns - 1) * childPadding) / columns);
+    SIZE scroll = GetScrollPos();
+
+    int col = 0, y = rc.top - scroll.cy, rowHeight = 0, cyNeeded = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i) {
+        CControlUI* p = GetItemAt(i);
+        if (!p->IsVisible()) continue;
+        if (p->IsFloat()) {
+            SetFloatPos(i);
+            continue;
+        }
+        SIZE avail = { cellW, rc.bottom - rc.top };
+        SIZE sz = p->EstimateSize(avail);
+        int cellH = item.cy > 0 ? item.cy : (sz.cy > 0 ? sz.cy : cellW);
+        RECT pad = p->GetPadding();
+        int x = rc.left + col * (cellW + childPadding);
+        RECT rcCtrl = { x + pad.left, y + pad.top, x + cellW - pad.right, y + cellH - pad.bottom };
+        p->SetPos(rcCtrl, bNeedInvalidate);
+        rowHeight = std::max(rowHeight, cellH);
+        if (++col >= columns) {
+            col = 0;
+            y += rowHeight + childPadding;
+            cyNeeded += rowHeight + childPadding;
+            rowHeight = 0;
+        }
+    }
+    cyNeeded += rowHeight;
+    ProcessScrollBar(rc, 0, cyNeeded);
+}
+
+void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
+{
+    if (_wcsicmp(pstrName, L"itemsize") == 0) SetItemSize(ParseSize(pstrValue));
+    else if (_wcsicmp(pstrName, L"columns") == 0) SetColumns(ParseInt(pstrValue));
+    else CContainerUI::SetAttribute(pstrName, pstrValue);
+}
+
+} // namespace DuiLib

@@ -1,0 +1,165 @@
+// Rendering checked by pixels: colours, borders, images with nine-slice and
+// states, tinting, text placement.
+#include "UiTestSupport.h"
+#include <gtest/gtest.h>
+#include <gdiplus.h>
+
+using namespace DuiLib;
+using namespace uitest;
+
+namespace {
+
+// Writes a PNG: a w x h square of `fill` with a 2-pixel `edge` frame (alpha from the colours).
+std::wstring MakePng(const wchar_t* name, int w, int h, DWORD fill, DWORD edge)
+{
+    CRenderEngine::StartupGdiplus();
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    std::wstring path = std::wstring(tmp) + name;
+    Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            bmp.SetPixel(x, y, Gdiplus::Color(border ? edge : fill));
+        }
+    UINT num = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&num, &size);
+    std::vector<BYTE> buf(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+    Gdiplus::GetImageEncoders(num, size, encoders);
+    for (UINT i = 0; i < num; ++i)
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bmp.Save(path.c_str(), &encoders[i].Clsid, NULL);
+    return path;
+}
+
+struct Scene {
+    CPaintManagerUI pm;
+    CControlUI* root = nullptr;
+    explicit Scene(const std::wstring& xml, RECT rc = { 0, 0, 200, 100 })
+    {
+        CDialogBuilder builder;
+        root = builder.Create(xml.c_str(), NULL, NULL, &pm);
+        if (root) {
+            pm.AttachDialog(root);
+            root->SetPos(rc, false);
+        }
+    }
+    CControlUI* Find(const wchar_t* n) { return pm.FindControl(n); }
+};
+
+TEST(Render, ColoursBordersAndRoundedCorners)
+{
+    Scene s(LR"(<HorizontalLayout bkcolor="#FF102030">
+        <Control name="box" width="60" bkcolor="#FFC83232" bordercolor="#FF00FF00" bordersize="3"/>
+        <Control name="half" width="60" bkcolor="#80FFFFFF"/>
+        <Control name="round" width="60" bkcolor="#FF3264C8" borderround="30,30"/>
+      </HorizontalLayout>)");
+    ASSERT_NE(s.root, nullptr);
+    Snapshot snap(s.root, { 0, 0, 200, 100 });
+    ASSERT_TRUE(snap.ok());
+    EXPECT_EQ(snap.At(30, 50), 0xC83232u);
+    EXPECT_EQ(snap.At(1, 50), 0x00FF00u);       // border inside the rectangle
+    EXPECT_EQ(snap.At(59, 1), 0x00FF00u);
+    DWORD half = snap.At(90, 50);                // 50% white over the background
+    EXPECT_NEAR((int)((half >> 16) & 0xFF), 0x88, 2);
+    EXPECT_NEAR((int)((half >> 8) & 0xFF), 0x90, 2);
+    EXPECT_NEAR((int)(half & 0xFF), 0x98, 2);
+    EXPECT_EQ(snap.At(150, 50), 0x3264C8u);
+    EXPECT_EQ(snap.At(121, 1), 0x102030u);      // the rounded corner shows the background
+    EXPECT_EQ(snap.At(195, 50), 0x102030u);     // nothing painted outside the children
+}
+
+TEST(Render, NineSliceImagesKeepTheirCornersAndStatesFollowTheMouse)
+{
+    std::wstring normal = MakePng(L"dui_normal.png", 20, 20, 0xFF0000FF, 0xFFFFFF00);
+    std::wstring hot = MakePng(L"dui_hot.png", 20, 20, 0xFF00FF00, 0xFF00FF00);
+    std::wstring xml = L"<HorizontalLayout bkcolor=\"#FF000000\"><Button name=\"b\" width=\"120\" height=\"100\" "
+                       L"normalimage=\"file='" + normal + L"' corner='2,2,2,2'\" hotimage=\"" + hot +
+                       L"\"/><Control name=\"holed\" bkimage=\"file='" + normal +
+                       L"' corner='2,2,2,2' hole='true'\"/></HorizontalLayout>";
+    Scene s(xml);
+    ASSERT_NE(s.root, nullptr);
+    {
+        Snapshot snap(s.root, { 0, 0, 200, 100 });
+        EXPECT_EQ(snap.At(0, 0), 0xFFFF00u);    // corner stays 2 px
+        EXPECT_EQ(snap.At(1, 99), 0xFFFF00u);
+        EXPECT_EQ(snap.At(2, 50), 0x0000FFu);   // the middle stretches
+        EXPECT_EQ(snap.At(117, 50), 0x0000FFu);
+        EXPECT_EQ(snap.At(160, 50), 0x000000u); // hole: the middle is not drawn
+        EXPECT_EQ(snap.At(121, 50), 0xFFFF00u);
+    }
+    TEventUI e = {};
+    e.Type = UIEVENT_MOUSEENTER;
+    e.pSender = s.Find(L"b");
+    s.Find(L"b")->Event(e);
+    Snapshot snap(s.root, { 0, 0, 200, 100 });
+    EXPECT_EQ(snap.At(50, 50), 0x00FF00u);
+    ::DeleteFileW(normal.c_str());
+    ::DeleteFileW(hot.c_str());
+}
+
+TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
+{
+    std::wstring white = MakePng(L"dui_white.png", 10, 10, 0xFFFFFFFF, 0x00000000);
+    CPaintManagerUI pm;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), 10, -10, 1, 32, BI_RGB };
+    DWORD* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    RECT rc = { 0, 0, 10, 10 };
+    struct Case { DWORD colour; int brightness; bool tint; DWORD centre; } cases[] = {
+        { 0xFFFF0000, 255, true, 0xFF0000 },
+        { 0xFF00FF00, 128, true, 0x008000 },
+        { 0xFF0000FF, 255, false, 0xFFFFFF },
+    };
+    for (auto& c : cases) {
+        CRenderEngine::DrawColor(dc, rc, 0xFF000000);
+        EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, rc, rc, white.c_str(), NULL, c.colour, c.brightness, c.tint));
+        ::GdiFlush();
+        EXPECT_EQ(bits[5 * 10 + 5] & 0xFFFFFF, c.centre);
+        EXPECT_EQ(bits[0] & 0xFFFFFF, 0u);      // transparent pixels stay transparent
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bmp);
+    ::DeleteFileW(white.c_str());
+}
+
+TEST(Render, TextIsDrawnInsideItsAlignmentBox)
+{
+    Scene s(LR"(<VerticalLayout bkcolor="#FF000000">
+        <Label name="left" height="30" text="WWWW" textcolor="#FFFFFFFF" align="left"/>
+        <Label name="right" height="30" text="WWWW" textcolor="#FFFFFFFF" align="right"/>
+        <Label name="empty" height="30" text="" textcolor="#FFFFFFFF"/>
+      </VerticalLayout>)");
+    ASSERT_NE(s.root, nullptr);
+    Snapshot snap(s.root, { 0, 0, 200, 100 });
+    RECT leftHalf = { 0, 0, 100, 30 }, rightHalf = { 100, 0, 200, 30 };
+    EXPECT_GT(snap.CountNot(leftHalf, 0), 20);
+    EXPECT_EQ(snap.CountNot(rightHalf, 0), 0);
+    RECT r2l = { 0, 30, 100, 60 }, r2r = { 100, 30, 200, 60 };
+    EXPECT_EQ(snap.CountNot(r2l, 0), 0);
+    EXPECT_GT(snap.CountNot(r2r, 0), 20);
+    RECT r3 = { 0, 60, 200, 90 };
+    EXPECT_EQ(snap.CountNot(r3, 0), 0);
+}
+
+TEST(Render, TextSizeGrowsWithTheFontAndEllipsisStaysInside)
+{
+    CPaintManagerUI pm;
+    pm.AddFont(1, L"Arial", 12, false, false, false);
+    pm.AddFont(2, L"Arial", 24, false, false, false);
+    SIZE small = CRenderEngine::GetTextSize(NULL, &pm, L"Hello", 1, DT_SINGLELINE);
+    SIZE big = CRenderEngine::GetTextSize(NULL, &pm, L"Hello", 2, DT_SINGLELINE);
+    EXPECT_GT(small.cx, 0);
+    EXPECT_GT(big.cx, small.cx * 3 / 2);
+    Scene s(LR"(<HorizontalLayout bkcolor="#FF000000"><Label name="l" width="40" endellipsis="true"
+        textcolor="#FFFFFFFF" text="A very long text that cannot fit"/></HorizontalLayout>)");
+    Snapshot snap(s.root, { 0, 0, 200, 100 });
+    RECT outside = { 40, 0, 200, 100 };
+    EXPECT_EQ(snap.CountNot(outside, 0), 0);
+}
+
+} // namespace

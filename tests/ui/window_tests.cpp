@@ -1,0 +1,248 @@
+// Real windows under Wine/Xvfb: clicks, hover, focus and keys, timers, modal loops, menus.
+#include "UiTestSupport.h"
+#include <gtest/gtest.h>
+
+using namespace DuiLib;
+using namespace uitest;
+
+namespace {
+
+const wchar_t* kLayout = LR"(<Window size="400,300" caption="0,0,0,30">
+  <VerticalLayout name="root" bkcolor="#FF202226">
+    <HorizontalLayout name="bar" height="30"><Label name="title" text="t"/><Button name="closebtn" width="30"/></HorizontalLayout>
+    <HorizontalLayout name="rowlayout" height="60" inset="10,10,10,10">
+      <Button name="btn" width="100" text="press"/>
+      <Label name="gap" width="20"/>
+      <Edit name="edit" width="120" numberonly="true" max="100"/>
+    </HorizontalLayout>
+    <Control name="rest"/>
+  </VerticalLayout>
+</Window>)";
+
+struct Window {
+    XmlWindow wnd{ kLayout };
+    HWND hwnd = NULL;
+    explicit Window(DWORD exStyle = 0, HWND owner = NULL)
+    {
+        // Shown without activation: Wine without a window manager waits up to 2 s
+        // when an activated window is destroyed.
+        hwnd = wnd.Create(owner, L"test", WS_POPUP, exStyle, 100, 100, 400, 300);
+        ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        PumpUntil([this] { return wnd.Count(L"windowinit") > 0; });
+    }
+    ~Window()
+    {
+        if (::IsWindow(hwnd)) ::DestroyWindow(hwnd);
+    }
+};
+
+TEST(Window, ClicksReachButtonsAndTheBaseMapDoesNotCloseOnCloseBtn)
+{
+    Window w;
+    ASSERT_TRUE(::IsWindow(w.hwnd));
+    EXPECT_EQ(w.wnd.Count(L"windowinit", L"root"), 1);
+    RECT rc;
+    ::GetWindowRect(w.hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 400);   // the layout's size, no system frame
+    CControlUI* btn = w.wnd.Find(L"btn");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(btn->GetPos().left, 10);
+    Click(w.hwnd, Centre(btn));
+    EXPECT_EQ(w.wnd.Count(L"click", L"btn"), 1);
+    // Pressed inside, released outside: no click.
+    POINT in = Centre(btn);
+    ::SendMessageW(w.hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(in.x, in.y));
+    ::SendMessageW(w.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(in.x, 250));
+    EXPECT_EQ(w.wnd.Count(L"click", L"btn"), 1);
+    // The base map has no caption-button behaviour: the window stays.
+    Click(w.hwnd, Centre(w.wnd.Find(L"closebtn")));
+    Pump(50);
+    EXPECT_EQ(w.wnd.Count(L"click", L"closebtn"), 1);
+    EXPECT_TRUE(::IsWindow(w.hwnd));
+    // The caption drags the window except over buttons.
+    EXPECT_EQ(::SendMessageW(w.hwnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 50, rc.top + 10)), HTCAPTION);
+    POINT closeAt = Centre(w.wnd.Find(L"closebtn"));
+    EXPECT_EQ(::SendMessageW(w.hwnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + closeAt.x, rc.top + closeAt.y)), HTCLIENT);
+}
+
+TEST(Window, HoverRaisesEnterAndLeaveForTheControlAndItsContainers)
+{
+    Window w;
+    POINT btn = Centre(w.wnd.Find(L"btn"));
+    POINT gap = Centre(w.wnd.Find(L"gap"));
+    POINT rest = Centre(w.wnd.Find(L"rest"));
+    ::SendMessageW(w.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(gap.x, gap.y));
+    EXPECT_EQ(w.wnd.Count(L"msenter", L"rowlayout"), 1);
+    EXPECT_EQ(w.wnd.Count(L"msenter", L"gap"), 1);
+    // Moving within the row does not leave it; plain buttons raise no notification of their own.
+    ::SendMessageW(w.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(btn.x, btn.y));
+    EXPECT_EQ(w.wnd.Count(L"msleave", L"gap"), 1);
+    EXPECT_EQ(w.wnd.Count(L"msleave", L"rowlayout"), 0);
+    EXPECT_EQ(w.wnd.Count(L"msenter", L"btn"), 0);
+    ::SendMessageW(w.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(rest.x, rest.y));
+    EXPECT_EQ(w.wnd.Count(L"msleave", L"rowlayout"), 1);
+}
+
+TEST(Window, FocusMovesWithClicksAndNumberEditClampsTypedText)
+{
+    Window w;
+    CControlUI* edit = w.wnd.Find(L"edit");
+    Click(w.hwnd, Centre(edit));
+    EXPECT_EQ(w.wnd.Count(L"setfocus", L"edit"), 1);
+    HWND native = edit->GetNativeWindow();
+    ASSERT_NE(native, (HWND)NULL);
+    ::SetWindowTextW(native, L"250");   // EN_CHANGE -> copied back, clamped to the maximum
+    Pump(20);
+    EXPECT_EQ(edit->GetText(), CDuiString(L"100"));
+    EXPECT_GE(w.wnd.Count(L"textchanged", L"edit"), 1);
+    // Clicking elsewhere ends the edit.
+    Click(w.hwnd, Centre(w.wnd.Find(L"rest")));
+    PumpUntil([&] { return edit->GetNativeWindow() == NULL; });
+    EXPECT_EQ(w.wnd.Count(L"killfocus", L"edit"), 1);
+    EXPECT_EQ(edit->GetNativeWindow(), (HWND)NULL);
+    EXPECT_EQ(edit->GetText(), CDuiString(L"100"));
+}
+
+class TimerControl : public CControlUI {
+public:
+    std::vector<UINT_PTR> ids;
+    void DoEvent(TEventUI& event) override
+    {
+        if (event.Type == UIEVENT_TIMER) {
+            ids.push_back(event.wParam);
+            if (ids.size() == 3) m_pManager->KillTimer(this, (UINT)event.wParam);
+            return;
+        }
+        CControlUI::DoEvent(event);
+    }
+};
+
+TEST(Window, ControlTimersArriveWithTheirIdAndStopWhenKilled)
+{
+    Window w;
+    auto* t = new TimerControl;
+    static_cast<CContainerUI*>(w.wnd.Find(L"rowlayout"))->Add(t);
+    ASSERT_TRUE(w.wnd.pm().SetTimer(t, 1002, 10));
+    ASSERT_TRUE(w.wnd.pm().SetTimer(t, 1, 10000));   // same local id on another control or window is fine
+    ASSERT_TRUE(PumpUntil([&] { return t->ids.size() >= 3; }));
+    Pump(80);
+    EXPECT_EQ(t->ids.size(), 3u);
+    for (UINT_PTR id : t->ids) EXPECT_EQ(id, 1002u);
+    // A destroyed control takes its timers with it.
+    auto* row = static_cast<CContainerUI*>(w.wnd.Find(L"rowlayout"));
+    row->SetDelayedDestroy(false);
+    ASSERT_TRUE(w.wnd.pm().SetTimer(t, 1005, 10));
+    row->Remove(t);
+    Pump(60);
+}
+
+TEST(Window, TheProgramsOwnTimerIdsNeverReachControls)
+{
+    Window w;
+    auto* t = new TimerControl;
+    static_cast<CContainerUI*>(w.wnd.Find(L"rowlayout"))->Add(t);
+    w.wnd.pm().SetTimer(t, 7, 100000);
+    // A window timer of the program with a small id is not a control timer.
+    LRESULT handled = 0;
+    EXPECT_FALSE(w.wnd.pm().MessageHandler(WM_TIMER, 1032, 0, handled));
+    EXPECT_FALSE(w.wnd.pm().MessageHandler(WM_TIMER, 1, 0, handled));
+    EXPECT_TRUE(t->ids.empty());
+}
+
+XmlWindow* g_modal = nullptr;
+bool g_viaClose = false;
+UINT g_code = 0;
+
+void CALLBACK CloseModalLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    // Asked from inside the modal loop, as a button handler or another window would.
+    ::KillTimer(NULL, id);
+    if (g_viaClose) g_modal->Close(g_code);
+    else ::SendMessageW(g_modal->GetHWND(), WM_CLOSE, 0, 0);
+}
+
+void CALLBACK QuitLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    ::PostQuitMessage(0);   // what Alt+F4 does in the program's secondary windows
+}
+
+TEST(Window, ShowModalReturnsTheCloseCodeOrZeroForAForeignClose)
+{
+    Window owner;
+    struct Case { bool viaClose; UINT code; UINT expected; } cases[] = { { true, 5, 5 }, { false, 0, 0 } };
+    for (auto& c : cases) {
+        XmlWindow modal{ kLayout };
+        HWND h = modal.Create(owner.hwnd, L"modal", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+        ASSERT_TRUE(::IsWindow(h));
+        modal.CenterWindow();
+        g_modal = &modal;
+        g_viaClose = c.viaClose;
+        g_code = c.code;
+        ::SetTimer(NULL, 0, 30, CloseModalLater);
+        UINT result = modal.ShowModal();
+        EXPECT_EQ(result, c.expected);
+        EXPECT_FALSE(::IsWindow(h));
+        EXPECT_TRUE(::IsWindowEnabled(owner.hwnd));
+    }
+}
+
+TEST(Window, QuitInsideAModalLoopEndsOnlyThatLoop)
+{
+    Window owner;
+    XmlWindow modal{ kLayout };
+    HWND h = modal.Create(owner.hwnd, L"modal", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+    ASSERT_TRUE(::IsWindow(h));
+    ::SetTimer(NULL, 0, 30, QuitLater);
+    EXPECT_EQ(modal.ShowModal(), 0u);
+    EXPECT_FALSE(::IsWindow(h));
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    EXPECT_TRUE(::IsWindow(owner.hwnd));
+}
+
+TEST(Window, MenuItemClickPostsAMenuCommandToTheOwner)
+{
+    Window owner;
+    CMenuWnd menu;
+    POINT pt = { 150, 150 };
+    menu.Init(NULL, LR"(<Window><Menu><MenuElement name="about_menu" text="About"/>
+                        <MenuElement line="true"/><MenuElement name="exit" text="Exit" userdata="u"/></Menu></Window>)",
+              pt, &owner.wnd.pm(), NULL, eMenuAlignment_Right | eMenuAlignment_Bottom);
+    ASSERT_TRUE(menu.IsOpen());
+    RECT rc;
+    ::GetWindowRect(menu.GetHWND(), &rc);
+    EXPECT_EQ(rc.right, 150);   // right and bottom edges at the anchor
+    EXPECT_EQ(rc.bottom, 150);
+    Pump(30);
+    CControlUI* exitItem = menu.GetMenuPaintManager()->FindControl(L"exit");
+    ASSERT_NE(exitItem, nullptr);
+    Click(menu.GetHWND(), Centre(exitItem));
+    MSG msg = {};
+    ASSERT_TRUE(PumpUntil([&] { return ::PeekMessageW(&msg, owner.hwnd, WM_MENUCLICK, WM_MENUCLICK, PM_REMOVE) != 0; }));
+    auto* cmd = reinterpret_cast<MenuCmd*>(msg.wParam);
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_STREQ(cmd->szName, L"exit");
+    EXPECT_STREQ(cmd->szUserData, L"u");
+    EXPECT_STREQ(cmd->szText, L"Exit");
+    CPaintManagerUI::DeletePtr(cmd);
+    EXPECT_TRUE(PumpUntil([&] { return !menu.IsOpen(); }));
+}
+
+TEST(Window, DpiChangeScalesTheWindowAndItsLayout)
+{
+    Window w;
+    CPaintManagerUI::SetAllDPI(144);
+    Pump(50);
+    RECT rc;
+    ::GetWindowRect(w.hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 600);
+    EXPECT_EQ(w.wnd.Find(L"btn")->GetWidth(), 150);
+    EXPECT_GE(w.wnd.Count(L"windowsize", L"root"), 1);
+    CPaintManagerUI::SetAllDPI(96);
+    Pump(50);
+    ::GetWindowRect(w.hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 400);
+}
+
+} // namespace
