@@ -294,4 +294,28 @@ TEST(Devices, ControlCommandsDriveTheSameState)
     EXPECT_NE(bus->control("counters m").find("cmd05=1"), std::string::npos);
 }
 
+TEST(Devices, ShippedConfigurationsLoad)
+{
+    for (const char* file : {"firmware-update.txt", "every-model.txt", "pad-and-headset.txt"}) {
+        SCOPED_TRACE(file);
+        sim::ScopedBus bus;
+        bus->control("add keyboard keyboard model=5");
+        bus->control("add mouse mouse model=7");
+        const std::string path = std::string(SIM_CONFIG_DIR) + "/" + file;
+        FILE* in = fopen(path.c_str(), "r");
+        ASSERT_NE(in, nullptr) << path;
+        char line[512];
+        int commands = 0;
+        while (fgets(line, sizeof line, in)) {
+            std::string command(line);
+            while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
+            if (command.empty() || command[0] == '#') continue;
+            EXPECT_EQ(bus->control(command).rfind("ok", 0), 0u) << command;
+            ++commands;
+        }
+        fclose(in);
+        EXPECT_GT(commands, 0);
+    }
+}
+
 }  // namespace
