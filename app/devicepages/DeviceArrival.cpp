@@ -1,0 +1,413 @@
+// Opening and closing a page's interfaces as the discovery thread reports them, and moving a page between
+// its cable and its receiver.
+#include "app/devicepages/DevicePages.h"
+
+#include "app/OwnMessages.h"
+#include "app/PrivateMessages.h"
+#include "app/discovery/DeviceSlotLists.h"
+#include "link/DebugOutput.h"
+#include "link/ModelTables.h"
+#include "link/device/NotifyChannelOwner.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/DeviceTabTimers.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr int kLinkTestTries = 26;
+
+// Mouse pads and headsets match on product id, vendor id and kind only.
+bool SameProduct(const DeviceInterfaceInfo& a, const DeviceInterfaceInfo& b)
+{
+    return a.productId == b.productId && a.vendorId == b.vendorId && a.deviceKind == b.deviceKind;
+}
+
+// A consumer slot fits a page when both name the same product, kind and model.
+bool Fits(const DeviceInterfaceInfo& slot, const DeviceInterfaceInfo& pageRecord)
+{
+    return SameProduct(slot, pageRecord) && slot.modelIndex == pageRecord.modelIndex;
+}
+
+bool OpenShared(HidDevice& device, const wchar_t* path)
+{
+    return device.Open(path, true, true, true, false);
+}
+
+}  // namespace
+
+DeviceInterfaceInfo DevicePages::CableRecordOf(int slot) const
+{
+    const DeviceInterfaceInfo& info = m_slots.Slot(slot);
+    if (IsReceiverKind(info.deviceKind) && info.hasPartner && m_slots.IsValidSlot(info.partnerRow))
+        return m_slots.Slot(info.partnerRow);
+    return info;
+}
+
+void DevicePages::OnDeviceArrived(int slot)
+{
+    if (!m_slots.IsValidSlot(slot)) return;
+    const DeviceInterfaceInfo& info = m_slots.Slot(slot);
+    const PageFamily family = FamilyOfKind(info.deviceKind);
+    if (family != PageFamily::None) {
+        DebugOutputFormat(L"device arrived: slot %d kind %d", slot, info.deviceKind);
+        const int row = DeviceSlotLists::FindInterfaceRow(info.vendorId, info.productId, info.deviceKind,
+                                                          kSubKindVendor, info.modelIndex);
+        if (!HasDeviceOption(slot)) CreatePage(family, row, 0);
+        AddInterface(slot);
+    }
+    m_host.UpdateNoDeviceView();
+}
+
+void DevicePages::OnDeviceRemoved(int slot)
+{
+    if (!m_slots.IsValidSlot(slot)) return;
+    m_slots.ResetIdSlotOf(slot);
+    CloseWindow(m_host.MessageBoxWindow());
+    if (FamilyOfKind(m_slots.Slot(slot).deviceKind) == PageFamily::None) return;
+    DebugOutputFormat(L"device removed: slot %d kind %d", slot, m_slots.Slot(slot).deviceKind);
+    LoseInterface(slot);
+}
+
+bool DevicePages::HasDeviceOption(int slot)
+{
+    if (!m_slots.IsValidSlot(slot)) return false;
+    DeviceInterfaceInfo record = m_slots.Slot(slot);
+    if (record.subKind == kSubKindVendor) {
+        if (IsReceiverKind(record.deviceKind) && record.hasPartner && m_slots.IsValidSlot(record.partnerRow) &&
+            m_slots.Slot(record.partnerRow).partnerRow == slot)
+            record = m_slots.Slot(record.partnerRow);
+    } else if (record.subKind == kSubKindConsumer) {
+        for (int other = 0; other < m_slots.SlotCount(); ++other) {
+            const DeviceInterfaceInfo& candidate = m_slots.Slot(other);
+            if (candidate.productId == record.productId && candidate.vendorId == record.vendorId &&
+                candidate.deviceKind == record.deviceKind && candidate.deviceId == record.deviceId &&
+                candidate.subKind == kSubKindVendor) {
+                record = candidate;
+                if (IsReceiverKind(record.deviceKind) && record.hasPartner && m_slots.IsValidSlot(record.partnerRow))
+                    record = m_slots.Slot(record.partnerRow);
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < TabCount(); ++i) {
+        CDeviceOptionUI* tab = TabAt(i);
+        if (tab != nullptr && tab->GetDevice() != nullptr && tab->GetDevice()->GetWiredInterface().Matches(record))
+            return true;
+    }
+    return false;
+}
+
+void DevicePages::AddInterface(int slot)
+{
+    const PageFamily family = FamilyOfKind(m_slots.Slot(slot).deviceKind);
+    if (family == PageFamily::Mouse || family == PageFamily::Keyboard) {
+        AddCommandInterface(family, slot);
+    } else if (family != PageFamily::None) {
+        AddCableOnlyInterface(family, slot);
+    }
+}
+
+void DevicePages::LoseInterface(int slot)
+{
+    const PageFamily family = FamilyOfKind(m_slots.Slot(slot).deviceKind);
+    if (family == PageFamily::Mouse || family == PageFamily::Keyboard) {
+        LoseCommandInterface(family, slot);
+    } else if (family != PageFamily::None) {
+        LoseCableOnlyInterface(family, slot);
+    }
+}
+
+void DevicePages::AddCommandInterface(PageFamily family, int slot)
+{
+    const DeviceInterfaceInfo info = m_slots.Slot(slot);
+    if (info.subKind == kSubKindConsumer) {
+        BindInterfaceToDevice(slot, info.deviceKind);
+        return;
+    }
+    if (info.subKind != kSubKindVendor) return;
+    const bool receiver = IsReceiverKind(info.deviceKind);
+    if (m_slots.IsPairedSlotClaimed(slot)) {
+        // The device's other link is open already: the cable takes over; a receiver waits as a spare.
+        if (!receiver) SwitchDeviceLink(slot);
+        return;
+    }
+    const DeviceInterfaceInfo cableRecord = CableRecordOf(slot);
+    CTolvarenUSBDevice* page = nullptr;
+    for (CTolvarenUSBDevice* candidate : List(family)) {
+        if (!candidate->GetWiredInterface().Matches(cableRecord)) continue;
+        if (family == PageFamily::Keyboard || !candidate->CommandChannel().IsConnected()) {
+            page = candidate;
+            break;
+        }
+    }
+    if (page == nullptr || page->CommandChannel().IsConnected()) return;
+
+    DeviceCommandChannel& channel = page->CommandChannel();
+    {
+        std::lock_guard<CriticalSection> lock(channel.IoLock());
+        HidDevice& device = receiver ? channel.ReceiverDevice() : channel.WiredDevice();
+        const bool opened = OpenShared(device, info.devicePath);
+        if (receiver) {
+            page->SetReceiverVersion(device.Attributes().VersionNumber);
+        } else {
+            page->SetWiredVersion(device.Attributes().VersionNumber);
+        }
+        if (opened) {
+            channel.SetConnected(true);
+            channel.SetConnectionMode(receiver ? DeviceCommandChannel::kReceiverMode : DeviceCommandChannel::kWiredMode);
+            if (receiver && info.hasPartner) {
+                page->SetWiredInterface(cableRecord);
+                page->SetReceiverInterface(info);
+            } else {
+                page->SetWiredInterface(info);
+            }
+        }
+    }
+
+    CDeviceOptionUI* tab = page->GetDeviceOption();
+    const int tabIndex = TabIndexOf(page);
+    if (tab == nullptr || tabIndex < 0) return;
+    int firstVisible = -1;
+    int visibleCount = 0;
+    const bool anyVisible = CountConnectedDevices(firstVisible, visibleCount);
+    // A receiver's tab is shown once the connect timer finds its device linked.
+    if (!receiver) ShowDevicePage(tabIndex, true, !anyVisible);
+    tab->StartConnectTimer();
+}
+
+void DevicePages::AddCableOnlyInterface(PageFamily family, int slot)
+{
+    const DeviceInterfaceInfo info = m_slots.Slot(slot);
+    if (info.subKind == kSubKindConsumer) {
+        BindInterfaceToDevice(slot, info.deviceKind);
+        return;
+    }
+    if (info.subKind != kSubKindVendor) return;
+    for (CTolvarenUSBDevice* page : List(family)) {
+        if (!page->GetWiredInterface().Matches(info)) continue;
+        DeviceCommandChannel& channel = page->CommandChannel();
+        if (!channel.IsConnected()) {
+            std::lock_guard<CriticalSection> lock(channel.IoLock());
+            if (OpenShared(channel.WiredDevice(), info.devicePath)) {
+                channel.SetConnected(true);
+                page->SetWiredInterface(info);
+            }
+        }
+        int firstVisible = -1;
+        int visibleCount = 0;
+        const bool anyVisible = CountConnectedDevices(firstVisible, visibleCount);
+        ShowDevicePage(TabIndexOf(page), true, !anyVisible);
+        if (CDeviceOptionUI* tab = page->GetDeviceOption()) tab->StartConnectTimer();
+        return;
+    }
+}
+
+void DevicePages::LoseCommandInterface(PageFamily family, int slot)
+{
+    const DeviceInterfaceInfo info = m_slots.Slot(slot);
+    if (info.subKind == kSubKindConsumer) {
+        UnbindInterfaceFromDevice(slot, info.deviceKind);
+        return;
+    }
+    if (info.subKind != kSubKindVendor) return;
+    if (m_slots.IsPairedSlotClaimed(slot)) {
+        // Still reachable over its other link: a lost cable moves the page to the receiver.
+        if (!IsReceiverKind(info.deviceKind)) SwitchDeviceLink(slot);
+        return;
+    }
+    const DeviceInterfaceInfo cableRecord = CableRecordOf(slot);
+    for (CTolvarenUSBDevice* page : List(family)) {
+        if (!page->GetWiredInterface().Matches(cableRecord)) continue;
+        DeviceCommandChannel& channel = page->CommandChannel();
+        {
+            std::lock_guard<CriticalSection> lock(channel.IoLock());
+            channel.SetConnected(false);
+            channel.WiredDevice().Close();
+            channel.ReceiverDevice().Close();
+        }
+        SwitchAwayFromDevice(TabIndexOf(page));
+        return;
+    }
+}
+
+void DevicePages::LoseCableOnlyInterface(PageFamily family, int slot)
+{
+    const DeviceInterfaceInfo info = m_slots.Slot(slot);
+    if (info.subKind == kSubKindConsumer) {
+        UnbindInterfaceFromDevice(slot, info.deviceKind);
+        return;
+    }
+    if (info.subKind != kSubKindVendor) return;
+    for (CTolvarenUSBDevice* page : List(family)) {
+        if (!page->GetWiredInterface().Matches(info)) continue;
+        DeviceCommandChannel& channel = page->CommandChannel();
+        {
+            std::lock_guard<CriticalSection> lock(channel.IoLock());
+            channel.SetConnected(false);
+            channel.WiredDevice().Close();
+        }
+        SwitchAwayFromDevice(TabIndexOf(page));
+        return;
+    }
+}
+
+void DevicePages::BindInterfaceToDevice(int slot, int kind)
+{
+    const DeviceInterfaceInfo info = m_slots.Slot(slot);
+    const ChannelPath cable{info.devicePath, kind};
+    switch (kind) {
+    case kKindMouse:
+    case kKindKeyboard:
+        for (CTolvarenUSBDevice* page : List(FamilyOfKind(kind))) {
+            auto* owner = dynamic_cast<INotifyChannelOwner*>(page);
+            if (owner == nullptr) continue;
+            const DeviceInterfaceInfo record = page->GetWiredInterface();
+            if (!page->NotifyChannel().IsConnected()) {
+                if (Fits(info, record)) owner->OpenNotifyChannel(cable);
+            } else if (record.hasPartner && m_slots.IsValidSlot(record.partnerRow) &&
+                       Fits(info, m_slots.Slot(record.partnerRow))) {
+                owner->ReopenNotifyChannel(cable);
+            }
+        }
+        break;
+    case kKindMouseReceiver:
+    case kKindKeyboardReceiver:
+        for (CTolvarenUSBDevice* page : List(FamilyOfKind(kind))) {
+            auto* owner = dynamic_cast<INotifyChannelOwner*>(page);
+            if (owner == nullptr || page->NotifyChannel().IsReceiverLink()) continue;
+            const DeviceInterfaceInfo record = page->GetWiredInterface();
+            const bool fits = info.hasPartner && m_slots.IsValidSlot(info.partnerRow)
+                                  ? Fits(m_slots.Slot(info.partnerRow), record)
+                                  : Fits(info, record);
+            if (fits) owner->OpenNotifyChannel(cable);
+        }
+        break;
+    case kKindMousePad:
+    case kKindHeadset:
+        for (CTolvarenUSBDevice* page : List(FamilyOfKind(kind))) {
+            auto* owner = dynamic_cast<INotifyChannelOwner*>(page);
+            if (owner == nullptr || page->NotifyChannel().IsConnected() || !SameProduct(info, page->GetWiredInterface()))
+                continue;
+            owner->OpenNotifyChannel(cable);
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DevicePages::UnbindInterfaceFromDevice(int slot, int kind)
+{
+    const DeviceInterfaceInfo info = m_slots.Slot(slot);
+    switch (kind) {
+    case kKindMouse:
+    case kKindKeyboard:
+        for (CTolvarenUSBDevice* page : List(FamilyOfKind(kind))) {
+            auto* owner = dynamic_cast<INotifyChannelOwner*>(page);
+            if (owner != nullptr && page->NotifyChannel().IsConnected() && Fits(info, page->GetWiredInterface()))
+                owner->CloseNotifyChannel(kind);
+        }
+        break;
+    case kKindMouseReceiver:
+    case kKindKeyboardReceiver:
+        for (CTolvarenUSBDevice* page : List(FamilyOfKind(kind))) {
+            auto* owner = dynamic_cast<INotifyChannelOwner*>(page);
+            if (owner == nullptr || !page->NotifyChannel().IsReceiverLink()) continue;
+            const DeviceInterfaceInfo record = page->GetWiredInterface();
+            const bool fits = info.hasPartner && m_slots.IsValidSlot(info.partnerRow)
+                                  ? Fits(m_slots.Slot(info.partnerRow), record)
+                                  : Fits(info, record);
+            if (fits) owner->CloseNotifyChannel(kind);
+        }
+        break;
+    case kKindMousePad:
+    case kKindHeadset:
+        for (CTolvarenUSBDevice* page : List(FamilyOfKind(kind))) {
+            auto* owner = dynamic_cast<INotifyChannelOwner*>(page);
+            if (owner == nullptr || !page->NotifyChannel().IsConnected() || !SameProduct(info, page->GetWiredInterface()))
+                continue;
+            owner->CloseNotifyChannel(kind);
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DevicePages::CloseWindow(HWND window)
+{
+    // Posted: the window closes once the handler that asked has returned.
+    if (window != nullptr && IsWindow(window)) PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+void DevicePages::WaitForReceiverLink(CTolvarenUSBDevice& page)
+{
+    for (int attempt = 0; attempt < kLinkTestTries; ++attempt) {
+        if (page.CommandChannel().QueryLink()) return;
+        Sleep(m_linkWaitPauseMs);
+    }
+}
+
+void DevicePages::SwitchDeviceLink(int slot)
+{
+    if (!m_slots.IsValidSlot(slot)) return;
+    const DeviceInterfaceInfo info = m_slots.Slot(slot);
+    if (!info.hasPartner || !m_slots.IsValidSlot(info.partnerRow)) return;
+    const DeviceInterfaceInfo partner = m_slots.Slot(info.partnerRow);
+    CTolvarenUSBDevice* page = nullptr;
+    for (int i = 0; i < TabCount() && page == nullptr; ++i) {
+        CDeviceOptionUI* tab = TabAt(i);
+        CTolvarenUSBDevice* candidate = tab ? tab->GetDevice() : nullptr;
+        if (candidate != nullptr &&
+            (candidate->GetWiredInterface().Matches(info) || candidate->GetWiredInterface().Matches(partner)))
+            page = candidate;
+    }
+    if (page == nullptr) return;
+
+    DeviceCommandChannel& channel = page->CommandChannel();
+    const bool wasOnReceiver = channel.IsReceiverLink();
+    const std::wstring target = wasOnReceiver ? info.devicePath : partner.devicePath;
+    bool opened = false;
+    {
+        std::lock_guard<CriticalSection> lock(channel.IoLock());
+        channel.SetConnected(false);
+        if (wasOnReceiver) {
+            channel.WiredDevice().Close();
+            opened = OpenShared(channel.WiredDevice(), target.c_str());
+            page->SetWiredVersion(channel.WiredDevice().Attributes().VersionNumber);
+        } else {
+            channel.ReceiverDevice().Close();
+            opened = OpenShared(channel.ReceiverDevice(), target.c_str());
+        }
+    }
+    if (!opened) return;
+    channel.SetConnected(true);
+    CDeviceOptionUI* tab = page->GetDeviceOption();
+    HWND settings = m_host.SettingsWindow();
+    if (!wasOnReceiver) {
+        channel.SetConnectionMode(DeviceCommandChannel::kReceiverMode);
+        if (page->IsBatteryCapable()) {
+            WaitForReceiverLink(*page);
+            page->QueryPowerStatus();
+        }
+        if (tab != nullptr) {
+            channel.BeginConfig();
+            tab->StartPresenceTimer(kFirstPresenceMs);
+            page->OnConnected();
+            CloseWindow(settings);
+        }
+    } else {
+        channel.SetConnectionMode(DeviceCommandChannel::kWiredMode);
+        if (tab != nullptr) {
+            tab->StartConnectTimer();
+            OwnMessages::Send(m_host.MainWindowHandle(), UIMSG_DEVICE_PRESENCE,
+                              static_cast<WPARAM>(page->GetModelIndex()), 1);
+            CloseWindow(settings);
+        }
+        if (page->IsBatteryCapable()) page->QueryPowerStatus();
+    }
+}

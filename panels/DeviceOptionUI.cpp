@@ -1,0 +1,348 @@
+#include "panels/DeviceOptionUI.h"
+
+#include "app/OwnMessages.h"
+#include "app/PrivateMessages.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceTabTimers.h"
+
+namespace {
+
+// The tab's four pictures for one device kind.
+struct KindImages {
+    const wchar_t* normal;
+    const wchar_t* selected;
+    const wchar_t* synchroNormal;
+    const wchar_t* synchroSelected;
+};
+
+#define KIND_IMAGES(stem)                                                                     \
+    KindImages                                                                                \
+    {                                                                                         \
+        L"common/device_ico/" stem L"_device_normal.png", L"common/device_ico/" stem L"_device_selected.png", \
+            L"common/device_ico/" stem L"_device_synchro_normal.png",                         \
+            L"common/device_ico/" stem L"_device_synchro_selected.png"                        \
+    }
+
+const KindImages kKeyboardImages = KIND_IMAGES(L"kb");
+const KindImages kMouseImages = KIND_IMAGES(L"ms");
+const KindImages kHardPadImages = KIND_IMAGES(L"hard_mp");
+const KindImages kSoftPadImages = KIND_IMAGES(L"soft_mp");
+const KindImages kHeadsetImages = KIND_IMAGES(L"hd");
+const KindImages kHubImages = KIND_IMAGES(L"hub");
+const KindImages kUnknownImages = KIND_IMAGES(L"unknow");
+
+#undef KIND_IMAGES
+
+// Null for a mouse pad of a sub-kind without pictures: the tab keeps the ones it has.
+const KindImages* ImagesOfKind(int kind, int subKind)
+{
+    switch (kind) {
+    case 1: return &kKeyboardImages;
+    case 2: return &kMouseImages;
+    case 3: return subKind == 0 ? &kHardPadImages : subKind == 1 ? &kSoftPadImages : nullptr;
+    case 4:
+    case 7: return &kHeadsetImages;
+    case 5: return &kHubImages;
+    default: return &kUnknownImages;
+    }
+}
+
+}  // namespace
+
+DuiLib::CControlUI* CDeviceOptionUI::CreateControl()
+{
+    return new CDeviceOptionUI;
+}
+
+CDeviceOptionUI::CDeviceOptionUI()
+    : m_synchroSelectedImage(kUnknownImages.synchroSelected),
+      m_synchroNormalImage(kUnknownImages.synchroNormal),
+      m_selectedImage(kUnknownImages.selected),
+      m_normalImage(kUnknownImages.normal)
+{
+}
+
+CDeviceOptionUI::~CDeviceOptionUI()
+{
+    m_device = nullptr;
+}
+
+LPCTSTR CDeviceOptionUI::GetClass() const
+{
+    return _T("DeviceOption");
+}
+
+LPVOID CDeviceOptionUI::GetInterface(LPCTSTR pstrName)
+{
+    return CHorizontalLayoutUI::GetInterface(pstrName);
+}
+
+bool CDeviceOptionUI::Activate()
+{
+    if (!CControlUI::Activate()) return false;
+    if (m_pManager != nullptr) m_pManager->SendNotify(this, DUI_MSGTYPE_SELECTCHANGED, 0, 0, false);
+    return true;
+}
+
+void CDeviceOptionUI::SetVisible(bool bVisible)
+{
+    m_visible = bVisible;
+    CHorizontalLayoutUI::SetVisible(bVisible);
+}
+
+void CDeviceOptionUI::DoEvent(DuiLib::TEventUI& event)
+{
+    if (event.Type == DuiLib::UIEVENT_TIMER) OnDeviceTimer(static_cast<UINT>(event.wParam));
+    CHorizontalLayoutUI::DoEvent(event);
+}
+
+// ---- child controls ----
+
+DuiLib::COptionUI* CDeviceOptionUI::SelectOption()
+{
+    if (m_selectOption == nullptr) {
+        if (DuiLib::CControlUI* control = FindSubControl(_T("device_select")))
+            m_selectOption = static_cast<DuiLib::COptionUI*>(control->GetInterface(_T("Option")));
+    }
+    return m_selectOption;
+}
+
+DuiLib::COptionUI* CDeviceOptionUI::SynchroOption()
+{
+    if (m_synchroOption == nullptr) {
+        if (DuiLib::CControlUI* control = FindSubControl(_T("synchro_device_select")))
+            m_synchroOption = static_cast<DuiLib::COptionUI*>(control->GetInterface(_T("Option")));
+    }
+    return m_synchroOption;
+}
+
+DuiLib::CLabelUI* CDeviceOptionUI::NameLabel()
+{
+    if (m_nameLabel == nullptr) {
+        if (DuiLib::CControlUI* control = FindSubControl(_T("device_select_name")))
+            m_nameLabel = static_cast<DuiLib::CLabelUI*>(control->GetInterface(_T("Label")));
+    }
+    return m_nameLabel;
+}
+
+void CDeviceOptionUI::SetDeviceType(int kind, int subKind, LPCTSTR name, LPCTSTR toolTip)
+{
+    m_deviceKind = kind;
+    m_deviceSubKind = subKind;
+    m_deviceName = name ? name : _T("");
+    DuiLib::COptionUI* option = SelectOption();
+    if (option == nullptr) return;
+    if (const KindImages* images = ImagesOfKind(kind, subKind)) {
+        option->SetNormalImage(images->normal);
+        option->SetSelectedImage(images->selected);
+        option->SetDisabledImage(images->normal);
+        if (kind == 1 || kind == 2) option->SetHotImage(images->selected);
+        m_synchroSelectedImage = images->synchroSelected;
+        m_synchroNormalImage = images->synchroNormal;
+        m_selectedImage = images->selected;
+        m_normalImage = images->normal;
+    }
+    option->SetToolTip(toolTip ? toolTip : _T(""));
+}
+
+void CDeviceOptionUI::SetSynchroVisible(bool show)
+{
+    DuiLib::COptionUI* synchro = SynchroOption();
+    if (synchro == nullptr) return;
+    synchro->SetVisible(show);
+    DuiLib::COptionUI* option = SelectOption();
+    if (option == nullptr) return;
+    const bool synchronised = synchro->IsSelected();
+    option->SetNormalImage(synchronised ? m_synchroNormalImage : m_normalImage);
+    option->SetSelectedImage(synchronised ? m_synchroSelectedImage : m_selectedImage);
+}
+
+bool CDeviceOptionUI::IsSynchroSelected()
+{
+    DuiLib::COptionUI* synchro = SynchroOption();
+    return synchro != nullptr && synchro->IsSelected();
+}
+
+void CDeviceOptionUI::SelectDeviceOption(bool select)
+{
+    if (DuiLib::COptionUI* option = SelectOption()) option->Selected(select, true);
+}
+
+bool CDeviceOptionUI::IsDeviceSelected()
+{
+    DuiLib::COptionUI* option = SelectOption();
+    return option != nullptr && option->IsSelected();
+}
+
+void CDeviceOptionUI::BindDevicePage(LPCTSTR layoutName, int index)
+{
+    DuiLib::COptionUI* option = SelectOption();
+    if (option == nullptr) return;
+    option->BindTabLayoutName(layoutName);
+    option->BindTabIndex(index);
+}
+
+int CDeviceOptionUI::GetDevicePageIndex()
+{
+    DuiLib::COptionUI* option = SelectOption();
+    return option ? option->GetBindTabLayoutIndex() : -1;
+}
+
+LPCTSTR CDeviceOptionUI::GetDevicePageName()
+{
+    DuiLib::COptionUI* option = SelectOption();
+    return option ? option->GetBindTabLayoutName() : nullptr;
+}
+
+void CDeviceOptionUI::SetPowerPage(LPCTSTR name, int index)
+{
+    if (name == nullptr) return;
+    m_powerPageName = name;
+    if (index >= 0) m_powerPageIndex = index;
+}
+
+void CDeviceOptionUI::SetOptionGroup(LPCTSTR groupName)
+{
+    if (DuiLib::COptionUI* option = SelectOption()) option->SetGroup(groupName);
+}
+
+void CDeviceOptionUI::SetDeviceNameText(LPCTSTR text)
+{
+    if (DuiLib::CLabelUI* label = NameLabel()) label->SetText(text);
+}
+
+void CDeviceOptionUI::BindDevice(CTolvarenUSBDevice* device)
+{
+    m_device = device;
+    if (m_device != nullptr) m_device->SetDeviceOption(this);
+}
+
+// ---- timers ----
+
+void CDeviceOptionUI::SetTimerHooks(ArmTimerHook arm, KillTimerHook kill)
+{
+    m_armHook = std::move(arm);
+    m_killHook = std::move(kill);
+}
+
+void CDeviceOptionUI::ArmTimer(UINT timerId, UINT periodMs)
+{
+    if (m_armHook) {
+        m_armHook(timerId, periodMs);
+    } else if (m_pManager != nullptr) {
+        m_pManager->SetTimer(this, timerId, periodMs);
+    }
+}
+
+void CDeviceOptionUI::KillOwnTimer(UINT timerId)
+{
+    if (m_killHook) {
+        m_killHook(timerId);
+    } else if (m_pManager != nullptr) {
+        m_pManager->KillTimer(this, timerId);
+    }
+}
+
+void CDeviceOptionUI::StartConnectTimer()
+{
+    ArmTimer(TIMER_DEVICE_CONNECT, kConnectMs);
+}
+
+void CDeviceOptionUI::StartPresenceTimer(UINT periodMs)
+{
+    if (m_device != nullptr && m_device->CommandChannel().IsConnected())
+        ArmTimer(TIMER_WIRELESS_PRESENCE, periodMs);
+}
+
+void CDeviceOptionUI::ReportPresence(bool linked)
+{
+    // Synchronous: the main window shows or hides this tab before the handler goes on.
+    OwnMessages::Send(m_device->GetMainWindow(), UIMSG_DEVICE_PRESENCE,
+                      static_cast<WPARAM>(m_device->GetModelIndex()), linked ? 1 : 0);
+}
+
+void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
+{
+    switch (timerId) {
+    case TIMER_LIGHT_FRAME:
+    case TIMER_DEVICE_CONNECT:
+    case TIMER_DEVICE_RESYNC:
+    case TIMER_DEVICE_SPARE_A:
+    case TIMER_DEVICE_SPARE_B:
+    case TIMER_DEVICE_BATTERY:
+    case TIMER_WIRELESS_PRESENCE:
+        break;
+    default:
+        return;  // not one of the tab's timers
+    }
+    // Each timer runs once per arming.
+    KillOwnTimer(timerId);
+    if (m_device == nullptr) return;
+    switch (timerId) {
+    case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
+    case TIMER_LIGHT_FRAME: OnLightFrameTimer(); break;
+    case TIMER_DEVICE_RESYNC: m_device->OnResync(); break;
+    case TIMER_DEVICE_SPARE_A: m_device->OnSpareTimerA(); break;
+    case TIMER_DEVICE_SPARE_B: m_device->OnSpareTimerB(); break;
+    case TIMER_DEVICE_BATTERY: OnBatteryTimer(); break;
+    case TIMER_WIRELESS_PRESENCE: OnPresenceTimer(); break;
+    }
+}
+
+void CDeviceOptionUI::OnConnectTimer()
+{
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    const bool onReceiver = channel.IsReceiverLink();
+    if (onReceiver && channel.IsConnected()) {
+        if (!m_device->IsLinkOnline()) {
+            m_linked = false;
+            if (IsTabVisible()) {
+                SetVisible(false);
+                ReportPresence(false);
+            }
+            ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
+            return;
+        }
+        ReportPresence(true);
+        m_linked = true;
+    }
+    m_device->OnConnected();
+    ArmTimer(TIMER_LIGHT_FRAME, kFirstLightFrameMs);
+    if (m_device->IsBatteryCapable() && channel.IsConnected()) ArmTimer(TIMER_DEVICE_BATTERY, kFirstBatteryMs);
+    if (channel.IsReceiverLink()) StartPresenceTimer(kFirstPresenceMs);
+}
+
+void CDeviceOptionUI::OnLightFrameTimer()
+{
+    m_device->SendLightFrame();
+    m_repaintControl = m_device->GetSelectPanel();
+    DuiLib::COptionUI* option = SelectOption();
+    if (m_repaintControl != nullptr && option != nullptr && option->IsSelected() && m_device->IsWindowActive())
+        m_repaintControl->Invalidate();
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    if (channel.IsConnected())
+        ArmTimer(TIMER_LIGHT_FRAME, channel.IsReceiverLink() ? kReceiverLightFrameMs : kWiredLightFrameMs);
+}
+
+void CDeviceOptionUI::OnBatteryTimer()
+{
+    m_device->QueryPowerStatus();
+    if (m_device->IsBatteryCapable()) ArmTimer(TIMER_DEVICE_BATTERY, kBatteryMs);
+}
+
+void CDeviceOptionUI::OnPresenceTimer()
+{
+    if (!m_device->CommandChannel().IsReceiverLink()) return;  // a cable link is never re-armed
+    if (m_device->IsLinkOnline()) {
+        if (!m_linked) m_device->OnConnected();  // the device came back: read it again
+        m_linked = true;
+        if (!IsTabVisible()) {
+            ReportPresence(true);
+            if (m_device->IsBatteryCapable()) m_device->QueryPowerStatus();
+        }
+    } else {
+        m_linked = false;
+        if (IsTabVisible()) ReportPresence(false);
+    }
+    StartPresenceTimer(kPresenceMs);
+}

@@ -1,0 +1,87 @@
+// The device tab: the header control that stands for one device page in the row of device tabs, and the
+// owner of the timers that drive a connected device on the UI thread.
+#pragma once
+
+#include "duilib/UIlib.h"
+
+#include <functional>
+
+class CTolvarenUSBDevice;
+
+class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI {
+public:
+    static DuiLib::CControlUI* CreateControl();
+
+    CDeviceOptionUI();
+    ~CDeviceOptionUI() override;
+
+    LPCTSTR GetClass() const override;
+    LPVOID GetInterface(LPCTSTR pstrName) override;
+    bool Activate() override;
+    void SetVisible(bool bVisible = true) override;
+    void DoEvent(DuiLib::TEventUI& event) override;
+
+    bool IsTabVisible() const { return m_visible; }
+    void SetDeviceType(int kind, int subKind, LPCTSTR name, LPCTSTR toolTip);
+    int GetDeviceKind() const { return m_deviceKind; }
+    int GetDeviceSubKind() const { return m_deviceSubKind; }
+    DuiLib::CDuiString GetDeviceName() const { return m_deviceName; }
+    void SetSynchroVisible(bool show);
+    bool IsSynchroSelected();
+    void SelectDeviceOption(bool select);
+    bool IsDeviceSelected();
+    void BindDevicePage(LPCTSTR layoutName, int index);
+    int GetDevicePageIndex();
+    LPCTSTR GetDevicePageName();
+    void SetPowerPage(LPCTSTR name, int index);
+    int GetPowerPageIndex() const { return m_powerPageIndex; }
+    LPCTSTR GetPowerPageName() const { return m_powerPageName; }
+    void SetOptionGroup(LPCTSTR groupName);
+    void SetDeviceNameText(LPCTSTR text);
+    void BindDevice(CTolvarenUSBDevice* device);
+    CTolvarenUSBDevice* GetDevice() const { return m_device; }
+    void SetRepaintControl(DuiLib::CControlUI* control) { m_repaintControl = control; }
+    DuiLib::CControlUI* GetRepaintControl() const { return m_repaintControl; }
+    bool IsLinked() const { return m_linked; }
+
+    void StartConnectTimer();
+    void StartPresenceTimer(UINT periodMs);
+    // What one firing of a tab timer does.
+    void OnDeviceTimer(UINT timerId);
+
+    // Test seam: where the tab arms and kills its timers (by default the paint manager's control timers).
+    using ArmTimerHook = std::function<void(UINT timerId, UINT periodMs)>;
+    using KillTimerHook = std::function<void(UINT timerId)>;
+    void SetTimerHooks(ArmTimerHook arm, KillTimerHook kill);
+
+private:
+    DuiLib::COptionUI* SelectOption();
+    DuiLib::COptionUI* SynchroOption();
+    DuiLib::CLabelUI* NameLabel();
+    void ArmTimer(UINT timerId, UINT periodMs);
+    void KillOwnTimer(UINT timerId);
+    void ReportPresence(bool linked);
+    void OnConnectTimer();
+    void OnLightFrameTimer();
+    void OnBatteryTimer();
+    void OnPresenceTimer();
+
+    DuiLib::CControlUI* m_repaintControl = nullptr;
+    CTolvarenUSBDevice* m_device = nullptr;
+    DuiLib::COptionUI* m_synchroOption = nullptr;
+    DuiLib::COptionUI* m_selectOption = nullptr;
+    DuiLib::CLabelUI* m_nameLabel = nullptr;
+    int m_deviceKind = 0;
+    int m_deviceSubKind = 0;
+    DuiLib::CDuiString m_deviceName;
+    DuiLib::CDuiString m_synchroSelectedImage;
+    DuiLib::CDuiString m_synchroNormalImage;
+    DuiLib::CDuiString m_selectedImage;
+    DuiLib::CDuiString m_normalImage;
+    DuiLib::CDuiString m_powerPageName;
+    int m_powerPageIndex = -1;
+    bool m_visible = true;
+    bool m_linked = false;
+    ArmTimerHook m_armHook;
+    KillTimerHook m_killHook;
+};

@@ -1,0 +1,26 @@
+// The device tab's timers: UI-library control timers set on the tab, each killed when it fires and armed
+// again explicitly.
+#pragma once
+
+#include <windows.h>
+
+constexpr UINT TIMER_LIGHT_FRAME = 1000;
+constexpr UINT TIMER_DEVICE_CONNECT = 1001;
+constexpr UINT TIMER_DEVICE_RESYNC = 1002;
+constexpr UINT TIMER_DEVICE_SPARE_A = 1003;
+constexpr UINT TIMER_DEVICE_SPARE_B = 1004;
+constexpr UINT TIMER_DEVICE_BATTERY = 1005;
+constexpr UINT TIMER_WIRELESS_PRESENCE = 1007;
+
+// Periods in milliseconds.
+constexpr UINT kFirstLightFrameMs = 5;
+constexpr UINT kWiredLightFrameMs = 10;
+constexpr UINT kReceiverLightFrameMs = 50;
+constexpr UINT kConnectMs = 500;
+constexpr UINT kConnectRetryMs = 3000;
+constexpr UINT kFirstBatteryMs = 50;
+constexpr UINT kBatteryMs = 5000;
+constexpr UINT kFirstPresenceMs = 2000;
+constexpr UINT kPresenceMs = 3000;
+constexpr UINT kKeyboardMouseResyncMs = 50;
+constexpr UINT kPadHeadsetResyncMs = 500;

@@ -1,0 +1,218 @@
+// The device tab's timers: what each firing calls on the page and how it re-arms, on a cable and through a
+// receiver whose device comes and goes.
+#include "FakeDevicePage.h"
+#include "PresenceRecorder.h"
+
+#include "panels/DeviceOptionUI.h"
+#include "panels/DeviceTabTimers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kModel = 7;
+
+class DeviceTabTimerTest : public ::testing::Test {
+protected:
+    DeviceTabTimerTest()
+    {
+        page.SetModelIndex(kModel);
+        page.SetMainWindow(presence.Handle());
+        tab.SetTimerHooks([this](UINT id, UINT ms) { armed[id] = ms; },
+                          [this](UINT id) {
+                              killed.push_back(id);
+                              armed.erase(id);
+                          });
+        tab.BindDevice(&page);
+    }
+
+    // Fires an armed timer as the UI library would.
+    void Fire(UINT id)
+    {
+        ASSERT_TRUE(armed.count(id)) << "timer " << id << " is not armed";
+        tab.OnDeviceTimer(id);
+    }
+    bool IsArmed(UINT id, UINT ms) const
+    {
+        auto it = armed.find(id);
+        return it != armed.end() && it->second == ms;
+    }
+
+    FakeDevicePage page;
+    CDeviceOptionUI tab;
+    PresenceRecorder presence;
+    std::map<UINT, UINT> armed;
+    std::vector<UINT> killed;
+};
+
+TEST_F(DeviceTabTimerTest, BindingTellsThePageItsTab)
+{
+    EXPECT_EQ(&tab, page.GetDeviceOption());
+    EXPECT_EQ(&page, tab.GetDevice());
+}
+
+TEST_F(DeviceTabTimerTest, CableDeviceConnectsThenRunsLightFramesAndBatteryQueries)
+{
+    page.SetBatteryCapable(true);
+    page.Link(DeviceCommandChannel::kWiredMode, true);
+    tab.StartConnectTimer();
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_CONNECT, kConnectMs));
+
+    Fire(TIMER_DEVICE_CONNECT);
+    EXPECT_EQ(1, page.connects);
+    EXPECT_EQ(0, page.linkTests);  // a cable is never link-tested
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs));
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs));
+    EXPECT_FALSE(armed.count(TIMER_WIRELESS_PRESENCE));
+    EXPECT_FALSE(armed.count(TIMER_DEVICE_CONNECT));
+
+    for (int i = 0; i < 3; ++i) {
+        Fire(TIMER_LIGHT_FRAME);
+        EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kWiredLightFrameMs));
+    }
+    EXPECT_EQ(3, page.lightFrames);
+    Fire(TIMER_DEVICE_BATTERY);
+    EXPECT_EQ(1, page.powerQueries);
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kBatteryMs));
+    EXPECT_TRUE(presence.reports.empty());
+}
+
+TEST_F(DeviceTabTimerTest, DeviceWithoutBatteryGetsNoBatteryTimer)
+{
+    page.Link(DeviceCommandChannel::kWiredMode, true);
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+    EXPECT_FALSE(armed.count(TIMER_DEVICE_BATTERY));
+}
+
+TEST_F(DeviceTabTimerTest, ReceiverWhoseDeviceIsOffRetriesUntilItIsSwitchedOn)
+{
+    page.SetBatteryCapable(true);
+    page.Link(DeviceCommandChannel::kReceiverMode, true);
+    page.online = false;
+    tab.SetVisible(false);  // a receiver's tab stays hidden at arrival
+    tab.StartConnectTimer();
+
+    for (int i = 0; i < 2; ++i) {
+        Fire(TIMER_DEVICE_CONNECT);
+        EXPECT_TRUE(IsArmed(TIMER_DEVICE_CONNECT, kConnectRetryMs));
+    }
+    EXPECT_EQ(0, page.connects);
+    EXPECT_TRUE(presence.reports.empty());
+    EXPECT_FALSE(armed.count(TIMER_LIGHT_FRAME));
+
+    page.online = true;
+    Fire(TIMER_DEVICE_CONNECT);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 1}}), presence.reports);
+    EXPECT_EQ(0, presence.unmarked);
+    EXPECT_EQ(1, page.connects);
+    EXPECT_TRUE(tab.IsLinked());
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs));
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs));
+    EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kReceiverLightFrameMs));
+}
+
+TEST_F(DeviceTabTimerTest, VisibleReceiverTabWithoutItsDeviceHidesAndReportsOnce)
+{
+    page.Link(DeviceCommandChannel::kReceiverMode, true);
+    page.online = false;
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+    Fire(TIMER_DEVICE_CONNECT);
+    EXPECT_FALSE(tab.IsTabVisible());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}}), presence.reports);
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_CONNECT, kConnectRetryMs));
+}
+
+TEST_F(DeviceTabTimerTest, LinkedDeviceGoingOutOfRangeIsReportedWhileShownAndReadAgainOnReturn)
+{
+    page.SetBatteryCapable(true);
+    page.Link(DeviceCommandChannel::kReceiverMode, true);
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+    presence.reports.clear();
+    page.powerQueries = 0;
+
+    page.online = false;
+    Fire(TIMER_WIRELESS_PRESENCE);
+    Fire(TIMER_WIRELESS_PRESENCE);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}, {kModel, 0}}), presence.reports);
+    EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
+    EXPECT_TRUE(tab.IsTabVisible());  // the main window hides it on that message
+    tab.SetVisible(false);
+    presence.reports.clear();
+    Fire(TIMER_WIRELESS_PRESENCE);
+    EXPECT_TRUE(presence.reports.empty());
+
+    page.online = true;
+    Fire(TIMER_WIRELESS_PRESENCE);
+    Fire(TIMER_WIRELESS_PRESENCE);
+    EXPECT_EQ(2, page.connects);  // once at connect, once when the link came back
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 1}, {kModel, 1}}), presence.reports);
+    EXPECT_EQ(2, page.powerQueries);  // while the tab is still hidden
+    EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
+}
+
+TEST_F(DeviceTabTimerTest, PresenceTimerIsArmedOnlyForAnOpenChannel)
+{
+    page.Link(DeviceCommandChannel::kReceiverMode, false);
+    tab.StartPresenceTimer(kFirstPresenceMs);
+    EXPECT_FALSE(armed.count(TIMER_WIRELESS_PRESENCE));
+    page.Link(DeviceCommandChannel::kReceiverMode, true);
+    tab.StartPresenceTimer(kFirstPresenceMs);
+    EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
+}
+
+TEST_F(DeviceTabTimerTest, ClosedChannelStopsTheLightCadenceButNotTheBatteryQueries)
+{
+    page.SetBatteryCapable(true);
+    page.Link(DeviceCommandChannel::kWiredMode, true);
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+    page.CommandChannel().SetConnected(false);
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_FALSE(armed.count(TIMER_LIGHT_FRAME));
+    Fire(TIMER_DEVICE_BATTERY);
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kBatteryMs));
+}
+
+TEST_F(DeviceTabTimerTest, EachTimerKillsItselfAndCallsItsSlot)
+{
+    struct Case {
+        UINT id;
+        int FakeDevicePage::*counter;
+    };
+    const Case cases[] = {
+        {TIMER_DEVICE_RESYNC, &FakeDevicePage::resyncs},
+        {TIMER_DEVICE_SPARE_A, &FakeDevicePage::spareA},
+        {TIMER_DEVICE_SPARE_B, &FakeDevicePage::spareB},
+        {TIMER_LIGHT_FRAME, &FakeDevicePage::lightFrames},
+        {TIMER_DEVICE_BATTERY, &FakeDevicePage::powerQueries},
+    };
+    for (const Case& c : cases) {
+        killed.clear();
+        tab.OnDeviceTimer(c.id);
+        EXPECT_EQ(std::vector<UINT>{c.id}, killed) << c.id;
+        EXPECT_EQ(1, page.*c.counter) << c.id;
+    }
+    killed.clear();
+    tab.OnDeviceTimer(1006);  // not a tab timer: left to the UI library
+    EXPECT_TRUE(killed.empty());
+}
+
+TEST_F(DeviceTabTimerTest, UnboundTabOnlyKillsItsTimer)
+{
+    CDeviceOptionUI unbound;
+    std::vector<UINT> unboundKilled;
+    unbound.SetTimerHooks([](UINT, UINT) { FAIL() << "nothing may be armed"; },
+                          [&](UINT id) { unboundKilled.push_back(id); });
+    unbound.OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    EXPECT_EQ(std::vector<UINT>{TIMER_DEVICE_CONNECT}, unboundKilled);
+}
+
+}  // namespace
