@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -258,13 +259,23 @@ TEST_F(PyreltProgramTest, HiddenCopyUpdatesTheSimulatedDeviceAndBroadcastsItsPro
     EXPECT_EQ(updater.ExitCode(0), 0u);
     EXPECT_FALSE(listener.SawVisibleWindow()) << "the hidden updater showed a window";
 
-    // Progress 0 (the accepted offer) to 99, finished, then ended.
+    // Progress 0 (the accepted offer) to 99, finished, then ended, and no failure. The broadcast reaches every
+    // window, so codes of other updaters running meanwhile may be mixed in; ours must come in this order.
     std::vector<std::pair<WPARAM, LPARAM>> expected;
     for (int percent = 0; percent <= 99; ++percent)
         expected.emplace_back(UPDATE_STATUS_PROGRESS, percent);
     expected.emplace_back(UPDATE_STATUS_FINISHED, 0);
     expected.emplace_back(UPDATE_STATUS_ENDED, 0);
-    EXPECT_EQ(listener.Codes(), expected);
+    const auto& codes = listener.Codes();
+    size_t matched = 0;
+    for (const auto& code : codes) {
+        if (matched < expected.size() && code == expected[matched])
+            ++matched;
+    }
+    EXPECT_EQ(matched, expected.size()) << "codes received: " << codes.size();
+    EXPECT_EQ(std::count_if(codes.begin(), codes.end(),
+                            [](const std::pair<WPARAM, LPARAM>& code) { return code.first == UPDATE_STATUS_STEP_FAILED; }),
+              0);
 
     // The device took the new version into its bank ...
     std::string state = Control(L"cfu updater state");
