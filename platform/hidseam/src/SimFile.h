@@ -19,7 +19,7 @@
 
 namespace hidseam {
 
-class SimFile : public HandleSink, public std::enable_shared_from_this<SimFile> {
+class SimFile : public HandleSink {
 public:
     SimFile(std::shared_ptr<Bus> bus, DWORD access, bool overlapped);
     ~SimFile() override;
