@@ -1,0 +1,48 @@
+// A device page for the arrival tests: link test over its command channel, as the keyboard and mouse pages
+// do, and a record of what the main window asks of its notification channel.
+#pragma once
+
+#include "link/device/NotifyChannelOwner.h"
+#include "link/device/TolvarenUSBDevice.h"
+
+#include <string>
+#include <vector>
+
+class TestDevicePage : public CTolvarenUSBDevice, public INotifyChannelOwner {
+public:
+    int connects = 0;
+    std::vector<std::wstring> notifyEvents;  // "open 2", "reopen 2", "close 6", ...
+
+    void OnConnected() override { ++connects; }
+    int IsLinkOnline() override
+    {
+        DeviceCommandChannel& channel = CommandChannel();
+        return channel.IsConnected() && channel.IsReceiverLink() && channel.QueryLink() ? 1 : 0;
+    }
+
+    void OpenNotifyChannel(const ChannelPath& channel) override
+    {
+        notifyEvents.push_back(L"open " + std::to_wstring(channel.type));
+        SetNotifySide(channel.type, true);
+    }
+    void ReopenNotifyChannel(const ChannelPath& channel) override
+    {
+        notifyEvents.push_back(L"reopen " + std::to_wstring(channel.type));
+        SetNotifySide(channel.type, true);
+    }
+    void CloseNotifyChannel(int type) override
+    {
+        notifyEvents.push_back(L"close " + std::to_wstring(type));
+        SetNotifySide(type, false);
+    }
+
+private:
+    void SetNotifySide(int type, bool open)
+    {
+        if (type == 6 || type == 9) {
+            NotifyChannel().SetReceiverLink(open);
+        } else {
+            NotifyChannel().SetConnected(open);
+        }
+    }
+};

@@ -1,0 +1,269 @@
+// Arrival and removal of simulated devices: the discovery pass hands slots to a main window whose device
+// pages open their links, show their tabs and move between cable and receiver.
+#include "TestMainWindow.h"
+
+#include "app/discovery/DeviceScan.h"
+#include "link/DeviceCommandChannel.h"
+#include "panels/DeviceTabTimers.h"
+#include "sim/ScopedBus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kT4416 = 7;   // mouse, cable and receiver, device id 1
+constexpr int kT4406 = 8;   // mouse on the same vendor and product id, device id 3
+constexpr int k5820QX = 5;  // keyboard, cable and receiver, no device id
+
+std::wstring Widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+void CopyFile(const std::wstring& from, const std::wstring& to)
+{
+    ASSERT_TRUE(::CopyFileW(from.c_str(), to.c_str(), FALSE)) << "cannot copy " << std::string(from.begin(), from.end());
+}
+
+// A skin folder with the program's own tab and power-panel layouts and one test page per device layout.
+std::wstring MakeTestSkin()
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring root = std::wstring(temp) + L"kestro_arrival_skin\\";
+    CreateDirectoryW(root.c_str(), nullptr);
+    CreateDirectoryW((root + L"XML").c_str(), nullptr);
+    CreateDirectoryW((root + L"XML\\CustomControlXML").c_str(), nullptr);
+    CreateDirectoryW((root + L"XML\\DeviceXml").c_str(), nullptr);
+    const char* testData = std::getenv("KESTRO_TEST_DATA");
+    const std::wstring skin = Widen(testData ? testData : ".") + L"\\..\\skin\\XML\\CustomControlXML\\";
+    CopyFile(skin + L"DeviceOption.xml", root + L"XML\\CustomControlXML\\DeviceOption.xml");
+    CopyFile(skin + L"MpDevicePower.xml", root + L"XML\\CustomControlXML\\MpDevicePower.xml");
+    for (int model = kFirstNamedModel; model < kModelCount; ++model) {
+        const std::wstring path = root + DeviceLayoutTable[model].deviceXml;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        const char layout[] = "<Window><TestDevicePage/></Window>";
+        DWORD written = 0;
+        WriteFile(file, layout, sizeof(layout) - 1, &written, nullptr);
+        CloseHandle(file);
+    }
+    return root;
+}
+
+sim::ProductConfig Product(sim::ProductKind kind, int model, bool cable, bool receiver)
+{
+    sim::ProductConfig config;
+    config.kind = kind;
+    config.model = model;
+    config.hasCable = cable;
+    config.hasReceiver = receiver;
+    return config;
+}
+
+class DeviceArrivalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        DuiLib::CPaintManagerUI::SetResourcePath(MakeTestSkin().c_str());
+        window = std::make_unique<TestMainWindow>();
+        ASSERT_NE(nullptr, window->Open());
+        window->BuildPages({k5820QX, kT4416, kT4406});
+        ASSERT_EQ(3, window->pages.TabCount());
+        window->pages.SetLinkWaitPauseMs(1);
+        settings.mainWindow = window->GetHWND();
+        settings.pauseMs = 0;
+    }
+    void TearDown() override
+    {
+        DestroyWindow(window->GetHWND());
+        window.reset();
+    }
+
+    void Pass() { ASSERT_TRUE(RunDeviceScanPass(window->slots, settings, probe, firstPass)); }
+    bool Visible(int model) { return window->TabOf(model)->IsTabVisible(); }
+    bool Selected(int model) { return window->TabOf(model)->IsDeviceSelected(); }
+    bool NoDevicePlaceholderShown() { return window->Find(L"No_device_Link")->IsVisible(); }
+
+    sim::ScopedBus bus;
+    std::unique_ptr<TestMainWindow> window;
+    DeviceScanSettings settings;
+    DeviceCommandChannel probe;
+    bool firstPass = true;
+};
+
+TEST_F(DeviceArrivalTest, PagesAreBuiltHiddenWithTheirModelIdentity)
+{
+    for (int model : {k5820QX, kT4416, kT4406}) {
+        TestDevicePage* page = window->PageOf(model);
+        ASSERT_NE(nullptr, page);
+        EXPECT_FALSE(Visible(model));
+        EXPECT_EQ(DeviceLayoutTable[model].ledCount, page->GetLedCount());
+        EXPECT_STREQ(DeviceOptionTable[model].modelName, page->GetDataFolderName().c_str());
+        EXPECT_FALSE(page->CommandChannel().IsConnected());
+    }
+    EXPECT_EQ(3u, window->pages.PowerPanels().size());
+    EXPECT_EQ(nullptr, window->pages.GetCurrentDevice());
+}
+
+TEST_F(DeviceArrivalTest, WiredMouseOpensShowsAndSelectsItsTabAndStartsConnecting)
+{
+    bus->addProduct("mouse", Product(sim::ProductKind::Mouse, kT4416, true, false));
+    Pass();
+    TestDevicePage* page = window->PageOf(kT4416);
+    EXPECT_TRUE(page->CommandChannel().IsConnected());
+    EXPECT_FALSE(page->CommandChannel().IsReceiverLink());
+    EXPECT_EQ(0x0110, page->GetWiredVersion());
+    EXPECT_TRUE(Visible(kT4416));
+    EXPECT_TRUE(Selected(kT4416));
+    EXPECT_FALSE(NoDevicePlaceholderShown());
+    EXPECT_TRUE(window->IsArmed(kT4416, TIMER_DEVICE_CONNECT));
+    EXPECT_EQ(std::vector<std::wstring>{L"open 2"}, page->notifyEvents);
+    EXPECT_EQ(page, window->pages.GetCurrentDevice());
+    EXPECT_EQ(page, window->pages.GetDeviceById(kT4416));
+    EXPECT_EQ(nullptr, window->pages.GetDeviceById(kT4406));
+    EXPECT_EQ(std::vector<int>{kT4416}, window->savedDeviceIndexes);
+}
+
+TEST_F(DeviceArrivalTest, SecondDeviceIsShownButNotSelected)
+{
+    bus->addProduct("mouse", Product(sim::ProductKind::Mouse, kT4416, true, false));
+    Pass();
+    bus->addProduct("keyboard", Product(sim::ProductKind::Keyboard, k5820QX, true, false));
+    Pass();
+    EXPECT_TRUE(Visible(k5820QX));
+    EXPECT_FALSE(Selected(k5820QX));
+    EXPECT_TRUE(Selected(kT4416));
+    EXPECT_TRUE(window->PageOf(k5820QX)->CommandChannel().IsConnected());
+}
+
+TEST_F(DeviceArrivalTest, MouseThroughItsReceiverIsShownOnceItsDeviceIsSwitchedOn)
+{
+    sim::ProductConfig config = Product(sim::ProductKind::Mouse, kT4416, false, true);
+    config.linked = false;
+    auto mouse = bus->addProduct("mouse", config);
+    Pass();
+    TestDevicePage* page = window->PageOf(kT4416);
+    CDeviceOptionUI* tab = window->TabOf(kT4416);
+    EXPECT_TRUE(page->CommandChannel().IsConnected());
+    EXPECT_TRUE(page->CommandChannel().IsReceiverLink());
+    EXPECT_FALSE(Visible(kT4416));
+    EXPECT_TRUE(window->IsArmed(kT4416, TIMER_DEVICE_CONNECT));
+    EXPECT_EQ(std::vector<std::wstring>{L"open 6"}, page->notifyEvents);
+
+    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    EXPECT_FALSE(Visible(kT4416));
+    EXPECT_EQ(0, page->connects);
+    EXPECT_EQ(kConnectRetryMs, window->armedTimers[tab][TIMER_DEVICE_CONNECT]);
+
+    mouse->setLinked(true);
+    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    EXPECT_TRUE(Visible(kT4416));
+    EXPECT_TRUE(Selected(kT4416));
+    EXPECT_EQ(1, page->connects);
+    EXPECT_TRUE(window->IsArmed(kT4416, TIMER_WIRELESS_PRESENCE));
+}
+
+TEST_F(DeviceArrivalTest, TwoModelsOnOneProductIdGetTheirOwnPages)
+{
+    bus->addProduct("t4406", Product(sim::ProductKind::Mouse, kT4406, true, false));
+    bus->addProduct("t4416", Product(sim::ProductKind::Mouse, kT4416, true, false));
+    Pass();
+    TestDevicePage* t4416 = window->PageOf(kT4416);
+    TestDevicePage* t4406 = window->PageOf(kT4406);
+    EXPECT_TRUE(t4416->CommandChannel().IsConnected());
+    EXPECT_TRUE(t4406->CommandChannel().IsConnected());
+    EXPECT_EQ(bus->product("t4406")->cable()->interfaces()[0].path, t4406->CommandChannel().WiredDevice().Path());
+    EXPECT_EQ(bus->product("t4416")->cable()->interfaces()[0].path, t4416->CommandChannel().WiredDevice().Path());
+    EXPECT_EQ(std::vector<std::wstring>{L"open 2"}, t4406->notifyEvents);
+}
+
+TEST_F(DeviceArrivalTest, UnplugHidesTheTabAndReplugShowsItAgain)
+{
+    bus->addProduct("mouse", Product(sim::ProductKind::Mouse, kT4416, true, false));
+    Pass();
+    bus->unplug("mouse");
+    Pass();
+    TestDevicePage* page = window->PageOf(kT4416);
+    EXPECT_FALSE(Visible(kT4416));
+    EXPECT_TRUE(NoDevicePlaceholderShown());
+    EXPECT_FALSE(page->CommandChannel().IsConnected());
+    EXPECT_FALSE(page->CommandChannel().WiredDevice().IsOpen());
+    EXPECT_EQ((std::vector<std::wstring>{L"open 2", L"close 2"}), page->notifyEvents);
+    EXPECT_EQ(nullptr, window->pages.GetCurrentDevice());
+
+    bus->plug("mouse");
+    Pass();
+    EXPECT_TRUE(Visible(kT4416));
+    EXPECT_TRUE(page->CommandChannel().IsConnected());
+}
+
+TEST_F(DeviceArrivalTest, UnplugOfTheSelectedDeviceSelectsAnotherAndEndsAKeyCapture)
+{
+    bus->addProduct("mouse", Product(sim::ProductKind::Mouse, kT4416, true, false));
+    bus->addProduct("keyboard", Product(sim::ProductKind::Keyboard, k5820QX, true, false));
+    Pass();
+    ASSERT_TRUE(Selected(kT4416));  // the first device found
+    window->keySaveIdle = false;
+    bus->unplug("mouse");
+    Pass();
+    EXPECT_EQ(1, window->keyCaptureEnds);
+    EXPECT_FALSE(Visible(kT4416));
+    EXPECT_TRUE(Visible(k5820QX));
+    EXPECT_TRUE(Selected(k5820QX));
+    EXPECT_FALSE(NoDevicePlaceholderShown());
+}
+
+TEST_F(DeviceArrivalTest, PageMovesBetweenCableAndReceiverAsTheyComeAndGo)
+{
+    bus->addProduct("mouse", Product(sim::ProductKind::Mouse, kT4416, true, true));
+    Pass();
+    TestDevicePage* page = window->PageOf(kT4416);
+    DeviceCommandChannel& channel = page->CommandChannel();
+    const std::wstring cablePath = bus->product("mouse")->cable()->interfaces()[0].path;
+    // Both links present: the cable drives the page; the receiver waits.
+    EXPECT_FALSE(channel.IsReceiverLink());
+    EXPECT_EQ(cablePath, channel.WiredDevice().Path());
+    EXPECT_FALSE(channel.ReceiverDevice().IsOpen());
+    EXPECT_TRUE(Visible(kT4416));
+
+    bus->unplug("mouse");
+    Pass();
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_TRUE(channel.IsReceiverLink());
+    EXPECT_TRUE(channel.ReceiverDevice().IsOpen());
+    EXPECT_EQ(1, page->connects);
+    EXPECT_TRUE(window->IsArmed(kT4416, TIMER_WIRELESS_PRESENCE));
+    EXPECT_TRUE(Visible(kT4416));
+
+    window->armedTimers.clear();
+    bus->plug("mouse");
+    Pass();
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_FALSE(channel.IsReceiverLink());
+    EXPECT_EQ(cablePath, channel.WiredDevice().Path());
+    EXPECT_TRUE(window->IsArmed(kT4416, TIMER_DEVICE_CONNECT));
+
+    // The receiver going while the cable drives the page changes nothing.
+    bus->unplug("mouse:rx");
+    Pass();
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_FALSE(channel.IsReceiverLink());
+    EXPECT_TRUE(Visible(kT4416));
+}
+
+TEST_F(DeviceArrivalTest, RemovingATabRenumbersTheOnesBehindIt)
+{
+    CDeviceOptionUI* last = window->TabOf(kT4406);
+    ASSERT_EQ(2, last->GetDevicePageIndex());
+    const int lastPower = last->GetPowerPageIndex();
+    window->pages.RemoveDeviceTab(window->TabOf(kT4416)->GetPowerPageIndex(), 1);
+    EXPECT_EQ(2, window->pages.TabCount());
+    EXPECT_EQ(1, last->GetDevicePageIndex());
+    EXPECT_EQ(lastPower - 1, last->GetPowerPageIndex());
+}
+
+}  // namespace
