@@ -1,0 +1,228 @@
+// The base device page: LED buffer bounds, flags that only battery devices keep, binding of the picture's
+// buttons, the function-page tabs, the soft-light start on keyboards and the per-user folder.
+#include "link/device/TolvarenUSBDevice.h"
+
+#include "sim/ScopedBus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Controls the page binds by class name.
+class SelectPanel : public DuiLib::CVerticalLayoutUI {
+public:
+    LPCTSTR GetClass() const override { return _T("SelectPanel"); }
+};
+class KeyButton : public DuiLib::CButtonUI {
+public:
+    LPCTSTR GetClass() const override { return _T("DeviceKeyButton"); }
+};
+
+class RecordingPowerPanel : public IDevicePowerPanel {
+public:
+    int shows = 0;
+    bool shown = false;
+    void ShowPowerLayout(bool show) override
+    {
+        ++shows;
+        shown = show;
+    }
+    void SetPowerReport(const uint8_t*, unsigned) override {}
+};
+
+DuiLib::CControlUI* AddButton(DuiLib::CContainerUI& parent, const wchar_t* name, const wchar_t* userData)
+{
+    auto* button = new KeyButton;
+    button->SetName(name);
+    button->SetUserData(userData);
+    parent.Add(button);
+    return button;
+}
+
+TEST(BaseDevicePageTest, LedValuesOutsideTheBufferAreIgnored)
+{
+    CTolvarenUSBDevice page;
+    page.SetLedCount(15);
+    for (int index : {-1, 15, 1000}) {
+        page.SetLedValue(index, 0x11223344);
+        EXPECT_EQ(0u, page.GetLedValue(index)) << index;
+    }
+    page.SetLedValue(14, 0xFF0000FF);
+    EXPECT_EQ(0xFF0000FFu, page.GetLedValue(14));
+    page.SetLedCount(15);  // setting the count again clears the values
+    EXPECT_EQ(0u, page.GetLedValue(14));
+    page.EffectOff();
+    EXPECT_EQ(0u, page.GetLedValue(0));
+}
+
+TEST(BaseDevicePageTest, BaseSlotsAreQuiet)
+{
+    CTolvarenUSBDevice page;
+    EXPECT_EQ(1, page.IsLinkOnline());
+    EXPECT_EQ(0, page.LoadProfile());
+    EXPECT_EQ(0, page.WriteSettingsBlock(0, 0, 0, 0, 0));
+    EXPECT_TRUE(page.CollectAssignedMacros().empty());
+    EXPECT_EQ(-1, page.GetModelIndex());
+    EXPECT_EQ(1, page.GetFunctionPage());
+    EXPECT_TRUE(page.IsLightControlOn());
+    EXPECT_TRUE(page.IsWindowActive());
+    EXPECT_STREQ(L"TolvarenUSBDevice", page.GetClass());
+}
+
+TEST(BaseDevicePageTest, BackgroundFlagIsKeptOnlyByBatteryDevices)
+{
+    CTolvarenUSBDevice page;
+    page.SetInBackground(true);
+    EXPECT_FALSE(page.IsInBackground());
+    page.SetBatteryCapable(true);
+    page.SetInBackground(true);
+    EXPECT_TRUE(page.IsInBackground());
+}
+
+TEST(BaseDevicePageTest, PowerPanelFollowsTheBatteryFlag)
+{
+    CTolvarenUSBDevice page;
+    RecordingPowerPanel panel;
+    page.SetPowerPanel(&panel);
+    EXPECT_FALSE(panel.shown);
+    page.SetBatteryCapable(true);
+    EXPECT_TRUE(panel.shown);
+    EXPECT_EQ(2, panel.shows);
+}
+
+TEST(BaseDevicePageTest, WiredInterfaceSetsKindAndSubKind)
+{
+    CTolvarenUSBDevice page;
+    DeviceInterfaceInfo info{};
+    info.deviceKind = kKindMouse;
+    info.subKind = kSubKindVendor;
+    info.modelIndex = 7;
+    page.SetWiredInterface(info);
+    EXPECT_EQ(kKindMouse, page.GetDeviceKind());
+    EXPECT_TRUE(page.GetWiredInterface().Matches(info));
+}
+
+TEST(BaseDevicePageTest, PictureButtonsAreBoundByNameAndUserData)
+{
+    CTolvarenUSBDevice page;
+    page.SetDeviceXml(L"XML\\DeviceXml\\T4416.xml");
+    page.SetKeyCount(11);
+    page.SetLedCount(15);
+    auto* panel = new SelectPanel;
+    page.Add(panel);
+    DuiLib::CControlUI* key3 = AddButton(*panel, L"KEY_3", L"light_2");
+    AddButton(*panel, L"key_12", L"light_15");  // both beyond the page's counts
+    page.InitDevicePage();
+    EXPECT_EQ(panel, page.GetSelectPanel());
+    EXPECT_EQ(key3, page.GetKeyButton(3));
+    EXPECT_EQ(key3, page.GetLightButton(2));
+    EXPECT_EQ(nullptr, page.GetKeyButton(12));
+    EXPECT_EQ(nullptr, page.GetKeyButton(4));
+}
+
+TEST(BaseDevicePageTest, PageWithoutPictureDropsItsKeysAndLeds)
+{
+    CTolvarenUSBDevice page;
+    page.SetKeyCount(11);
+    page.SetLedCount(15);
+    page.InitDevicePage();
+    EXPECT_EQ(0, page.GetKeyCount());
+    EXPECT_EQ(0, page.GetLedCount());
+    EXPECT_EQ(nullptr, page.GetLightButton(0));
+}
+
+class FunctionPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        functions = AddTabs(L"device_function_switch", 5);
+        keyFunctions = AddTabs(L"device_key_function_switch", 3);
+        menu = AddControl(L"keyset_cofig_menu");
+        reset = AddControl(L"reset_allbutton_btn");
+    }
+    DuiLib::CTabLayoutUI* AddTabs(const wchar_t* name, int pages)
+    {
+        auto* tabs = new DuiLib::CTabLayoutUI;
+        tabs->SetName(name);
+        for (int i = 0; i < pages; ++i) tabs->Add(new DuiLib::CControlUI);
+        page.Add(tabs);
+        return tabs;
+    }
+    DuiLib::CControlUI* AddControl(const wchar_t* name)
+    {
+        auto* control = new DuiLib::CControlUI;
+        control->SetName(name);
+        page.Add(control);
+        return control;
+    }
+
+    CTolvarenUSBDevice page;
+    DuiLib::CTabLayoutUI* functions = nullptr;
+    DuiLib::CTabLayoutUI* keyFunctions = nullptr;
+    DuiLib::CControlUI* menu = nullptr;
+    DuiLib::CControlUI* reset = nullptr;
+};
+
+TEST_F(FunctionPageTest, KeyboardAndMouseShowDifferentPagesForTheSameType)
+{
+    page.SetDeviceKind(kKindKeyboard, 0);
+    page.SelectFunctionPage(5);
+    EXPECT_FALSE(menu->IsVisible());
+    EXPECT_FALSE(reset->IsVisible());
+    EXPECT_EQ(0, functions->GetCurSel());
+    EXPECT_EQ(2, keyFunctions->GetCurSel());
+
+    page.SetDeviceKind(kKindMouse, 0);
+    page.SelectFunctionPage(5);
+    EXPECT_EQ(3, functions->GetCurSel());
+    page.SelectFunctionPage(10);
+    EXPECT_EQ(1, functions->GetCurSel());
+    page.SelectFunctionPage(9);
+    EXPECT_EQ(0, functions->GetCurSel());
+    EXPECT_EQ(2, keyFunctions->GetCurSel());
+    EXPECT_EQ(9, page.GetFunctionPage());
+}
+
+TEST_F(FunctionPageTest, MissingControlOnlyStoresTheType)
+{
+    page.Remove(reset);
+    page.SetDeviceKind(kKindMouse, 0);
+    page.SelectFunctionPage(4);
+    EXPECT_EQ(4, page.GetFunctionPage());
+    EXPECT_EQ(0, functions->GetCurSel());
+}
+
+TEST(BaseDevicePageTest, SoftLightStartsOnKeyboardsOnly)
+{
+    sim::ScopedBus bus;
+    sim::ProductConfig config;
+    config.kind = sim::ProductKind::Keyboard;
+    config.model = 5;
+    config.hasReceiver = false;
+    auto keyboard = bus->addProduct("keyboard", config);
+    for (int kind : {kKindMouse, kKindKeyboard}) {
+        CTolvarenUSBDevice page;
+        page.SetDeviceKind(kind, 0);
+        DeviceCommandChannel& channel = page.CommandChannel();
+        ASSERT_TRUE(channel.WiredDevice().Open(keyboard->cable()->interfaces()[0].path.c_str(), true, true, true, false));
+        channel.SetConnectionMode(DeviceCommandChannel::kWiredMode);
+        channel.SetConnected(true);
+        page.SetLightControl(true);
+        EXPECT_EQ(kind == kKindKeyboard, keyboard->counters().softLight) << kind;
+    }
+}
+
+TEST(BaseDevicePageTest, UserDataFolderIsCreatedOnFirstUse)
+{
+    CTolvarenUSBDevice page;
+    page.SetDataFolderName(L"KestroTestModel");
+    const std::wstring folder = page.GetUserDataFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(L'\\', folder.back());
+    EXPECT_NE(std::wstring::npos, folder.find(L"\\Ivra\\KestroTestModel\\"));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
+    EXPECT_EQ(folder, page.GetUserDataFolder());
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
