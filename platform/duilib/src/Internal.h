@@ -34,9 +34,6 @@ std::string WideToUtf8(const wchar_t* s);
 // Every paint manager of the process (for SetAllDPI, ReloadText, message routing).
 CStdPtrArray& AllManagers();
 
-// Cached GDI+ font of a GDI font (freed when the GDI font is removed).
-void ForgetGdiplusFont(HFONT hFont);
-
 // Draws an image with separate destination corner sizes (DPI-scaled nine-slice) and an optional tint.
 void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const RECT& rcPaint,
                    const RECT& rcSource, const RECT& rcCornerSrc, const RECT& rcCornerDest,

@@ -70,7 +70,6 @@ CPaintManagerUI::~CPaintManagerUI()
     m_pImpl->delayedCleanup.clear();
     RemoveAllFonts(false);
     if (m_pImpl->fonts.hasDefault) {
-        ForgetGdiplusFont(m_pImpl->fonts.defaultFont.hFont);
         ::DeleteObject(m_pImpl->fonts.defaultFont.hFont);
     }
     RemoveAllImages(false);
@@ -169,7 +168,6 @@ void CPaintManagerUI::Term()
     for (auto& kv : shared.images) CRenderEngine::FreeImage(kv.second);
     shared.images.clear();
     for (auto& kv : shared.fonts.fonts) {
-        ForgetGdiplusFont(kv.second->hFont);
         ::DeleteObject(kv.second->hFont);
         delete kv.second;
     }
@@ -330,7 +328,6 @@ static void RebuildFont(TFontInfo* fi, const CDPI& dpi)
 {
     if (fi == NULL) return;
     if (fi->hFont) {
-        ForgetGdiplusFont(fi->hFont);
         ::DeleteObject(fi->hFont);
     }
     LOGFONTW lf = {};
@@ -487,7 +484,6 @@ void CPaintManagerUI::RemoveFont(int id, bool bShared)
     FontTable& table = bShared ? SharedResources::Get().fonts : m_pImpl->fonts;
     auto it = table.fonts.find(id);
     if (it == table.fonts.end()) return;
-    ForgetGdiplusFont(it->second->hFont);
     ::DeleteObject(it->second->hFont);
     delete it->second;
     table.fonts.erase(it);
@@ -497,7 +493,6 @@ void CPaintManagerUI::RemoveAllFonts(bool bShared)
 {
     FontTable& table = bShared ? SharedResources::Get().fonts : m_pImpl->fonts;
     for (auto& kv : table.fonts) {
-        ForgetGdiplusFont(kv.second->hFont);
         ::DeleteObject(kv.second->hFont);
         delete kv.second;
     }

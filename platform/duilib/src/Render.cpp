@@ -28,39 +28,6 @@ void CRenderEngine::ShutdownGdiplus()
     // still be released after the last window, and shutting down twice is unsafe.
 }
 
-namespace detail {
-
-static std::map<HFONT, Gdiplus::Font*>& GdiplusFonts()
-{
-    static std::map<HFONT, Gdiplus::Font*> fonts;
-    return fonts;
-}
-
-static Gdiplus::Font* GetGdiplusFont(HDC hDC, HFONT hFont)
-{
-    auto& fonts = GdiplusFonts();
-    auto it = fonts.find(hFont);
-    if (it != fonts.end()) return it->second;
-    Gdiplus::Font* f = new Gdiplus::Font(hDC, hFont);
-    if (f->GetLastStatus() != Gdiplus::Ok) {
-        delete f;
-        f = new Gdiplus::Font(L"Arial", 12, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    }
-    fonts[hFont] = f;
-    return f;
-}
-
-void ForgetGdiplusFont(HFONT hFont)
-{
-    auto& fonts = GdiplusFonts();
-    auto it = fonts.find(hFont);
-    if (it != fonts.end()) {
-        delete it->second;
-        fonts.erase(it);
-    }
-}
-
-} // namespace detail
 
 static Gdiplus::Color ToGdiplusColor(DWORD argb)
 {
@@ -240,6 +207,24 @@ struct TintScratch {
 
 static TintScratch g_tint;
 
+// A memory DC kept for the life of the process to select source bitmaps into
+// (creating one per draw costs more than the draw itself). UI thread only.
+class SourceDC {
+public:
+    explicit SourceDC(HBITMAP bmp)
+    {
+        if (s_dc == NULL) s_dc = ::CreateCompatibleDC(NULL);
+        m_old = (HBITMAP)::SelectObject(s_dc, bmp);
+    }
+    ~SourceDC() { ::SelectObject(s_dc, m_old); }
+    operator HDC() const { return s_dc; }
+
+private:
+    static HDC s_dc;
+    HBITMAP m_old;
+};
+HDC SourceDC::s_dc = NULL;
+
 static void BlendPiece(HDC hDC, HDC hMemDC, const RECT& dst, const RECT& src, BYTE fade, const RECT& rcPaint)
 {
     if (dst.right <= dst.left || dst.bottom <= dst.top) return;
@@ -314,8 +299,7 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
         OffsetRect(&src, -src.left, -src.top);
     }
 
-    HDC hMemDC = ::CreateCompatibleDC(hDC);
-    HBITMAP hOld = (HBITMAP)::SelectObject(hMemDC, hSource);
+    SourceDC hMemDC(hSource);
 
     const RECT& cs = rcCornerSrc;
     const RECT& cd = rcCornerDest;
@@ -342,9 +326,6 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
             }
         }
     }
-
-    ::SelectObject(hMemDC, hOld);
-    ::DeleteDC(hMemDC);
 }
 
 } // namespace detail
@@ -452,12 +433,9 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color)
     BYTE b = (BYTE)((color & 0xFF) * a / 255);
     *s_bits = ((DWORD)a << 24) | ((DWORD)r << 16) | ((DWORD)g << 8) | b;
     ::GdiFlush();
-    HDC hMemDC = ::CreateCompatibleDC(hDC);
-    HBITMAP hOld = (HBITMAP)::SelectObject(hMemDC, s_pixel);
+    detail::SourceDC hMemDC(s_pixel);
     BLENDFUNCTION bf = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
     ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hMemDC, 0, 0, 1, 1, bf);
-    ::SelectObject(hMemDC, hOld);
-    ::DeleteDC(hMemDC);
 }
 
 void CRenderEngine::DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical,
@@ -497,69 +475,112 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
     DrawColor(hDC, right, dwPenColor);
 }
 
-static void AddRoundRectPath(Gdiplus::GraphicsPath& path, Gdiplus::REAL x, Gdiplus::REAL y, Gdiplus::REAL w,
-                             Gdiplus::REAL h, Gdiplus::REAL rx, Gdiplus::REAL ry)
+// Rounded rectangles without GDI+: straight parts are plain fills, the four corners
+// come from an antialiased coverage mask (cached per radius and border) blended in.
+namespace {
+
+struct CornerMask {
+    int rx, ry, border;
+    std::vector<BYTE> coverage;   // rx * ry, top-left corner, 0..255
+};
+
+const CornerMask& GetCornerMask(int rx, int ry, int border)
 {
-    rx = std::min(rx, w / 2);
-    ry = std::min(ry, h / 2);
-    if (rx <= 0 || ry <= 0) {
-        path.AddRectangle(Gdiplus::RectF(x, y, w, h));
-        return;
-    }
-    path.AddArc(x, y, rx * 2, ry * 2, 180, 90);
-    path.AddArc(x + w - rx * 2, y, rx * 2, ry * 2, 270, 90);
-    path.AddArc(x + w - rx * 2, y + h - ry * 2, rx * 2, ry * 2, 0, 90);
-    path.AddArc(x, y + h - ry * 2, rx * 2, ry * 2, 90, 90);
-    path.CloseFigure();
+    static std::vector<CornerMask> cache;
+    for (auto& m : cache)
+        if (m.rx == rx && m.ry == ry && m.border == border) return m;
+    CornerMask m = { rx, ry, border, std::vector<BYTE>(rx * ry) };
+    const int ss = 4;   // 4x4 samples per pixel
+    double irx = rx - border, iry = ry - border;
+    for (int y = 0; y < ry; ++y)
+        for (int x = 0; x < rx; ++x) {
+            int inside = 0;
+            for (int j = 0; j < ss; ++j)
+                for (int i = 0; i < ss; ++i) {
+                    double px = x + (i + 0.5) / ss - rx, py = y + (j + 0.5) / ss - ry;
+                    bool outer = (px * px) / (double(rx) * rx) + (py * py) / (double(ry) * ry) <= 1.0;
+                    bool inner = border > 0 && irx > 0 && iry > 0 &&
+                                 (px * px) / (irx * irx) + (py * py) / (iry * iry) <= 1.0;
+                    if (border > 0 && (irx <= 0 || iry <= 0)) inner = false;
+                    if (outer && !inner) ++inside;
+                }
+            m.coverage[y * rx + x] = (BYTE)(inside * 255 / (ss * ss));
+        }
+    if (cache.size() > 64) cache.erase(cache.begin());
+    cache.push_back(m);
+    return cache.back();
 }
+
+void BlendCorners(HDC hDC, const RECT& rc, int rx, int ry, int border, DWORD color)
+{
+    const CornerMask& mask = GetCornerMask(rx, ry, border);
+    LPBYTE bits = detail::g_tint.Ensure(2 * rx, 2 * ry);
+    if (bits == NULL) return;
+    int stride = detail::g_tint.w;
+    BYTE a = (BYTE)(color >> 24), r = (BYTE)(color >> 16), g = (BYTE)(color >> 8), b = (BYTE)color;
+    for (int y = 0; y < ry; ++y)
+        for (int x = 0; x < rx; ++x) {
+            int cov = mask.coverage[y * rx + x] * a / 255;
+            DWORD px = ((DWORD)cov << 24) | ((DWORD)(r * cov / 255) << 16) | ((DWORD)(g * cov / 255) << 8) | (DWORD)(b * cov / 255);
+            DWORD* p = reinterpret_cast<DWORD*>(bits);
+            p[y * stride + x] = px;                                   // top-left
+            p[y * stride + (2 * rx - 1 - x)] = px;                    // top-right
+            p[(2 * ry - 1 - y) * stride + x] = px;                    // bottom-left
+            p[(2 * ry - 1 - y) * stride + (2 * rx - 1 - x)] = px;     // bottom-right
+        }
+    ::GdiFlush();
+    detail::SourceDC hMem(detail::g_tint.hBitmap);
+    BLENDFUNCTION bf = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+    ::AlphaBlend(hDC, rc.left, rc.top, rx, ry, hMem, 0, 0, rx, ry, bf);
+    ::AlphaBlend(hDC, rc.right - rx, rc.top, rx, ry, hMem, rx, 0, rx, ry, bf);
+    ::AlphaBlend(hDC, rc.left, rc.bottom - ry, rx, ry, hMem, 0, ry, rx, ry, bf);
+    ::AlphaBlend(hDC, rc.right - rx, rc.bottom - ry, rx, ry, hMem, rx, ry, rx, ry, bf);
+}
+
+// Corner radii that fit the rectangle.
+void FitRadii(const RECT& rc, int width, int height, int& rx, int& ry)
+{
+    rx = std::max(0, std::min<int>(width / 2, (rc.right - rc.left) / 2));
+    ry = std::max(0, std::min<int>(height / 2, (rc.bottom - rc.top) / 2));
+}
+
+} // namespace
 
 void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height, int nSize, DWORD dwPenColor,
                                   int nStyle)
 {
     if (!HasColor(dwPenColor) || nSize <= 0) return;
-    StartupGdiplus();
-    Gdiplus::Graphics g(hDC);
-    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::Pen pen(ToGdiplusColor(dwPenColor), (Gdiplus::REAL)nSize);
-    Gdiplus::GraphicsPath path;
-    Gdiplus::REAL half = nSize / 2.0f;
-    AddRoundRectPath(path, rc.left + half, rc.top + half, rc.right - rc.left - nSize, rc.bottom - rc.top - nSize,
-                     width / 2.0f, height / 2.0f);
-    g.DrawPath(&pen, &path);
+    int rx, ry;
+    FitRadii(rc, width, height, rx, ry);
+    if (rx <= 0 || ry <= 0) {
+        DrawRect(hDC, rc, nSize, dwPenColor, nStyle);
+        return;
+    }
+    DWORD color = OpaqueIfNoAlpha(dwPenColor);
+    DrawColor(hDC, { rc.left + rx, rc.top, rc.right - rx, rc.top + nSize }, color);
+    DrawColor(hDC, { rc.left + rx, rc.bottom - nSize, rc.right - rx, rc.bottom }, color);
+    DrawColor(hDC, { rc.left, rc.top + ry, rc.left + nSize, rc.bottom - ry }, color);
+    DrawColor(hDC, { rc.right - nSize, rc.top + ry, rc.right, rc.bottom - ry }, color);
+    BlendCorners(hDC, rc, rx, ry, nSize, color);
 }
 
 void CRenderEngine::FillRoundRect(HDC hDC, const RECT& rc, int width, int height, DWORD dwColor)
 {
     if (!HasColor(dwColor)) return;
-    if (width <= 0 || height <= 0) { DrawColor(hDC, rc, dwColor); return; }
-    StartupGdiplus();
-    Gdiplus::Graphics g(hDC);
-    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::SolidBrush brush(ToGdiplusColor(dwColor));
-    Gdiplus::GraphicsPath path;
-    AddRoundRectPath(path, (Gdiplus::REAL)rc.left, (Gdiplus::REAL)rc.top, (Gdiplus::REAL)(rc.right - rc.left),
-                     (Gdiplus::REAL)(rc.bottom - rc.top), width / 2.0f, height / 2.0f);
-    g.FillPath(&brush, &path);
+    int rx, ry;
+    FitRadii(rc, width, height, rx, ry);
+    if (rx <= 0 || ry <= 0) {
+        DrawColor(hDC, rc, dwColor);
+        return;
+    }
+    DWORD color = OpaqueIfNoAlpha(dwColor);
+    DrawColor(hDC, { rc.left + rx, rc.top, rc.right - rx, rc.top + ry }, color);
+    DrawColor(hDC, { rc.left, rc.top + ry, rc.right, rc.bottom - ry }, color);
+    DrawColor(hDC, { rc.left + rx, rc.bottom - ry, rc.right - rx, rc.bottom }, color);
+    BlendCorners(hDC, rc, rx, ry, 0, color);
 }
 
 // ----------------------------------------------------------------- text ----
-
-static void PrepareFormat(Gdiplus::StringFormat& fmt, UINT uStyle)
-{
-    INT flags = Gdiplus::StringFormatFlagsMeasureTrailingSpaces;
-    if (uStyle & DT_SINGLELINE) flags |= Gdiplus::StringFormatFlagsNoWrap;
-    else if (!(uStyle & DT_WORDBREAK)) flags |= Gdiplus::StringFormatFlagsNoWrap;
-    fmt.SetFormatFlags(flags);
-    if (uStyle & DT_CENTER) fmt.SetAlignment(Gdiplus::StringAlignmentCenter);
-    else if (uStyle & DT_RIGHT) fmt.SetAlignment(Gdiplus::StringAlignmentFar);
-    else fmt.SetAlignment(Gdiplus::StringAlignmentNear);
-    if (uStyle & DT_VCENTER) fmt.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-    else if (uStyle & DT_BOTTOM) fmt.SetLineAlignment(Gdiplus::StringAlignmentFar);
-    else fmt.SetLineAlignment(Gdiplus::StringAlignmentNear);
-    fmt.SetTrimming((uStyle & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))
-                        ? Gdiplus::StringTrimmingEllipsisCharacter : Gdiplus::StringTrimmingNone);
-    fmt.SetHotkeyPrefix(Gdiplus::HotkeyPrefixNone);
-}
 
 static HFONT FontFor(CPaintManagerUI* pManager, int iFont)
 {
@@ -579,18 +600,27 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
         return;
     }
     if (*pstrText == 0 || rc.right <= rc.left || rc.bottom <= rc.top) return;
-    StartupGdiplus();
-    HFONT hFont = FontFor(pManager, iFont);
-    Gdiplus::Graphics g(hDC);
-    g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-    Gdiplus::Font* font = GetGdiplusFont(hDC, hFont);
-    Gdiplus::StringFormat fmt(Gdiplus::StringFormat::GenericTypographic());
-    PrepareFormat(fmt, uStyle);
-    Gdiplus::SolidBrush brush(ToGdiplusColor(dwTextColor ? dwTextColor : 0xFF000000));
-    Gdiplus::RectF layout((Gdiplus::REAL)rc.left, (Gdiplus::REAL)rc.top, (Gdiplus::REAL)(rc.right - rc.left),
-                          (Gdiplus::REAL)(rc.bottom - rc.top));
-    g.SetClip(layout, Gdiplus::CombineModeIntersect);
-    g.DrawString(pstrText, -1, font, layout, &fmt, &brush);
+    // GDI text with antialiased fonts (the fonts are created with ANTIALIASED_QUALITY):
+    // as smooth as GDI+ here and many times faster, which lighting frames need.
+    DWORD color = OpaqueIfNoAlpha(dwTextColor ? dwTextColor : 0xFF000000);
+    HFONT hOldFont = (HFONT)::SelectObject(hDC, FontFor(pManager, iFont));
+    int oldMode = ::SetBkMode(hDC, TRANSPARENT);
+    COLORREF oldColor = ::SetTextColor(hDC, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+    UINT format = uStyle | DT_NOPREFIX;
+    RECT box = rc;
+    if (!(format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) {
+        // Multi-line text: DrawText centres only single lines, so place the block ourselves.
+        RECT measure = rc;
+        ::DrawTextW(hDC, pstrText, -1, &measure, (format | DT_CALCRECT) & ~(DT_VCENTER | DT_BOTTOM));
+        int h = measure.bottom - measure.top;
+        if (format & DT_VCENTER) box.top += ((rc.bottom - rc.top) - h) / 2;
+        else box.top = rc.bottom - h;
+        format &= ~(DT_VCENTER | DT_BOTTOM);
+    }
+    ::DrawTextW(hDC, pstrText, -1, &box, format);
+    ::SetTextColor(hDC, oldColor);
+    ::SetBkMode(hDC, oldMode);
+    ::SelectObject(hDC, hOldFont);
 }
 
 void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,
@@ -609,21 +639,15 @@ SIZE CRenderEngine::GetTextSize(HDC hDC, CPaintManagerUI* pManager, LPCTSTR pstr
         size.cy = fi ? fi->tm.tmHeight : 0;
         return size;
     }
-    StartupGdiplus();
     HDC hTmp = NULL;
     if (hDC == NULL) hDC = hTmp = ::CreateCompatibleDC(NULL);
-    HFONT hFont = FontFor(pManager, iFont);
-    {
-        Gdiplus::Graphics g(hDC);
-        g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
-        Gdiplus::Font* font = GetGdiplusFont(hDC, hFont);
-        Gdiplus::StringFormat fmt(Gdiplus::StringFormat::GenericTypographic());
-        PrepareFormat(fmt, uStyle & ~(DT_END_ELLIPSIS | DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM));
-        Gdiplus::RectF bounds;
-        g.MeasureString(pstrText, -1, font, Gdiplus::PointF(0, 0), &fmt, &bounds);
-        size.cx = (LONG)(bounds.Width + 0.999f);
-        size.cy = (LONG)(bounds.Height + 0.999f);
-    }
+    HFONT hOldFont = (HFONT)::SelectObject(hDC, FontFor(pManager, iFont));
+    RECT rc = { 0, 0, 0, 0 };
+    if (!(uStyle & DT_SINGLELINE) && (uStyle & DT_WORDBREAK)) rc.right = 9999;
+    ::DrawTextW(hDC, pstrText, -1, &rc, DT_CALCRECT | DT_NOPREFIX | (uStyle & (DT_SINGLELINE | DT_WORDBREAK)));
+    size.cx = rc.right - rc.left;
+    size.cy = rc.bottom - rc.top;
+    ::SelectObject(hDC, hOldFont);
     if (hTmp) ::DeleteDC(hTmp);
     return size;
 }

@@ -1,0 +1,161 @@
+// UI layer figures: build and first paint of a keyboard page with 170 key buttons,
+// repaint cost of a lighting frame, and the CPU an idle window uses over 10 s.
+#include "duilib/UIlib.h"
+#include <cstdio>
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+double Ms(LARGE_INTEGER a, LARGE_INTEGER b)
+{
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return double(b.QuadPart - a.QuadPart) * 1000.0 / double(f.QuadPart);
+}
+
+LARGE_INTEGER Now()
+{
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    return t;
+}
+
+double CpuMs()
+{
+    FILETIME c, e, k, u;
+    ::GetProcessTimes(::GetCurrentProcess(), &c, &e, &k, &u);
+    ULARGE_INTEGER kk = { { k.dwLowDateTime, k.dwHighDateTime } }, uu = { { u.dwLowDateTime, u.dwHighDateTime } };
+    return double(kk.QuadPart + uu.QuadPart) / 10000.0;
+}
+
+// A keyboard page: 6 rows of key buttons (170 in all) with state images, text and a frame.
+std::wstring KeyboardLayout(const wchar_t* keyStyle)
+{
+    std::wstring xml = std::wstring(LR"(<Window size="1200,768" caption="0,0,0,40"><Style name="key" value=")") + keyStyle + LR"("/>
+  <VerticalLayout name="root" bkcolor="#FF16181C">
+    <HorizontalLayout height="40" bkcolor="#FF1E2126"><Label text="Keyboard" textpadding="16,0,0,0"/></HorizontalLayout>
+    <VerticalLayout name="select_panel" inset="20,20,20,20" childpadding="6">)";
+    int key = 0;
+    int perRow[] = { 29, 29, 28, 28, 28, 28 };
+    for (int row = 0; row < 6; ++row) {
+        xml += L"<HorizontalLayout height=\"52\" childpadding=\"4\">";
+        for (int i = 0; i < perRow[row]; ++i, ++key) {
+            wchar_t buf[160];
+            swprintf(buf, 160, L"<Button name=\"key_%d\" style=\"key\" text=\"K%d\" userdata=\"light_%d\" width=\"36\"/>",
+                     key, key, key);
+            xml += buf;
+        }
+        xml += L"</HorizontalLayout>";
+    }
+    xml += L"</VerticalLayout></VerticalLayout></Window>";
+    return xml;
+}
+
+class PageWindow : public WindowImplBase {
+public:
+    explicit PageWindow(std::wstring xml) : m_xml(std::move(xml)) {}
+    LPCTSTR GetWindowClassName() const override { return _T("UiBenchWindow"); }
+    CDuiString GetSkinFile() override { return m_xml.c_str(); }
+    void Notify(TNotifyUI& msg) override
+    {
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) initialised = true;
+    }
+    CPaintManagerUI& pm() { return m_pm; }
+    bool initialised = false;
+
+private:
+    std::wstring m_xml;
+};
+
+bool g_idleDone = false;
+void CALLBACK EndIdle(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    g_idleDone = true;
+}
+
+// A plain blocking message loop for the given time: the CPU it uses is the window's.
+void PumpFor(DWORD ms)
+{
+    g_idleDone = false;
+    ::SetTimer(NULL, 0, ms, EndIdle);
+    MSG msg;
+    while (!g_idleDone && ::GetMessageW(&msg, NULL, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+
+const wchar_t* kRoundKey =
+    L"width=&quot;52&quot; height=&quot;52&quot; bkcolor=&quot;#FF2A2E35&quot; hotbkcolor=&quot;#FF3A404A&quot; "
+    L"bordercolor=&quot;#FF444B55&quot; bordersize=&quot;1&quot; borderround=&quot;6,6&quot; textcolor=&quot;#FFE6E6E6&quot;";
+const wchar_t* kFlatKey =
+    L"width=&quot;52&quot; height=&quot;52&quot; bkcolor=&quot;#FF2A2E35&quot; bordercolor=&quot;#FF444B55&quot; "
+    L"bordersize=&quot;1&quot; textcolor=&quot;#FFE6E6E6&quot;";
+
+// Opens the page, times the first paint and lighting frames; returns the window for the idle test.
+HWND RunPage(PageWindow& wnd, const char* label)
+{
+    LARGE_INTEGER t0 = Now();
+    HWND hwnd = wnd.Create(NULL, L"bench", WS_POPUP, 0, 0, 0, 1200, 768);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ::UpdateWindow(hwnd);
+    LARGE_INTEGER t1 = Now();
+    printf("%s: window create + first paint: %8.2f ms (windowinit %s)\n", label, Ms(t0, t1),
+           wnd.initialised ? "seen" : "missing");
+    // A lighting frame: every key gets a new background colour and is repainted.
+    CControlUI* keys[170];
+    for (int k = 0; k < 170; ++k) {
+        wchar_t name[32];
+        swprintf(name, 32, L"key_%d", k);
+        keys[k] = wnd.pm().FindControl(name);
+    }
+    const int frames = 50;
+    LARGE_INTEGER f0 = Now();
+    for (int f = 0; f < frames; ++f) {
+        for (int k = 0; k < 170; ++k)
+            if (keys[k]) keys[k]->SetBkColor(0xFF000000 | ((f * 7 + k * 13) & 0xFF) << 16 | ((k * 5) & 0xFF) << 8 | 0x40);
+        ::UpdateWindow(hwnd);
+    }
+    LARGE_INTEGER f1 = Now();
+    printf("%s: lighting frame, 170 keys:    %8.2f ms per frame\n", label, Ms(f0, f1) / frames);
+    return hwnd;
+}
+
+} // namespace
+
+int wmain()
+{
+    std::wstring xml = KeyboardLayout(kRoundKey);
+    {
+        CPaintManagerUI pm;
+        LARGE_INTEGER t0 = Now();
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(xml.c_str(), NULL, NULL, &pm);
+        LARGE_INTEGER t1 = Now();
+        pm.AttachDialog(root);
+        root->SetPos({ 0, 0, 1200, 768 }, false);
+        LARGE_INTEGER t2 = Now();
+        printf("build of a 170-key page:       %8.2f ms\n", Ms(t0, t1));
+        printf("first layout:                  %8.2f ms\n", Ms(t1, t2));
+    }
+    {
+        PageWindow flat(KeyboardLayout(kFlatKey));
+        HWND h = RunPage(flat, "flat keys   ");
+        ::DestroyWindow(h);
+    }
+    PageWindow wnd(xml);
+    HWND hwnd = RunPage(wnd, "rounded keys");
+
+    // Idle: the window open, nothing happening.
+    PumpFor(500);
+    double cpu0 = CpuMs();
+    PumpFor(10000);
+    double cpu1 = CpuMs();
+    printf("idle window CPU over 10 s:     %8.2f ms (%.3f%%)\n", cpu1 - cpu0, (cpu1 - cpu0) / 100.0);
+    ::DestroyWindow(hwnd);
+    return 0;
+}
