@@ -1,0 +1,175 @@
+// Prints how long a plugged-in device takes to reach the main window, and what the polling costs while two
+// devices stay attached: in-process for the discovery thread alone, and for Kestro.exe itself when it and
+// simhid.exe are in the program folder (KESTRO_DIST_DIR, or the current folder).
+#include "app/OwnMessages.h"
+#include "app/PrivateMessages.h"
+#include "app/discovery/DeviceScan.h"
+#include "app/discovery/DeviceSlotLists.h"
+#include "sim/ScopedBus.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+LONG g_arrivals = 0;
+
+LRESULT CALLBACK ArrivalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == UIMSG_DEVICE_ARRIVED) {
+        ++g_arrivals;
+        return 0;
+    }
+    if (message == UIMSG_DEVICE_REMOVED) return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeWindow()
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = ArrivalProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KestroDiscoveryBench";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           windowClass.hInstance, nullptr);
+}
+
+// Pumps messages until the arrival count reaches target or the time is up; returns the elapsed ms.
+double PumpUntilArrivals(LONG target, DWORD timeoutMs)
+{
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        QueryPerformanceCounter(&now);
+        const double elapsed = (now.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
+        if (g_arrivals >= target || elapsed > timeoutMs) return elapsed;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+}
+
+double ProcessCpuMs(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) {
+        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+    };
+    return ms(kernel) + ms(user);
+}
+
+void PlugToArrival()
+{
+    sim::ScopedBus bus;
+    DeviceSlotLists slots;
+    slots.Fill();
+    HWND window = MakeWindow();
+    DeviceScanSettings settings;
+    settings.mainWindow = window;
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread scanner([&] { RunDeviceScan(slots, stop, settings); });
+
+    sim::ProductConfig config;
+    config.hasReceiver = false;
+    bus->addProduct("mouse", config);
+    std::vector<double> times;
+    for (int round = 0; round < 10; ++round) {
+        const LONG target = g_arrivals + 1;
+        if (round > 0) bus->plug("mouse");
+        times.push_back(PumpUntilArrivals(target, 2000));
+        PumpUntilArrivals(target + 1, 500);  // the consumer interface
+        bus->unplug("mouse");
+        Sleep(300);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("plug to UIMSG_DEVICE_ARRIVED (in-process, 100 ms polling): median %.1f ms, max %.1f ms\n",
+                times[times.size() / 2], times.back());
+
+    // Idle cost of the polling thread with two devices attached.
+    bus->plug("mouse");
+    sim::ProductConfig keyboard;
+    keyboard.kind = sim::ProductKind::Keyboard;
+    keyboard.model = 5;
+    bus->addProduct("keyboard", keyboard);
+    PumpUntilArrivals(g_arrivals + 6, 2000);
+    const double cpuBefore = ProcessCpuMs(GetCurrentProcess());
+    const DWORD wallBefore = GetTickCount();
+    PumpUntilArrivals(1 << 30, 3000);
+    const double cpu = ProcessCpuMs(GetCurrentProcess()) - cpuBefore;
+    const DWORD wall = GetTickCount() - wallBefore;
+    std::printf("discovery thread, two devices attached: %.2f %% of one CPU (%.0f ms CPU in %lu ms)\n",
+                100.0 * cpu / wall, cpu, static_cast<unsigned long>(wall));
+    SetEvent(stop);
+    scanner.join();
+    CloseHandle(stop);
+    DestroyWindow(window);
+}
+
+std::wstring ProgramFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"KESTRO_DIST_DIR", folder, MAX_PATH) == 0) GetCurrentDirectoryW(MAX_PATH, folder);
+    std::wstring result = folder;
+    if (!result.empty() && result.back() != L'\\') result += L'\\';
+    return result;
+}
+
+bool Start(const std::wstring& commandLine, PROCESS_INFORMATION& process)
+{
+    STARTUPINFOW startup = {sizeof(startup)};
+    std::wstring line = commandLine;
+    return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) != 0;
+}
+
+void KestroIdleCpu()
+{
+    const std::wstring folder = ProgramFolder();
+    const std::wstring kestro = folder + L"Kestro.exe";
+    const std::wstring simhid = folder + L"simhid.exe";
+    if (GetFileAttributesW(kestro.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesW(simhid.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::printf("Kestro idle CPU: skipped (Kestro.exe or simhid.exe not in %ls)\n", folder.c_str());
+        return;
+    }
+    const std::wstring pipe = L"kestro-discovery-bench";
+    PROCESS_INFORMATION simulator = {}, program = {};
+    // simhid.exe offers a keyboard and a mouse, each on cable and receiver.
+    if (!Start(L"\"" + simhid + L"\" --pipe " + pipe, simulator)) return;
+    SetEnvironmentVariableW(L"KESTRO_SIM_BUS", pipe.c_str());
+    Sleep(500);
+    if (Start(L"\"" + kestro + L"\"", program)) {
+        Sleep(5000);  // start-up, discovery and connecting are over
+        const double before = ProcessCpuMs(program.hProcess);
+        const DWORD wallBefore = GetTickCount();
+        Sleep(5000);
+        const double cpu = ProcessCpuMs(program.hProcess) - before;
+        const DWORD wall = GetTickCount() - wallBefore;
+        std::printf("Kestro.exe idle with two devices attached: %.2f %% of one CPU (%.0f ms CPU in %lu ms)\n",
+                    100.0 * cpu / wall, cpu, static_cast<unsigned long>(wall));
+        TerminateProcess(program.hProcess, 0);
+        CloseHandle(program.hThread);
+        CloseHandle(program.hProcess);
+    }
+    TerminateProcess(simulator.hProcess, 0);
+    CloseHandle(simulator.hThread);
+    CloseHandle(simulator.hProcess);
+}
+
+}  // namespace
+
+int wmain()
+{
+    PlugToArrival();
+    KestroIdleCpu();
+    return 0;
+}
