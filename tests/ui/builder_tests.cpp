@@ -176,10 +176,16 @@ TEST_F(Builder, AttributeValuesParseAsDuiLibUsersWriteThem)
     auto* e = static_cast<CEditUI*>(pm.FindControl(L"e"));
     EXPECT_TRUE(e->IsNumberOnly());
     EXPECT_EQ(e->GetMaxChar(), 6u);
-    e->SetText(L"250");
-    EXPECT_EQ(e->GetText(), CDuiString(L"100"));
-    e->SetText(L"3");
-    EXPECT_EQ(e->GetText(), CDuiString(L"5"));
+    EXPECT_EQ(e->GetMinNumber(), 5);
+    EXPECT_EQ(e->GetMaxNumber(), 100);
+    struct Case { const wchar_t* typed; const wchar_t* shown; } cases[] = {
+        { L"250", L"100" }, { L"3", L"5" }, { L"42", L"42" }, { L"4a2", L"42" }, { L"", L"" },
+    };
+    for (auto& c : cases) {
+        CDuiString text(c.typed);
+        e->ClampNumberText(text);
+        EXPECT_EQ(text, CDuiString(c.shown)) << c.typed;
+    }
 }
 
 TEST_F(Builder, ImageStringsParseAllKeys)

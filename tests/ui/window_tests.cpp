@@ -229,6 +229,49 @@ TEST(Window, MenuItemClickPostsAMenuCommandToTheOwner)
     EXPECT_TRUE(PumpUntil([&] { return !menu.IsOpen(); }));
 }
 
+TEST(Window, ComboDropDownSelectsTheClickedItemAndGivesItsItemsBack)
+{
+    XmlWindow wnd{ LR"(<Window size="300,200"><VerticalLayout bkcolor="#FF202226">
+        <Combo name="combo" height="30" dropboxsize="0,120">
+          <ListLabelElement name="i0" text="zero" height="30"/><ListLabelElement name="i1" text="one" height="30"/>
+        </Combo><Control/></VerticalLayout></Window>)" };
+    HWND hwnd = wnd.Create(NULL, L"combo", WS_POPUP, 0, 100, 100, 300, 200);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
+    auto* combo = static_cast<CComboUI*>(wnd.Find(L"combo"));
+    Click(hwnd, Centre(combo));
+    ASSERT_TRUE(combo->IsDropDownOpen());
+    EXPECT_EQ(wnd.Count(L"dropdown", L"combo"), 1);
+    // The items now live in the drop-down window.
+    CControlUI* item = combo->GetItemAt(1);
+    ASSERT_NE(item->GetManager(), &wnd.pm());
+    HWND drop = item->GetManager()->GetPaintWindow();
+    Pump(30);
+    Click(drop, Centre(item));
+    ASSERT_TRUE(PumpUntil([&] { return !combo->IsDropDownOpen(); }));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    EXPECT_EQ(combo->GetText(), CDuiString(L"one"));
+    EXPECT_EQ(wnd.Count(L"itemselect", L"combo"), 1);
+    EXPECT_EQ(item->GetManager(), &wnd.pm());
+    EXPECT_EQ(wnd.pm().FindControl(L"i1"), item);
+    ::DestroyWindow(hwnd);
+}
+
+TEST(Window, EnterInAnEditReportsReturnAndTabMovesTheFocus)
+{
+    Window w;
+    CControlUI* edit = w.wnd.Find(L"edit");
+    Click(w.hwnd, Centre(edit));
+    HWND native = edit->GetNativeWindow();
+    ASSERT_NE(native, (HWND)NULL);
+    ::SendMessageW(native, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(w.wnd.Count(L"return", L"edit"), 1);
+    // Tab from the edit goes round to the next tab stop.
+    ::SendMessageW(native, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_NE(w.wnd.pm().GetFocus(), edit);
+    EXPECT_EQ(w.wnd.Count(L"killfocus", L"edit"), 1);
+}
+
 TEST(Window, DpiChangeScalesTheWindowAndItsLayout)
 {
     Window w;

@@ -86,7 +86,8 @@ bool CContainerUI::Remove(CControlUI* pControl, bool bDoNotDestroy)
         } else {
             delete pControl;
         }
-    } else if (m_pManager) {
+    } else if (m_pManager && pControl->GetParent() == this) {
+        // Kept alive and detached, unless it already belongs elsewhere (a combo's borrowed items).
         pControl->FindControl(ReapOne, m_pManager, UIFIND_ALL);
         pControl->SetManager(NULL, NULL, false);
     }
@@ -106,7 +107,7 @@ void CContainerUI::RemoveAll()
         CControlUI* pControl = GetItemAt(m_items.GetSize() - 1);
         m_items.Remove(m_items.GetSize() - 1);
         if (!m_bAutoDestroy) {
-            if (m_pManager) {
+            if (m_pManager && pControl->GetParent() == this) {
                 pControl->FindControl(ReapOne, m_pManager, UIFIND_ALL);
                 pControl->SetManager(NULL, NULL, false);
             }

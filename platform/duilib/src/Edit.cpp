@@ -299,8 +299,8 @@ void CEditUI::SetEnabled(bool bEnable)
 
 void CEditUI::SetText(LPCTSTR pstrText)
 {
+    // Text set by the program is taken as it is; clamping applies to what the user types.
     CDuiString text = pstrText ? pstrText : _T("");
-    if (m_bNumberOnly) ClampNumberText(text);
     m_sText = text;
     if (m_pWindow != NULL && m_pWindow->GetHWND()) {
         ::SetWindowTextW(m_pWindow->GetHWND(), text);

@@ -105,7 +105,7 @@ void CProgressUI::PaintText(HDC hDC)
 
 // --------------------------------------------------------------- slider ----
 
-CSliderUI::CSliderUI() : m_uThumbState(0), m_nStep(1), m_bSendMove(true)
+CSliderUI::CSliderUI() : m_uThumbState(0), m_nStep(1), m_bSendMove(true), m_dwThumbColor(0xFFE0E0E0)
 {
     m_szThumb.cx = m_szThumb.cy = 12;
 }
@@ -154,6 +154,8 @@ LPCTSTR CSliderUI::GetThumbHotImage() const { return m_sThumbHotImage; }
 void CSliderUI::SetThumbHotImage(LPCTSTR s) { m_sThumbHotImage = s; Invalidate(); }
 LPCTSTR CSliderUI::GetThumbPushedImage() const { return m_sThumbPushedImage; }
 void CSliderUI::SetThumbPushedImage(LPCTSTR s) { m_sThumbPushedImage = s; Invalidate(); }
+void CSliderUI::SetThumbColor(DWORD dwColor) { m_dwThumbColor = dwColor; Invalidate(); }
+DWORD CSliderUI::GetThumbColor() const { return m_dwThumbColor; }
 void CSliderUI::SetCanSendMove(bool bCanSend) { m_bSendMove = bCanSend; }
 bool CSliderUI::GetCanSendMove() const { return m_bSendMove; }
 
@@ -252,6 +254,7 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
     else if (is(L"thumbsize")) SetThumbSize(ParseSize(pstrValue));
     else if (is(L"step")) SetChangeStep(ParseInt(pstrValue));
     else if (is(L"sendmove")) SetCanSendMove(ParseBool(pstrValue));
+    else if (is(L"thumbcolor")) SetThumbColor(ParseColor(pstrValue));
     else CProgressUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -278,9 +281,14 @@ void CSliderUI::PaintStatusImage(HDC hDC)
         if (CRenderEngine::DrawImageString(hDC, m_pManager, thumb, m_rcPaint, *image)) return;
         if (CRenderEngine::DrawImageString(hDC, m_pManager, thumb, m_rcPaint, m_sThumbImage)) return;
     }
-    // No thumb image: a round thumb in the theme's light colour.
-    DWORD color = IsEnabled() ? ((m_uThumbState & (UISTATE_HOT | UISTATE_PUSHED)) ? 0xFFFFFFFF : 0xFFE0E0E0)
-                              : 0xFF707070;
+    // No thumb image: a round thumb in the thumb colour (brighter while hot or dragged).
+    DWORD color = IsEnabled() ? m_dwThumbColor : 0xFF707070;
+    if (IsEnabled() && (m_uThumbState & (UISTATE_HOT | UISTATE_PUSHED))) {
+        BYTE r = (BYTE)std::min(255, (int)((color >> 16) & 0xFF) + 32);
+        BYTE g = (BYTE)std::min(255, (int)((color >> 8) & 0xFF) + 32);
+        BYTE b = (BYTE)std::min(255, (int)(color & 0xFF) + 32);
+        color = (color & 0xFF000000) | (r << 16) | (g << 8) | b;
+    }
     CRenderEngine::FillRoundRect(hDC, thumb, thumb.right - thumb.left, thumb.bottom - thumb.top, color);
 }
 

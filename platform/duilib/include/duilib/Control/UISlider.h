@@ -26,6 +26,9 @@ public:
     void SetThumbHotImage(LPCTSTR pStrImage);
     LPCTSTR GetThumbPushedImage() const;
     void SetThumbPushedImage(LPCTSTR pStrImage);
+    // Colour of the drawn thumb when no thumb image is set.
+    void SetThumbColor(DWORD dwColor);
+    DWORD GetThumbColor() const;
     void SetCanSendMove(bool bCanSend);
     bool GetCanSendMove() const;
 
@@ -41,6 +44,7 @@ protected:
     UINT m_uThumbState;
     int m_nStep;
     bool m_bSendMove;
+    DWORD m_dwThumbColor;
     CDuiString m_sThumbImage;
     CDuiString m_sThumbHotImage;
     CDuiString m_sThumbPushedImage;
