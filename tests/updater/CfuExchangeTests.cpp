@@ -339,6 +339,15 @@ TEST_F(CfuExchangeTest, DeviceWhoseReportsAreTooShortIsRefused)
         EXPECT_TRUE(device->snapshot().offers.empty());
         bus->removeDevice("cfu");
     }
+    // A version report shorter than 61 bytes opens, but its version cannot be read.
+    sim::CfuConfig shortVersion;
+    shortVersion.featureDataBytes = 40;
+    auto shortDevice = AddDevice(0x0F, 2, shortVersion);
+    LoadImage(3);
+    EXPECT_EQ(RunUpdate(), 5);
+    EXPECT_TRUE(shortDevice->snapshot().offers.empty());
+    bus->removeDevice("cfu");
+
     // With the configured lengths (no resolution) the exchange itself refuses them.
     auto device = AddDevice(0x0F, 2);
     CfuDeviceConfig config = SearchConfig();
@@ -352,6 +361,32 @@ TEST_F(CfuExchangeTest, DeviceWhoseReportsAreTooShortIsRefused)
     ASSERT_EQ(CfuOpenDeviceEndpoint(EngineState().filter.Paths()[0].c_str(), &handle), 0);
     EXPECT_EQ(EngineState().Endpoint(handle).SendOffer(offer.data(), 16), kOfferWriteFailed);
     EXPECT_TRUE(device->snapshot().offers.empty());
+    EXPECT_EQ(CfuCloseDeviceEndpoint(handle), 0);
+}
+
+TEST_F(CfuExchangeTest, ReaderStopsWithinOneSliceAndIgnoresOtherReports)
+{
+    AddDevice();
+    CfuSetSearchConfig(SearchConfig());
+    CfuInitialize(1);
+    ASSERT_GT(CfuGetDeviceEndpointPathLength(), 0);
+    CfuSetDeviceConfig(SearchConfig());
+    CfuHandle handle = kInvalidCfuHandle;
+    ASSERT_EQ(CfuOpenDeviceEndpoint(EngineState().filter.Paths()[0].c_str(), &handle), 0);
+    CDownloadProcedure& procedure = EngineState().Endpoint(handle);
+    ASSERT_EQ(procedure.Start(true), 0);
+
+    // A report of another id is no response.
+    const uint8_t other[17] = { 0x7E, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01 };
+    procedure.OnInputReport(other, sizeof(other));
+    bus->cfuDevice("cfu")->setDefaultOfferAnswer(Answer::none());
+    const std::vector<uint8_t> probeOffer = MakeOfferFile(0, 0x0F, 1, 0);
+    EXPECT_EQ(procedure.SendOffer(probeOffer.data(), 16), kOfferNoResponse);
+
+    Sleep(50);   // the reader is waiting in a read now
+    const DWORD start = GetTickCount();
+    procedure.Start(false);
+    EXPECT_LT(GetTickCount() - start, 400u);
     EXPECT_EQ(CfuCloseDeviceEndpoint(handle), 0);
 }
 
