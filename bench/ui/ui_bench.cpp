@@ -137,10 +137,15 @@ int wmain()
         CControlUI* root = builder.Create(xml.c_str(), NULL, NULL, &pm);
         LARGE_INTEGER t1 = Now();
         pm.AttachDialog(root);
-        root->SetPos({ 0, 0, 1200, 768 }, false);
         LARGE_INTEGER t2 = Now();
+        root->SetPos({ 0, 0, 1200, 768 }, false);
+        LARGE_INTEGER t3 = Now();
+        root->SetPos({ 0, 0, 1201, 768 }, false);
+        LARGE_INTEGER t4 = Now();
         printf("build of a 170-key page:       %8.2f ms\n", Ms(t0, t1));
-        printf("first layout:                  %8.2f ms\n", Ms(t1, t2));
+        printf("attach to a paint manager:     %8.2f ms\n", Ms(t1, t2));
+        printf("first layout:                  %8.2f ms\n", Ms(t2, t3));
+        printf("second layout:                 %8.2f ms\n", Ms(t3, t4));
     }
     {
         PageWindow flat(KeyboardLayout(kFlatKey));

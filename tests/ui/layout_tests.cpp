@@ -152,4 +152,20 @@ TEST(Layout, ScrollingMovesChildrenAndClampsToTheRange)
     EXPECT_EQ(b.Pos(L"b").top, 200);
 }
 
+TEST(Layout, ScrollingRightAfterAddingRowsSeesTheNewRows)
+{
+    Built b(LR"(<VerticalLayout><List name="list" height="150"/></VerticalLayout>)");
+    ASSERT_NE(b.root, nullptr);
+    auto* list = static_cast<CListUI*>(b.pm.FindControl(L"list"));
+    for (int i = 0; i < 20; ++i) {
+        auto* row = new CListContainerElementUI;
+        row->SetFixedHeight(30);
+        list->Add(row);
+    }
+    list->EndDown();   // no paint in between
+    EXPECT_EQ(list->GetScrollRange().cy, 20 * 30 - 150);
+    EXPECT_EQ(list->GetScrollPos().cy, list->GetScrollRange().cy);
+    EXPECT_EQ(list->GetItemAt(19)->GetPos().bottom, 150);
+}
+
 } // namespace

@@ -423,6 +423,13 @@ CControlUI* CContainerUI::FindSubControl(LPCTSTR pstrSubControlName)
 
 // --------------------------------------------------------------- scrolling ----
 
+// Scrolling right after children were added must see their new layout.
+static void LayOutIfPending(CContainerUI* c)
+{
+    RECT rc = c->GetPos();
+    if (c->IsUpdateNeeded() && !::IsRectEmpty(&rc)) c->SetPos(rc, true);
+}
+
 SIZE CContainerUI::GetScrollPos() const
 {
     SIZE sz = { 0, 0 };
@@ -433,6 +440,7 @@ SIZE CContainerUI::GetScrollPos() const
 
 SIZE CContainerUI::GetScrollRange() const
 {
+    LayOutIfPending(const_cast<CContainerUI*>(this));
     SIZE sz = { 0, 0 };
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) sz.cy = m_pVerticalScrollBar->GetScrollRange();
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
@@ -442,6 +450,7 @@ SIZE CContainerUI::GetScrollRange() const
 
 void CContainerUI::SetScrollPos(SIZE szPos, bool bMsg)
 {
+    LayOutIfPending(this);
     int cx = 0, cy = 0;
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) {
         int old = m_pVerticalScrollBar->GetScrollPos();

@@ -369,6 +369,8 @@ int CListUI::GetNextSelItem(int nItem) const
 
 void CListUI::EnsureVisible(int iIndex)
 {
+    RECT pos = GetPos();
+    if (IsUpdateNeeded() && !::IsRectEmpty(&pos)) SetPos(pos, true);
     CControlUI* pControl = GetItemAt(iIndex);
     if (pControl == NULL || m_pVerticalScrollBar == NULL || !m_pVerticalScrollBar->IsVisible()) return;
     RECT client = GetClientPos();

@@ -212,8 +212,11 @@ void CPaintManagerUI::Init(HWND hWnd, LPCTSTR pstrName)
 
 void CPaintManagerUI::NeedUpdate()
 {
+    // Only asks for a WM_PAINT: the layout pass there invalidates whatever moved,
+    // so a small change does not repaint the whole window.
     m_bUpdateNeeded = true;
-    if (m_hWndPaint) ::InvalidateRect(m_hWndPaint, NULL, FALSE);
+    RECT one = { 0, 0, 1, 1 };
+    if (m_hWndPaint) ::InvalidateRect(m_hWndPaint, &one, FALSE);
 }
 
 void CPaintManagerUI::Invalidate()
