@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include <gtest/gtest.h>
 #include <gdiplus.h>
+#include <cstdlib>
 
 using namespace DuiLib;
 using namespace uitest;
@@ -30,6 +31,21 @@ std::wstring MakePng(const wchar_t* name, int w, int h, DWORD fill, DWORD edge)
     for (UINT i = 0; i < num; ++i)
         if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bmp.Save(path.c_str(), &encoders[i].Clsid, NULL);
     return path;
+}
+
+std::wstring Utf8ToWideForTest(const char* s)
+{
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, s, -1, NULL, 0);
+    std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1) ::MultiByteToWideChar(CP_UTF8, 0, s, -1, &out[0], n);
+    return out;
+}
+
+bool NearRgb(DWORD a, DWORD b, int tolerance = 8)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
 }
 
 struct Scene {
@@ -160,6 +176,41 @@ TEST(Render, TextSizeGrowsWithTheFontAndEllipsisStaysInside)
     Snapshot snap(s.root, { 0, 0, 200, 100 });
     RECT outside = { 40, 0, 200, 100 };
     EXPECT_EQ(snap.CountNot(outside, 0), 0);
+}
+
+TEST(Render, EveryControlOfTheGalleryDrawsSomething)
+{
+    const char* data = getenv("KESTRO_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    std::wstring dir = Utf8ToWideForTest(data) + L"\\ui\\data\\";
+    CDuiString oldPath = CPaintManagerUI::GetResourcePath();
+    CPaintManagerUI::SetResourcePath(dir.c_str());
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(L"gallery.xml", NULL, NULL, &pm);
+    CPaintManagerUI::SetResourcePath(oldPath);
+    ASSERT_NE(root, nullptr) << builder.GetLastError().GetData();
+    pm.AttachDialog(root);
+    root->SetPos({ 0, 0, 800, 600 }, false);
+    Snapshot snap(root, { 0, 0, 800, 600 });
+    const wchar_t* names[] = { L"title", L"button", L"opt_a", L"opt_b", L"check", L"slider", L"progress", L"edit",
+                               L"combo", L"list", L"palette", L"tabs", L"tiles", L"rich" };
+    for (const wchar_t* n : names) {
+        CControlUI* c = pm.FindControl(n);
+        ASSERT_NE(c, nullptr) << n;
+        RECT rc = c->GetPos();
+        EXPECT_FALSE(::IsRectEmpty(&rc)) << n;
+        EXPECT_GT(snap.CountNot(rc, 0x16181D), 0) << n;
+    }
+    // The palette shows pure red at full saturation and brightness (top right of its field).
+    RECT pal = pm.FindControl(L"palette")->GetPos();
+    EXPECT_TRUE(NearRgb(snap.At(pal.right - 2, pal.top + 1), 0xFF0000));
+    EXPECT_TRUE(NearRgb(snap.At(pal.left + 1, pal.top + 1), 0xFFFFFF));
+    // Only the selected option of the group has the accent background.
+    RECT a = pm.FindControl(L"opt_a")->GetPos();
+    RECT b = pm.FindControl(L"opt_b")->GetPos();
+    EXPECT_EQ(snap.At((a.left + a.right) / 2, a.bottom - 3), 0xE4572Eu);
+    EXPECT_NE(snap.At((b.left + b.right) / 2, b.bottom - 3), 0xE4572Eu);
 }
 
 } // namespace
