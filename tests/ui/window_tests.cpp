@@ -14,6 +14,7 @@ const wchar_t* kLayout = LR"(<Window size="400,300" caption="0,0,0,30">
       <Button name="btn" width="100" text="press"/>
       <Label name="gap" width="20"/>
       <Edit name="edit" width="120" numberonly="true" max="100"/>
+      <Option name="rate_option" width="60"/>
     </HorizontalLayout>
     <Control name="rest"/>
   </VerticalLayout>
@@ -79,7 +80,12 @@ TEST(Window, HoverRaisesEnterAndLeaveForTheControlAndItsContainers)
     EXPECT_EQ(w.wnd.Count(L"msleave", L"gap"), 1);
     EXPECT_EQ(w.wnd.Count(L"msleave", L"rowlayout"), 0);
     EXPECT_EQ(w.wnd.Count(L"msenter", L"btn"), 0);
+    // Options report hover (the program closes drop-down lists on it).
+    POINT opt = Centre(w.wnd.Find(L"rate_option"));
+    ::SendMessageW(w.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(opt.x, opt.y));
+    EXPECT_EQ(w.wnd.Count(L"msenter", L"rate_option"), 1);
     ::SendMessageW(w.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(rest.x, rest.y));
+    EXPECT_EQ(w.wnd.Count(L"msleave", L"rate_option"), 1);
     EXPECT_EQ(w.wnd.Count(L"msleave", L"rowlayout"), 1);
 }
 

@@ -317,6 +317,18 @@ bool COptionUI::Activate()
     return true;
 }
 
+void COptionUI::DoEvent(TEventUI& event)
+{
+    if ((event.Type == UIEVENT_MOUSEENTER || event.Type == UIEVENT_MOUSELEAVE) && IsEnabled() && IsMouseEnabled()) {
+        CButtonUI::DoEvent(event);
+        if (m_pManager)
+            m_pManager->SendNotify(this, event.Type == UIEVENT_MOUSEENTER ? DUI_MSGTYPE_MOUSEENTER : DUI_MSGTYPE_MOUSELEAVE,
+                                   event.wParam, event.lParam);
+        return;
+    }
+    CButtonUI::DoEvent(event);
+}
+
 void COptionUI::SetEnabled(bool bEnable)
 {
     CControlUI::SetEnabled(bEnable);

@@ -18,6 +18,8 @@ public:
 
     bool Activate() override;
     void SetEnabled(bool bEnable = true) override;
+    // Like a button, and also reports "msenter" / "msleave" (drop-down lists close on them).
+    void DoEvent(TEventUI& event) override;
 
     LPCTSTR GetSelectedImage();
     void SetSelectedImage(LPCTSTR pStrImage);
