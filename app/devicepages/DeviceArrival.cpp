@@ -4,6 +4,7 @@
 
 #include "app/OwnMessages.h"
 #include "app/PrivateMessages.h"
+#include "app/log/AppLog.h"
 #include "app/discovery/DeviceSlotLists.h"
 #include "link/DebugOutput.h"
 #include "link/ModelTables.h"
@@ -409,5 +410,31 @@ void DevicePages::SwitchDeviceLink(int slot)
             CloseWindow(settings);
         }
         if (page->IsBatteryCapable()) page->QueryPowerStatus();
+    }
+}
+
+void DevicePages::OnDevicePresence(int modelIndex, int linked)
+{
+    if (modelIndex < 0 || modelIndex >= kModelCount) return;
+    const DeviceOptionEntry& model = DeviceOptionTable[modelIndex];
+    bool anyVisible = false;
+    int found = -1;
+    for (int i = 0; i < TabCount(); ++i) {
+        CDeviceOptionUI* tab = TabAt(i);
+        if (tab == nullptr) continue;
+        anyVisible = anyVisible || tab->IsTabVisible();
+        const CTolvarenUSBDevice* page = tab->GetDevice();
+        if (page == nullptr) continue;
+        const DeviceInterfaceInfo record = page->GetWiredInterface();
+        if (record.vendorId == model.vendorId && record.productId == model.productId &&
+            record.deviceKind == model.deviceKind && record.subKind == model.deviceSubKind &&
+            record.modelIndex == model.modelIndex)
+            found = i;
+    }
+    if (linked == 0) {
+        if (found >= 0) SwitchAwayFromDevice(found);
+    } else if (linked == 1 && found >= 0 && !TabAt(found)->IsTabVisible()) {
+        ShowDevicePage(found, true, !anyVisible);
+        WriteLog("On2_4GDeviceLinkChaner link ");
     }
 }

@@ -42,6 +42,8 @@ public:
     void BindInterfaceToDevice(int slot, int kind);
     void UnbindInterfaceFromDevice(int slot, int kind);
     void SwitchDeviceLink(int slot);
+    // A receiver's device came (linked) or went: its tab follows.
+    void OnDevicePresence(int modelIndex, int linked);
 
     // Device selector.
     void ShowDevicePage(int tabIndex, bool visible, bool select);

@@ -105,26 +105,11 @@ protected:
         switch (message) {
         case UIMSG_DEVICE_ARRIVED: pages.OnDeviceArrived(static_cast<int>(wParam)); break;
         case UIMSG_DEVICE_REMOVED: pages.OnDeviceRemoved(static_cast<int>(wParam)); break;
-        case UIMSG_DEVICE_PRESENCE: OnPresence(static_cast<int>(wParam), lParam != 0); break;
+        case UIMSG_DEVICE_PRESENCE: pages.OnDevicePresence(static_cast<int>(wParam), static_cast<int>(lParam)); break;
         default: return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
         }
         handled = TRUE;
         return 0;
     }
 
-private:
-    // A receiver's device came or went: its tab follows.
-    void OnPresence(int model, bool linked)
-    {
-        CTolvarenUSBDevice* page = PageOf(model);
-        const int tab = page ? pages.TabIndexOf(page) : -1;
-        if (tab < 0) return;
-        if (linked) {
-            if (pages.TabAt(tab)->IsTabVisible()) return;
-            int first = -1, count = 0;
-            pages.ShowDevicePage(tab, true, !pages.CountConnectedDevices(first, count));
-        } else {
-            pages.SwitchAwayFromDevice(tab);
-        }
-    }
 };

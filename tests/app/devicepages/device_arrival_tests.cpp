@@ -165,6 +165,16 @@ TEST_F(DeviceArrivalTest, MouseThroughItsReceiverIsShownOnceItsDeviceIsSwitchedO
     EXPECT_TRUE(Selected(kT4416));
     EXPECT_EQ(1, page->connects);
     EXPECT_TRUE(window->IsArmed(kT4416, TIMER_WIRELESS_PRESENCE));
+
+    // Out of range: the presence check reports it and the tab goes; back in range, it returns.
+    mouse->setLinked(false);
+    tab->OnDeviceTimer(TIMER_WIRELESS_PRESENCE);
+    EXPECT_FALSE(Visible(kT4416));
+    EXPECT_TRUE(NoDevicePlaceholderShown());
+    mouse->setLinked(true);
+    tab->OnDeviceTimer(TIMER_WIRELESS_PRESENCE);
+    EXPECT_TRUE(Visible(kT4416));
+    EXPECT_EQ(2, page->connects);
 }
 
 TEST_F(DeviceArrivalTest, TwoModelsOnOneProductIdGetTheirOwnPages)

@@ -1,0 +1,150 @@
+// CMainWnd's device discovery and device pages: the discovery thread of slot 0, the arrival and removal
+// handlers, the page builders and the device selector, all carried out by DevicePages over the slot lists.
+#include "app/MainWnd.h"
+
+#include "app/RegisteredMessages.h"
+#include "app/devicepages/DevicePages.h"
+#include "app/discovery/DeviceScan.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/MsgWnd.h"
+
+using DuiLib::CControlUI;
+
+namespace {
+
+constexpr DWORD kScanPauseMs = 100;
+
+unsigned __stdcall DeviceScanThread(void* argument)
+{
+    auto* param = static_cast<ThreadParam*>(argument);
+    DeviceScanSettings settings;
+    settings.mainWindow = GetMainWindowHandle();
+    settings.appActiveMessage = WM_APPACTIVE;
+    settings.pauseMs = kScanPauseMs;
+    return RunDeviceScan(param->owner->DeviceSlots(), param->stopEvent, settings);
+}
+
+}  // namespace
+
+DevicePages& CMainWnd::Pages()
+{
+    if (!m_devicePages) m_devicePages = std::make_unique<DevicePages>(m_deviceSlots, *this);
+    return *m_devicePages;
+}
+
+ThreadProc CMainWnd::DeviceScanProc()
+{
+    return DeviceScanThread;
+}
+
+void CMainWnd::OnDeviceArrived(WPARAM slot, LPARAM)
+{
+    Pages().OnDeviceArrived(static_cast<int>(slot));
+}
+
+void CMainWnd::OnDeviceRemoved(WPARAM slot, LPARAM)
+{
+    Pages().OnDeviceRemoved(static_cast<int>(slot));
+}
+
+void CMainWnd::OnDevicePresence(WPARAM modelIndex, LPARAM linked)
+{
+    Pages().OnDevicePresence(static_cast<int>(modelIndex), static_cast<int>(linked));
+}
+
+int CMainWnd::CurrentDeviceModelIndex()
+{
+    CTolvarenUSBDevice* page = Pages().GetCurrentDevice();
+    return page != nullptr ? page->GetModelIndex() : -1;
+}
+
+CControlUI* CMainWnd::FindDeviceOption(int modelIndex)
+{
+    for (int i = 0; i < Pages().TabCount(); ++i) {
+        CDeviceOptionUI* tab = Pages().TabAt(i);
+        if (tab != nullptr && tab->GetDevice() != nullptr && tab->GetDevice()->GetModelIndex() == modelIndex)
+            return tab;
+    }
+    return nullptr;
+}
+
+void CMainWnd::ShowDevicePage(int index, int visible, int select)
+{
+    Pages().ShowDevicePage(index, visible != 0, select != 0);
+}
+
+int CMainWnd::CountConnectedDevices()
+{
+    int first = -1;
+    int count = 0;
+    Pages().CountConnectedDevices(first, count);
+    return count;
+}
+
+void CMainWnd::CreateKeyboardPage(int row, int subKind) { Pages().CreateKeyboardPage(row, subKind); }
+void CMainWnd::CreateMousePage(int row, int subKind) { Pages().CreateMousePage(row, subKind); }
+void CMainWnd::CreateMousePadPage(int row, int subKind) { Pages().CreateMousePadPage(row, subKind); }
+void CMainWnd::CreateHeadsetPage(int row, int subKind) { Pages().CreateHeadsetPage(row, subKind); }
+void CMainWnd::DestroyKeyboardPage(int row, int subKind) { Pages().DestroyPage(PageFamily::Keyboard, row, subKind); }
+void CMainWnd::DestroyMousePage(int row, int subKind) { Pages().DestroyPage(PageFamily::Mouse, row, subKind); }
+void CMainWnd::DestroyMousePadPage(int row, int subKind) { Pages().DestroyPage(PageFamily::MousePad, row, subKind); }
+void CMainWnd::DestroyHeadsetPage(int row, int subKind) { Pages().DestroyPage(PageFamily::Headset, row, subKind); }
+
+int CMainWnd::FindInterfaceRow(int vendorId, int productId, int kind, int subKind, int modelIndex)
+{
+    return DeviceSlotLists::FindInterfaceRow(static_cast<uint16_t>(vendorId), static_cast<uint16_t>(productId),
+                                             static_cast<uint16_t>(kind), static_cast<uint16_t>(subKind),
+                                             static_cast<uint16_t>(modelIndex));
+}
+
+// ---- what the device pages need of the main window ----
+
+HWND CMainWnd::MainWindowHandle()
+{
+    return m_hWnd;
+}
+
+DuiLib::CPaintManagerUI& CMainWnd::PaintManager()
+{
+    return m_pm;
+}
+
+DuiLib::IDialogBuilderCallback* CMainWnd::BuilderCallback()
+{
+    return this;
+}
+
+void CMainWnd::WriteDeviceIndexSetting(int modelIndex)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    const DWORD value = static_cast<DWORD>(modelIndex);
+    RegSetValueExW(key, L"IvraDeviceIndex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+    m_selectedDeviceIndex = modelIndex;
+}
+
+bool CMainWnd::IsKeySaveIdle()
+{
+    return true;
+}
+
+void CMainWnd::EndKeyCapture()
+{
+    SetKeyCapture(false);
+    EnableKeySaveButtons(1, 1);
+}
+
+HWND CMainWnd::SettingsWindow()
+{
+    return m_hSetWnd;
+}
+
+HWND CMainWnd::MessageBoxWindow()
+{
+    CMsgWnd* box = CMsgWnd::Current();
+    return box != nullptr ? box->GetHWND() : nullptr;
+}
