@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "support/AdminDigest.h"
 #include "support/Language.h"
+#include "sim/ScopedBus.h"
 
 namespace {
 
@@ -148,8 +149,26 @@ public:
     std::function<void(ProbedPyreltDialog&)> probe;
 
     std::wstring Caption(int id) const { return WindowText(::GetDlgItem(m_hWnd, id)); }
-    std::wstring LogText() const { return WindowText(::GetDlgItem(m_hWnd, IDC_LOG)); }
+    std::wstring LogText() const
+    {
+        HWND log = ::GetDlgItem(m_hWnd, IDC_LOG);
+        std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(log)) + 1, L'\0');
+        text.resize(static_cast<size_t>(::GetWindowTextW(log, &text[0], static_cast<int>(text.size()))));
+        return text;
+    }
     void ClickStart() { ::SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_START, BN_CLICKED), 0); }
+    // Keeps the dialog's messages flowing (the worker writes the log through them) until the update has ended.
+    void WaitForUpdate()
+    {
+        for (int i = 0; i < 500 && IsUpdateRunning(); ++i) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            Sleep(20);
+        }
+    }
 
 protected:
     BOOL OnInitDialog() override
@@ -232,21 +251,50 @@ TEST(PyreltDialog, StartWithoutDeviceLogsFindNoDevice)
     std::wstring log;
     dialog.probe = [&](ProbedPyreltDialog& d) {
         d.ClickStart();
-        // The worker writes the log through messages to this thread: keep the dialog's messages flowing.
-        for (int i = 0; i < 200 && d.IsUpdateRunning(); ++i) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            Sleep(20);
-        }
+        d.WaitForUpdate();
         log = d.LogText();
     };
     ASSERT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_FALSE(dialog.IsUpdateRunning());
     EXPECT_NE(log.find(L"Ready to Update"), std::wstring::npos) << log;
     EXPECT_NE(log.find(L"Find no device"), std::wstring::npos) << log;
+}
+
+size_t Count(const std::wstring& text, const wchar_t* part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(PyreltDialog, ReplacedImageFileIsNotInstalledAndASecondStartIsRefused)
+{
+    sim::ScopedBus bus;
+    sim::CfuConfig config;
+    config.vendorId = 0x38EE;
+    config.productId = 0x0023;
+    auto device = bus->addCfuDevice("cfu", config);
+
+    MessageBoxRecorder boxes;
+    ProbedPyreltDialog dialog;
+    std::wstring log;
+    bool runningAfterStart = false;
+    dialog.probe = [&](ProbedPyreltDialog& d) {
+        // A payload of the right shape but not the program's own.
+        std::vector<uint8_t> other(57 * 10, 0x5A);
+        ASSERT_TRUE(WriteWholeFile(TempFilePath(L"ImgPacketFile.payload.bin"), other.data(), other.size()));
+        d.ClickStart();
+        runningAfterStart = d.IsUpdateRunning();
+        d.ClickStart();   // refused: one update at a time
+        d.WaitForUpdate();
+        log = d.LogText();
+    };
+    ASSERT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(runningAfterStart);
+    EXPECT_EQ(Count(log, L"Ready to Update"), 1u) << log;
+    EXPECT_EQ(Count(log, L"Add CFU bank0 image fail, rst 10."), 1u) << log;
+    EXPECT_TRUE(device->snapshot().offers.empty());
 }
 
 }  // namespace
