@@ -3,6 +3,8 @@
 #include "duilib/UIlib.h"
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <gdiplus.h>
 
 using namespace DuiLib;
 
@@ -31,10 +33,34 @@ double CpuMs()
 }
 
 // A keyboard page: 6 rows of key buttons (170 in all) with state images, text and a frame.
+// A background picture like the skin's: a 1600 x 1000 PNG in the temp folder.
+std::wstring MakeBackground()
+{
+    CRenderEngine::StartupGdiplus();
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    std::wstring path = std::wstring(tmp) + L"ui_bench_background.png";
+    Gdiplus::Bitmap bmp(1600, 1000, PixelFormat32bppARGB);
+    Gdiplus::Graphics g(&bmp);
+    Gdiplus::LinearGradientBrush brush(Gdiplus::Point(0, 0), Gdiplus::Point(1600, 1000), Gdiplus::Color(255, 20, 24, 32),
+                                       Gdiplus::Color(255, 60, 30, 40));
+    g.FillRectangle(&brush, 0, 0, 1600, 1000);
+    UINT num = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&num, &size);
+    std::vector<BYTE> buf(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+    Gdiplus::GetImageEncoders(num, size, encoders);
+    for (UINT i = 0; i < num; ++i)
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bmp.Save(path.c_str(), &encoders[i].Clsid, NULL);
+    return path;
+}
+
+std::wstring g_background;
+
 std::wstring KeyboardLayout(const wchar_t* keyStyle)
 {
     std::wstring xml = std::wstring(LR"(<Window size="1200,768" caption="0,0,0,40"><Style name="key" value=")") + keyStyle + LR"("/>
-  <VerticalLayout name="root" bkcolor="#FF16181C">
+  <VerticalLayout name="root" bkcolor="#FF16181C" bkimage=")" + g_background + LR"(">
     <HorizontalLayout height="40" bkcolor="#FF1E2126"><Label text="Keyboard" textpadding="16,0,0,0"/></HorizontalLayout>
     <VerticalLayout name="select_panel" inset="20,20,20,20" childpadding="6">)";
     int key = 0;
@@ -129,6 +155,7 @@ HWND RunPage(PageWindow& wnd, const char* label)
 
 int wmain()
 {
+    g_background = MakeBackground();
     std::wstring xml = KeyboardLayout(kRoundKey);
     {
         CPaintManagerUI pm;
@@ -162,5 +189,6 @@ int wmain()
     double cpu1 = CpuMs();
     printf("idle window CPU over 10 s:     %8.2f ms (%.3f%%)\n", cpu1 - cpu0, (cpu1 - cpu0) / 100.0);
     ::DestroyWindow(hwnd);
+    ::DeleteFileW(g_background.c_str());
     return 0;
 }

@@ -11,7 +11,7 @@ CControlUI::CControlUI()
       m_bInternVisible(true), m_bEnabled(true), m_bMouseEnabled(true), m_bKeyboardEnabled(true), m_bFocused(false),
       m_bFloat(false), m_bSetPos(false), m_bResourceText(true), m_bInited(false), m_chShortcut(0), m_pTag(0), m_wCursor(0),
       m_nTooltipWidth(300), m_dwBackColor(0), m_dwBackColor2(0), m_dwBackColor3(0), m_dwForeColor(0),
-      m_dwBorderColor(0), m_dwFocusBorderColor(0), m_nBorderStyle(PS_SOLID), m_nTooltipWidthUnused(0),
+      m_dwBorderColor(0), m_dwFocusBorderColor(0), m_nBorderStyle(PS_SOLID),
       m_uButtonState(0)
 {
     m_cXY.cx = m_cXY.cy = 0;

@@ -199,7 +199,6 @@ protected:
     DWORD m_dwBorderColor;
     DWORD m_dwFocusBorderColor;
     int m_nBorderStyle;
-    int m_nTooltipWidthUnused;
     SIZE m_cxyBorderRound;
     RECT m_rcPaint;
     RECT m_rcBorderSize;
