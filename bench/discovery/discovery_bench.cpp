@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -131,11 +132,50 @@ bool Start(const std::wstring& commandLine, PROCESS_INFORMATION& process)
     return CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) != 0;
 }
 
+// CPU time in ms of the Linux process running the named program, read from /proc through Wine's Z: drive
+// (Wine does not report another process's times); -1 when it cannot be found.
+double HostProcessCpuMs(const wchar_t* programName)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &entry);
+    if (search == INVALID_HANDLE_VALUE) return -1;
+    double result = -1;
+    do {
+        if (entry.cFileName[0] < L'0' || entry.cFileName[0] > L'9') continue;
+        const std::wstring folder = std::wstring(L"Z:\\proc\\") + entry.cFileName;
+        FILE* cmdline = _wfopen((folder + L"\\cmdline").c_str(), L"rb");
+        if (cmdline == nullptr) continue;
+        char text[1024] = {};
+        const size_t length = fread(text, 1, sizeof(text) - 1, cmdline);
+        fclose(cmdline);
+        for (size_t i = 0; i < length; ++i) {
+            if (text[i] == 0) text[i] = ' ';
+        }
+        std::string narrow(text);
+        std::wstring wanted(programName);
+        if (narrow.find(std::string(wanted.begin(), wanted.end())) == std::string::npos) continue;
+        FILE* stat = _wfopen((folder + L"\\stat").c_str(), L"rb");
+        if (stat == nullptr) continue;
+        char line[1024] = {};
+        fread(line, 1, sizeof(line) - 1, stat);
+        fclose(stat);
+        // Fields after the ")" that closes the command name: state is field 3, utime 14, stime 15.
+        const char* rest = strrchr(line, ')');
+        unsigned long utime = 0, stime = 0;
+        if (rest && sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) == 2) {
+            result = (utime + stime) * 10.0;  // clock ticks of 10 ms
+            break;
+        }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return result;
+}
+
 void KestroIdleCpu()
 {
     const std::wstring folder = ProgramFolder();
     const std::wstring kestro = folder + L"Kestro.exe";
-    // simhid.exe is built beside the tests, not shipped: <build>\i686\sim\simhid.exe.
+    // simhid.exe is built beside the tests, not shipped: <build>\\i686\\sim\\simhid.exe.
     std::wstring simhid = folder + L"simhid.exe";
     if (GetFileAttributesW(simhid.c_str()) == INVALID_FILE_ATTRIBUTES) simhid = folder + L"..\\i686\\sim\\simhid.exe";
     if (GetFileAttributesW(kestro.c_str()) == INVALID_FILE_ATTRIBUTES ||
@@ -148,16 +188,20 @@ void KestroIdleCpu()
     // simhid.exe offers a keyboard and a mouse, each on cable and receiver.
     if (!Start(L"\"" + simhid + L"\" --pipe " + pipe, simulator)) return;
     SetEnvironmentVariableW(L"KESTRO_SIM_BUS", pipe.c_str());
-    Sleep(500);
+    Sleep(1000);
     if (Start(L"\"" + kestro + L"\"", program)) {
         Sleep(5000);  // start-up, discovery and connecting are over
-        const double before = ProcessCpuMs(program.hProcess);
+        const double before = HostProcessCpuMs(L"Kestro.exe");
         const DWORD wallBefore = GetTickCount();
         Sleep(5000);
-        const double cpu = ProcessCpuMs(program.hProcess) - before;
+        const double after = HostProcessCpuMs(L"Kestro.exe");
         const DWORD wall = GetTickCount() - wallBefore;
-        std::printf("Kestro.exe idle with two devices attached: %.2f %% of one CPU (%.0f ms CPU in %lu ms)\n",
-                    100.0 * cpu / wall, cpu, static_cast<unsigned long>(wall));
+        if (before < 0 || after < 0) {
+            std::printf("Kestro.exe idle CPU: its process could not be found under /proc\n");
+        } else {
+            std::printf("Kestro.exe idle with two devices attached: %.2f %% of one CPU (%.0f ms CPU in %lu ms)\n",
+                        100.0 * (after - before) / wall, after - before, static_cast<unsigned long>(wall));
+        }
         TerminateProcess(program.hProcess, 0);
         CloseHandle(program.hThread);
         CloseHandle(program.hProcess);
