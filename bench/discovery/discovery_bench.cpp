@@ -175,7 +175,7 @@ void KestroIdleCpu()
 {
     const std::wstring folder = ProgramFolder();
     const std::wstring kestro = folder + L"Kestro.exe";
-    // simhid.exe is built beside the tests, not shipped: <build>\\i686\\sim\\simhid.exe.
+    // simhid.exe is built beside the tests, not shipped: <build>\i686\sim\simhid.exe.
     std::wstring simhid = folder + L"simhid.exe";
     if (GetFileAttributesW(simhid.c_str()) == INVALID_FILE_ATTRIBUTES) simhid = folder + L"..\\i686\\sim\\simhid.exe";
     if (GetFileAttributesW(kestro.c_str()) == INVALID_FILE_ATTRIBUTES ||
