@@ -390,6 +390,21 @@ TEST_F(CfuExchangeTest, ReaderStopsWithinOneSliceAndIgnoresOtherReports)
     EXPECT_EQ(CfuCloseDeviceEndpoint(handle), 0);
 }
 
+TEST_F(CfuExchangeTest, ReportsGoOutAtTheLengthTheDeviceAnnounces)
+{
+    sim::CfuConfig config;
+    config.outputDataBytes = 63;   // 64-byte output reports
+    config.inputDataBytes = 31;
+    auto device = AddDevice(0x0F, 2, config);
+    LoadImage(6);
+    ASSERT_EQ(RunUpdate(), 0);
+    sim::CfuSnapshot snapshot = device->snapshot();
+    ASSERT_EQ(snapshot.content.size(), 6u);
+    EXPECT_EQ(snapshot.content[0].data.size(), 64u - 9u);   // 52 data bytes, then zeros up to the report's end
+    EXPECT_EQ(snapshot.content[0].data[52], 0);
+    EXPECT_EQ(DeviceImage(device), payload);
+}
+
 TEST_F(CfuExchangeTest, DeviceDescription)
 {
     sim::CfuConfig config;
