@@ -34,17 +34,17 @@ double CpuMs()
 
 // A keyboard page: 6 rows of key buttons (170 in all) with state images, text and a frame.
 // A background picture like the skin's: a 1600 x 1000 PNG in the temp folder.
-std::wstring MakeBackground()
+std::wstring MakePicture(const wchar_t* name, int w, int h)
 {
     CRenderEngine::StartupGdiplus();
     wchar_t tmp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, tmp);
-    std::wstring path = std::wstring(tmp) + L"ui_bench_background.png";
-    Gdiplus::Bitmap bmp(1600, 1000, PixelFormat32bppARGB);
+    std::wstring path = std::wstring(tmp) + name;
+    Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
     Gdiplus::Graphics g(&bmp);
-    Gdiplus::LinearGradientBrush brush(Gdiplus::Point(0, 0), Gdiplus::Point(1600, 1000), Gdiplus::Color(255, 20, 24, 32),
-                                       Gdiplus::Color(255, 60, 30, 40));
-    g.FillRectangle(&brush, 0, 0, 1600, 1000);
+    Gdiplus::LinearGradientBrush brush(Gdiplus::Point(0, 0), Gdiplus::Point(w, h), Gdiplus::Color(255, 20, 24, 32),
+                                       Gdiplus::Color(160, 200, 200, 220));
+    g.FillRectangle(&brush, 0, 0, w, h);
     UINT num = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&num, &size);
     std::vector<BYTE> buf(size);
@@ -56,8 +56,22 @@ std::wstring MakeBackground()
 }
 
 std::wstring g_background;
+std::wstring g_keyImage;
 
-std::wstring KeyboardLayout(const wchar_t* keyStyle)
+// A key button like the program's: a status image and a tinted light overlay.
+class LightKey : public CButtonUI {
+public:
+    DWORD colour = 0xFFFF0000;
+    LPCTSTR GetClass() const override { return _T("LightKey"); }
+    void PaintStatusImage(HDC hDC) override
+    {
+        CButtonUI::PaintStatusImage(hDC);
+        CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, g_keyImage.c_str(), NULL, colour, 200, true);
+    }
+    static CControlUI* Create() { return new LightKey; }
+};
+
+std::wstring KeyboardLayout(const wchar_t* keyStyle, const wchar_t* keyTag = L"Button")
 {
     std::wstring xml = std::wstring(LR"(<Window size="1200,768" caption="0,0,0,40"><Style name="key" value=")") + keyStyle + LR"("/>
   <VerticalLayout name="root" bkcolor="#FF16181C" bkimage=")" + g_background + LR"(">
@@ -69,8 +83,8 @@ std::wstring KeyboardLayout(const wchar_t* keyStyle)
         xml += L"<HorizontalLayout height=\"52\" childpadding=\"4\">";
         for (int i = 0; i < perRow[row]; ++i, ++key) {
             wchar_t buf[160];
-            swprintf(buf, 160, L"<Button name=\"key_%d\" style=\"key\" text=\"K%d\" userdata=\"light_%d\" width=\"36\"/>",
-                     key, key, key);
+            swprintf(buf, 160, L"<%ls name=\"key_%d\" style=\"key\" text=\"K%d\" userdata=\"light_%d\" width=\"36\"/>",
+                     keyTag, key, key, key);
             xml += buf;
         }
         xml += L"</HorizontalLayout>";
@@ -155,7 +169,9 @@ HWND RunPage(PageWindow& wnd, const char* label)
 
 int wmain()
 {
-    g_background = MakeBackground();
+    g_background = MakePicture(L"ui_bench_background.png", 1600, 1000);
+    g_keyImage = MakePicture(L"ui_bench_key.png", 48, 48);
+    CControlFactory::GetInstance()->RegistControl(_T("LightKey"), &LightKey::Create);
     std::wstring xml = KeyboardLayout(kRoundKey);
     {
         CPaintManagerUI pm;
@@ -179,6 +195,13 @@ int wmain()
         HWND h = RunPage(flat, "flat keys   ");
         ::DestroyWindow(h);
     }
+    {
+        std::wstring imageStyle = std::wstring(L"width=&quot;52&quot; height=&quot;52&quot; textcolor=&quot;#FFE6E6E6&quot; "
+                                               L"normalimage=&quot;") + g_keyImage + L"&quot;";
+        PageWindow images(KeyboardLayout(imageStyle.c_str(), L"LightKey"));
+        HWND h = RunPage(images, "image+tint  ");
+        ::DestroyWindow(h);
+    }
     PageWindow wnd(xml);
     HWND hwnd = RunPage(wnd, "rounded keys");
 
@@ -190,5 +213,6 @@ int wmain()
     printf("idle window CPU over 10 s:     %8.2f ms (%.3f%%)\n", cpu1 - cpu0, (cpu1 - cpu0) / 100.0);
     ::DestroyWindow(hwnd);
     ::DeleteFileW(g_background.c_str());
+    ::DeleteFileW(g_keyImage.c_str());
     return 0;
 }

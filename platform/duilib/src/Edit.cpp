@@ -190,6 +190,8 @@ CEditUI::CEditUI()
 {
     m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_LEFT;
     SetTextPadding({ 4, 2, 4, 2 });
+    // What the user typed is shown as typed, even when it happens to equal a text key.
+    m_bResourceText = false;
 }
 
 CEditUI::~CEditUI() { CloseNativeEdit(); }

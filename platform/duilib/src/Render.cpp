@@ -279,19 +279,21 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
         int w = src.right - src.left, h = src.bottom - src.top;
         LPBYTE out = g_tint.Ensure(w, h);
         if (out == NULL) return;
-        int tr = (tintColor >> 16) & 0xFF, tg = (tintColor >> 8) & 0xFF, tb = tintColor & 0xFF;
+        // channel = tint * brightness * luminance / 255^2, with the division done as a
+        // multiply by 2^32 / 255^2 (exact over this range).
         int bright = std::max(0, std::min(255, brightness));
+        unsigned long long kr = ((tintColor >> 16) & 0xFF) * bright, kg = ((tintColor >> 8) & 0xFF) * bright,
+                           kb = (tintColor & 0xFF) * bright;
+        const unsigned long long inv = 66052;   // ceil(2^32 / 65025)
         for (int y = 0; y < h; ++y) {
             const BYTE* in = img->pBits + ((src.top + y) * img->nX + src.left) * 4;
             BYTE* o = out + y * g_tint.w * 4;
             for (int x = 0; x < w; ++x, in += 4, o += 4) {
-                int a = in[3];
-                int lum = (in[2] * 77 + in[1] * 150 + in[0] * 29) >> 8;   // premultiplied luminance
-                int scale = lum * bright / 255;                             // 0..a
-                o[0] = (BYTE)(tb * scale / 255);
-                o[1] = (BYTE)(tg * scale / 255);
-                o[2] = (BYTE)(tr * scale / 255);
-                o[3] = (BYTE)a;
+                unsigned lum = (in[2] * 77u + in[1] * 150u + in[0] * 29u) >> 8;   // premultiplied luminance
+                o[0] = (BYTE)((kb * lum * inv) >> 32);
+                o[1] = (BYTE)((kg * lum * inv) >> 32);
+                o[2] = (BYTE)((kr * lum * inv) >> 32);
+                o[3] = in[3];
             }
         }
         ::GdiFlush();
