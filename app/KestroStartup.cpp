@@ -1,0 +1,96 @@
+#include "app/KestroStartup.h"
+
+#include "app/ControlFactories.h"
+#include "app/FontResource.h"
+#include "app/MainWnd.h"
+#include "app/RegisteredMessages.h"
+#include "app/SingleInstance.h"
+#include "link/DebugOutput.h"
+
+#include <memory>
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t* const kFontFiles[] = {
+    L"Font\\MiSans-Light.ttf",   L"Font\\MiSans-Normal.ttf", L"Font\\MiSans-Regular.ttf",
+    L"Font\\MiSans-Semibold.ttf", L"Font\\MiSans-Thin.ttf",  L"Font\\NotoSansCJKtc-Regular.otf",
+};
+constexpr int kFontCount = sizeof(kFontFiles) / sizeof(kFontFiles[0]);
+
+// Private fonts stay added for the whole run and are removed last, in reverse order of loading.
+struct ProgramFonts {
+    FontResource fonts[kFontCount];
+
+    void LoadAll()
+    {
+        for (int i = 0; i < kFontCount; ++i)
+            fonts[i].Load(kFontFiles[i]);  // a missing file is skipped
+    }
+    void UnloadAll()
+    {
+        for (int i = kFontCount - 1; i >= 0; --i)
+            fonts[i].Unload();
+    }
+};
+
+// Style of the main window: WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION |
+// WS_SYSMENU | WS_MINIMIZEBOX.
+constexpr DWORD kMainWindowStyle = 0x96CA0000;
+
+}  // namespace
+
+void SetupSkinResources()
+{
+    CPaintManagerUI::SetResourceType(UILIB_FILE);
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath() + _T("skin\\"));
+    CResourceManager::GetInstance()->LoadResource(_T("res.xml"), nullptr);
+    RegisterControlFactories();
+}
+
+int RunKestro(HINSTANCE instance)
+{
+    ProgramFonts fonts;
+    fonts.LoadAll();
+
+    if (FAILED(CoInitialize(nullptr))) {
+        fonts.UnloadAll();
+        return 0;
+    }
+    OleInitialize(nullptr);
+
+    if (!RegisterAppActiveMessage()) {
+        fonts.UnloadAll();
+        return 0;
+    }
+    DebugOutputFormat(L"软件标示：%d", WM_APPACTIVE);
+
+    const InstanceClaim instanceClaim = ClaimSingleInstance(MessageNames::kAppActive, WM_APPACTIVE);
+    if (!instanceClaim.first) {
+        fonts.UnloadAll();
+        return 0;
+    }
+
+    CPaintManagerUI::SetInstance(instance);
+    SetupSkinResources();
+    RegisterSharedMessages();
+
+    std::unique_ptr<CMainWnd> mainWindow(new (std::nothrow) CMainWnd());
+    if (!mainWindow) {
+        fonts.UnloadAll();
+        return 0;
+    }
+    // Without a window nothing would ever end the message loop.
+    if (mainWindow->Create(nullptr, _T("Ivra"), kMainWindowStyle, 0, 0, 0, 1200, 768, nullptr) != nullptr)
+        CPaintManagerUI::MessageLoop();
+
+    mainWindow.reset();
+    CResourceManager::GetInstance()->Release();
+    OleUninitialize();
+    CoUninitialize();
+    if (instanceClaim.mutex != nullptr)
+        CloseHandle(instanceClaim.mutex);
+    fonts.UnloadAll();
+    return 0;
+}

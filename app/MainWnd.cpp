@@ -1,0 +1,409 @@
+// CMainWnd: construction, control creation from layout tags, the two initialisation steps, the worker
+// slots and the window's end.
+#include "app/MainWnd.h"
+
+#include "app/PrivateMessages.h"
+#include "app/RegisteredMessages.h"
+#include "app/log/AppLog.h"
+#include "app/pending/PendingControls.h"
+#include "link/DebugOutput.h"
+#include "link/JsonFile.h"
+#include "link/ModelTables.h"
+
+#include <shlobj.h>
+
+using namespace DuiLib;
+
+namespace {
+
+HWND g_mainWindow = nullptr;
+
+const int kMainWindowIcon = 107;
+
+// Layout tags that create one of the program's controls.
+struct ControlTag {
+    LPCTSTR tag;
+    CreateClass create;
+};
+
+// Layout tags that stand for a panel with its own layout file.
+struct PanelTag {
+    LPCTSTR tag;
+    LPCTSTR layout;
+};
+
+const ControlTag kControlTags[] = {
+    {_T("CircleProgress"), pending::CCircleProgressUI::CreateControl},
+    {_T("SelectPanel"), pending::CSelectPanelUI::CreateControl},
+    {_T("DeviceKeyButton"), pending::CDeviceKeyButtonUI::CreateControl},
+    {_T("HandImgButton"), pending::CHandImgButtonUI::CreateControl},
+    {_T("AudioRecord"), pending::CAudioRecordUI::CreateControl},
+    {_T("HandImgSelectButton"), pending::CHandImgSelectButtonUI::CreateControl},
+    {_T("RedioMacroButton"), pending::CRedioMacroButtonUI::CreateControl},
+    {_T("ComboEditContainerElement"), pending::CComboEditContainerElementUI::CreateControl},
+    {_T("TolvarenMousePadDevice"), pending::CTolvarenMousePadDevice::CreateControl},
+    {_T("TolvarenHS7719Device"), pending::CTolvarenHS7719Device::CreateControl},
+    {_T("TolvarenMouseDevice"), pending::CTolvarenMouseDevice::CreateControl},
+    {_T("TolvarenKeyboardDevice"), pending::CTolvarenKeyboardDevice::CreateControl},
+    {_T("DeviceProfile"), pending::CDeviceProfileUI::CreateControl},
+    {_T("LightControl"), pending::CLightControlUI::CreateControl},
+    {_T("MagicControl"), pending::CMagicControlUI::CreateControl},
+    {_T("Voice7719Control"), pending::CVoice7719ControlUI::CreateControl},
+    {_T("KeySetControl"), pending::CKeySetControlUI::CreateControl},
+    {_T("ShootControl"), pending::CShootControlUI::CreateControl},
+    {_T("AboutControl"), pending::CAboutControlUI::CreateControl},
+    {_T("OtherControl"), pending::COtherControlUI::CreateControl},
+    {_T("PerformanceControl"), pending::CPerformanceControlUI::CreateControl},
+};
+
+const PanelTag kPanelTags[] = {
+    {_T("DeviceProfileUI"), _T("XML\\CustomControlXML\\DeviceProfile.xml")},
+    {_T("LightSetControlUI"), _T("XML\\CustomControlXML\\LightControl.xml")},
+    {_T("Voice7719SetControlUI"), _T("XML\\CustomControlXML\\Voice7719Control.xml")},
+    {_T("MagicSetControlUI"), _T("XML\\CustomControlXML\\MagicControl.xml")},
+    {_T("KeySetControlUI"), _T("XML\\CustomControlXML\\KeySetControl.xml")},
+    {_T("MacroSetControlUI"), _T("XML\\CustomControlXML\\MacroControl.xml")},
+    {_T("ShootKeySetControlUI"), _T("XML\\CustomControlXML\\ShootControl.xml")},
+    {_T("VirtualSetControlUI"), _T("XML\\CustomControlXML\\VirtualSet.xml")},
+    {_T("AboutControlUI"), _T("XML\\CustomControlXML\\AboutControlUI.xml")},
+    {_T("OtherControlUI"), _T("XML\\CustomControlXML\\OtherControlUI.xml")},
+    {_T("PerformanceControlUI"), _T("XML\\CustomControlXML\\PerformanceControlUI.xml")},
+};
+
+void ReportSlowThread(void* context)
+{
+    // A worker that has not ended yet is waited for, never terminated: it may still use what its slot holds.
+    DebugOutput(L"所有对象处于非激发状态，超时\n");
+    (void)context;
+}
+
+}  // namespace
+
+HWND GetMainWindowHandle()
+{
+    return g_mainWindow;
+}
+
+DUI_BEGIN_MESSAGE_MAP(CMainWnd, WindowImplBase)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMACTIVATE, CMainWnd::OnItemActivate)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SETFOCUS, CMainWnd::OnControlSetFocus)
+DUI_END_MESSAGE_MAP()
+
+CMainWnd::CMainWnd() : m_mainPage(&m_pm)
+{
+    AddVirtualWnd(_T("mainpage"), &m_mainPage);
+}
+
+CMainWnd::~CMainWnd()
+{
+    CMenuWnd::DestroyMenu();
+    delete m_pTrayMenu;
+    m_pTrayMenu = nullptr;
+    delete m_pMacroActionMenu;
+    m_pMacroActionMenu = nullptr;
+    RemoveVirtualWnd(_T("mainpage"));
+    DestroyModelPages();
+    // Threads that were never stopped (the window was not destroyed through WM_DESTROY) are stopped here,
+    // before anything they use goes away.
+    if (m_threads[0].stopEvent != nullptr)
+        StopThreads();
+    if (g_mainWindow == m_hWnd)
+        g_mainWindow = nullptr;
+}
+
+LPCTSTR CMainWnd::GetWindowClassName() const
+{
+    return _T("MainWnd");
+}
+
+UINT CMainWnd::GetClassStyle() const
+{
+    return CS_DBLCLKS;
+}
+
+void CMainWnd::OnFinalMessage(HWND hWnd)
+{
+    WindowImplBase::OnFinalMessage(hWnd);
+}
+
+CDuiString CMainWnd::GetSkinFile()
+{
+    return _T("XML_MAIN");
+}
+
+LRESULT CMainWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    m_trayIcon.DeleteTrayIcon();
+    PostQuitMessage(0);
+    // Left unhandled so that HandleCustomMessage stops the threads.
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CMainWnd::OnGetMinMaxInfo(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    bHandled = TRUE;
+    return 0;
+}
+
+LRESULT CMainWnd::OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CMainWnd::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CMainWnd::OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    return 0;
+}
+
+HRESULT CMainWnd::GetHostInfo(DOCHOSTUIINFO* pInfo)
+{
+    if (pInfo != nullptr)
+        pInfo->dwFlags |= DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO | DOCHOSTUIFLAG_NO3DOUTERBORDER;
+    return S_OK;
+}
+
+HRESULT CMainWnd::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*)
+{
+    return E_NOTIMPL;
+}
+
+CControlUI* CMainWnd::CreateControl(LPCTSTR pstrClass)
+{
+    if (pstrClass == nullptr)
+        return nullptr;
+    for (const ControlTag& entry : kControlTags)
+        if (_tcsicmp(pstrClass, entry.tag) == 0)
+            return entry.create();
+    for (const PanelTag& entry : kPanelTags) {
+        if (_tcsicmp(pstrClass, entry.tag) == 0) {
+            CDialogBuilder builder;
+            return builder.Create(entry.layout, nullptr, nullptr, &m_pm, nullptr);
+        }
+    }
+    return nullptr;
+}
+
+CControlUI* CMainWnd::FindMainControl(LPCTSTR name) const
+{
+    return const_cast<CPaintManagerUI&>(m_pm).FindControl(name);
+}
+
+void CMainWnd::InitWindow()
+{
+    DebugOutput(L"InitWindow");
+    CResourceManager::GetInstance()->SetTextQueryInterface(this);
+    CResourceManager::GetInstance()->LoadLanguage(_T("lan_cn.xml"));
+    // The skin-change observer registration joins here once the skin frame exists.
+
+    m_pCloseBtn = m_pm.FindControl(_T("closebtn"));
+    m_pMaxBtn = m_pm.FindControl(_T("maxbtn"));
+    m_pRestoreBtn = m_pm.FindControl(_T("restorebtn"));
+    m_pMinBtn = m_pm.FindControl(_T("minbtn"));
+    m_pSkinBtn = m_pm.FindControl(_T("skinbtn"));
+    m_pGameModeBtn = m_pm.FindControl(_T("gamemodebtn"));
+    m_pCloudBtn = m_pm.FindControl(_T("cloudbtn"));
+    m_pSmartEyesBtn = m_pm.FindControl(_T("smarteyesbtn"));
+    m_pSetBtn = m_pm.FindControl(_T("setbtn"));
+    m_pHomePageLayout = m_pm.FindControl(_T("home_page_layout"));
+    m_pReturnBtn = m_pm.FindControl(_T("returnbtn"));
+    m_pMsgBosLayout = m_pm.FindControl(_T("msg_bos_layout"));
+    CControlUI* languageList = m_pm.FindControl(_T("language_option_list_layout"));
+    m_pLanguageOptionListLayout =
+        languageList ? static_cast<CContainerUI*>(languageList->GetInterface(_T("Container"))) : nullptr;
+
+    m_currentKeyboardPage = 0;
+    m_currentMousePage = 0;
+    g_mainWindow = m_hWnd;
+    SetIcon(kMainWindowIcon);
+    m_trayIcon.CreateTrayIcon(m_hWnd, kMainWindowIcon, _T("Ivra"), 0);
+}
+
+void CMainWnd::OnWindowInit()
+{
+    // Messages other programs may send even when they run at a lower integrity level.
+    const UINT admitted[] = {WM_APPACTIVE, UWM_UPDATE_STATUS, UWM_LIGHT_CONTROL_STATE, UWM_WORKTOOL_QUERY};
+    for (UINT message : admitted)
+        ChangeWindowMessageFilter(message, MSGFLT_ADD);
+    for (int i = 0; i < kHookMessageCount; ++i)
+        ChangeWindowMessageFilter(HookMessages()[i], MSGFLT_ADD);
+    for (int i = 0; i < kMouseMessageCount; ++i)
+        ChangeWindowMessageFilter(MouseMessages()[i], MSGFLT_ADD);
+
+    // This program controls the lighting.
+    DWORD recipients = BSM_APPLICATIONS;
+    BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, UWM_LIGHT_CONTROL_STATE, 1, 1);
+
+    m_languageIndex = ReadLanguageSetting();
+    ApplyLanguage(m_languageIndex);
+    BuildLanguageList();
+    m_selectedDeviceIndex = ReadDeviceIndexSetting();
+    WriteWindowHandleSetting();
+
+    ::SetTimer(m_hWnd, TIMER_POLL_SETTINGS, kPollSettingsFirstDelayMs, nullptr);
+
+    m_interfaceSlots.assign(SupportedInterfaceTable, SupportedInterfaceTable + kSupportedInterfaceCount);
+    // The id-slot list is filled from the id-slot table by the discovery work.
+    m_idSlots.clear();
+
+    CreateModelPages();
+
+    m_screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    m_screenHeight = GetSystemMetrics(SM_CYSCREEN);
+
+    for (ThreadSlot& slot : m_threads)
+        threadslots::Prepare(slot, this);
+    threadslots::Start(m_threads[kDeviceScanSlot], DeviceScanProc());
+    threadslots::Start(m_threads[kLightSyncSlot], LightSyncProc());
+
+    PlaceWindow();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+
+    LoadAudioStyles();
+}
+
+void CMainWnd::LoadAudioStyles()
+{
+    const CDuiString userPath = GetAppDataFolder() + _T("AudioFile.json");
+    const CDuiString defaultPath = GetDefaultDataFolder() + _T("AudioFile.json");
+    JsonReadStatus status = JsonReadStatus::Ok;
+    const Json::Value user = ReadJsonFile(userPath, &status);
+    m_audioStyles = user.isObject() ? user["Device"] : Json::Value();
+    if (m_audioStyles.isNull()) {
+        const Json::Value defaults = ReadJsonFile(defaultPath);
+        // A per-user file that exists but cannot be opened is left alone.
+        if (!defaults.isNull() && status != JsonReadStatus::Unreadable)
+            WriteJsonFile(userPath, defaults);
+        m_audioStyles = defaults.isObject() ? defaults["Device"] : Json::Value();
+    }
+    ReadAudioStyleInfo();
+    SendAudioStyleColor();
+}
+
+void CMainWnd::CreateModelPages()
+{
+    for (int model = kFirstNamedModel; model < kModelCount; ++model) {
+        const DeviceOptionEntry& entry = DeviceOptionTable[model];
+        const int row = FindInterfaceRow(entry.vendorId, entry.productId, entry.deviceKind, entry.deviceSubKind,
+                                         entry.modelIndex);
+        switch (entry.deviceKind) {
+        case kKindKeyboard:
+        case kKindKeyboardReceiver: CreateKeyboardPage(row, entry.deviceSubKind); break;
+        case kKindMouse:
+        case kKindMouseReceiver: CreateMousePage(row, entry.deviceSubKind); break;
+        case kKindMousePad: CreateMousePadPage(row, entry.deviceSubKind); break;
+        case kKindHeadset: CreateHeadsetPage(row, entry.deviceSubKind); break;
+        default: break;
+        }
+    }
+}
+
+void CMainWnd::DestroyModelPages()
+{
+    for (int model = kFirstNamedModel; model < kModelCount; ++model) {
+        const DeviceOptionEntry& entry = DeviceOptionTable[model];
+        const int row = FindInterfaceRow(entry.vendorId, entry.productId, entry.deviceKind, entry.deviceSubKind,
+                                         entry.modelIndex);
+        switch (entry.deviceKind) {
+        case kKindKeyboard:
+        case kKindKeyboardReceiver: DestroyKeyboardPage(row, entry.deviceSubKind); break;
+        case kKindMouse:
+        case kKindMouseReceiver: DestroyMousePage(row, entry.deviceSubKind); break;
+        case kKindMousePad: DestroyMousePadPage(row, entry.deviceSubKind); break;
+        case kKindHeadset: DestroyHeadsetPage(row, entry.deviceSubKind); break;
+        default: break;
+        }
+    }
+}
+
+void CMainWnd::UpdateNoDeviceView()
+{
+    if (CControlUI* noDevice = m_pm.FindControl(_T("No_device_Link")))
+        noDevice->SetVisible(CountConnectedDevices() == 0);
+    MarkPagesInBackground(0);
+}
+
+int CMainWnd::Receive(SkinChangedParam param)
+{
+    CControlUI* root = m_pm.FindControl(_T("root"));
+    if (root == nullptr)
+        return 1;
+    if (param.color) {
+        root->SetBkColor(param.bkcolor);
+        root->SetBkImage(_T(""));
+    } else {
+        root->SetBkColor(0);
+        root->SetBkImage(param.bgimage);
+    }
+    return 1;
+}
+
+void CMainWnd::StopThreads()
+{
+    if (m_threadsStopped)
+        return;
+    m_threadsStopped = true;
+    if (::IsWindow(m_hWnd))
+        ::ShowWindow(m_hWnd, SW_HIDE);
+    for (ThreadSlot& slot : m_threads)
+        if (slot.stopEvent != nullptr)
+            SetEvent(slot.stopEvent);
+    for (int index = 0; index < kThreadSlotCount; ++index) {
+        ThreadSlot& slot = m_threads[index];
+        if (slot.thread == nullptr)
+            continue;
+        switch (threadslots::JoinPumping(slot.thread, 1000, ReportSlowThread, nullptr)) {
+        case threadslots::JoinResult::Ended: DebugOutput(L"所有对象处于激发状态\n"); break;
+        case threadslots::JoinResult::Abandoned:
+            DebugOutput(L"所有对象处于激发状态，但其中有未释放的Mutex 对象\n");
+            break;
+        case threadslots::JoinResult::Failed: DebugOutputFormat(L"错误\n%d", index); break;
+        }
+    }
+    for (ThreadSlot& slot : m_threads)
+        threadslots::Release(slot);
+    StopAudioRecordHelper();
+}
+
+CDuiString CMainWnd::GetAppDataFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    SHGetSpecialFolderPathW(m_hWnd, folder, CSIDL_LOCAL_APPDATA, TRUE);
+    CDuiString path = folder;
+    path += _T("\\Ivra");
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+        CreateDirectoryW(path, nullptr);
+    path += _T("\\");
+    return path;
+}
+
+CDuiString CMainWnd::GetDefaultDataFolder()
+{
+    return CPaintManagerUI::GetInstancePath() + _T("DefaultData") + _T("\\");
+}
+
+DWORD WINAPI OpenSystemDeviceSettingsThread(LPVOID which)
+{
+    const int page = static_cast<int>(reinterpret_cast<INT_PTR>(which));
+    const wchar_t* arguments = page == 0   ? L"shell32.dll,Control_RunDLL main.cpl @1"
+                               : page == 1 ? L"shell32.dll,Control_RunDLL main.cpl @0"
+                                           : nullptr;
+    if (arguments == nullptr)
+        return 0;
+    // Started by its full path in the system folder, never found through the search path.
+    wchar_t program[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(program, MAX_PATH);
+    if (length == 0 || length + 14 >= MAX_PATH)
+        return 0;
+    wcscat(program, L"\\rundll32.exe");
+    ShellExecuteW(nullptr, L"open", program, arguments, nullptr, SW_SHOW);
+    return 0;
+}

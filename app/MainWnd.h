@@ -1,0 +1,256 @@
+// CMainWnd: Kestro's one main window and the controller of the application. It builds the main layout,
+// owns the worker slots, routes every registered, private and window message and every notification of
+// its paint manager, runs its own timers and shuts everything down in order.
+//
+// The handlers that routing reaches are virtual so that the routing can be exercised on its own; the ones
+// whose work lives in other parts of the shell start out in MainWndPending.cpp.
+#pragma once
+
+#include "duilib/UIlib.h"
+
+#include "app/MainPage.h"
+#include "app/SkinChangedParam.h"
+#include "app/ThreadSlot.h"
+#include "link/DeviceInterfaceInfo.h"
+
+#include <json/json.h>
+
+#include <vector>
+
+// The main window's handle, stored by CMainWnd::InitWindow; workers and the hook reach the window through it.
+HWND GetMainWindowHandle();
+
+// 0 between a system suspend and the next automatic resume; routing of hook, game, private and timer
+// messages is off meanwhile.
+bool IsPowerEnabled();
+
+// DPI the main window uses on a monitor of this size: 144 above 1920 x 1200 in both directions, else 96.
+int DpiForMonitorSize(int width, int height);
+
+// Opens the keyboard (0) or mouse (1) page of the Windows control panel; thread procedure.
+DWORD WINAPI OpenSystemDeviceSettingsThread(LPVOID which);
+
+class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::CWebBrowserEventHandler {
+public:
+    CMainWnd();
+    ~CMainWnd() override;
+
+    // --- window ---
+    LPCTSTR GetWindowClassName() const override;  // "MainWnd"
+    UINT GetClassStyle() const override;           // CS_DBLCLKS
+    void OnFinalMessage(HWND hWnd) override;
+    void InitWindow() override;
+    DuiLib::CDuiString GetSkinFile() override;     // "XML_MAIN"
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnGetMinMaxInfo(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+
+    // --- notifications, layout building, texts ---
+    void Notify(DuiLib::TNotifyUI& msg) override;
+    DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override;
+    LPCTSTR QueryControlText(LPCTSTR lpstrId, LPCTSTR lpstrType) override;
+    virtual void OnItemActivate(DuiLib::TNotifyUI& msg);
+    virtual void OnControlSetFocus(DuiLib::TNotifyUI& msg);
+
+    // --- embedded browser host ---
+    HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO* pInfo) override;
+    HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD dwID, POINT* ppt, IUnknown* pcmdtReserved,
+                                              IDispatch* pdispReserved) override;
+
+    // --- skin change ---
+    int Receive(SkinChangedParam param);
+
+    // --- start-up and shutdown ---
+    virtual void OnWindowInit();
+    void CreateModelPages();
+    void DestroyModelPages();
+    void StopThreads();
+    void UpdateNoDeviceView();
+    void PlaceWindow();
+    void OnDisplayChange();
+    void OnMenuCommand(const DuiLib::CDuiString& itemName);
+    void ShowMacroActionMenu(DuiLib::TNotifyUI& msg);
+
+    // --- folders ---
+    DuiLib::CDuiString GetAppDataFolder();
+    static DuiLib::CDuiString GetDefaultDataFolder();
+
+    // --- state that tests and other parts of the shell read ---
+    int GetDpi() const { return m_dpi; }
+    int GetLightControlFlag() const { return m_lightControl; }
+    int GetLanguageIndex() const { return m_languageIndex; }
+    const ThreadSlot& GetThreadSlot(int index) const { return m_threads[index]; }
+    const std::vector<DeviceInterfaceInfo>& GetInterfaceSlots() const { return m_interfaceSlots; }
+    HWND GetUpdateWindow() const { return m_hUpdateWnd; }
+    void SetUpdateWindow(HWND hwnd) { m_hUpdateWnd = hwnd; }
+
+    DUI_DECLARE_MESSAGE_MAP()
+
+protected:
+    // Thread procedures of slots 0 and 8.
+    virtual ThreadProc DeviceScanProc();
+    virtual ThreadProc LightSyncProc();
+
+    // --- handlers reached by routing (MainWndPending.cpp until their own work lands) ---
+    // Hook messages (lParam: the hook's event record).
+    virtual void OnHookSingleKey(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookKeyMacro(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookKeyMacroLater(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookKeyMacroPrevious(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookKeyMacroSingle(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookMouseMacro(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookMouseMacroLater(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookMouseMacroPrevious(WPARAM wParam, LPARAM lParam);
+    virtual void OnHookMouseMacroSingle(WPARAM wParam, LPARAM lParam);
+    virtual void OnGameEvent(WPARAM wParam, LPARAM lParam);
+    // Audio-capture helper data.
+    virtual void OnSpectrumData();
+    virtual void OnKeyboardData();
+    // Tray, key capture, helper windows.
+    virtual void OnTrayIconMessage(LPARAM mouseMessage);
+    virtual void ShowTrayMenu();
+    virtual void SetKeyCapture(bool start);
+    virtual void CloseHelperWindows();
+    // Device arrival, presence, firmware and tips.
+    virtual void OnDeviceArrived(WPARAM slot, LPARAM lParam);
+    virtual void OnDeviceRemoved(WPARAM slot, LPARAM lParam);
+    virtual void OnDevicePresence(WPARAM modelRow, LPARAM linked);
+    virtual void ShowFirmwareInfo(int modelIndex);
+    virtual void CheckFirmwareUpdate();
+    virtual void ShowModifyTip(WPARAM show);
+    virtual void OpenSetWnd(int page);
+    virtual void OpenAboutWnd();
+    virtual void SendModelTableToWorkTool();
+    // Lighting state pushed to the devices.
+    virtual void SetWindowActiveFlag(int active);
+    virtual void SetLightControlFlag(int control);
+    // Profiles and game light.
+    virtual void ApplySelectedProfile();
+    virtual void RestoreGameLight();
+    // Drop-down lists.
+    virtual void CloseDropDown1(RECT rc);
+    virtual void CloseDropDown2(RECT rc);
+    virtual void CloseDropDown3(RECT rc);
+    virtual void CloseDropDown4(RECT rc);
+    virtual void ShowLanguageList(bool show, RECT rc);
+    // Registry settings and language.
+    virtual int ReadLanguageSetting();
+    virtual void ApplyLanguage(int languageIndex);
+    virtual void BuildLanguageList();
+    virtual int ReadDeviceIndexSetting();
+    virtual void WriteWindowHandleSetting();
+    virtual void SetLanguageOptionText(const DuiLib::CDuiString& text);
+    virtual void RefillPageKeyLists(int languageIndex);
+    // Device pages.
+    virtual int CurrentDeviceModelIndex();  // -1 when no device page is current
+    virtual DuiLib::CControlUI* FindDeviceOption(int modelIndex);
+    virtual int GetDeviceOptionIndex(DuiLib::CControlUI* option);
+    virtual void ShowDevicePage(int index, int a, int b);
+    virtual int CountConnectedDevices();
+    virtual void MarkPagesInBackground(int background);
+    virtual void CreateKeyboardPage(int interfaceRow, int subKind);
+    virtual void CreateMousePage(int interfaceRow, int subKind);
+    virtual void CreateMousePadPage(int interfaceRow, int subKind);
+    virtual void CreateHeadsetPage(int interfaceRow, int subKind);
+    virtual void DestroyKeyboardPage(int interfaceRow, int subKind);
+    virtual void DestroyMousePage(int interfaceRow, int subKind);
+    virtual void DestroyMousePadPage(int interfaceRow, int subKind);
+    virtual void DestroyHeadsetPage(int interfaceRow, int subKind);
+    virtual int FindInterfaceRow(int vendorId, int productId, int kind, int subKind, int modelIndex);
+    // Macro recording and editing.
+    virtual void StartMacroRecording(int delayMode, int hookMode);
+    virtual bool IsCurrentMacroCustomDelayChecked();
+    virtual void EnableKeySaveButtons(int a, int b);
+    virtual void InsertMacroButtonAction(int button, bool down);
+    virtual void SaveCurrentMacro();
+    // Music light.
+    virtual void ReadAudioStyleInfo();
+    virtual void SendAudioStyleColor();
+    virtual void StopAudioRecordHelper();
+    // Notification handlers.
+    virtual void OnWindowSize(DuiLib::TNotifyUI& msg);
+    virtual void OnColorChanged(DuiLib::TNotifyUI& msg);
+    virtual void OnClickNotify(DuiLib::TNotifyUI& msg);
+    virtual void OnMouseLeaveItem(DuiLib::TNotifyUI& msg);
+    virtual void OnMouseEnterItem(DuiLib::TNotifyUI& msg);
+    virtual void OnSelectChanged(DuiLib::TNotifyUI& msg);
+    virtual void OnValueChanged(DuiLib::TNotifyUI& msg);
+    virtual void OnMoveValueChanged(DuiLib::TNotifyUI& msg);
+    virtual void OnItemSelect(DuiLib::TNotifyUI& msg);
+    virtual void OnItemClick(DuiLib::TNotifyUI& msg);
+    virtual void OnTextChanged(DuiLib::TNotifyUI& msg);
+    virtual void OnKillFocusNotify(DuiLib::TNotifyUI& msg);
+    virtual void OnClickSelectEnd(DuiLib::TNotifyUI& msg);
+
+    // --- routing pieces ---
+    bool RouteHookOrGameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    void RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    void OnCopyData(const COPYDATASTRUCT* data);
+    void OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    void OnMenuClick(WPARAM wParam, BOOL& bHandled);
+    void OnAppActive(WPARAM wParam, LPARAM lParam);
+    void CloseDropDownsOnClick();
+    void SwitchLanguage(int languageIndex);
+    void PollSettings();
+    void LoadAudioStyles();
+    void ForwardMouseEventToParent(DuiLib::TNotifyUI& msg, int eventType);
+    DuiLib::CControlUI* FindMainControl(LPCTSTR name) const;
+
+    // --- state ---
+    int m_languageIndex = -1;
+    int m_selectedDeviceIndex = -1;
+    ThreadSlot m_threads[kThreadSlotCount];
+    bool m_threadsStopped = false;
+    int m_lightControl = 1;
+
+    DuiLib::CControlUI* m_pCloseBtn = nullptr;
+    DuiLib::CControlUI* m_pMaxBtn = nullptr;
+    DuiLib::CControlUI* m_pRestoreBtn = nullptr;
+    DuiLib::CControlUI* m_pMinBtn = nullptr;
+    DuiLib::CControlUI* m_pSkinBtn = nullptr;
+    DuiLib::CControlUI* m_pGameModeBtn = nullptr;
+    DuiLib::CControlUI* m_pCloudBtn = nullptr;
+    DuiLib::CControlUI* m_pSmartEyesBtn = nullptr;
+    DuiLib::CControlUI* m_pSetBtn = nullptr;
+    DuiLib::CControlUI* m_pHomePageLayout = nullptr;
+    DuiLib::CControlUI* m_pReturnBtn = nullptr;
+    DuiLib::CControlUI* m_pMsgBosLayout = nullptr;
+    DuiLib::CContainerUI* m_pLanguageOptionListLayout = nullptr;
+
+    DuiLib::CMenuWnd* m_pTrayMenu = nullptr;
+    DuiLib::CMenuWnd* m_pMacroActionMenu = nullptr;
+    DuiLib::CTrayIcon m_trayIcon;
+    CMainPage m_mainPage;
+
+    int m_currentKeyboardPage = 0;
+    int m_currentMousePage = 0;
+    // Pointer-outside flags of the drop-down lists: rate, stabilization, LOD, sleep, language.
+    int m_outsideRateList = 1;
+    int m_outsideStabilizationList = 1;
+    int m_outsideLodList = 1;
+    int m_outsideSleepList = 1;
+    int m_outsideLanguageList = 1;
+
+    std::vector<DeviceInterfaceInfo> m_interfaceSlots;
+    std::vector<int> m_idSlots;  // rows of the id-slot table, filled by the discovery work
+
+    HWND m_hSetWnd = nullptr;
+    HWND m_hAboutWnd = nullptr;
+    HWND m_hColorWnd = nullptr;
+    HWND m_hMusicWnd = nullptr;
+    HWND m_hUpdateWnd = nullptr;
+
+    Json::Value m_audioStyles;  // the "Device" object of "AudioFile.json"
+    int m_dpi = 96;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    int m_displayChanged = 0;
+    int m_windowActivated = 0;
+    int m_activeOrHovered = 0;
+    BYTE m_spectrum[2000] = {};
+    BYTE m_keyboardData[24] = {};
+};

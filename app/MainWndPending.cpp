@@ -1,0 +1,158 @@
+// CMainWnd: handlers whose work belongs to other parts of the shell (device pages and discovery, panels,
+// registry settings and language, tray, hook, lighting, macro recording) and is not built yet. Each does
+// the least that lets the window run; replace a group when its work lands.
+#include "app/MainWnd.h"
+
+#include "app/OwnMessages.h"
+#include "app/PrivateMessages.h"
+#include "app/RegisteredMessages.h"
+
+using namespace DuiLib;
+
+namespace {
+
+// Stand-ins for the discovery and light-sync threads: they only wait for their stop event. They never reset
+// that event themselves: a stop requested before the thread first runs must not be lost.
+unsigned __stdcall WaitForStop(void* argument)
+{
+    auto* param = static_cast<ThreadParam*>(argument);
+    WaitForSingleObject(param->stopEvent, INFINITE);
+    return 0;
+}
+
+}  // namespace
+
+ThreadProc CMainWnd::DeviceScanProc() { return WaitForStop; }
+ThreadProc CMainWnd::LightSyncProc() { return WaitForStop; }
+
+void CMainWnd::OnItemActivate(TNotifyUI& msg)
+{
+    if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("macro_action")) == 0)
+        ShowMacroActionMenu(msg);
+}
+
+void CMainWnd::OnControlSetFocus(TNotifyUI& msg)
+{
+    if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("keyset_keyboard_text_edit")) == 0)
+        OwnMessages::Send(m_hWnd, UIMSG_KEY_CAPTURE, 1, 0);
+}
+
+void CMainWnd::StopAudioRecordHelper()
+{
+    // No reply is needed, so a hung helper cannot hold up the shutdown.
+    HWND helper = ::FindWindowW(L"IvraAudioRecord", L"IvraAUDIORECORD");
+    if (helper == nullptr || UWM_AUDIO_RECORD_CONTROL == 0)
+        return;
+    for (WPARAM code : {2, 4, 5})
+        ::PostMessageW(helper, UWM_AUDIO_RECORD_CONTROL, code, 0);
+}
+
+// Hook and game messages.
+void CMainWnd::OnHookSingleKey(WPARAM, LPARAM) {}
+void CMainWnd::OnHookKeyMacro(WPARAM, LPARAM) {}
+void CMainWnd::OnHookKeyMacroLater(WPARAM, LPARAM) {}
+void CMainWnd::OnHookKeyMacroPrevious(WPARAM, LPARAM) {}
+void CMainWnd::OnHookKeyMacroSingle(WPARAM, LPARAM) {}
+void CMainWnd::OnHookMouseMacro(WPARAM, LPARAM) {}
+void CMainWnd::OnHookMouseMacroLater(WPARAM, LPARAM) {}
+void CMainWnd::OnHookMouseMacroPrevious(WPARAM, LPARAM) {}
+void CMainWnd::OnHookMouseMacroSingle(WPARAM, LPARAM) {}
+void CMainWnd::OnGameEvent(WPARAM, LPARAM) { ::SetTimer(m_hWnd, TIMER_RESTORE_GAME_LIGHT, kRestoreGameLightDelayMs, nullptr); }
+
+// Audio-capture helper data.
+void CMainWnd::OnSpectrumData() {}
+void CMainWnd::OnKeyboardData() {}
+
+// Tray, key capture, helper windows.
+void CMainWnd::OnTrayIconMessage(LPARAM mouseMessage)
+{
+    if (mouseMessage == WM_RBUTTONUP)
+        ::SetTimer(m_hWnd, TIMER_SHOW_TRAY_MENU, kShowTrayMenuDelayMs, nullptr);
+}
+void CMainWnd::ShowTrayMenu() {}
+void CMainWnd::SetKeyCapture(bool) {}
+void CMainWnd::CloseHelperWindows() {}
+
+// Devices, firmware, tips, child windows.
+void CMainWnd::OnDeviceArrived(WPARAM, LPARAM) {}
+void CMainWnd::OnDeviceRemoved(WPARAM, LPARAM) {}
+void CMainWnd::OnDevicePresence(WPARAM, LPARAM) {}
+void CMainWnd::ShowFirmwareInfo(int) {}
+void CMainWnd::CheckFirmwareUpdate() {}
+void CMainWnd::ShowModifyTip(WPARAM) {}
+void CMainWnd::OpenSetWnd(int) {}
+void CMainWnd::OpenAboutWnd() {}
+void CMainWnd::SendModelTableToWorkTool() {}
+
+// Lighting state.
+void CMainWnd::SetWindowActiveFlag(int) {}
+void CMainWnd::SetLightControlFlag(int) {}
+
+// Profiles and game light.
+void CMainWnd::ApplySelectedProfile() {}
+void CMainWnd::RestoreGameLight() {}
+
+// Drop-down lists.
+void CMainWnd::CloseDropDown1(RECT) {}
+void CMainWnd::CloseDropDown2(RECT) {}
+void CMainWnd::CloseDropDown3(RECT) {}
+void CMainWnd::CloseDropDown4(RECT) {}
+void CMainWnd::ShowLanguageList(bool, RECT) {}
+
+// Registry settings and language: until they land the language in use never changes.
+int CMainWnd::ReadLanguageSetting() { return m_languageIndex; }
+void CMainWnd::ApplyLanguage(int languageIndex) { m_languageIndex = languageIndex; }
+void CMainWnd::BuildLanguageList() {}
+int CMainWnd::ReadDeviceIndexSetting() { return m_selectedDeviceIndex; }
+void CMainWnd::WriteWindowHandleSetting() {}
+void CMainWnd::SetLanguageOptionText(const CDuiString&) {}
+void CMainWnd::RefillPageKeyLists(int) {}
+
+// Device pages: none exist yet.
+int CMainWnd::CurrentDeviceModelIndex() { return -1; }
+CControlUI* CMainWnd::FindDeviceOption(int) { return nullptr; }
+int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
+{
+    auto* tabs = static_cast<CContainerUI*>(
+        m_pm.FindControl(_T("device_select_layout")) ? m_pm.FindControl(_T("device_select_layout"))->GetInterface(_T("Container"))
+                                                     : nullptr);
+    return tabs != nullptr && option != nullptr ? tabs->GetItemIndex(option) : -1;
+}
+void CMainWnd::ShowDevicePage(int, int, int) {}
+int CMainWnd::CountConnectedDevices() { return 0; }
+void CMainWnd::MarkPagesInBackground(int) {}
+void CMainWnd::CreateKeyboardPage(int, int) {}
+void CMainWnd::CreateMousePage(int, int) {}
+void CMainWnd::CreateMousePadPage(int, int) {}
+void CMainWnd::CreateHeadsetPage(int, int) {}
+void CMainWnd::DestroyKeyboardPage(int, int) {}
+void CMainWnd::DestroyMousePage(int, int) {}
+void CMainWnd::DestroyMousePadPage(int, int) {}
+void CMainWnd::DestroyHeadsetPage(int, int) {}
+int CMainWnd::FindInterfaceRow(int, int, int, int, int) { return -1; }
+
+// Macro recording and editing.
+void CMainWnd::StartMacroRecording(int, int) {}
+bool CMainWnd::IsCurrentMacroCustomDelayChecked() { return false; }
+void CMainWnd::EnableKeySaveButtons(int, int) {}
+void CMainWnd::InsertMacroButtonAction(int, bool) {}
+void CMainWnd::SaveCurrentMacro() {}
+
+// Music light.
+void CMainWnd::ReadAudioStyleInfo() {}
+void CMainWnd::SendAudioStyleColor() {}
+
+// Notification handlers.
+void CMainWnd::OnWindowSize(TNotifyUI&) {}
+void CMainWnd::OnColorChanged(TNotifyUI&) {}
+void CMainWnd::OnClickNotify(TNotifyUI&) {}
+void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
+void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
+void CMainWnd::OnSelectChanged(TNotifyUI&) {}
+void CMainWnd::OnValueChanged(TNotifyUI&) {}
+void CMainWnd::OnMoveValueChanged(TNotifyUI&) {}
+void CMainWnd::OnItemSelect(TNotifyUI&) {}
+void CMainWnd::OnItemClick(TNotifyUI&) {}
+void CMainWnd::OnTextChanged(TNotifyUI&) {}
+void CMainWnd::OnKillFocusNotify(TNotifyUI&) {}
+void CMainWnd::OnClickSelectEnd(TNotifyUI&) {}

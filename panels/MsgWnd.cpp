@@ -1,0 +1,185 @@
+#include "panels/MsgWnd.h"
+
+#include "link/DebugOutput.h"
+
+using namespace DuiLib;
+
+namespace {
+
+HWND g_msgWnd = nullptr;
+CMsgWnd* g_msgWndObject = nullptr;
+
+bool IsSupportedDpi(int dpi)
+{
+    for (int supported : {48, 72, 96, 120, 144, 168, 192})
+        if (dpi == supported)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+DUI_BEGIN_MESSAGE_MAP(CMsgWnd, WindowImplBase)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, CMsgWnd::OnClick)
+DUI_END_MESSAGE_MAP()
+
+CMsgWnd::CMsgWnd() = default;
+
+CMsgWnd::~CMsgWnd()
+{
+    if (g_msgWndObject == this)
+        g_msgWndObject = nullptr;
+}
+
+LPCTSTR CMsgWnd::GetWindowClassName() const
+{
+    return _T("MsgWnd");
+}
+
+void CMsgWnd::OnFinalMessage(HWND hWnd)
+{
+    WindowImplBase::OnFinalMessage(hWnd);
+    if (g_msgWndObject == this)
+        g_msgWndObject = nullptr;
+    if (!m_ownedByCaller)
+        delete this;
+}
+
+void CMsgWnd::InitWindow()
+{
+    m_pCloseBtn = m_pm.FindControl(_T("closebtn"));
+}
+
+CDuiString CMsgWnd::GetSkinFile()
+{
+    return _T("XML_MSG");
+}
+
+void CMsgWnd::OnClick(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr)
+        return;
+    CDuiString name = msg.pSender->GetName();
+    name.MakeLower();
+    if (msg.pSender == m_pCloseBtn) {
+        Close(MSGWND_RESULT_CLOSE);
+    } else if (name == _T("confirm_btn")) {
+        Close(MSGWND_RESULT_CONFIRM);
+    } else if (name == _T("cancel_btn")) {
+        Close(MSGWND_RESULT_CANCEL);
+    }
+}
+
+LRESULT CMsgWnd::OnSysCommand(UINT, WPARAM, LPARAM, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    if (uMsg == WM_DPICHANGED) {
+        m_pm.SetDPI(LOWORD(wParam));
+        m_pm.ResetDPIAssets();
+        if (const auto* rect = reinterpret_cast<const RECT*>(lParam))
+            ::SetWindowPos(m_hWnd, nullptr, rect->left, rect->top, rect->right - rect->left,
+                           rect->bottom - rect->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (CControlUI* root = m_pm.GetRoot())
+            root->NeedUpdate();
+    }
+    return 0;
+}
+
+void CMsgWnd::Notify(TNotifyUI& msg)
+{
+    WindowImplBase::Notify(msg);
+}
+
+void CMsgWnd::SetTitle(LPCTSTR text)
+{
+    if (text == nullptr || text[0] == _T('\0'))
+        return;
+    if (CControlUI* title = m_pm.FindControl(_T("MessageTitle")))
+        title->SetText(text);
+}
+
+void CMsgWnd::SetMessage(LPCTSTR text, bool resourceText)
+{
+    if (text == nullptr || text[0] == _T('\0'))
+        return;
+    if (CControlUI* message = m_pm.FindControl(_T("MessageText"))) {
+        message->SetResourceText(resourceText);
+        message->SetText(text);
+    }
+}
+
+void CMsgWnd::SetDPI(int dpi)
+{
+    if (dpi == m_dpi)
+        return;
+    if (IsSupportedDpi(dpi)) {
+        m_dpi = dpi;
+    } else {
+        DebugOutput(L"MSG_WND DPI SET ERROR");
+        m_dpi = 96;
+    }
+    CPaintManagerUI::SetAllDPI(m_dpi);
+}
+
+void CMsgWnd::SetButtons(int buttons)
+{
+    CControlUI* confirm = m_pm.FindControl(_T("confirm_btn"));
+    CControlUI* cancel = m_pm.FindControl(_T("cancel_btn"));
+    if (buttons != MSGWND_CONFIRM && buttons != MSGWND_CONFIRM_AND_CANCEL)
+        return;
+    if (confirm != nullptr)
+        confirm->SetVisible(true);
+    if (cancel != nullptr)
+        cancel->SetVisible(buttons == MSGWND_CONFIRM_AND_CANCEL);
+}
+
+CMsgWnd* CMsgWnd::Current()
+{
+    return g_msgWndObject;
+}
+
+HWND GetMsgWndHandle()
+{
+    return g_msgWnd;
+}
+
+int ShowMsgWnd(HWND parent, LPCTSTR title, LPCTSTR message, int dpi, int textIsKey, int buttons)
+{
+    if (g_msgWnd != nullptr) {
+        HWND previous = g_msgWnd;
+        g_msgWnd = nullptr;
+        ::SendMessageW(previous, WM_CLOSE, 0, 0);
+    }
+
+    CMsgWnd* box = new CMsgWnd();
+    box->m_ownedByCaller = true;
+    if (box->Create(parent, _T("msgwnd"), WS_POPUP | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr) == nullptr) {
+        delete box;
+        return MSGWND_RESULT_CANCEL;
+    }
+    box->SetTitle(title);
+    box->SetMessage(message, textIsKey != 0);
+    box->SetDPI(dpi);
+    box->SetButtons(buttons);
+
+    HWND handle = box->GetHWND();
+    g_msgWnd = handle;
+    g_msgWndObject = box;
+    box->CenterWindow();
+    const int result = static_cast<int>(box->ShowModal());
+    if (g_msgWnd == handle)
+        g_msgWnd = nullptr;
+    if (g_msgWndObject == box)
+        g_msgWndObject = nullptr;
+    if (::IsWindow(handle))
+        ::DestroyWindow(handle);
+    delete box;
+    return result;
+}

@@ -1,0 +1,55 @@
+#include "UiTestEnvironment.h"
+
+#include "app/ControlFactories.h"
+#include "app/RegisteredMessages.h"
+
+using namespace DuiLib;
+
+std::wstring SkinFolder()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
+    std::wstring folder(buffer, length < MAX_PATH ? length : 0);
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    return folder + L"..\\skin\\";
+}
+
+void PrepareUi()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    CoInitialize(nullptr);
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CPaintManagerUI::SetResourceType(UILIB_FILE);
+    CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
+    CResourceManager::GetInstance()->LoadResource(_T("res.xml"), nullptr);
+    RegisterControlFactories();
+    RegisterAppActiveMessage();
+    RegisterSharedMessages();
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done() && GetTickCount64() < deadline) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!CPaintManagerUI::TranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (done())
+                break;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return done();
+}
+
+void PumpFor(DWORD ms)
+{
+    PumpUntil([] { return false; }, ms);
+}

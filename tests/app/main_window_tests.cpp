@@ -1,0 +1,634 @@
+// The main window: start-up from the real skin, routing of every message kind to its handler, the
+// main-window timers, the notification dispatcher, menu commands and the stop of the worker slots.
+#include "RecordingMainWnd.h"
+#include "UiTestEnvironment.h"
+
+#include "app/HookDelivery.h"
+#include "app/MenuRecords.h"
+#include "app/OwnMessages.h"
+#include "app/PrivateMessages.h"
+#include "app/RegisteredMessages.h"
+#include "app/log/AppLog.h"
+#include "link/ModelTables.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace DuiLib;
+
+bool RecordingMainWnd::CreateAndInit()
+{
+    if (Create(nullptr, _T("Ivra"), 0x96CA0000, 0, 0, 0, 1200, 768, nullptr) == nullptr)
+        return false;
+    return PumpUntil([this] { return GetThreadSlot(0).stopEvent != nullptr; }, 10000);
+}
+
+namespace {
+
+void DrainQuit()
+{
+    // The quit message posted by a window's end must not leak into the next test.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+// Ends a window quickly: under Wine without a window manager every hide of a shown window and the removal of
+// its tray icon wait about 2 s, which the tests do not need to pay again and again.
+void EndWindow(RecordingMainWnd& window)
+{
+    window.RemoveTrayIcon();
+    if (IsWindow(window.GetHWND()))
+        DestroyWindow(window.GetHWND());
+    DrainQuit();
+}
+
+// One main window serves the tests that do not end it; each test starts from a clean record.
+class MainWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        PrepareUi();
+        shared = new RecordingMainWnd();
+        if (!shared->CreateAndInit()) {
+            delete shared;
+            shared = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (shared != nullptr)
+            EndWindow(*shared);
+        delete shared;
+        shared = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(shared, nullptr) << "windowinit never came";
+        window = shared;
+        hwnd = window->GetHWND();
+        window->calls.clear();
+        window->currentModel = -1;
+        window->customDelay = false;
+        window->languageSetting = window->GetLanguageIndex();
+        window->deviceIndexSetting = -1;
+        window->SetOutsideFlags(1);
+        window->SetUpdateWindow(nullptr);
+    }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return SendMessageW(hwnd, message, wParam, lParam);
+    }
+    CControlUI* Find(LPCTSTR name) { return window->Manager().FindControl(name); }
+
+    static RecordingMainWnd* shared;
+    RecordingMainWnd* window = nullptr;
+    HWND hwnd = nullptr;
+};
+
+RecordingMainWnd* MainWindow::shared = nullptr;
+
+TEST_F(MainWindow, StartsWithItsSlotsTimersAndSize)
+{
+    for (int slot = 0; slot < kThreadSlotCount; ++slot) {
+        const ThreadSlot& s = window->GetThreadSlot(slot);
+        EXPECT_NE(s.stopEvent, nullptr) << slot;
+        ASSERT_NE(s.param, nullptr) << slot;
+        EXPECT_EQ(s.param->owner, window);
+        EXPECT_EQ(s.param->stopEvent, s.stopEvent);
+        EXPECT_EQ(s.thread != nullptr, slot == kDeviceScanSlot || slot == kLightSyncSlot) << slot;
+    }
+    EXPECT_EQ(window->GetInterfaceSlots().size(), static_cast<size_t>(kSupportedInterfaceCount));
+    EXPECT_EQ(GetMainWindowHandle(), hwnd);
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 1200);
+    EXPECT_EQ(rc.bottom - rc.top, 768);
+    EXPECT_EQ(window->GetDpi(), 96);
+    EXPECT_EQ(window->GetLightControlFlag(), 1);
+    wchar_t className[64] = {};
+    GetClassNameW(hwnd, className, 64);
+    EXPECT_STREQ(className, L"MainWnd");
+}
+
+TEST_F(MainWindow, MainLayoutHoldsEveryControlTheShellLooksUp)
+{
+    const LPCTSTR names[] = {
+        _T("root"), _T("closebtn"), _T("maxbtn"), _T("restorebtn"), _T("minbtn"), _T("skinbtn"), _T("gamemodebtn"),
+        _T("cloudbtn"), _T("smarteyesbtn"), _T("setbtn"), _T("home_page_layout"), _T("returnbtn"),
+        _T("msg_bos_layout"), _T("language_option_list_layout"), _T("device_select_layout"), _T("device_switch"),
+        _T("device_power_switch"), _T("No_device_Link"), _T("control_light_status"), _T("setting_progress"),
+        _T("modify_tip_layout"), _T("modify_tip"), _T("language_option"), _T("language_option_list_item_layout"),
+        _T("MessageText"), _T("str_test"), _T("nodevice_ok_btn"), _T("confirm_btn"), _T("closetipbtn"),
+        _T("check_firmware_update"), _T("check_dongle_update"), _T("device_set_btn"), _T("device_select_prev"),
+        _T("device_select_next"), _T("windowdeviceset_0"), _T("windowdeviceset_1"), _T("music_setting_btn"),
+        _T("Close_bkColor_btn"), _T("R_light_slider"), _T("G_light_slider"), _T("B_light_slider"),
+        _T("R_light_label"), _T("G_light_label"), _T("B_light_label"),
+    };
+    for (LPCTSTR name : names)
+        EXPECT_NE(Find(name), nullptr) << "missing control: " << CDuiString(name).GetData();
+    EXPECT_NE(window->Manager().GetStyle(_T("macro_option_style")), nullptr);
+    EXPECT_NE(window->Manager().GetStyle(_T("macro_edit_select_style")), nullptr);
+    EXPECT_NE(window->Manager().GetStyle(_T("macro_edit_normal_style")), nullptr);
+}
+
+TEST_F(MainWindow, AppActiveBringsTheWindowBackAndLogs)
+{
+    ShowWindow(hwnd, SW_HIDE);
+    Send(WM_APPACTIVE, 0, 1);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_FALSE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) << "front, but not kept topmost";
+    std::ifstream log(applog::LogFilePath().c_str(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find(":WM_APPACTIVE\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindow, UpdateStatusIsPassedOnToTheOpenUpdateWindow)
+{
+    HWND updateWindow = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    window->SetUpdateWindow(updateWindow);
+    Send(UWM_UPDATE_STATUS, 4, 57);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, updateWindow, UWM_UPDATE_STATUS, UWM_UPDATE_STATUS, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 4u);
+    EXPECT_EQ(msg.lParam, 57);
+    window->SetUpdateWindow(nullptr);
+    Send(UWM_UPDATE_STATUS, 4, 58);  // no window open: dropped
+    EXPECT_FALSE(PeekMessageW(&msg, updateWindow, UWM_UPDATE_STATUS, UWM_UPDATE_STATUS, PM_REMOVE));
+    DestroyWindow(updateWindow);
+}
+
+TEST_F(MainWindow, LightControlRequestSwitchesTheFlagAndItsText)
+{
+    CControlUI* status = Find(_T("control_light_status"));
+    ASSERT_NE(status, nullptr);
+    Send(UWM_LIGHT_CONTROL_REQUEST, 1, 0);
+    EXPECT_EQ(window->GetLightControlFlag(), 0);
+    EXPECT_EQ(status->GetText(), CDuiString(L"不控制灯光"));
+    EXPECT_TRUE(window->Called("SetLightControlFlag(0)"));
+
+    window->calls.clear();
+    Send(UWM_LIGHT_CONTROL_REQUEST, 0, 1);  // other wParam: nothing
+    EXPECT_TRUE(window->calls.empty());
+
+    Send(UWM_LIGHT_CONTROL_REQUEST, 1, 5);  // unknown lParam: the flag is pushed again, text unchanged
+    EXPECT_EQ(status->GetText(), CDuiString(L"不控制灯光"));
+    EXPECT_TRUE(window->Called("SetLightControlFlag(0)"));
+
+    Send(UWM_LIGHT_CONTROL_REQUEST, 1, 1);
+    EXPECT_EQ(window->GetLightControlFlag(), 1);
+    EXPECT_EQ(status->GetText(), CDuiString(L"控制灯光"));
+    EXPECT_TRUE(window->Called("SetLightControlFlag(1)"));
+}
+
+TEST_F(MainWindow, RegisteredMessagesReachTheirHandlers)
+{
+    Send(UWM_WORKTOOL_QUERY);
+    EXPECT_TRUE(window->Called("SendModelTableToWorkTool"));
+    for (UINT game : {WM_GAME_START, WM_GAME_END, WM_GAME_KILL, WM_GAME_DEATH}) {
+        window->calls.clear();
+        Send(game, 1, 3);
+        EXPECT_TRUE(window->Called("OnGameEvent(1,3)"));
+    }
+}
+
+TEST_F(MainWindow, HookMessagesActOnlyOnTheRecordTheHookDelivers)
+{
+    struct Route {
+        UINT message;
+        const char* handler;
+    } routes[] = {
+        {WM_HOOK_KEY_SINGLEKEY_MSG, "OnHookSingleKey"},
+        {WM_HOOK_KEY_KBMACRO_MSG, "OnHookKeyMacro"},
+        {WM_HOOK_KEY_KBMACROLATER_MSG, "OnHookKeyMacroLater"},
+        {WM_HOOK_KEY_KBMACROPREVIOUS_MSG, "OnHookKeyMacroPrevious"},
+        {WM_HOOK_KEY_KBMACROSINGLE_MSG, "OnHookKeyMacroSingle"},
+        {WM_HOOK_KEY_MSMACRO_MSG, "OnHookMouseMacro"},
+        {WM_HOOK_KEY_MSMACROLATER_MSG, "OnHookMouseMacroLater"},
+        {WM_HOOK_KEY_MSMACROPREVIOUS_MSG, "OnHookMouseMacroPrevious"},
+        {WM_HOOK_KEY_MSMACROSINGLE_MSG, "OnHookMouseMacroSingle"},
+    };
+    KBDLLHOOKSTRUCT record = {};
+    for (const Route& route : routes) {
+        window->calls.clear();
+        Send(route.message, WM_KEYDOWN, reinterpret_cast<LPARAM>(&record));
+        EXPECT_TRUE(window->calls.empty()) << route.handler << " ran for a record nobody delivered";
+        HookDelivery::Deliver(hwnd, route.message, WM_KEYDOWN, &record);
+        EXPECT_EQ(window->calls, std::vector<std::string>{route.handler});
+    }
+    window->calls.clear();
+    HookDelivery::Deliver(hwnd, WM_HOOK_KEY_HITKEY_MSG, WM_KEYDOWN, &record);
+    EXPECT_TRUE(window->calls.empty());
+}
+
+TEST_F(MainWindow, CopyDataIsCutToItsBuffers)
+{
+    std::vector<BYTE> spectrum(3000);
+    for (size_t i = 0; i < spectrum.size(); ++i)
+        spectrum[i] = static_cast<BYTE>(i * 7);
+    COPYDATASTRUCT data = {1, static_cast<DWORD>(spectrum.size()), spectrum.data()};
+    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_TRUE(window->Called("OnSpectrumData"));
+    EXPECT_EQ(std::memcmp(window->Spectrum(), spectrum.data(), 2000), 0);
+
+    int32_t keyboard[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    data = {2, sizeof(keyboard), keyboard};
+    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_TRUE(window->Called("OnKeyboardData"));
+    EXPECT_EQ(std::memcmp(window->KeyboardData(), keyboard, 24), 0);
+
+    window->calls.clear();
+    data = {1, 0, spectrum.data()};
+    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    data = {3, 10, spectrum.data()};
+    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_TRUE(window->calls.empty());
+}
+
+TEST_F(MainWindow, PrivateMessagesReachTheirHandlers)
+{
+    Send(UIMSG_TRAYICON, 0, WM_LBUTTONUP);
+    EXPECT_TRUE(window->Called("OnTrayIconMessage(0," + std::to_string(WM_LBUTTONUP) + ")"));
+    Send(UIMSG_LANGUAGE_CHANGED, 2);
+    EXPECT_TRUE(window->Called("ApplyLanguage(2)"));
+    EXPECT_TRUE(window->Called("RefillPageKeyLists(2)"));
+    Send(UIMSG_OPEN_SETTINGS);
+    EXPECT_TRUE(window->Called("OpenSetWnd(1)"));
+    Send(UIMSG_SHOW_MODIFY_TIP, 1);
+    EXPECT_TRUE(window->Called("ShowModifyTip(1)"));
+    Send(UIMSG_FIRMWARE_INFO_CHANGED, 7);
+    EXPECT_TRUE(window->Called("ShowFirmwareInfo(7)"));
+
+    CControlUI* progress = Find(_T("setting_progress"));
+    ASSERT_NE(progress, nullptr);
+    progress->SetVisible(false);
+    Send(UIMSG_SHOW_SETTING_PROGRESS);
+    EXPECT_TRUE(progress->IsVisible());
+
+    CControlUI* setButton = Find(_T("setbtn"));
+    setButton->SetForeImage(_T("common/badge.png"));
+    Send(UIMSG_CLEAR_UPDATE_BADGE);
+    EXPECT_EQ(CDuiString(setButton->GetForeImage()), CDuiString(_T("")));
+}
+
+TEST_F(MainWindow, GatedMessagesNeedTheProgramsOwnSenderAndAValidIndex)
+{
+    Send(UIMSG_DEVICE_ARRIVED, 3);
+    Send(UIMSG_DEVICE_REMOVED, 3);
+    Send(UIMSG_DEVICE_PRESENCE, 5, 1);
+    Send(UIMSG_KEY_CAPTURE, 1);
+    EXPECT_TRUE(window->calls.empty()) << "unmarked senders were honoured";
+
+    OwnMessages::Send(hwnd, UIMSG_DEVICE_ARRIVED, 3, 0);
+    OwnMessages::Send(hwnd, UIMSG_DEVICE_REMOVED, 3, 0);
+    OwnMessages::Send(hwnd, UIMSG_DEVICE_PRESENCE, 5, 1);
+    OwnMessages::Send(hwnd, UIMSG_KEY_CAPTURE, 1, 0);
+    OwnMessages::Send(hwnd, UIMSG_KEY_CAPTURE, 0, 0);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"OnDeviceArrived(3,0)", "OnDeviceRemoved(3,0)",
+                                                       "OnDevicePresence(5,1)", "SetKeyCapture(1)",
+                                                       "SetKeyCapture(0)"}));
+
+    window->calls.clear();
+    OwnMessages::Send(hwnd, UIMSG_DEVICE_ARRIVED, kSupportedInterfaceCount, 0);
+    OwnMessages::Send(hwnd, UIMSG_DEVICE_PRESENCE, kModelCount, 1);
+    OwnMessages::Send(hwnd, UIMSG_KEY_CAPTURE, 7, 0);
+    Send(UIMSG_FIRMWARE_INFO_CHANGED, kModelCount);
+    EXPECT_TRUE(window->calls.empty()) << "an index out of range was used";
+}
+
+TEST(MainWindowMenu, ClickTakesOnlyTheProgramsOwnRecords)
+{
+    PrepareUi();
+    auto window = std::make_unique<RecordingMainWnd>();
+    ASSERT_TRUE(window->CreateAndInit());
+    HWND hwnd = window->GetHWND();
+    window->calls.clear();
+    window->RemoveTrayIcon();
+    auto Send = [hwnd](UINT message, WPARAM wParam) { return SendMessageW(hwnd, message, wParam, 0); };
+
+    Send(WM_MENUCLICK, 0);
+    // A record from elsewhere (no token): neither read for its command nor freed.
+    MenuCmd forged = {};
+    wcscpy(forged.szName, L"about_menu");
+    Send(WM_MENUCLICK, reinterpret_cast<WPARAM>(&forged));
+    Send(WM_MENUCLICK, 0x10);  // not even readable memory
+    EXPECT_TRUE(window->calls.empty());
+    EXPECT_STREQ(forged.szName, L"about_menu");
+
+    auto* own = static_cast<MenuCmd*>(calloc(1, sizeof(MenuCmd)));
+    wcscpy(own->szName, L"About_Menu");
+    wcscpy(own->szUserData, MenuRecords::Token());
+    Send(WM_MENUCLICK, reinterpret_cast<WPARAM>(own));
+    EXPECT_TRUE(window->Called("OpenAboutWnd"));
+
+    window->calls.clear();
+    auto* exitWithOtherCase = static_cast<MenuCmd*>(calloc(1, sizeof(MenuCmd)));
+    wcscpy(exitWithOtherCase->szName, L"Exit");
+    wcscpy(exitWithOtherCase->szUserData, MenuRecords::Token());
+    Send(WM_MENUCLICK, reinterpret_cast<WPARAM>(exitWithOtherCase));
+    EXPECT_TRUE(window->calls.empty());
+    EXPECT_TRUE(IsWindow(hwnd));
+
+    auto* exitItem = static_cast<MenuCmd*>(calloc(1, sizeof(MenuCmd)));
+    wcscpy(exitItem->szName, L"exit");
+    wcscpy(exitItem->szUserData, MenuRecords::Token());
+    Send(WM_MENUCLICK, reinterpret_cast<WPARAM>(exitItem));
+    EXPECT_TRUE(window->Called("CloseHelperWindows"));
+    PumpUntil([hwnd] { return !IsWindow(hwnd); }, 5000);
+    EXPECT_FALSE(IsWindow(hwnd)) << "exit closes the main window";
+    for (int slot = 0; slot < kThreadSlotCount; ++slot)
+        EXPECT_EQ(window->GetThreadSlot(slot).stopEvent, nullptr);
+    window.reset();
+    DrainQuit();
+}
+
+TEST_F(MainWindow, MenuCommandsStartRecordingAndInsertActions)
+{
+    window->OnMenuCommand(_T("left_click"));
+    EXPECT_TRUE(window->calls.empty()) << "no current device page: nothing";
+
+    window->currentModel = 5;
+    struct Case {
+        LPCTSTR item;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {_T("redio_previous_record_time"), {"StartMacroRecording(1,8)"}},
+        {_T("REDIO_PREVIOUS_CONSTANT_TIME"), {"StartMacroRecording(2,8)"}},
+        {_T("redio_previous_ignore_time"), {"StartMacroRecording(3,8)"}},
+        {_T("redio_later_record_time"), {"StartMacroRecording(1,16)"}},
+        {_T("redio_later_constant_time"), {"StartMacroRecording(2,16)"}},
+        {_T("redio_later_ignore_time"), {"StartMacroRecording(3,16)"}},
+        {_T("macro_action_edit"), {"StartMacroRecording(3,32)"}},
+        {_T("left_down"), {"Insert(0,down)", "SaveCurrentMacro"}},
+        {_T("middle_up"), {"Insert(1,up)", "SaveCurrentMacro"}},
+        {_T("right_click"), {"Insert(2,down)", "Insert(2,up)", "SaveCurrentMacro"}},
+        {_T("forward_click"), {"Insert(3,down)", "Insert(3,up)", "SaveCurrentMacro"}},
+        {_T("back_down"), {"Insert(4,down)", "SaveCurrentMacro"}},
+        {_T("about_menu"), {"OpenAboutWnd"}},
+        {_T("setwnd_menu"), {"OpenSetWnd(1)"}},
+        {_T("no_such_item"), {}},
+    };
+    for (const Case& c : cases) {
+        window->calls.clear();
+        window->OnMenuCommand(c.item);
+        EXPECT_EQ(window->calls, c.calls) << CDuiString(c.item).GetData();
+    }
+
+    window->customDelay = true;
+    window->calls.clear();
+    window->OnMenuCommand(_T("redio_previous_record_time"));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"EnableKeySaveButtons(0,0)", "StartMacroRecording(2,8)"}));
+    window->calls.clear();
+    window->OnMenuCommand(_T("redio_later_record_time"));
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"StartMacroRecording(2,16)"}));
+}
+
+TEST_F(MainWindow, TimersRunTheirActionOnceAndThePollRearmsItself)
+{
+    struct Case {
+        UINT_PTR id;
+        const char* action;
+    } cases[] = {
+        {TIMER_SHOW_TRAY_MENU, "ShowTrayMenu"},        {TIMER_APPLY_PROFILE, "ApplySelectedProfile"},
+        {TIMER_RESTORE_GAME_LIGHT, "RestoreGameLight"}, {TIMER_HIDE_MODIFY_TIP, "ShowModifyTip(0)"},
+        {TIMER_FIRMWARE_CHECK, "CheckFirmwareUpdate"},
+    };
+    for (const Case& c : cases) {
+        window->calls.clear();
+        SetTimer(hwnd, c.id, 10, nullptr);
+        PumpFor(200);
+        EXPECT_EQ(window->Count(c.action), 1) << c.action << " must run once per arming";
+    }
+    window->calls.clear();
+    Send(WM_TIMER, 1001);  // not a main-window timer: left to the library
+    EXPECT_TRUE(window->calls.empty());
+
+    // The settings poll runs, then comes back every 500 ms.
+    Send(WM_TIMER, TIMER_POLL_SETTINGS);
+    EXPECT_EQ(window->Count("ReadLanguageSetting"), 1);
+    PumpUntil([this] { return window->Count("ReadLanguageSetting") >= 2; }, 2000);
+    EXPECT_GE(window->Count("ReadLanguageSetting"), 2);
+}
+
+TEST_F(MainWindow, SettingsPollSwitchesLanguageAndShowsTheChosenDevice)
+{
+    window->languageSetting = 1;
+    Send(WM_TIMER, TIMER_POLL_SETTINGS);
+    EXPECT_TRUE(window->Called("ApplyLanguage(1)"));
+    EXPECT_FALSE(window->Called("ReadDeviceIndexSetting")) << "no current page: the device index is not read";
+
+    window->calls.clear();
+    window->currentModel = 7;
+    window->deviceIndexSetting = 9;
+    Send(WM_TIMER, TIMER_POLL_SETTINGS);
+    EXPECT_FALSE(window->Called("ApplyLanguage(1)")) << "unchanged language: no switch";
+    EXPECT_TRUE(window->Called("ReadDeviceIndexSetting"));
+}
+
+TEST_F(MainWindow, SuspendStopsRoutingUntilResume)
+{
+    Send(WM_POWERBROADCAST, PBT_APMSUSPEND);
+    EXPECT_TRUE(window->Called("SetLightControlFlag(0)"));
+    window->calls.clear();
+    Send(UIMSG_OPEN_SETTINGS);
+    Send(WM_TIMER, TIMER_APPLY_PROFILE);
+    Send(WM_GAME_START, 0, 1);
+    EXPECT_TRUE(window->calls.empty());
+
+    Send(WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC);
+    EXPECT_TRUE(window->Called("SetLightControlFlag(1)"));
+    Send(UIMSG_OPEN_SETTINGS);
+    EXPECT_TRUE(window->Called("OpenSetWnd(1)"));
+}
+
+// The drop-down closes a message caused, leaving aside focus notifications the click may also raise.
+std::vector<std::string> DropDownCloses(const RecordingMainWnd& window)
+{
+    std::vector<std::string> closes;
+    for (const auto& call : window.calls)
+        if (call.rfind("CloseDropDown", 0) == 0 || call.rfind("ShowLanguageList", 0) == 0)
+            closes.push_back(call);
+    return closes;
+}
+
+TEST_F(MainWindow, ClicksAndWheelCloseTheDropDownLists)
+{
+    const std::vector<std::string> all = {"CloseDropDown1", "CloseDropDown2", "CloseDropDown3", "CloseDropDown4",
+                                          "ShowLanguageList(0)"};
+    Send(WM_LBUTTONDOWN, 0, MAKELPARAM(600, 400));
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(600, 400));
+    EXPECT_TRUE(DropDownCloses(*window).empty()) << "no device tab: a left click closes nothing";
+
+    window->calls.clear();
+    Send(WM_RBUTTONDOWN, 0, MAKELPARAM(600, 400));
+    EXPECT_EQ(DropDownCloses(*window), all);
+
+    window->calls.clear();
+    window->SetOutsideFlags(0);
+    Send(WM_MBUTTONDOWN, 0, MAKELPARAM(600, 400));
+    EXPECT_TRUE(DropDownCloses(*window).empty()) << "the pointer is inside every list";
+
+    window->calls.clear();
+    Send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(600, 400));
+    EXPECT_EQ(DropDownCloses(*window), (std::vector<std::string>{"CloseDropDown1", "CloseDropDown2",
+                                                                 "CloseDropDown3", "CloseDropDown4"}))
+        << "the wheel closes the mouse page's lists whatever the flags and leaves the language list";
+
+    auto* tabs = static_cast<CContainerUI*>(Find(_T("device_select_layout"))->GetInterface(_T("Container")));
+    CControlUI* tab = new CControlUI();
+    tabs->Add(tab);
+    window->SetOutsideFlags(1);
+    window->calls.clear();
+    Send(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 740));
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(5, 740));
+    EXPECT_EQ(DropDownCloses(*window), all);
+    tabs->Remove(tab);
+}
+
+TEST_F(MainWindow, ActivationIsPushedToTheDevices)
+{
+    Send(WM_ACTIVATE, WA_INACTIVE);
+    EXPECT_TRUE(window->Called("SetWindowActiveFlag(0)"));
+    Send(WM_ACTIVATE, WA_ACTIVE);
+    EXPECT_TRUE(window->Called("SetWindowActiveFlag(1)"));
+}
+
+TEST_F(MainWindow, NotificationsAreDispatchedByType)
+{
+    const struct {
+        LPCTSTR type;
+        const char* handler;
+    } cases[] = {
+        {_T("windowsize"), "OnWindowSize"},       {_T("colorchanged"), "OnColorChanged"},
+        {_T("click"), "OnClickNotify"},           {_T("msleave"), "OnMouseLeaveItem"},
+        {_T("msenter"), "OnMouseEnterItem"},      {_T("selectchanged"), "OnSelectChanged"},
+        {_T("valuechanged"), "OnValueChanged"},   {_T("movevaluechanged"), "OnMoveValueChanged"},
+        {_T("itemselect"), "OnItemSelect"},       {_T("itemclick"), "OnItemClick"},
+        {_T("textchanged"), "OnTextChanged"},     {_T("killfocus"), "OnKillFocusNotify"},
+        {_T("click_select_end"), "OnClickSelectEnd"},
+    };
+    CControlUI* sender = Find(_T("device_set_btn"));
+    for (const auto& c : cases) {
+        window->calls.clear();
+        TNotifyUI msg = {};
+        msg.sType = c.type;
+        msg.pSender = sender;
+        window->Notify(msg);
+        EXPECT_EQ(window->calls, std::vector<std::string>{c.handler}) << CDuiString(c.type).GetData();
+    }
+    for (LPCTSTR type : {_T("click_wpremove"), _T("click_wpedit"), _T("click_wpadd"), _T("Click")}) {
+        window->calls.clear();
+        TNotifyUI msg = {};
+        msg.sType = type;
+        msg.pSender = sender;
+        window->Notify(msg);
+        EXPECT_TRUE(window->calls.empty()) << CDuiString(type).GetData();
+    }
+}
+
+TEST_F(MainWindow, ControlTagsCreateTheirClassesWhateverTheCase)
+{
+    for (LPCTSTR tag : {_T("TolvarenMouseDevice"), _T("tolvarenmousedevice"), _T("SELECTPANEL"), _T("DeviceProfile"),
+                        _T("PerformanceControl")}) {
+        std::unique_ptr<CControlUI> control(window->CreateControl(tag));
+        EXPECT_NE(control, nullptr) << CDuiString(tag).GetData();
+    }
+    EXPECT_EQ(window->CreateControl(_T("NoSuchTag")), nullptr);
+    EXPECT_EQ(window->CreateControl(_T("TolvarenMouse")), nullptr);
+}
+
+TEST_F(MainWindow, SkinChangeSetsColourOrImageOfTheRoot)
+{
+    CControlUI* root = Find(_T("root"));
+    SkinChangedParam colour;
+    colour.color = true;
+    colour.bkcolor = 0xFF102030;
+    EXPECT_EQ(window->Receive(colour), 1);
+    EXPECT_EQ(root->GetBkColor(), 0xFF102030u);
+    EXPECT_EQ(CDuiString(root->GetBkImage()), CDuiString(_T("")));
+
+    SkinChangedParam image;
+    image.bgimage = _T("common/background.png");
+    window->Receive(image);
+    EXPECT_EQ(root->GetBkColor(), 0u);
+    EXPECT_EQ(CDuiString(root->GetBkImage()), CDuiString(_T("common/background.png")));
+}
+
+TEST_F(MainWindow, NoDeviceViewShowsWhileNoTabIsVisible)
+{
+    CControlUI* noDevice = Find(_T("No_device_Link"));
+    noDevice->SetVisible(false);
+    window->UpdateNoDeviceView();
+    EXPECT_TRUE(noDevice->IsVisible());
+}
+
+TEST_F(MainWindow, FoldersEndWithABackslash)
+{
+    const CDuiString data = window->GetAppDataFolder();
+    EXPECT_EQ(data.Right(6), CDuiString(_T("\\Ivra\\")));
+    EXPECT_NE(GetFileAttributesW(data), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(CMainWnd::GetDefaultDataFolder(), CPaintManagerUI::GetInstancePath() + _T("DefaultData\\"));
+}
+
+TEST(WindowPlacement, DpiFollowsTheMonitorSize)
+{
+    EXPECT_EQ(DpiForMonitorSize(1920, 1200), 96);
+    EXPECT_EQ(DpiForMonitorSize(1920, 1080), 96);
+    EXPECT_EQ(DpiForMonitorSize(2560, 1200), 96);
+    EXPECT_EQ(DpiForMonitorSize(1921, 1201), 144);
+    EXPECT_EQ(DpiForMonitorSize(2560, 1440), 144);
+}
+
+// A discovery-thread stand-in that keeps handing work to the UI thread synchronously until it is stopped.
+std::atomic<HWND> g_target{nullptr};
+std::atomic<int> g_sends{0};
+
+unsigned __stdcall SendingScanThread(void* argument)
+{
+    auto* param = static_cast<ThreadParam*>(argument);
+    while (WaitForSingleObject(param->stopEvent, 1) == WAIT_TIMEOUT) {
+        OwnMessages::Send(g_target, UIMSG_DEVICE_REMOVED, 0, 0);
+        ++g_sends;
+    }
+    // One more hand-over after the stop was seen, as a pass that was under way would make.
+    OwnMessages::Send(g_target, UIMSG_DEVICE_REMOVED, 0, 0);
+    return 0;
+}
+
+TEST(MainWindowShutdown, StopsEveryThreadEvenOneBlockedInSendMessage)
+{
+    PrepareUi();
+    auto window = std::make_unique<RecordingMainWnd>();
+    window->SetDeviceScanProc(SendingScanThread);
+    ASSERT_TRUE(window->CreateAndInit());
+    HWND hwnd = window->GetHWND();
+    g_target = hwnd;
+    ASSERT_TRUE(PumpUntil([] { return g_sends.load() >= 3; }, 5000));
+
+    HANDLE scanThread = nullptr;
+    DuplicateHandle(GetCurrentProcess(), window->GetThreadSlot(0).thread, GetCurrentProcess(), &scanThread, 0,
+                    FALSE, DUPLICATE_SAME_ACCESS);
+    window->RemoveTrayIcon();
+    ShowWindow(hwnd, SW_HIDE);  // paid here, not in the measured stop
+    const ULONGLONG started = GetTickCount64();
+    DestroyWindow(hwnd);
+    EXPECT_LT(GetTickCount64() - started, 1500u) << "the stop waits for a thread, not for a time-out";
+    EXPECT_EQ(WaitForSingleObject(scanThread, 0), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeThread(scanThread, &code);
+    EXPECT_EQ(code, 0u) << "the thread ran to its own end instead of being terminated";
+    CloseHandle(scanThread);
+    for (int slot = 0; slot < kThreadSlotCount; ++slot) {
+        EXPECT_EQ(window->GetThreadSlot(slot).thread, nullptr);
+        EXPECT_EQ(window->GetThreadSlot(slot).param, nullptr);
+    }
+    window.reset();
+    DrainQuit();
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Kestro as a whole program: its main window appears at its size and is drawn, a second start hands over to
+// the running instance and ends, and closing the window ends the process cleanly with its log written.
+#include "ProgramProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct MainWindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchMainWindow(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<MainWindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    wchar_t className[32] = {};
+    GetClassNameW(hwnd, className, 32);
+    if (owner == search->processId && wcscmp(className, L"MainWnd") == 0 && IsWindowVisible(hwnd)) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForMainWindow(const ProgramProcess& program, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        MainWindowSearch search = {program.Id(), nullptr};
+        EnumWindows(MatchMainWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(50);
+    } while (GetTickCount64() < deadline);
+    return nullptr;
+}
+
+std::wstring LogPath()
+{
+    wchar_t folder[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::wstring(folder) + L"\\Ivra\\Kestro.log";
+}
+
+std::string ReadFile(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// The window's pixels as the screen shows them (32-bit BGRA rows, top-down).
+std::vector<DWORD> Screenshot(HWND window, int& width, int& height)
+{
+    RECT rc;
+    GetWindowRect(window, &rc);
+    width = rc.right - rc.left;
+    height = rc.bottom - rc.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
+
+    // Kept beside the test for a look by eye.
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size() * 4);
+    std::ofstream out((std::wstring(temp) + L"kestro_main_window.bmp").c_str(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+    out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4));
+
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST(KestroShell, RunsAsOneDrawnInstanceAndEndsCleanly)
+{
+    const std::string logBefore = ReadFile(LogPath());
+
+    ProgramProcess kestro;
+    ASSERT_TRUE(kestro.Start(L"Kestro.exe")) << "could not start Kestro, error " << GetLastError();
+    HWND window = WaitForMainWindow(kestro, 20000);
+    ASSERT_NE(window, nullptr) << "no main window appeared";
+
+    RECT rc;
+    GetWindowRect(window, &rc);
+    EXPECT_EQ(rc.right - rc.left, 1200);
+    EXPECT_EQ(rc.bottom - rc.top, 768);
+    wchar_t title[32] = {};
+    GetWindowTextW(window, title, 32);
+    EXPECT_STREQ(title, L"Ivra");
+
+    // Drawn: the skin paints many colours, not one blank fill.
+    Sleep(500);
+    int width = 0, height = 0;
+    const std::vector<DWORD> pixels = Screenshot(window, width, height);
+    std::set<DWORD> colours;
+    for (DWORD pixel : pixels)
+        colours.insert(pixel & 0x00FFFFFF);
+    EXPECT_GT(colours.size(), 20u) << "the window looks blank";
+
+    // A second start hands over to the running instance and ends without a window of its own.
+    ProgramProcess second;
+    ASSERT_TRUE(second.Start(L"Kestro.exe"));
+    EXPECT_EQ(second.WaitForExit(15000), 0u);
+    EXPECT_EQ(WaitForMainWindow(second, 0), nullptr);
+
+    // The running instance noted the activation in its log.
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    std::string log;
+    do {
+        log = ReadFile(LogPath());
+        if (CountOf(log, ":WM_APPACTIVE\r\n") > CountOf(logBefore, ":WM_APPACTIVE\r\n"))
+            break;
+        Sleep(50);
+    } while (GetTickCount64() < deadline);
+    EXPECT_GT(CountOf(log, ":WM_APPACTIVE\r\n"), CountOf(logBefore, ":WM_APPACTIVE\r\n"));
+    EXPECT_TRUE(IsWindow(window)) << "the first instance keeps running";
+
+    // Closing the window ends the program within a few seconds.
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The message box: which button closed it, one box at a time, its button sets, texts and DPI; and the key
+// filter every secondary window shares.
+#include "panels/MsgWnd.h"
+#include "panels/SecondaryWnd.h"
+
+#include "link/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace DuiLib;
+
+namespace {
+
+std::wstring SkinFolder()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
+    std::wstring folder(buffer, length < MAX_PATH ? length : 0);
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+    return folder + L"..\\skin\\";
+}
+
+void PrepareUi()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CPaintManagerUI::SetResourceType(UILIB_FILE);
+    CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
+    CResourceManager::GetInstance()->LoadResource(_T("res.xml"), nullptr);
+    CResourceManager::GetInstance()->LoadLanguage(_T("lan_cn.xml"));
+}
+
+// Runs action on the open box from inside its modal loop, once the box is shown and laid out.
+std::function<void(CMsgWnd*)> g_action;
+std::vector<std::function<void()>> g_later;
+
+void CALLBACK ActOnBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    CMsgWnd* box = CMsgWnd::Current();
+    if (box == nullptr || !IsWindowVisible(box->GetHWND()))
+        return;
+    KillTimer(nullptr, id);
+    auto action = std::move(g_action);
+    g_action = nullptr;
+    if (action)
+        action(box);
+}
+
+void WhenBoxIsOpen(std::function<void(CMsgWnd*)> action)
+{
+    g_action = std::move(action);
+    SetTimer(nullptr, 0, 30, ActOnBox);
+}
+
+// Clicks a control of the box the way a user does: button down and up over its centre.
+void Click(CMsgWnd* box, LPCTSTR name)
+{
+    CControlUI* control = box->GetManager()->FindControl(name);
+    ASSERT_NE(control, nullptr) << CDuiString(name).GetData();
+    const RECT& pos = control->GetPos();
+    const LPARAM point = MAKELPARAM((pos.left + pos.right) / 2, (pos.top + pos.bottom) / 2);
+    PostMessageW(box->GetHWND(), WM_MOUSEMOVE, 0, point);
+    PostMessageW(box->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageW(box->GetHWND(), WM_LBUTTONUP, 0, point);
+}
+
+class MessageBox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareUi();
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"KestroMsgBoxParent";
+        RegisterClassW(&wc);
+        parent = CreateWindowExW(0, wc.lpszClassName, L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 800,
+                                 600, nullptr, nullptr, wc.hInstance, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(parent);
+        EXPECT_EQ(GetMsgWndHandle(), nullptr);
+        EXPECT_EQ(CMsgWnd::Current(), nullptr);
+    }
+    HWND parent = nullptr;
+};
+
+TEST_F(MessageBox, ReturnsWhichButtonClosedIt)
+{
+    const struct {
+        LPCTSTR button;
+        int result;
+    } cases[] = {{_T("confirm_btn"), 1}, {_T("cancel_btn"), 0}, {_T("closebtn"), 2}};
+    for (const auto& c : cases) {
+        LPCTSTR button = c.button;
+        WhenBoxIsOpen([button](CMsgWnd* box) { Click(box, button); });
+        EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("message_text_22"), 96, 1, MSGWND_CONFIRM_AND_CANCEL), c.result)
+            << CDuiString(button).GetData();
+    }
+}
+
+TEST_F(MessageBox, ClosedFromElsewhereReturnsZero)
+{
+    WhenBoxIsOpen([](CMsgWnd*) { SendMessageW(GetMsgWndHandle(), WM_CLOSE, 0, 0); });
+    EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("plain text"), 96, 0, MSGWND_CONFIRM), 0);
+}
+
+TEST_F(MessageBox, ANewBoxReplacesTheOpenOne)
+{
+    int innerResult = -1;
+    HWND firstBox = nullptr;
+    WhenBoxIsOpen([&](CMsgWnd* first) {
+        firstBox = first->GetHWND();
+        WhenBoxIsOpen([&](CMsgWnd* second) {
+            EXPECT_FALSE(IsWindow(firstBox)) << "the first box is closed before the second shows";
+            EXPECT_EQ(GetMsgWndHandle(), second->GetHWND());
+            Click(second, _T("confirm_btn"));
+        });
+        innerResult = ShowMsgWnd(parent, nullptr, _T("second"), 96, 0, MSGWND_CONFIRM);
+    });
+    EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("first"), 96, 0, MSGWND_CONFIRM_AND_CANCEL), 0);
+    EXPECT_EQ(innerResult, 1);
+}
+
+TEST_F(MessageBox, ButtonSetsChooseTheVisibleButtons)
+{
+    const struct {
+        int buttons;
+        bool cancelVisible;
+    } cases[] = {{MSGWND_CONFIRM, false}, {MSGWND_CONFIRM_AND_CANCEL, true}, {2, true}};
+    for (const auto& c : cases) {
+        bool confirmVisible = false;
+        bool cancelVisible = !c.cancelVisible;
+        WhenBoxIsOpen([&](CMsgWnd* box) {
+            confirmVisible = box->GetManager()->FindControl(_T("confirm_btn"))->IsVisible();
+            cancelVisible = box->GetManager()->FindControl(_T("cancel_btn"))->IsVisible();
+            Click(box, _T("confirm_btn"));
+        });
+        EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("x"), 96, 0, c.buttons), 1);
+        EXPECT_TRUE(confirmVisible);
+        EXPECT_EQ(cancelVisible, c.cancelVisible) << "button set " << c.buttons;
+    }
+}
+
+TEST_F(MessageBox, ShowsTitleAndMessageAsKeyOrPlainText)
+{
+    CDuiString title, keyText, plainText, layoutTitle;
+    WhenBoxIsOpen([&](CMsgWnd* box) {
+        title = box->GetManager()->FindControl(_T("MessageTitle"))->GetText();
+        keyText = box->GetManager()->FindControl(_T("MessageText"))->GetText();
+        box->SetMessage(_T("message_text_22"), false);
+        plainText = box->GetManager()->FindControl(_T("MessageText"))->GetText();
+        box->SetTitle(nullptr);
+        box->SetTitle(_T(""));
+        layoutTitle = box->GetManager()->FindControl(_T("MessageTitle"))->GetText();
+        Click(box, _T("confirm_btn"));
+    });
+    ShowMsgWnd(parent, _T("Kestro"), _T("message_text_22"), 96, 1, MSGWND_CONFIRM);
+    EXPECT_EQ(title, CDuiString(_T("Kestro")));
+    EXPECT_EQ(keyText, CDuiString(L"确定要恢复默认设置吗？")) << "a key shows its translation";
+    EXPECT_EQ(plainText, CDuiString(_T("message_text_22"))) << "plain text shows as given";
+    EXPECT_EQ(layoutTitle, CDuiString(_T("Kestro"))) << "an empty title leaves the text alone";
+}
+
+std::vector<std::wstring> g_debugLines;
+void CollectDebug(const wchar_t* text) { g_debugLines.push_back(text); }
+
+TEST_F(MessageBox, UnsupportedDpiFallsBackTo96)
+{
+    DebugOutputSink previous = SetDebugOutputSink(CollectDebug);
+    g_debugLines.clear();
+    int dpiSeen = 0;
+    WhenBoxIsOpen([&](CMsgWnd* box) {
+        dpiSeen = box->GetDPI();
+        box->SetDPI(96);  // unchanged: nothing happens
+        Click(box, _T("confirm_btn"));
+    });
+    ShowMsgWnd(parent, nullptr, _T("x"), 100, 0, MSGWND_CONFIRM);
+    SetDebugOutputSink(previous);
+    EXPECT_EQ(dpiSeen, 96);
+    EXPECT_EQ(std::count(g_debugLines.begin(), g_debugLines.end(), L"MSG_WND DPI SET ERROR"), 1);
+
+    int acceptedDpi = 0;
+    WhenBoxIsOpen([&](CMsgWnd* box) {
+        acceptedDpi = box->GetDPI();
+        Click(box, _T("confirm_btn"));
+    });
+    ShowMsgWnd(parent, nullptr, _T("x"), 120, 0, MSGWND_CONFIRM);
+    EXPECT_EQ(acceptedDpi, 120);
+    CPaintManagerUI::SetAllDPI(96);
+}
+
+// A secondary window whose default key response is recorded.
+class KeyWindow : public CSecondaryWnd {
+public:
+    std::vector<WPARAM> keys;
+    LPCTSTR GetWindowClassName() const override { return _T("KestroKeyWindow"); }
+    CDuiString GetSkinFile() override { return _T("XML_MSG"); }
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override
+    {
+        keys.push_back(wParam);
+        return 0;
+    }
+};
+
+TEST(SecondaryWindow, EnterAndEscapeReachTheDefaultKeyResponse)
+{
+    PrepareUi();
+    KeyWindow window;
+    HWND hwnd = window.Create(nullptr, _T("keys"), WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100);
+    ASSERT_NE(hwnd, nullptr);
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM('A'), WPARAM(VK_ESCAPE)})
+        PostMessageW(hwnd, WM_KEYDOWN, key, 0);
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    while (window.keys.size() < 2 && GetTickCount64() < deadline) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!CPaintManagerUI::TranslateMessage(&msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        Sleep(5);
+    }
+    EXPECT_EQ(window.keys, (std::vector<WPARAM>{VK_RETURN, VK_ESCAPE}));
+    DestroyWindow(hwnd);
+}
+
+}  // namespace
