@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shlwapi.h>
 
+#include <cstdio>
+
 #include "app/PyreltDlg.h"
 #include "app/ResourceAdder.h"
 #include "app/UpdateStatusBroadcast.h"

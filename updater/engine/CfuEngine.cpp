@@ -1,5 +1,6 @@
 #include "engine/CfuEngine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/CfuEngineState.h"
