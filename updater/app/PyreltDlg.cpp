@@ -57,6 +57,8 @@ BOOL CPyreltDlg::OnInitDialog()
     format.dwEffects = CFE_BOLD;
     format.yHeight = kLogTextHeightTwips;
     m_log.SetDefaultCharFormat(format);
+    // Some rich-edit versions keep the empty text's own format for what is inserted later: give it the default too.
+    m_log.SendMessage(EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
     m_log.SetReadOnly(TRUE);
 
     ExtractEmbeddedFiles();
