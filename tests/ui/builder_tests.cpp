@@ -135,6 +135,13 @@ TEST_F(Builder, WindowAttributesDefaultsAndStylesApply)
     EXPECT_EQ(styled->GetText(), CDuiString(L"styled"));
     EXPECT_EQ(pm.GetFontInfo(3)->iSize, 18);
     EXPECT_TRUE(pm.GetFontInfo(3)->bBold);
+    // A panel built later into the same window leaves the window's own attributes alone.
+    CDialogBuilder panelBuilder;
+    CControlUI* panel = panelBuilder.Create(LR"(<Window size="10,10" caption="0,0,0,99"><Control/></Window>)", NULL, NULL, &pm);
+    ASSERT_NE(panel, nullptr);
+    delete panel;
+    EXPECT_EQ(pm.GetCaptionRect().bottom, 40);
+    EXPECT_EQ(pm.GetInitSize().cx, 640);
     // A style can be applied again from code.
     auto* own = pm.FindControl(L"own");
     own->SetAttribute(L"style", L"big_text");

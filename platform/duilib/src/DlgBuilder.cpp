@@ -256,7 +256,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
     // A "Window" root holds the window's attributes and its resources, then one control.
     if (_wcsicmp(W(root.name()).c_str(), L"Window") == 0) {
         if (pManager) {
-            ApplyWindowAttributes(root, pManager);
+            // Size, caption and frame belong to the window's own layout, not to panels built into it later.
+            if (pManager->GetRoot() == NULL) ApplyWindowAttributes(root, pManager);
             for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
                 if (node.type() != pugi::node_element) continue;
                 if (IsResourceTag(W(node.name()))) ApplyResourceElement(node, pManager);

@@ -19,7 +19,8 @@ public:
     ~CDialogBuilder();
 
     // Returns the root control, or NULL (with a log line) when the layout cannot be read.
-    // The "Window" element's attributes (size, caption, sizebox, ...) apply to pManager.
+    // The "Window" element's attributes (size, caption, sizebox, ...) apply to pManager while it has no
+    // root yet (the window's own layout); its Font, Image, Default and Style entries always apply.
     CControlUI* Create(STRINGorID xml, LPCTSTR type = NULL, IDialogBuilderCallback* pCallback = NULL,
                        CPaintManagerUI* pManager = NULL, CControlUI* pParent = NULL);
     // Builds again from the document loaded by the last Create.
