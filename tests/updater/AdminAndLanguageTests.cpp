@@ -7,6 +7,7 @@
 #include "support/AdminDigest.h"
 #include "support/Language.h"
 #include "support/Md5.h"
+#include "StoredDigestSetting.h"
 
 namespace {
 
@@ -49,26 +50,23 @@ TEST(AdminPassword, ComparesTheDigestOfThePassword)
 
 TEST(AdminPassword, StoredDigestIsAMachineSetting)
 {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAdminDigestKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
-                              nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    auto store = [&](const wchar_t* text) {
-        RegSetValueExW(key, kAdminDigestValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                       static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
-    };
+    ClearStoredAdminDigests();
+    EXPECT_EQ(ReadStoredAdminDigest(), "");
 
-    store(L" 5EBE2294ECD0E0F08EAB7690D2A6EE69\r\n");
+    ASSERT_TRUE(StoreAdminDigest(L" 5EBE2294ECD0E0F08EAB7690D2A6EE69\r\n"));
     EXPECT_EQ(ReadStoredAdminDigest(), "5ebe2294ecd0e0f08eab7690d2a6ee69");
     EXPECT_TRUE(IsAdminPasswordRight(L"secret", ReadStoredAdminDigest()));
 
-    store(L"not a digest");
+    ASSERT_TRUE(StoreAdminDigest(L"not a digest"));
     EXPECT_EQ(ReadStoredAdminDigest(), "");
     EXPECT_FALSE(IsAdminPasswordRight(L"not a digest", ReadStoredAdminDigest()));
+    ClearStoredAdminDigests();
 
-    RegDeleteValueW(key, kAdminDigestValue);
+    // Written by a 32-bit installer: found in the 32-bit view.
+    ASSERT_TRUE(StoreAdminDigest(L"5ebe2294ecd0e0f08eab7690d2a6ee69", KEY_WOW64_32KEY));
+    EXPECT_TRUE(IsAdminPasswordRight(L"secret", ReadStoredAdminDigest()));
+    ClearStoredAdminDigests();
     EXPECT_EQ(ReadStoredAdminDigest(), "");
-    RegCloseKey(key);
 }
 
 TEST(Language, ChineseOnlyForChineseDwordInstallLanguage)

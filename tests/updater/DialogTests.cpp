@@ -17,6 +17,7 @@
 #include "support/AdminDigest.h"
 #include "support/Language.h"
 #include "sim/ScopedBus.h"
+#include "StoredDigestSetting.h"
 
 namespace {
 
@@ -26,26 +27,6 @@ std::wstring WindowText(HWND window)
     GetWindowTextW(window, text, 256);
     return text;
 }
-
-// Sets the stored admin digest for one test and removes it afterwards.
-class StoredDigest {
-public:
-    explicit StoredDigest(const wchar_t* digest)
-    {
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kAdminDigestKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr,
-                        &m_key, nullptr);
-        RegSetValueExW(m_key, kAdminDigestValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(digest),
-                       static_cast<DWORD>((wcslen(digest) + 1) * sizeof(wchar_t)));
-    }
-    ~StoredDigest()
-    {
-        RegDeleteValueW(m_key, kAdminDigestValue);
-        RegCloseKey(m_key);
-    }
-
-private:
-    HKEY m_key = nullptr;
-};
 
 // Records message boxes instead of showing them.
 class MessageBoxRecorder {
@@ -133,6 +114,7 @@ TEST(AdminPasswordDialog, RightWrongAndOverlongPasswords)
 
 TEST(AdminPasswordDialog, NoStoredDigestMeansNoAdminMode)
 {
+    ClearStoredAdminDigests();
     MessageBoxRecorder boxes;
     ScriptedPasswordDialog dialog;
     dialog.typed = L"";

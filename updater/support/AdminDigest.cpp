@@ -25,10 +25,12 @@ std::string NormalizeDigest(const std::wstring& text)
     return digest;
 }
 
-std::string ReadStoredAdminDigest()
+namespace {
+
+std::string ReadDigestFromView(REGSAM view)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAdminDigestKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kAdminDigestKey, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
         return std::string();
     wchar_t text[64] = {};
     DWORD type = 0;
@@ -38,6 +40,15 @@ std::string ReadStoredAdminDigest()
     if (result != ERROR_SUCCESS || type != REG_SZ)
         return std::string();
     return NormalizeDigest(text);
+}
+
+}  // namespace
+
+std::string ReadStoredAdminDigest()
+{
+    // A 32-bit installer writes the machine's settings into the 32-bit view.
+    std::string digest = ReadDigestFromView(KEY_WOW64_64KEY);
+    return digest.empty() ? ReadDigestFromView(KEY_WOW64_32KEY) : digest;
 }
 
 bool IsAdminPasswordRight(const std::wstring& password, const std::string& storedDigest)

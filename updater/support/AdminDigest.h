@@ -1,6 +1,6 @@
 // The admin password check. The program holds no password and no digest: the MD5 digest of the admin password is
-// a machine setting, the text value "AdminDigest" under HKEY_LOCAL_MACHINE\SOFTWARE\Ivra\Pyrelt (64-bit view),
-// 32 hexadecimal digits. Without it admin mode cannot be unlocked.
+// a machine setting, the text value "AdminDigest" under HKEY_LOCAL_MACHINE\SOFTWARE\Ivra\Pyrelt (64-bit view, or
+// the 32-bit view when the 64-bit one has none), 32 hexadecimal digits. Without it admin mode cannot be unlocked.
 #pragma once
 
 #include <string>
