@@ -229,6 +229,9 @@ void CMainWnd::InitWindow()
 
 void CMainWnd::OnWindowInit()
 {
+    // The start-up runs once; a repeated "windowinit" must not start a second set of workers.
+    if (m_threads[0].stopEvent != nullptr || m_threadsStopped)
+        return;
     // Messages other programs may send even when they run at a lower integrity level.
     const UINT admitted[] = {WM_APPACTIVE, UWM_UPDATE_STATUS, UWM_LIGHT_CONTROL_STATE, UWM_WORKTOOL_QUERY};
     for (UINT message : admitted)

@@ -13,6 +13,8 @@ public:
     bool customDelay = false;
     int languageSetting = 0;
     int deviceIndexSetting = -1;
+    // Activation follows whatever window of the session takes the focus, so it is recorded only on request.
+    bool recordActivation = false;
 
     bool Called(const std::string& call) const
     {
@@ -75,7 +77,11 @@ protected:
     void OpenSetWnd(int page) override { Record("OpenSetWnd(" + std::to_string(page) + ")"); }
     void OpenAboutWnd() override { Record("OpenAboutWnd"); }
     void SendModelTableToWorkTool() override { Record("SendModelTableToWorkTool"); }
-    void SetWindowActiveFlag(int a) override { Record("SetWindowActiveFlag(" + std::to_string(a) + ")"); }
+    void SetWindowActiveFlag(int a) override
+    {
+        if (recordActivation)
+            Record("SetWindowActiveFlag(" + std::to_string(a) + ")");
+    }
     void SetLightControlFlag(int c) override { Record("SetLightControlFlag(" + std::to_string(c) + ")"); }
     void ApplySelectedProfile() override { Record("ApplySelectedProfile"); }
     void RestoreGameLight() override { Record("RestoreGameLight"); }

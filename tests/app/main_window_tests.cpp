@@ -77,6 +77,7 @@ protected:
         window->customDelay = false;
         window->languageSetting = window->GetLanguageIndex();
         window->deviceIndexSetting = -1;
+        window->recordActivation = false;
         window->SetOutsideFlags(1);
         window->SetUpdateWindow(nullptr);
     }
@@ -492,6 +493,7 @@ TEST_F(MainWindow, ClicksAndWheelCloseTheDropDownLists)
 
 TEST_F(MainWindow, ActivationIsPushedToTheDevices)
 {
+    window->recordActivation = true;
     Send(WM_ACTIVATE, WA_INACTIVE);
     EXPECT_TRUE(window->Called("SetWindowActiveFlag(0)"));
     Send(WM_ACTIVATE, WA_ACTIVE);
