@@ -213,8 +213,9 @@ protected:
     void SetUp() override
     {
         m_simhid = WinePath(SIMHID_EXE);
+        static int run = 0;
         wchar_t name[64];
-        swprintf(name, 64, L"pyrelt-e2e-%lu", GetCurrentProcessId());
+        swprintf(name, 64, L"pyrelt-e2e-%lu-%d", GetCurrentProcessId(), ++run);
         m_pipe = name;
     }
 
@@ -312,6 +313,37 @@ TEST_F(PyreltProgramTest, HiddenCopyUpdatesTheSimulatedDeviceAndBroadcastsItsPro
             ++mismatches;
     }
     EXPECT_EQ(mismatches, 0u);
+
+    Control(L"quit");
+    simulator.ExitCode(5000);
+}
+
+TEST_F(PyreltProgramTest, HiddenCopyWithoutItsDeviceReportsNoDeviceAndEnds)
+{
+    const std::wstring programFolder = Environment(L"KESTRO_DIST_DIR");
+    ASSERT_FALSE(programFolder.empty());
+    ChildProcess simulator;
+    ASSERT_TRUE(simulator.Start(L"\"" + m_simhid + L"\" --empty --pipe " + m_pipe));
+    ASSERT_TRUE(WaitNamedPipeW((L"\\\\.\\pipe\\" + m_pipe).c_str(), 10000) || Control(L"devices").rfind("ok", 0) == 0);
+    // A device of the other link: the receiver copy must not take it.
+    ASSERT_EQ(Control(L"add cfu cable vid=38EE pid=0023").rfind("ok", 0), 0u);
+
+    StatusListener listener;
+    SetEnvironmentVariableW(L"KESTRO_SIM_BUS", m_pipe.c_str());
+    ChildProcess updater;
+    ASSERT_TRUE(updater.Start(L"\"" + programFolder + L"\\DefaultData\\T4416-T4406-3950-DONGLE.exe\""));
+    SetEnvironmentVariableW(L"KESTRO_SIM_BUS", nullptr);
+
+    ASSERT_TRUE(listener.PumpUntilExit(updater.Handle(), 60000));
+    EXPECT_EQ(updater.ExitCode(0), 0u);
+    EXPECT_FALSE(listener.SawVisibleWindow());
+    const auto& codes = listener.Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), std::make_pair(WPARAM(UPDATE_STATUS_NO_DEVICE), LPARAM(0))),
+              codes.end());
+    EXPECT_EQ(std::count_if(codes.begin(), codes.end(),
+                            [](const std::pair<WPARAM, LPARAM>& code) { return code.first != UPDATE_STATUS_NO_DEVICE; }),
+              0);
+    EXPECT_NE(Control(L"cfu cable state").find("offers=0 "), std::string::npos);
 
     Control(L"quit");
     simulator.ExitCode(5000);
