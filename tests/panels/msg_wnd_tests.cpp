@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ void Click(CMsgWnd* box, LPCTSTR name)
     PostMessageW(box->GetHWND(), WM_LBUTTONUP, 0, point);
 }
 
+std::vector<std::wstring> g_debugLines;
+void CollectDebug(const wchar_t* text) { g_debugLines.push_back(text); }
+
 class MessageBox : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,8 +86,9 @@ protected:
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = L"KestroMsgBoxParent";
         RegisterClassW(&wc);
-        parent = CreateWindowExW(0, wc.lpszClassName, L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 800,
-                                 600, nullptr, nullptr, wc.hInstance, nullptr);
+        // Never shown: under Wine without a window manager hiding a shown window costs about 2 s.
+        parent = CreateWindowExW(0, wc.lpszClassName, L"parent", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
     }
     void TearDown() override
     {
@@ -94,24 +99,65 @@ protected:
     HWND parent = nullptr;
 };
 
-TEST_F(MessageBox, ReturnsWhichButtonClosedIt)
+struct BoxView {
+    bool confirmVisible = false;
+    bool cancelVisible = false;
+    CDuiString title;
+    CDuiString message;
+};
+
+BoxView Look(CMsgWnd* box)
+{
+    BoxView view;
+    view.confirmVisible = box->GetManager()->FindControl(_T("confirm_btn"))->IsVisible();
+    view.cancelVisible = box->GetManager()->FindControl(_T("cancel_btn"))->IsVisible();
+    view.title = box->GetManager()->FindControl(_T("MessageTitle"))->GetText();
+    view.message = box->GetManager()->FindControl(_T("MessageText"))->GetText();
+    return view;
+}
+
+TEST_F(MessageBox, ReturnsWhichButtonClosedItWithTheButtonsAsked)
 {
     const struct {
-        LPCTSTR button;
+        int buttons;
+        LPCTSTR click;
         int result;
-    } cases[] = {{_T("confirm_btn"), 1}, {_T("cancel_btn"), 0}, {_T("closebtn"), 2}};
+        bool cancelVisible;
+    } cases[] = {
+        {MSGWND_CONFIRM, _T("confirm_btn"), 1, false},
+        {MSGWND_CONFIRM_AND_CANCEL, _T("cancel_btn"), 0, true},
+        {2, _T("closebtn"), 2, true},  // an unknown set leaves the layout's buttons as they are
+    };
     for (const auto& c : cases) {
-        LPCTSTR button = c.button;
-        WhenBoxIsOpen([button](CMsgWnd* box) { Click(box, button); });
-        EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("message_text_22"), 96, 1, MSGWND_CONFIRM_AND_CANCEL), c.result)
-            << CDuiString(button).GetData();
+        BoxView view;
+        LPCTSTR click = c.click;
+        WhenBoxIsOpen([&view, click](CMsgWnd* box) {
+            view = Look(box);
+            Click(box, click);
+        });
+        EXPECT_EQ(ShowMsgWnd(parent, _T("Kestro"), _T("message_text_22"), 96, 1, c.buttons), c.result)
+            << CDuiString(click).GetData();
+        EXPECT_TRUE(view.confirmVisible);
+        EXPECT_EQ(view.cancelVisible, c.cancelVisible) << "button set " << c.buttons;
+        EXPECT_EQ(view.title, CDuiString(_T("Kestro")));
+        EXPECT_EQ(view.message, CDuiString(L"确定要恢复默认设置吗？")) << "a key shows its translation";
     }
 }
 
-TEST_F(MessageBox, ClosedFromElsewhereReturnsZero)
+TEST_F(MessageBox, ClosedFromElsewhereReturnsZeroAndShowsPlainText)
 {
-    WhenBoxIsOpen([](CMsgWnd*) { SendMessageW(GetMsgWndHandle(), WM_CLOSE, 0, 0); });
-    EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("plain text"), 96, 0, MSGWND_CONFIRM), 0);
+    BoxView view;
+    CDuiString titleAfterEmpty;
+    WhenBoxIsOpen([&](CMsgWnd* box) {
+        view = Look(box);
+        box->SetTitle(nullptr);
+        box->SetTitle(_T(""));
+        titleAfterEmpty = box->GetManager()->FindControl(_T("MessageTitle"))->GetText();
+        SendMessageW(GetMsgWndHandle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("message_text_22"), 96, 0, MSGWND_CONFIRM), 0);
+    EXPECT_EQ(view.message, CDuiString(_T("message_text_22"))) << "plain text shows as given";
+    EXPECT_EQ(titleAfterEmpty, view.title) << "no title leaves the layout's text";
 }
 
 TEST_F(MessageBox, ANewBoxReplacesTheOpenOne)
@@ -131,72 +177,29 @@ TEST_F(MessageBox, ANewBoxReplacesTheOpenOne)
     EXPECT_EQ(innerResult, 1);
 }
 
-TEST_F(MessageBox, ButtonSetsChooseTheVisibleButtons)
-{
-    const struct {
-        int buttons;
-        bool cancelVisible;
-    } cases[] = {{MSGWND_CONFIRM, false}, {MSGWND_CONFIRM_AND_CANCEL, true}, {2, true}};
-    for (const auto& c : cases) {
-        bool confirmVisible = false;
-        bool cancelVisible = !c.cancelVisible;
-        WhenBoxIsOpen([&](CMsgWnd* box) {
-            confirmVisible = box->GetManager()->FindControl(_T("confirm_btn"))->IsVisible();
-            cancelVisible = box->GetManager()->FindControl(_T("cancel_btn"))->IsVisible();
-            Click(box, _T("confirm_btn"));
-        });
-        EXPECT_EQ(ShowMsgWnd(parent, nullptr, _T("x"), 96, 0, c.buttons), 1);
-        EXPECT_TRUE(confirmVisible);
-        EXPECT_EQ(cancelVisible, c.cancelVisible) << "button set " << c.buttons;
-    }
-}
-
-TEST_F(MessageBox, ShowsTitleAndMessageAsKeyOrPlainText)
-{
-    CDuiString title, keyText, plainText, layoutTitle;
-    WhenBoxIsOpen([&](CMsgWnd* box) {
-        title = box->GetManager()->FindControl(_T("MessageTitle"))->GetText();
-        keyText = box->GetManager()->FindControl(_T("MessageText"))->GetText();
-        box->SetMessage(_T("message_text_22"), false);
-        plainText = box->GetManager()->FindControl(_T("MessageText"))->GetText();
-        box->SetTitle(nullptr);
-        box->SetTitle(_T(""));
-        layoutTitle = box->GetManager()->FindControl(_T("MessageTitle"))->GetText();
-        Click(box, _T("confirm_btn"));
-    });
-    ShowMsgWnd(parent, _T("Kestro"), _T("message_text_22"), 96, 1, MSGWND_CONFIRM);
-    EXPECT_EQ(title, CDuiString(_T("Kestro")));
-    EXPECT_EQ(keyText, CDuiString(L"确定要恢复默认设置吗？")) << "a key shows its translation";
-    EXPECT_EQ(plainText, CDuiString(_T("message_text_22"))) << "plain text shows as given";
-    EXPECT_EQ(layoutTitle, CDuiString(_T("Kestro"))) << "an empty title leaves the text alone";
-}
-
-std::vector<std::wstring> g_debugLines;
-void CollectDebug(const wchar_t* text) { g_debugLines.push_back(text); }
-
 TEST_F(MessageBox, UnsupportedDpiFallsBackTo96)
 {
     DebugOutputSink previous = SetDebugOutputSink(CollectDebug);
     g_debugLines.clear();
     int dpiSeen = 0;
+    size_t linesAfterSameDpi = 0;
+    int acceptedDpi = 0;
     WhenBoxIsOpen([&](CMsgWnd* box) {
         dpiSeen = box->GetDPI();
+        const size_t before = g_debugLines.size();
         box->SetDPI(96);  // unchanged: nothing happens
+        linesAfterSameDpi = g_debugLines.size() - before;
+        box->SetDPI(120);
+        acceptedDpi = box->GetDPI();
         Click(box, _T("confirm_btn"));
     });
     ShowMsgWnd(parent, nullptr, _T("x"), 100, 0, MSGWND_CONFIRM);
     SetDebugOutputSink(previous);
+    CPaintManagerUI::SetAllDPI(96);
     EXPECT_EQ(dpiSeen, 96);
     EXPECT_EQ(std::count(g_debugLines.begin(), g_debugLines.end(), L"MSG_WND DPI SET ERROR"), 1);
-
-    int acceptedDpi = 0;
-    WhenBoxIsOpen([&](CMsgWnd* box) {
-        acceptedDpi = box->GetDPI();
-        Click(box, _T("confirm_btn"));
-    });
-    ShowMsgWnd(parent, nullptr, _T("x"), 120, 0, MSGWND_CONFIRM);
+    EXPECT_EQ(linesAfterSameDpi, 0u);
     EXPECT_EQ(acceptedDpi, 120);
-    CPaintManagerUI::SetAllDPI(96);
 }
 
 // A secondary window whose default key response is recorded.
@@ -216,7 +219,7 @@ TEST(SecondaryWindow, EnterAndEscapeReachTheDefaultKeyResponse)
 {
     PrepareUi();
     KeyWindow window;
-    HWND hwnd = window.Create(nullptr, _T("keys"), WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100);
+    HWND hwnd = window.Create(nullptr, _T("keys"), WS_POPUP, 0, 0, 0, 200, 100);
     ASSERT_NE(hwnd, nullptr);
     for (WPARAM key : {WPARAM(VK_RETURN), WPARAM('A'), WPARAM(VK_ESCAPE)})
         PostMessageW(hwnd, WM_KEYDOWN, key, 0);
