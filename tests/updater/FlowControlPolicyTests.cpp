@@ -159,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{ "remember_skip_then_accept", Policy::Remembering, 1, { { 1, { S, A } } }, {}, 0, "O1O1A1P1" },
         PolicyCase{ "remember_one_of_two_taken", Policy::Remembering, 2, { { 1, { A } }, { 2, { B } } }, {}, 3,
                     "O1A1P1O2" },
+        // A rejected image seen again in a later pass is still one image done.
+        PolicyCase{ "remember_reject_and_skip_then_accept", Policy::Remembering, 2, { { 1, { R } }, { 2, { S, A } } },
+                    {}, 0, "O1O2O1O2A2P2" },
         PolicyCase{ "remember_payload_failure", Policy::Remembering, 1, { { 1, { A } } }, { kPayloadFailed }, 24,
                     "O1A1P1" },
         PolicyCase{ "remember_payload_no_response", Policy::Remembering, 1, { { 1, { A } } }, { kPayloadNoResponse },

@@ -180,13 +180,21 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
     const std::vector<int> snapshot = acceptedTags;
     bool progressed = false;
     bool accepted = false;
+    // An image is done once, however many passes see it done again.
+    std::vector<bool> doneImages(count, false);
     size_t done = 0;
+    auto markDone = [&](size_t i) {
+        if (!doneImages[i]) {
+            doneImages[i] = true;
+            ++done;
+        }
+    };
     for (int pass = 0; pass < kMaxOfferPasses; ++pass) {
         for (size_t i = 0; i < count; ++i) {
             const CfuImage& image = *images[i];
             int tag = image.OfferTag();
             if (std::find(snapshot.begin(), snapshot.end(), tag) != snapshot.end()) {
-                ++done;
+                markDone(i);
                 continue;
             }
             if (image.offerLength == 0)
@@ -197,12 +205,12 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
             if (offer == kOfferAccepted) {
                 progressed = accepted = true;
                 acceptedTags.push_back(tag);
-                ++done;
+                markDone(i);
                 m_updater.ReportOfferAccepted(tag);
             } else if (offer == kOfferSkipped || offer == kOfferBusy) {
                 progressed = true;
             } else if (offer == kOfferRejected) {
-                ++done;
+                markDone(i);
             }
             if (offer == kOfferAccepted || offer == kOfferNotSupported) {
                 int payload = SendImagePayload(m_updater, image);
