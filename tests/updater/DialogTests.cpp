@@ -242,6 +242,20 @@ TEST(PyreltDialog, StartWithoutDeviceLogsFindNoDevice)
     EXPECT_NE(log.find(L"Find no device"), std::wstring::npos) << log;
 }
 
+TEST(DialogLayer, FileDialogFilterAndStringFormatting)
+{
+    std::wstring filter = CFileDialog::ConvertFilter(L"FIREWARE (*.bin)|*.bin|All (*.*)|*.*||");
+    EXPECT_EQ(filter.substr(0, 40), std::wstring(L"FIREWARE (*.bin)\0*.bin\0All (*.*)\0*.*\0\0", 40));
+    // Without the closing "||" the list still ends with two zeros.
+    std::wstring open = CFileDialog::ConvertFilter(L"Text|*.txt");
+    EXPECT_EQ(open, std::wstring(L"Text\0*.txt\0\0", 12));
+
+    CString text;
+    text.Format(L"%ls rst %d.", std::wstring(600, L'x').c_str(), 16);
+    EXPECT_EQ(text.GetLength(), 600 + 8);
+    EXPECT_EQ(text.Mid(600), CString(L" rst 16."));
+}
+
 size_t Count(const std::wstring& text, const wchar_t* part)
 {
     size_t count = 0;
