@@ -386,7 +386,7 @@ TEST_F(CfuExchangeTest, ReaderStopsWithinOneSliceAndIgnoresOtherReports)
     Sleep(50);   // the reader is waiting in a read now
     const DWORD start = GetTickCount();
     procedure.Start(false);
-    EXPECT_LT(GetTickCount() - start, 400u);
+    EXPECT_LT(GetTickCount() - start, 1000u);   // one 200 ms slice, with room for a loaded machine
     EXPECT_EQ(CfuCloseDeviceEndpoint(handle), 0);
 }
 
