@@ -33,4 +33,9 @@ wine_session_start() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -p </dev/null >/dev/null 2>&1
     wine wineboot </dev/null >/dev/null 2>&1 || die "booting the Wine prefix failed"
+    # Our windows are not handed to a window manager (there is none under Xvfb): without this, every hide
+    # or destroy of a shown window waits about two seconds for one.
+    if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    fi
 }
