@@ -525,6 +525,18 @@ CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const { return m_pHorizonta
 
 void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
 {
+    // Showing or hiding a bar lays the children out once more; m_bSetPos keeps that
+    // second pass from starting a third (content whose size follows the width could flip forever).
+    struct Relayout {
+        CContainerUI* c;
+        void operator()() const
+        {
+            if (c->m_bSetPos) return;
+            c->m_bSetPos = true;
+            c->SetPos(c->m_rcItem, true);
+            c->m_bSetPos = false;
+        }
+    } relayout = { this };
     if (m_pVerticalScrollBar) {
         int avail = rc.bottom - rc.top;
         int width = m_pVerticalScrollBar->GetFixedWidth();
@@ -539,7 +551,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
                 rcBar.left -= width;
                 rcBar.right -= width;
                 m_pVerticalScrollBar->SetPos(rcBar, true);
-                SetPos(m_rcItem, true);
+                relayout();
                 return;
             }
             m_pVerticalScrollBar->SetPos(rcBar, true);
@@ -547,7 +559,7 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
             m_pVerticalScrollBar->SetScrollRange(0);
             m_pVerticalScrollBar->SetScrollPos(0);
             m_pVerticalScrollBar->SetVisible(false);
-            SetPos(m_rcItem, true);
+            relayout();
             return;
         }
     }
@@ -560,12 +572,12 @@ void CContainerUI::ProcessScrollBar(RECT rc, int cxRequired, int cyRequired)
             m_pHorizontalScrollBar->SetVisible(true);
             RECT rcBar = { rc.left, rc.bottom, rc.right, rc.bottom + height };
             m_pHorizontalScrollBar->SetPos(rcBar, true);
-            if (!wasVisible) SetPos(m_rcItem, true);
+            if (!wasVisible) relayout();
         } else if (m_pHorizontalScrollBar->IsVisible()) {
             m_pHorizontalScrollBar->SetScrollRange(0);
             m_pHorizontalScrollBar->SetScrollPos(0);
             m_pHorizontalScrollBar->SetVisible(false);
-            SetPos(m_rcItem, true);
+            relayout();
         }
     }
 }
