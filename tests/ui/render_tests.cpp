@@ -143,6 +143,33 @@ TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
     ::DeleteFileW(white.c_str());
 }
 
+TEST(Render, AnUnscaledImagePaintsOnlyTheInvalidPartAndAtTheRightOffset)
+{
+    std::wstring framed = MakePng(L"dui_framed.png", 20, 20, 0xFF0000FF, 0xFFFFFF00);
+    CPaintManagerUI pm;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), 40, -20, 1, 32, BI_RGB };
+    DWORD* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    CRenderEngine::DrawColor(dc, { 0, 0, 40, 20 }, 0xFF000000);
+    RECT item = { 10, 0, 30, 20 };       // the image's own size
+    RECT invalid = { 20, 0, 40, 20 };    // only its right half needs painting
+    EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, invalid, framed.c_str()));
+    ::GdiFlush();
+    auto px = [&](int x, int y) { return bits[y * 40 + x] & 0xFFFFFF; };
+    EXPECT_EQ(px(10, 10), 0u);            // left edge of the image: outside the invalid part
+    EXPECT_EQ(px(19, 10), 0u);
+    EXPECT_EQ(px(20, 10), 0x0000FFu);     // image column 10
+    EXPECT_EQ(px(28, 10), 0xFFFF00u);     // image column 18: the frame
+    EXPECT_EQ(px(30, 10), 0u);            // past the image
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bmp);
+    ::DeleteFileW(framed.c_str());
+}
+
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)
 {
     Scene s(LR"(<VerticalLayout bkcolor="#FF000000">

@@ -229,9 +229,16 @@ static void BlendPiece(HDC hDC, HDC hMemDC, const RECT& dst, const RECT& src, BY
 {
     if (dst.right <= dst.left || dst.bottom <= dst.top) return;
     if (src.right <= src.left || src.bottom <= src.top) return;
-    RECT tmp;
-    if (!::IntersectRect(&tmp, &dst, &rcPaint)) return;
+    RECT vis;
+    if (!::IntersectRect(&vis, &dst, &rcPaint)) return;
     BLENDFUNCTION bf = { AC_SRC_OVER, 0, fade, AC_SRC_ALPHA };
+    if (dst.right - dst.left == src.right - src.left && dst.bottom - dst.top == src.bottom - src.top) {
+        // Unscaled: copy only the part that needs painting (exact, so no seams).
+        ::AlphaBlend(hDC, vis.left, vis.top, vis.right - vis.left, vis.bottom - vis.top, hMemDC,
+                     src.left + (vis.left - dst.left), src.top + (vis.top - dst.top), vis.right - vis.left,
+                     vis.bottom - vis.top, bf);
+        return;
+    }
     ::AlphaBlend(hDC, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top,
                  hMemDC, src.left, src.top, src.right - src.left, src.bottom - src.top, bf);
 }
