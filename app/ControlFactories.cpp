@@ -1,6 +1,8 @@
 #include "app/ControlFactories.h"
 
 #include "app/pending/PendingControls.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/MpDevicePowerUI.h"
 
 using namespace DuiLib;
 
@@ -19,8 +21,8 @@ void RegisterControlFactories()
         {_T("CDeviceKeyButtonUI"), pending::CDeviceKeyButtonUI::CreateControl},
         {_T("CCloudShareListItemUI"), pending::CCloudShareListItemUI::CreateControl},
         {_T("CUpdateInfoListItemUI"), pending::CUpdateInfoListItemUI::CreateControl},
-        {_T("CDeviceOptionUI"), pending::CDeviceOptionUI::CreateControl},
-        {_T("CMpDevicePowerUI"), pending::CMpDevicePowerUI::CreateControl},
+        {_T("CDeviceOptionUI"), ::CDeviceOptionUI::CreateControl},
+        {_T("CMpDevicePowerUI"), ::CMpDevicePowerUI::CreateControl},
         {_T("CComboEditContainerElementUI"), pending::CComboEditContainerElementUI::CreateControl},
         {_T("CHandImgButtonUI"), pending::CHandImgButtonUI::CreateControl},
         {_T("CHandImgSelectButtonUI"), pending::CHandImgSelectButtonUI::CreateControl},
@@ -40,7 +42,7 @@ void RegisterControlFactories()
         {_T("CMacroActionControlUI"), pending::CMacroActionControlUI::CreateControl},
         {_T("CMacroNameControlUI"), pending::CMacroNameControlUI::CreateControl},
         {_T("CHorizontalLayoutOptionUI"), pending::CHorizontalLayoutOptionUI::CreateControl},
-        {_T("CTolvarenUSBDevice"), pending::CTolvarenUSBDevice::CreateControl},
+        {_T("CTolvarenUSBDevice"), ::CTolvarenUSBDevice::CreateControl},
         {_T("CTolvarenMousePadDevice"), pending::CTolvarenMousePadDevice::CreateControl},
         {_T("CTolvarenHS7719Device"), pending::CTolvarenHS7719Device::CreateControl},
     };

@@ -1,6 +1,7 @@
 // CMainWnd: construction, control creation from layout tags, the two initialisation steps, the worker
 // slots and the window's end.
 #include "app/MainWnd.h"
+#include "app/devicepages/DevicePages.h"
 
 #include "app/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
@@ -257,6 +258,7 @@ void CMainWnd::OnWindowInit()
     // The id-slot list is filled from the id-slot table by the discovery work.
     m_idSlots.clear();
 
+    m_deviceSlots.Fill();
     CreateModelPages();
 
     m_screenWidth = GetSystemMetrics(SM_CXSCREEN);

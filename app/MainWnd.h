@@ -9,13 +9,18 @@
 #include "duilib/UIlib.h"
 
 #include "app/MainPage.h"
+#include "app/devicepages/DevicePageHost.h"
+#include "app/discovery/DeviceSlotLists.h"
 #include "app/SkinChangedParam.h"
 #include "app/ThreadSlot.h"
 #include "link/DeviceInterfaceInfo.h"
 
 #include <json/json.h>
 
+#include <memory>
 #include <vector>
+
+class DevicePages;
 
 // The main window's handle, stored by CMainWnd::InitWindow; workers and the hook reach the window through it.
 HWND GetMainWindowHandle();
@@ -30,7 +35,7 @@ int DpiForMonitorSize(int width, int height);
 // Opens the keyboard (0) or mouse (1) page of the Windows control panel; thread procedure.
 DWORD WINAPI OpenSystemDeviceSettingsThread(LPVOID which);
 
-class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::CWebBrowserEventHandler {
+class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::CWebBrowserEventHandler, public IDevicePageHost {
 public:
     CMainWnd();
     ~CMainWnd() override;
@@ -85,8 +90,20 @@ public:
     int GetLanguageIndex() const { return m_languageIndex; }
     const ThreadSlot& GetThreadSlot(int index) const { return m_threads[index]; }
     const std::vector<DeviceInterfaceInfo>& GetInterfaceSlots() const { return m_interfaceSlots; }
+    DeviceSlotLists& DeviceSlots() { return m_deviceSlots; }
+    DevicePages& Pages();
     HWND GetUpdateWindow() const { return m_hUpdateWnd; }
     void SetUpdateWindow(HWND hwnd) { m_hUpdateWnd = hwnd; }
+
+    // --- what the device pages need of the main window ---
+    HWND MainWindowHandle() override;
+    DuiLib::CPaintManagerUI& PaintManager() override;
+    DuiLib::IDialogBuilderCallback* BuilderCallback() override;
+    void WriteDeviceIndexSetting(int modelIndex) override;
+    bool IsKeySaveIdle() override;
+    void EndKeyCapture() override;
+    HWND SettingsWindow() override;
+    HWND MessageBoxWindow() override;
 
     DUI_DECLARE_MESSAGE_MAP()
 
@@ -237,6 +254,8 @@ protected:
 
     std::vector<DeviceInterfaceInfo> m_interfaceSlots;
     std::vector<int> m_idSlots;  // rows of the id-slot table, filled by the discovery work
+    DeviceSlotLists m_deviceSlots;  // the discovery thread's interface and id slots
+    std::unique_ptr<DevicePages> m_devicePages;
 
     HWND m_hSetWnd = nullptr;
     HWND m_hAboutWnd = nullptr;

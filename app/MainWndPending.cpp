@@ -22,7 +22,6 @@ unsigned __stdcall WaitForStop(void* argument)
 
 }  // namespace
 
-ThreadProc CMainWnd::DeviceScanProc() { return WaitForStop; }
 ThreadProc CMainWnd::LightSyncProc() { return WaitForStop; }
 
 void CMainWnd::OnItemActivate(TNotifyUI& msg)
@@ -74,9 +73,6 @@ void CMainWnd::SetKeyCapture(bool) {}
 void CMainWnd::CloseHelperWindows() {}
 
 // Devices, firmware, tips, child windows.
-void CMainWnd::OnDeviceArrived(WPARAM, LPARAM) {}
-void CMainWnd::OnDeviceRemoved(WPARAM, LPARAM) {}
-void CMainWnd::OnDevicePresence(WPARAM, LPARAM) {}
 void CMainWnd::ShowFirmwareInfo(int) {}
 void CMainWnd::CheckFirmwareUpdate() {}
 void CMainWnd::ShowModifyTip(WPARAM) {}
@@ -108,9 +104,7 @@ void CMainWnd::WriteWindowHandleSetting() {}
 void CMainWnd::SetLanguageOptionText(const CDuiString&) {}
 void CMainWnd::RefillPageKeyLists(int) {}
 
-// Device pages: none exist yet.
-int CMainWnd::CurrentDeviceModelIndex() { return -1; }
-CControlUI* CMainWnd::FindDeviceOption(int) { return nullptr; }
+// Device pages.
 int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
 {
     auto* tabs = static_cast<CContainerUI*>(
@@ -118,18 +112,7 @@ int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
                                                      : nullptr);
     return tabs != nullptr && option != nullptr ? tabs->GetItemIndex(option) : -1;
 }
-void CMainWnd::ShowDevicePage(int, int, int) {}
-int CMainWnd::CountConnectedDevices() { return 0; }
 void CMainWnd::MarkPagesInBackground(int) {}
-void CMainWnd::CreateKeyboardPage(int, int) {}
-void CMainWnd::CreateMousePage(int, int) {}
-void CMainWnd::CreateMousePadPage(int, int) {}
-void CMainWnd::CreateHeadsetPage(int, int) {}
-void CMainWnd::DestroyKeyboardPage(int, int) {}
-void CMainWnd::DestroyMousePage(int, int) {}
-void CMainWnd::DestroyMousePadPage(int, int) {}
-void CMainWnd::DestroyHeadsetPage(int, int) {}
-int CMainWnd::FindInterfaceRow(int, int, int, int, int) { return -1; }
 
 // Macro recording and editing.
 void CMainWnd::StartMacroRecording(int, int) {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "duilib/UIlib.h"
+#include "link/device/TolvarenUSBDevice.h"
 
 #define KESTRO_PENDING_CONTROL(ClassName, BaseClass, ClassText)                        \
     class ClassName : public DuiLib::BaseClass {                                        \
@@ -32,8 +33,6 @@ KESTRO_PENDING_CONTROL(CCustomEditUI, CEditUI, "CCustomEditUI")
 KESTRO_PENDING_CONTROL(CHorizontalLayoutOptionUI, CHorizontalLayoutUI, "HorizontalLayoutOptionUI")
 
 // Device tab, power panel and configuration panels.
-KESTRO_PENDING_CONTROL(CDeviceOptionUI, CHorizontalLayoutUI, "DeviceOption")
-KESTRO_PENDING_CONTROL(CMpDevicePowerUI, CHorizontalLayoutUI, "MpDevicePower")
 KESTRO_PENDING_CONTROL(CDeviceProfileUI, CHorizontalLayoutUI, "DeviceProfileUI")
 KESTRO_PENDING_CONTROL(CLightControlUI, CHorizontalLayoutUI, "LightControlUI")
 KESTRO_PENDING_CONTROL(CKeySetControlUI, CHorizontalLayoutUI, "KeySetControlUI")
@@ -48,11 +47,17 @@ KESTRO_PENDING_CONTROL(CMacroNameControlUI, CHorizontalLayoutUI, "MacroNameContr
 KESTRO_PENDING_CONTROL(CShootControlUI, CHorizontalLayoutUI, "ShootControlUI")
 
 // Device pages and headset panels.
-KESTRO_PENDING_CONTROL(CTolvarenUSBDevice, CHorizontalLayoutUI, "TolvarenUSBDevice")
-KESTRO_PENDING_CONTROL(CTolvarenKeyboardDevice, CHorizontalLayoutUI, "TolvarenUSBDevice")
-KESTRO_PENDING_CONTROL(CTolvarenMouseDevice, CHorizontalLayoutUI, "TolvarenUSBDevice")
-KESTRO_PENDING_CONTROL(CTolvarenMousePadDevice, CHorizontalLayoutUI, "TolvarenUSBDevice")
-KESTRO_PENDING_CONTROL(CTolvarenHS7719Device, CHorizontalLayoutUI, "TolvarenUSBDevice")
+// Device pages: the base page until the device classes land.
+#define KESTRO_PENDING_DEVICE_PAGE(ClassName)                                   \
+    class ClassName : public ::CTolvarenUSBDevice {                             \
+    public:                                                                     \
+        static DuiLib::CControlUI* CreateControl() { return new ClassName; }    \
+    };
+KESTRO_PENDING_DEVICE_PAGE(CTolvarenKeyboardDevice)
+KESTRO_PENDING_DEVICE_PAGE(CTolvarenMouseDevice)
+KESTRO_PENDING_DEVICE_PAGE(CTolvarenMousePadDevice)
+KESTRO_PENDING_DEVICE_PAGE(CTolvarenHS7719Device)
+#undef KESTRO_PENDING_DEVICE_PAGE
 KESTRO_PENDING_CONTROL(CMagicControlUI, CHorizontalLayoutUI, "MagicControlUI")
 KESTRO_PENDING_CONTROL(CVoice7719ControlUI, CHorizontalLayoutUI, "Voice7719ControlUI")
 

@@ -461,9 +461,17 @@ TEST_F(MainWindow, ClicksAndWheelCloseTheDropDownLists)
 {
     const std::vector<std::string> all = {"CloseDropDown1", "CloseDropDown2", "CloseDropDown3", "CloseDropDown4",
                                           "ShowLanguageList(0)"};
+    // Every model's tab exists from start-up; the row is emptied for the no-tab case and filled again.
+    auto* tabs = static_cast<CContainerUI*>(Find(_T("device_select_layout"))->GetInterface(_T("Container")));
+    std::vector<CControlUI*> deviceTabs;
+    while (tabs->GetCount() > 0) {
+        deviceTabs.push_back(tabs->GetItemAt(0));
+        tabs->RemoveAt(0, true);
+    }
     Send(WM_LBUTTONDOWN, 0, MAKELPARAM(600, 400));
     Send(WM_LBUTTONUP, 0, MAKELPARAM(600, 400));
     EXPECT_TRUE(DropDownCloses(*window).empty()) << "no device tab: a left click closes nothing";
+    for (CControlUI* deviceTab : deviceTabs) tabs->Add(deviceTab);
 
     window->calls.clear();
     Send(WM_RBUTTONDOWN, 0, MAKELPARAM(600, 400));
@@ -480,7 +488,6 @@ TEST_F(MainWindow, ClicksAndWheelCloseTheDropDownLists)
                                                                  "CloseDropDown3", "CloseDropDown4"}))
         << "the wheel closes the mouse page's lists whatever the flags and leaves the language list";
 
-    auto* tabs = static_cast<CContainerUI*>(Find(_T("device_select_layout"))->GetInterface(_T("Container")));
     CControlUI* tab = new CControlUI();
     tabs->Add(tab);
     window->SetOutsideFlags(1);
