@@ -1,11 +1,13 @@
 #include "ProgramProcess.h"
 
+#include <cwchar>
 #include <vector>
 
 namespace {
 
 struct WindowSearch {
     DWORD processId;
+    const wchar_t* className;
     HWND found;
 };
 
@@ -14,7 +16,11 @@ BOOL CALLBACK MatchProcessWindow(HWND hwnd, LPARAM param)
     auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(hwnd, &owner);
-    if (owner == search->processId && IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER) == nullptr) {
+    if (owner != search->processId || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER) != nullptr)
+        return TRUE;
+    wchar_t className[64] = {};
+    GetClassNameW(hwnd, className, 64);
+    if (!search->className || wcscmp(className, search->className) == 0) {
         search->found = hwnd;
         return FALSE;
     }
@@ -59,11 +65,11 @@ bool ProgramProcess::Start(const std::wstring& relativePath)
                           folder.c_str(), &startup, &info_) != FALSE;
 }
 
-HWND ProgramProcess::WaitForWindow(DWORD timeoutMs) const
+HWND ProgramProcess::WaitForWindow(DWORD timeoutMs, const wchar_t* className) const
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     do {
-        WindowSearch search = {info_.dwProcessId, nullptr};
+        WindowSearch search = {info_.dwProcessId, className, nullptr};
         EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;

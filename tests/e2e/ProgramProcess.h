@@ -13,8 +13,9 @@ public:
 
     // Starts <program folder>\relativePath; the program folder comes from KESTRO_DIST_DIR.
     bool Start(const std::wstring& relativePath);
-    // Waits until the process owns a visible top-level window; returns it or nullptr on time-out.
-    HWND WaitForWindow(DWORD timeoutMs) const;
+    // Waits until the process owns a visible top-level window (of the given class, when one is named);
+    // returns it, or nullptr on time-out or when the process ends first.
+    HWND WaitForWindow(DWORD timeoutMs, const wchar_t* className = nullptr) const;
     // Waits for the process to end; returns its exit code, or STILL_ACTIVE on time-out.
     DWORD WaitForExit(DWORD timeoutMs) const;
     DWORD Id() const { return info_.dwProcessId; }

@@ -14,38 +14,6 @@
 
 namespace {
 
-struct MainWindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchMainWindow(HWND hwnd, LPARAM param)
-{
-    auto* search = reinterpret_cast<MainWindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    wchar_t className[32] = {};
-    GetClassNameW(hwnd, className, 32);
-    if (owner == search->processId && wcscmp(className, L"MainWnd") == 0 && IsWindowVisible(hwnd)) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForMainWindow(const ProgramProcess& program, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    do {
-        MainWindowSearch search = {program.Id(), nullptr};
-        EnumWindows(MatchMainWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(50);
-    } while (GetTickCount64() < deadline);
-    return nullptr;
-}
-
 std::wstring LogPath()
 {
     wchar_t folder[MAX_PATH] = {};
@@ -114,7 +82,7 @@ TEST(KestroShell, RunsAsOneDrawnInstanceAndEndsCleanly)
 
     ProgramProcess kestro;
     ASSERT_TRUE(kestro.Start(L"Kestro.exe")) << "could not start Kestro, error " << GetLastError();
-    HWND window = WaitForMainWindow(kestro, 20000);
+    HWND window = kestro.WaitForWindow(20000, L"MainWnd");
     ASSERT_NE(window, nullptr) << "no main window appeared";
 
     RECT rc;
@@ -138,7 +106,7 @@ TEST(KestroShell, RunsAsOneDrawnInstanceAndEndsCleanly)
     ProgramProcess second;
     ASSERT_TRUE(second.Start(L"Kestro.exe"));
     EXPECT_EQ(second.WaitForExit(15000), 0u);
-    EXPECT_EQ(WaitForMainWindow(second, 0), nullptr);
+    EXPECT_EQ(second.WaitForWindow(0, L"MainWnd"), nullptr);
 
     // The running instance noted the activation in its log.
     const ULONGLONG deadline = GetTickCount64() + 5000;
