@@ -211,11 +211,97 @@ void KestroIdleCpu()
     CloseHandle(simulator.hProcess);
 }
 
+
+DWORD SelectedDeviceIndex()
+{
+    DWORD value = 0xFFFFFFFF;
+    DWORD size = sizeof(value);
+    RegGetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", L"IvraDeviceIndex", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+void ForgetSelectedDevice()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    const DWORD none = 0xFFFFFFFF;
+    RegSetValueExW(key, L"IvraDeviceIndex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&none), sizeof(none));
+    RegCloseKey(key);
+}
+
+bool RunAndWait(const std::wstring& commandLine)
+{
+    PROCESS_INFORMATION process = {};
+    if (!Start(commandLine, process)) return false;
+    WaitForSingleObject(process.hProcess, 20000);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode == 0;
+}
+
+// A mouse plugged into simhid.exe until Kestro.exe shows and selects its tab, which records the mouse's model
+// as the selected device.
+void KestroPlugToTab()
+{
+    const std::wstring folder = ProgramFolder();
+    const std::wstring kestro = folder + L"Kestro.exe";
+    const std::wstring simhid = folder + L"..\\i686\\sim\\simhid.exe";
+    if (GetFileAttributesW(kestro.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesW(simhid.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    const std::wstring pipe = L"kestro-discovery-bench-tab";
+    PROCESS_INFORMATION simulator = {}, program = {};
+    if (!Start(L"\"" + simhid + L"\" --empty --pipe " + pipe, simulator)) return;
+    SetEnvironmentVariableW(L"KESTRO_SIM_BUS", pipe.c_str());
+    Sleep(1000);
+    ForgetSelectedDevice();
+    const std::wstring control = L"\"" + simhid + L"\" ctl --pipe " + pipe + L" ";
+    if (Start(L"\"" + kestro + L"\"", program)) {
+        Sleep(5000);
+        std::vector<double> times;
+        for (int round = 0; round < 5; ++round) {
+            const bool added = round == 0 ? RunAndWait(control + L"add mouse mouse model=7 receiver=0")
+                                          : RunAndWait(control + L"plug mouse");
+            if (!added) break;
+            LARGE_INTEGER frequency, start, now;
+            QueryPerformanceFrequency(&frequency);
+            QueryPerformanceCounter(&start);
+            double elapsed = 0;
+            while (SelectedDeviceIndex() != 7 && elapsed < 5000) {
+                Sleep(1);
+                QueryPerformanceCounter(&now);
+                elapsed = (now.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
+            }
+            times.push_back(elapsed);
+            RunAndWait(control + L"unplug mouse");
+            ForgetSelectedDevice();
+            Sleep(500);
+        }
+        if (!times.empty()) {
+            std::sort(times.begin(), times.end());
+            std::printf("Kestro.exe plug to tab shown (after simhid.exe took the plug): median %.0f ms, max %.0f ms\n",
+                        times[times.size() / 2], times.back());
+        }
+        TerminateProcess(program.hProcess, 0);
+        CloseHandle(program.hThread);
+        CloseHandle(program.hProcess);
+    }
+    RunAndWait(control + L"quit");
+    TerminateProcess(simulator.hProcess, 0);
+    CloseHandle(simulator.hThread);
+    CloseHandle(simulator.hProcess);
+}
+
 }  // namespace
 
 int wmain()
 {
     PlugToArrival();
     KestroIdleCpu();
+    KestroPlugToTab();
     return 0;
 }
