@@ -18,6 +18,30 @@ USHORT mainItemBits(const ReportField& f)
 
 uint16_t usageCount(const ReportField& f) { return static_cast<uint16_t>(f.usageMax - f.usageMin + 1); }
 
+// The members button and value capabilities share.
+template <typename Caps>
+void describeCommon(Caps& c, const ReportField& f, uint16_t collectionIndex, const LinkCollection& collection,
+                    bool isRange, USHORT firstIndex, uint16_t indices)
+{
+    c.UsagePage = f.usagePage;
+    c.ReportID = f.reportId;
+    c.BitField = mainItemBits(f);
+    c.LinkCollection = collectionIndex;
+    c.LinkUsage = collection.usage;
+    c.LinkUsagePage = collection.usagePage;
+    c.IsRange = isRange;
+    c.IsAbsolute = f.isAbsolute;
+    if (isRange) {
+        c.Range.UsageMin = f.usageMin;
+        c.Range.UsageMax = f.usageMax;
+        c.Range.DataIndexMin = firstIndex;
+        c.Range.DataIndexMax = static_cast<USHORT>(firstIndex + indices - 1);
+    } else {
+        c.NotRange.Usage = f.usageMin;
+        c.NotRange.DataIndex = firstIndex;
+    }
+}
+
 }  // namespace
 
 uint32_t extractBits(const uint8_t* report, uint32_t bitOffset, uint16_t bitSize)
@@ -53,35 +77,14 @@ ParsedLayout::ParsedLayout(const ReportLayout& layout) : layout_(layout)
 
         if (f.isButton) {
             HIDP_BUTTON_CAPS c{};
-            c.UsagePage = f.usagePage;
-            c.ReportID = f.reportId;
-            c.BitField = mainItemBits(f);
-            c.LinkCollection = collectionIndex;
-            c.LinkUsage = collection.usage;
-            c.LinkUsagePage = collection.usagePage;
-            c.IsRange = f.isRange || f.usageMin != f.usageMax;
-            c.IsAbsolute = f.isAbsolute;
-            if (c.IsRange) {
-                c.Range.UsageMin = f.usageMin;
-                c.Range.UsageMax = f.usageMax;
-                c.Range.DataIndexMin = firstIndex;
-                c.Range.DataIndexMax = static_cast<USHORT>(firstIndex + indices - 1);
-            } else {
-                c.NotRange.Usage = f.usageMin;
-                c.NotRange.DataIndex = firstIndex;
-            }
+            // A button field of several usages is a range even when the descriptor listed them one by one.
+            describeCommon(c, f, collectionIndex, collection, f.isRange || f.usageMin != f.usageMax, firstIndex,
+                           indices);
             buttonCaps_[kind].push_back(c);
             buttonPlace_[kind].push_back(place);
         } else {
             HIDP_VALUE_CAPS c{};
-            c.UsagePage = f.usagePage;
-            c.ReportID = f.reportId;
-            c.BitField = mainItemBits(f);
-            c.LinkCollection = collectionIndex;
-            c.LinkUsage = collection.usage;
-            c.LinkUsagePage = collection.usagePage;
-            c.IsRange = f.isRange;
-            c.IsAbsolute = f.isAbsolute;
+            describeCommon(c, f, collectionIndex, collection, f.isRange, firstIndex, indices);
             c.HasNull = f.hasNull;
             c.BitSize = f.bitSize;
             c.ReportCount = f.reportCount;
@@ -91,15 +94,6 @@ ParsedLayout::ParsedLayout(const ReportLayout& layout) : layout_(layout)
             c.LogicalMax = f.logicalMax;
             c.PhysicalMin = f.physicalMin;
             c.PhysicalMax = f.physicalMax;
-            if (c.IsRange) {
-                c.Range.UsageMin = f.usageMin;
-                c.Range.UsageMax = f.usageMax;
-                c.Range.DataIndexMin = firstIndex;
-                c.Range.DataIndexMax = static_cast<USHORT>(firstIndex + indices - 1);
-            } else {
-                c.NotRange.Usage = f.usageMin;
-                c.NotRange.DataIndex = firstIndex;
-            }
             valueCaps_[kind].push_back(c);
             valuePlace_[kind].push_back(place);
         }
