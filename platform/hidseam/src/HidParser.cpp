@@ -60,6 +60,16 @@ NTSTATUS findValue(const ParsedLayout& parsed, HIDP_REPORT_TYPE type, USAGE usag
     return elsewhere ? HIDP_STATUS_INCOMPATIBLE_REPORT_ID : HIDP_STATUS_USAGE_NOT_FOUND;
 }
 
+// As findValue, for a usage that holds one value: a value array is read with HidP_GetUsageValueArray.
+NTSTATUS findSingleValue(const ParsedLayout& parsed, HIDP_REPORT_TYPE type, USAGE usagePage, USHORT linkCollection,
+                         USAGE usage, const CHAR* report, ULONG reportLength, const CapPlacement** found)
+{
+    const NTSTATUS status = findValue(parsed, type, usagePage, linkCollection, usage, report, reportLength, found);
+    if (status != HIDP_STATUS_SUCCESS) return status;
+    const CapPlacement& place = **found;
+    return !place.field->isRange && place.reportCount > 1 ? HIDP_STATUS_IS_VALUE_ARRAY : HIDP_STATUS_SUCCESS;
+}
+
 uint32_t valueOf(const CapPlacement& place, USAGE usage, const CHAR* report)
 {
     const uint32_t index = place.field->isRange ? usage - place.field->usageMin : 0;
@@ -211,9 +221,9 @@ NTSTATUS NTAPI HidSeam_HidP_GetUsageValue(HIDP_REPORT_TYPE reportType, USAGE usa
     if (auto parsed = SeamState::instance().preparsed(preparsedData)) {
         if (!usageValue) return HIDP_STATUS_NULL;
         const CapPlacement* place = nullptr;
-        NTSTATUS status = findValue(*parsed, reportType, usagePage, linkCollection, usage, report, reportLength, &place);
+        NTSTATUS status =
+            findSingleValue(*parsed, reportType, usagePage, linkCollection, usage, report, reportLength, &place);
         if (status != HIDP_STATUS_SUCCESS) return status;
-        if (!place->field->isRange && place->reportCount > 1) return HIDP_STATUS_IS_VALUE_ARRAY;
         *usageValue = valueOf(*place, usage, report);
         return HIDP_STATUS_SUCCESS;
     }
@@ -228,9 +238,9 @@ NTSTATUS NTAPI HidSeam_HidP_GetScaledUsageValue(HIDP_REPORT_TYPE reportType, USA
     if (auto parsed = SeamState::instance().preparsed(preparsedData)) {
         if (!usageValue) return HIDP_STATUS_NULL;
         const CapPlacement* place = nullptr;
-        NTSTATUS status = findValue(*parsed, reportType, usagePage, linkCollection, usage, report, reportLength, &place);
+        NTSTATUS status =
+            findSingleValue(*parsed, reportType, usagePage, linkCollection, usage, report, reportLength, &place);
         if (status != HIDP_STATUS_SUCCESS) return status;
-        if (!place->field->isRange && place->reportCount > 1) return HIDP_STATUS_IS_VALUE_ARRAY;
         const hidseam::ReportField& f = *place->field;
         *usageValue = 0;
         // Scaling needs a proper logical and physical range; a field without a physical range has none.
