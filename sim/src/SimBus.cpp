@@ -313,14 +313,13 @@ void SimBus::write(uint64_t handleId, uint64_t writeToken, const Bytes& report)
 }
 
 template <typename Handler>
-uint32_t SimBus::requestLocked(uint64_t handleId, const char* event, Handler handler)
+uint32_t SimBus::requestLocked(uint64_t handleId, const char* event, const Bytes& report, Handler handler)
 {
     const OpenHandle* handle = handleLocked(handleId);
     if (!handle) return kErrorDeviceNotConnected;
     Slot* slot = slotLocked(handle->device);
-    Bytes traced;
-    const uint32_t error = handler(*slot->device, handle->interfaceIndex, traced);
-    recordLocked(slot->device->name(), static_cast<int>(handle->interfaceIndex), event, traced, error);
+    const uint32_t error = handler(*slot->device, handle->interfaceIndex);
+    recordLocked(slot->device->name(), static_cast<int>(handle->interfaceIndex), event, report, error);
     finishHandlerLocked(*slot);
     return error;
 }
@@ -328,39 +327,29 @@ uint32_t SimBus::requestLocked(uint64_t handleId, const char* event, Handler han
 uint32_t SimBus::getFeature(uint64_t handleId, Bytes& report)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return requestLocked(handleId, "get-feature", [&](SimDevice& d, size_t i, Bytes& traced) {
-        const uint32_t error = d.onGetFeature(i, report);
-        traced = report;
-        return error;
-    });
+    return requestLocked(handleId, "get-feature", report,
+                         [&](SimDevice& d, size_t i) { return d.onGetFeature(i, report); });
 }
 
 uint32_t SimBus::setFeature(uint64_t handleId, const Bytes& report)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return requestLocked(handleId, "set-feature", [&](SimDevice& d, size_t i, Bytes& traced) {
-        traced = report;
-        return d.onSetFeature(i, report);
-    });
+    return requestLocked(handleId, "set-feature", report,
+                         [&](SimDevice& d, size_t i) { return d.onSetFeature(i, report); });
 }
 
 uint32_t SimBus::getInputReport(uint64_t handleId, Bytes& report)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return requestLocked(handleId, "get-input", [&](SimDevice& d, size_t i, Bytes& traced) {
-        const uint32_t error = d.onGetInputReport(i, report);
-        traced = report;
-        return error;
-    });
+    return requestLocked(handleId, "get-input", report,
+                         [&](SimDevice& d, size_t i) { return d.onGetInputReport(i, report); });
 }
 
 uint32_t SimBus::setOutputReport(uint64_t handleId, const Bytes& report)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return requestLocked(handleId, "set-output", [&](SimDevice& d, size_t i, Bytes& traced) {
-        traced = report;
-        return d.onSetOutputReport(i, handleId, report);
-    });
+    return requestLocked(handleId, "set-output", report,
+                         [&](SimDevice& d, size_t i) { return d.onSetOutputReport(i, handleId, report); });
 }
 
 uint32_t SimBus::describe(uint64_t handleId, hidseam::InterfaceDescription* description)

@@ -113,9 +113,9 @@ private:
                       uint32_t error = 0, std::string text = std::string());
     void runTimer();
     void finishHandlerLocked(Slot& slot);
-    // Runs a HidD_* request of a handle against its device and traces it.
+    // Runs a HidD_* request of a handle against its device and traces `report` as the handler left it.
     template <typename Handler>
-    uint32_t requestLocked(uint64_t handleId, const char* event, Handler handler);
+    uint32_t requestLocked(uint64_t handleId, const char* event, const Bytes& report, Handler handler);
 
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<Slot>> slots_;  // in enumeration order
