@@ -59,6 +59,15 @@ bool EndsRun(int offerResult)
     return offerResult == kOfferWriteFailed || offerResult == kOfferNoResponse || offerResult == kOfferUnknownStatus;
 }
 
+// Offers an image within a pass. kUpdateOk (0) with the device's answer in `offer`, or the result that ends the run.
+int OfferInPass(IUpdater& updater, const CfuImage& image, int& offer)
+{
+    if (image.offerLength == 0)
+        return kUpdateEmptyOffer;
+    offer = OfferImage(updater, image);
+    return EndsRun(offer) ? OfferFailure(offer) : kUpdateOk;
+}
+
 }  // namespace
 
 int CheckComponentMode(int componentId, int engineMode)
@@ -78,9 +87,9 @@ int UpdateFlowControl::Run(const ImageRefs& images, uint8_t)
         return kUpdateImageCount;
     const CfuImage& image = *images[0];
     for (int offers = 0; offers < kMaxOfferPasses; ++offers) {
-        if (image.offerLength == 0)
-            return kUpdateEmptyOffer;
-        int offer = OfferImage(m_updater, image);
+        int offer = 0;
+        if (int ended = OfferInPass(m_updater, image, offer))
+            return ended;
         switch (offer) {
         case kOfferAccepted: {
             int payload = SendImagePayload(m_updater, image);
@@ -91,10 +100,7 @@ int UpdateFlowControl::Run(const ImageRefs& images, uint8_t)
         case kOfferRejected:
         case kOfferBusy:
             return kUpdatePlainRefused;
-        case kOfferWriteFailed:
-        case kOfferNoResponse:
-            return OfferFailure(offer);
-        default:   // not supported or an unknown status
+        default:   // not supported, or an answer outside the protocol
             return kUpdateOfferUnknownStatus;
         }
     }
@@ -110,11 +116,9 @@ int UpdateFlowControlDualB::Run(const ImageRefs& images, uint8_t)
         bool accepted = false;
         for (size_t i = 0; i < images.size(); ++i) {
             const CfuImage& image = *images[i];
-            if (image.offerLength == 0)
-                return kUpdateEmptyOffer;
-            int offer = OfferImage(m_updater, image);
-            if (EndsRun(offer))
-                return OfferFailure(offer);
+            int offer = 0;
+            if (int ended = OfferInPass(m_updater, image, offer))
+                return ended;
             if (offer == kOfferAccepted || offer == kOfferNotSupported) {
                 if (offer == kOfferAccepted) {
                     accepted = true;
@@ -149,11 +153,9 @@ int UpdateFlowControlSingleB::SendImages(const ImageRefs& images, size_t count)
     for (int pass = 0; pass < kMaxOfferPasses; ++pass) {
         for (size_t i = 0; i < count; ++i) {
             const CfuImage& image = *images[i];
-            if (image.offerLength == 0)
-                return kUpdateEmptyOffer;
-            int offer = OfferImage(m_updater, image);
-            if (EndsRun(offer))
-                return OfferFailure(offer);
+            int offer = 0;
+            if (int ended = OfferInPass(m_updater, image, offer))
+                return ended;
             if (offer == kOfferAccepted) {
                 progressed = accepted = true;
                 m_updater.ReportOfferAccepted(image.OfferTag());
@@ -197,11 +199,9 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
                 markDone(i);
                 continue;
             }
-            if (image.offerLength == 0)
-                return kUpdateEmptyOffer;
-            int offer = OfferImage(m_updater, image);
-            if (EndsRun(offer))
-                return OfferFailure(offer);
+            int offer = 0;
+            if (int ended = OfferInPass(m_updater, image, offer))
+                return ended;
             if (offer == kOfferAccepted) {
                 progressed = accepted = true;
                 acceptedTags.push_back(tag);
