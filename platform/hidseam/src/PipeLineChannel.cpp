@@ -3,20 +3,39 @@
 
 namespace hidseam::pipe {
 
-LineChannel::LineChannel(HANDLE pipe) : pipe_(pipe), readEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+LineChannel::LineChannel(HANDLE pipe)
+    : pipe_(pipe),
+      readEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      closeEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+}
 
 LineChannel::~LineChannel()
 {
     close();
     ::CloseHandle(pipe_);
     ::CloseHandle(readEvent_);
+    ::CloseHandle(closeEvent_);
 }
 
 void LineChannel::close()
 {
     closed_ = true;
+    // The event also ends a transfer issued just after the cancel below, which the cancel cannot reach.
+    ::SetEvent(closeEvent_);
     ::CancelIoEx(pipe_, nullptr);
     ::DisconnectNamedPipe(pipe_);  // server end; fails harmlessly on a client end
+}
+
+bool LineChannel::finish(OVERLAPPED& ov, DWORD& done, HANDLE stop)
+{
+    HANDLE waits[3] = {ov.hEvent, closeEvent_, stop};
+    if (::WaitForMultipleObjects(stop ? 3 : 2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        ::CancelIoEx(pipe_, &ov);
+        ::GetOverlappedResult(pipe_, &ov, &done, TRUE);
+        return false;
+    }
+    return ::GetOverlappedResult(pipe_, &ov, &done, FALSE) != FALSE;
 }
 
 bool LineChannel::readLine(std::string& line, HANDLE stop)
@@ -36,23 +55,8 @@ bool LineChannel::readLine(std::string& line, HANDLE stop)
         ::ResetEvent(readEvent_);
         DWORD got = 0;
         if (!::ReadFile(pipe_, buffer, sizeof buffer, &got, &ov)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_MORE_DATA) {
-                // Byte-mode pipes do not report this; treat as data.
-            } else if (error != ERROR_IO_PENDING) {
-                return false;
-            } else {
-                HANDLE waits[2] = {readEvent_, stop};
-                const DWORD which = ::WaitForMultipleObjects(stop ? 2 : 1, waits, FALSE, INFINITE);
-                if (which != WAIT_OBJECT_0) {
-                    ::CancelIoEx(pipe_, &ov);
-                    ::GetOverlappedResult(pipe_, &ov, &got, TRUE);
-                    return false;
-                }
-                if (!::GetOverlappedResult(pipe_, &ov, &got, FALSE)) return false;
-            }
+            if (::GetLastError() != ERROR_IO_PENDING || !finish(ov, got, stop)) return false;
         }
-        if (got == 0) continue;
         pending_.append(buffer, got);
     }
 }
@@ -61,17 +65,17 @@ bool LineChannel::writeLine(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(writeMutex_);
     if (closed_) return false;
-    std::string data = line;
-    data += '\n';
+    const std::string data = line + '\n';
     OVERLAPPED ov{};
     ov.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!ov.hEvent) return false;
     size_t sent = 0;
     bool ok = true;
     while (ok && sent < data.size()) {
         DWORD done = 0;
         ::ResetEvent(ov.hEvent);
         if (!::WriteFile(pipe_, data.data() + sent, static_cast<DWORD>(data.size() - sent), &done, &ov)) {
-            if (::GetLastError() != ERROR_IO_PENDING || !::GetOverlappedResult(pipe_, &ov, &done, TRUE)) ok = false;
+            if (::GetLastError() != ERROR_IO_PENDING || !finish(ov, done, nullptr)) ok = false;
         }
         sent += done;
         if (ok && done == 0) ok = false;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -25,11 +26,15 @@ public:
     void close();
 
 private:
+    // Waits for an overlapped transfer; a close or `stop` cancels it. False when it failed or was cancelled.
+    bool finish(OVERLAPPED& ov, DWORD& done, HANDLE stop);
+
     HANDLE pipe_;
     HANDLE readEvent_;
+    HANDLE closeEvent_;  // set by close(), for a reader or writer that is waiting
     std::mutex writeMutex_;
     std::string pending_;
-    bool closed_ = false;
+    std::atomic<bool> closed_{false};
 };
 
 }  // namespace hidseam::pipe
