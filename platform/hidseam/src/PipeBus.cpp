@@ -2,6 +2,7 @@
 // over the named pipe that KESTRO_SIM_BUS names. Requests are lines answered by "R" lines;
 // input reports, write completions and unplugs arrive as "E" lines on a reader thread.
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <map>
 #include <thread>
@@ -55,9 +56,9 @@ public:
         std::vector<std::string> reply;
         const uint32_t error = request(head + toUtf8(path), reply);
         if (error != 0) return error;
-        if (reply.size() < 11) return kErrorDeviceNotConnected;
-        const uint64_t id = std::stoull(reply[0]);
-        if (!parseDescription(reply, 1, description)) return kErrorDeviceNotConnected;
+        uint64_t id = 0;
+        if (reply.size() < 11 || !parseNumber(reply[0], id) || !parseDescription(reply, 1, description))
+            return kErrorDeviceNotConnected;
         description->path = path;
         std::lock_guard<std::mutex> lock(mutex_);
         sinks_[id] = sink;
@@ -115,12 +116,28 @@ private:
         std::vector<std::string> payload;
     };
 
+    static bool parseNumber(const std::string& text, uint64_t& value)
+    {
+        char* end = nullptr;
+        value = std::strtoull(text.c_str(), &end, 10);
+        return !text.empty() && *end == '\0';
+    }
+
+    static bool parseHex16(const std::string& text, uint16_t& value)
+    {
+        char* end = nullptr;
+        const unsigned long parsed = std::strtoul(text.c_str(), &end, 16);
+        value = static_cast<uint16_t>(parsed);
+        return !text.empty() && *end == '\0';
+    }
+
+    // A reply the peer got wrong fails the call; it must not throw through the C entry points.
     static bool parseDescription(const std::vector<std::string>& t, size_t at, InterfaceDescription* d)
     {
         if (t.size() < at + 10) return false;
-        d->vendorId = static_cast<uint16_t>(std::stoul(t[at], nullptr, 16));
-        d->productId = static_cast<uint16_t>(std::stoul(t[at + 1], nullptr, 16));
-        d->versionNumber = static_cast<uint16_t>(std::stoul(t[at + 2], nullptr, 16));
+        if (!parseHex16(t[at], d->vendorId) || !parseHex16(t[at + 1], d->productId) ||
+            !parseHex16(t[at + 2], d->versionNumber))
+            return false;
         d->manufacturer = fromUtf8(decodeText(t[at + 3]));
         d->product = fromUtf8(decodeText(t[at + 4]));
         d->serialNumber = fromUtf8(decodeText(t[at + 5]));
@@ -204,27 +221,25 @@ private:
 
     void dispatchLocked(const std::vector<std::string>& t)
     {
-        {
-            if (t[0] == "R" && t.size() >= 3) {
-                auto it = waiters_.find(std::stoull(t[1]));
-                if (it == waiters_.end()) return;
-                it->second->done = true;
-                it->second->error = static_cast<uint32_t>(std::stoul(t[2]));
-                it->second->payload.assign(t.begin() + 3, t.end());
-                waiters_.erase(it);
-                answered_.notify_all();
-            } else if (t[0] == "E" && t.size() >= 3) {
-                auto it = sinks_.find(std::stoull(t[2]));
-                if (it == sinks_.end()) return;
-                if (t[1] == "input" && t.size() >= 4) {
-                    Bytes report;
-                    if (fromHex(t[3], report)) it->second->onInputReport(report);
-                } else if (t[1] == "wdone" && t.size() >= 5) {
-                    it->second->onWriteDone(std::stoull(t[3]), static_cast<uint32_t>(std::stoul(t[4])));
-                } else if (t[1] == "unplug") {
-                    it->second->onUnplugged();
-                    sinks_.erase(it);
-                }
+        if (t[0] == "R" && t.size() >= 3) {
+            auto it = waiters_.find(std::stoull(t[1]));
+            if (it == waiters_.end()) return;
+            it->second->done = true;
+            it->second->error = static_cast<uint32_t>(std::stoul(t[2]));
+            it->second->payload.assign(t.begin() + 3, t.end());
+            waiters_.erase(it);
+            answered_.notify_all();
+        } else if (t[0] == "E" && t.size() >= 3) {
+            auto it = sinks_.find(std::stoull(t[2]));
+            if (it == sinks_.end()) return;
+            if (t[1] == "input" && t.size() >= 4) {
+                Bytes report;
+                if (fromHex(t[3], report)) it->second->onInputReport(report);
+            } else if (t[1] == "wdone" && t.size() >= 5) {
+                it->second->onWriteDone(std::stoull(t[3]), static_cast<uint32_t>(std::stoul(t[4])));
+            } else if (t[1] == "unplug") {
+                it->second->onUnplugged();
+                sinks_.erase(it);
             }
         }
     }
