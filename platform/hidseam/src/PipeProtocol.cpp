@@ -67,7 +67,7 @@ std::string decodeText(const std::string& token)
     if (token == "-") return std::string();
     std::string out;
     for (size_t i = 0; i < token.size(); ++i) {
-        if (token[i] == '%' && i + 2 < token.size() + 0 && hexDigit(token[i + 1]) >= 0 && hexDigit(token[i + 2]) >= 0) {
+        if (token[i] == '%' && i + 2 < token.size() && hexDigit(token[i + 1]) >= 0 && hexDigit(token[i + 2]) >= 0) {
             out += static_cast<char>(hexDigit(token[i + 1]) << 4 | hexDigit(token[i + 2]));
             i += 2;
         } else {
