@@ -5,6 +5,12 @@
 
 namespace sim {
 
+namespace {
+
+constexpr DWORD kAnswerTimeoutMs = 10000;
+
+}  // namespace
+
 std::string sendControl(const std::wstring& pipeName, const std::string& command, DWORD connectTimeoutMs)
 {
     using namespace hidseam::pipe;
@@ -18,8 +24,15 @@ std::string sendControl(const std::wstring& pipeName, const std::string& command
     }
     if (pipe == INVALID_HANDLE_VALUE) return "error no simulator at the pipe";
     LineChannel channel(pipe);
+    // simhid answers at once; a simulator that hangs must not hang its test with it.
+    HANDLE deadline = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    LARGE_INTEGER due;
+    due.QuadPart = -10000LL * kAnswerTimeoutMs;
+    if (deadline) SetWaitableTimer(deadline, &due, 0, nullptr, nullptr, FALSE);
     std::string line;
-    if (!channel.writeLine("1 ctl " + command) || !channel.readLine(line)) return "error the simulator closed the pipe";
+    const bool answered = channel.writeLine("1 ctl " + command) && channel.readLine(line, deadline);
+    if (deadline) CloseHandle(deadline);
+    if (!answered) return "error the simulator closed the pipe or did not answer";
     const auto tokens = splitTokens(line);
     if (tokens.size() < 4 || tokens[0] != "R") return "error bad answer: " + line;
     return decodeText(tokens[3]);
