@@ -245,7 +245,7 @@ TEST(PyreltDialog, StartWithoutDeviceLogsFindNoDevice)
 TEST(DialogLayer, FileDialogFilterAndStringFormatting)
 {
     std::wstring filter = CFileDialog::ConvertFilter(L"FIREWARE (*.bin)|*.bin|All (*.*)|*.*||");
-    EXPECT_EQ(filter.substr(0, 40), std::wstring(L"FIREWARE (*.bin)\0*.bin\0All (*.*)\0*.*\0\0", 40));
+    EXPECT_EQ(filter, std::wstring(L"FIREWARE (*.bin)\0*.bin\0All (*.*)\0*.*\0\0\0\0", 40));
     // Without the closing "||" the list still ends with two zeros.
     std::wstring open = CFileDialog::ConvertFilter(L"Text|*.txt");
     EXPECT_EQ(open, std::wstring(L"Text\0*.txt\0\0", 12));
