@@ -4,6 +4,21 @@
 
 #include <cwchar>
 
+namespace {
+
+// Fills `caps` with up to `count` capabilities from `get`; none when it fails.
+template <typename Caps, typename Getter>
+void ReadCaps(std::vector<Caps>& caps, USHORT count, Getter get)
+{
+    caps.assign(count, Caps{});
+    USHORT got = count;
+    if (count == 0 || get(caps.data(), &got) != HIDP_STATUS_SUCCESS)
+        got = 0;
+    caps.resize(got < count ? got : count);
+}
+
+}  // namespace
+
 HidDevice::HidDevice()
 {
     m_readDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -99,19 +114,12 @@ void HidDevice::FillLayout(HIDP_REPORT_TYPE type, USHORT reportLength, USHORT bu
 {
     layout.buffer.assign(reportLength, 0);
 
-    layout.buttonCaps.assign(buttonCapCount, HIDP_BUTTON_CAPS{});
-    USHORT buttonCaps = buttonCapCount;
-    if (buttonCaps == 0 ||
-        HidP_GetButtonCaps(type, layout.buttonCaps.data(), &buttonCaps, m_descriptor) != HIDP_STATUS_SUCCESS)
-        buttonCaps = 0;
-    layout.buttonCaps.resize(buttonCaps < buttonCapCount ? buttonCaps : buttonCapCount);
-
-    layout.valueCaps.assign(valueCapCount, HIDP_VALUE_CAPS{});
-    USHORT valueCaps = valueCapCount;
-    if (valueCaps == 0 ||
-        HidP_GetValueCaps(type, layout.valueCaps.data(), &valueCaps, m_descriptor) != HIDP_STATUS_SUCCESS)
-        valueCaps = 0;
-    layout.valueCaps.resize(valueCaps < valueCapCount ? valueCaps : valueCapCount);
+    ReadCaps(layout.buttonCaps, buttonCapCount, [&](PHIDP_BUTTON_CAPS caps, PUSHORT count) {
+        return HidP_GetButtonCaps(type, caps, count, m_descriptor);
+    });
+    ReadCaps(layout.valueCaps, valueCapCount, [&](PHIDP_VALUE_CAPS caps, PUSHORT count) {
+        return HidP_GetValueCaps(type, caps, count, m_descriptor);
+    });
 
     size_t valueItems = 0;
     for (const HIDP_VALUE_CAPS& cap : layout.valueCaps) {
