@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "UpdaterTestFiles.h"
 #include "support/UpdateStatus.h"
 
 namespace {
@@ -186,20 +187,6 @@ private:
     bool m_sawVisibleWindow = false;
 };
 
-std::vector<uint8_t> ReadBytes(const std::wstring& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = _wfopen(path.c_str(), L"rb");
-    if (!file)
-        return bytes;
-    uint8_t buffer[8192];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + read);
-    fclose(file);
-    return bytes;
-}
-
 std::vector<uint8_t> FromHex(const std::string& hex)
 {
     std::vector<uint8_t> bytes;
@@ -285,7 +272,7 @@ TEST_F(PyreltProgramTest, HiddenCopyUpdatesTheSimulatedDeviceAndBroadcastsItsPro
     EXPECT_NE(state.find("fw=10009001"), std::string::npos) << state;
 
     // ... and every payload record reached it unchanged.
-    const std::vector<uint8_t> payload = ReadBytes(WinePath(PYRELT_FIRMWARE_DIR "/pyrelt_3395/ImgPacketFile.payload.bin"));
+    const std::vector<uint8_t> payload = ReadFileBytes(WinePath(PYRELT_FIRMWARE_DIR "/pyrelt_3395/ImgPacketFile.payload.bin"));
     ASSERT_EQ(payload.size(), 3705u * 57u);
     std::map<uint32_t, std::vector<uint8_t>> received;
     std::istringstream trace(Control(L"trace"));
