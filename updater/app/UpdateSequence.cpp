@@ -14,14 +14,20 @@ constexpr COLORREF kErrorColour = RGB(255, 0, 0);
 constexpr DWORD kEndedPauseMs = 10000;
 constexpr size_t kDescriptionBufferSize = 1015;
 
-// A failed step: broadcast, standard output and the log in red.
-void ReportStepFailure(CPyreltDlg& dialog, const char* stdoutFormat, const wchar_t* logFormat, int code)
+// A failure: standard output and the log in red.
+void ReportFailure(CPyreltDlg& dialog, const char* stdoutFormat, const wchar_t* logFormat, int code)
 {
-    BroadcastUpdateStatus(UPDATE_STATUS_STEP_FAILED, 0);
     PrintOut(stdoutFormat, code);
     CString text;
     text.Format(logFormat, code);
     dialog.AppendLog(text, kErrorColour);
+}
+
+// A failed update step is broadcast as well; a failed clean-up is not.
+void ReportStepFailure(CPyreltDlg& dialog, const char* stdoutFormat, const wchar_t* logFormat, int code)
+{
+    BroadcastUpdateStatus(UPDATE_STATUS_STEP_FAILED, 0);
+    ReportFailure(dialog, stdoutFormat, logFormat, code);
 }
 
 CfuDeviceConfig SequenceConfig()
@@ -120,18 +126,12 @@ void CPyreltDlg::RunUpdateSequence()
 
     result = CfuUnregisterUpdateStatusCallback(handle);
     if (result != 0) {
-        PrintOut("Unregister update status callback fail, rst %d.", result);
-        CString text;
-        text.Format(L"Unregister update status callback fail, rst %d.\n", result);
-        AppendLog(text, kErrorColour);
+        ReportFailure(*this, "Unregister update status callback fail, rst %d.",
+                      L"Unregister update status callback fail, rst %d.\n", result);
     }
     result = CfuCloseDeviceEndpoint(handle);
-    if (result != 0) {
-        PrintOut("Close device endpoint fail, rst %d.", result);
-        CString text;
-        text.Format(L"Close device endpoint fail, rst %d.\n", result);
-        AppendLog(text, kErrorColour);
-    }
+    if (result != 0)
+        ReportFailure(*this, "Close device endpoint fail, rst %d.", L"Close device endpoint fail, rst %d.\n", result);
     CfuUninitialize();
 
     Sleep(kEndedPauseMs);
