@@ -30,34 +30,37 @@ USHORT CapsCount(const HIDP_CAPS& caps, const CapsKind& kind)
     }
 }
 
+// Appends the report id of every capability `get` returns; false (logged) when the parser fails.
+template <typename Caps, typename Getter>
+bool CollectReportIds(const char* function, HIDP_REPORT_TYPE type, USHORT count, Getter get, std::vector<uint8_t>& ids)
+{
+    std::vector<Caps> found(count);
+    USHORT returned = count;
+    const NTSTATUS status = get(found.data(), &returned);
+    for (USHORT i = 0; i < returned && i < count; ++i)
+        ids.push_back(found[i].ReportID);
+    if (status == HIDP_STATUS_SUCCESS)
+        return true;
+    printf("%s, HIDP_REPORT_TYPE: %d, status: %d\n", function, static_cast<int>(type), static_cast<int>(status));
+    return false;
+}
+
 // Reads the report ids of one capability kind into the entry; false when the parser cannot return them.
 bool FillReportIdList(PHIDP_PREPARSED_DATA preparsed, const CapsKind& kind, USHORT count, HidReportIdList& entry)
 {
     std::vector<uint8_t> ids;
-    NTSTATUS status;
-    if (kind.button) {
-        std::vector<HIDP_BUTTON_CAPS> found(count);
-        USHORT returned = count;
-        status = HidP_GetButtonCaps(kind.type, found.data(), &returned, preparsed);
-        for (USHORT i = 0; i < returned && i < count; ++i)
-            ids.push_back(found[i].ReportID);
-        if (status != HIDP_STATUS_SUCCESS) {
-            printf("HidP_GetButtonCaps, HIDP_REPORT_TYPE: %d, status: %d\n", static_cast<int>(kind.type),
-                   static_cast<int>(status));
-            return false;
-        }
-    } else {
-        std::vector<HIDP_VALUE_CAPS> found(count);
-        USHORT returned = count;
-        status = HidP_GetValueCaps(kind.type, found.data(), &returned, preparsed);
-        for (USHORT i = 0; i < returned && i < count; ++i)
-            ids.push_back(found[i].ReportID);
-        if (status != HIDP_STATUS_SUCCESS) {
-            printf("HidP_GetValueCaps, HIDP_REPORT_TYPE: %d, status: %d\n", static_cast<int>(kind.type),
-                   static_cast<int>(status));
-            return false;
-        }
-    }
+    const bool read =
+        kind.button
+            ? CollectReportIds<HIDP_BUTTON_CAPS>("HidP_GetButtonCaps", kind.type, count,
+                                                 [&](PHIDP_BUTTON_CAPS caps, PUSHORT length) {
+                                                     return HidP_GetButtonCaps(kind.type, caps, length, preparsed);
+                                                 }, ids)
+            : CollectReportIds<HIDP_VALUE_CAPS>("HidP_GetValueCaps", kind.type, count,
+                                                [&](PHIDP_VALUE_CAPS caps, PUSHORT length) {
+                                                    return HidP_GetValueCaps(kind.type, caps, length, preparsed);
+                                                }, ids);
+    if (!read)
+        return false;
     entry.reportType = static_cast<uint32_t>(kind.type);
     entry.capsCount = static_cast<uint16_t>(ids.size());
     std::memcpy(entry.reportIds, ids.data(), std::min<size_t>(ids.size(), sizeof(entry.reportIds)));
