@@ -61,9 +61,11 @@ bool FillReportIdList(PHIDP_PREPARSED_DATA preparsed, const CapsKind& kind, USHO
                                                 }, ids);
     if (!read)
         return false;
+    // The count never exceeds the ids the record holds: a reader walks that many.
+    const size_t kept = std::min<size_t>(ids.size(), sizeof(entry.reportIds));
     entry.reportType = static_cast<uint32_t>(kind.type);
-    entry.capsCount = static_cast<uint16_t>(ids.size());
-    std::memcpy(entry.reportIds, ids.data(), std::min<size_t>(ids.size(), sizeof(entry.reportIds)));
+    entry.capsCount = static_cast<uint16_t>(kept);
+    std::memcpy(entry.reportIds, ids.data(), kept);
     return true;
 }
 
