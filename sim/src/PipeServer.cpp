@@ -1,5 +1,7 @@
 #include "sim/PipeServer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "hidseam/PipeLineChannel.h"
@@ -37,6 +39,9 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
+    // The client went away and the reader ended; stop() then only joins it.
+    bool finished() const { return finished_; }
+
 private:
     class Sink : public hidseam::HandleSink {
     public:
@@ -72,6 +77,7 @@ private:
         for (auto& [id, sink] : sinks_) server_.bus_->close(id);
         sinks_.clear();
         channel_.close();
+        finished_ = true;
     }
 
     bool owns(uint64_t id) const { return sinks_.count(id) != 0; }
@@ -150,6 +156,7 @@ private:
     LineChannel channel_;
     std::thread thread_;
     std::map<uint64_t, std::unique_ptr<Sink>> sinks_;
+    std::atomic<bool> finished_{false};
 };
 
 PipeServer::PipeServer(std::shared_ptr<SimBus> bus, std::wstring pipeName)
@@ -220,10 +227,18 @@ void PipeServer::acceptLoop(HANDLE instance)
         }
         if (ok) {
             auto connection = std::make_shared<Connection>(*this, instance);
+            // Every control command comes on a connection of its own: drop the ended ones here, so that their
+            // threads and pipe handles do not pile up while the simulator runs.
+            std::vector<std::shared_ptr<Connection>> ended;
             {
                 std::lock_guard<std::mutex> lock(connectionsMutex_);
+                auto firstEnded = std::stable_partition(connections_.begin(), connections_.end(),
+                                                        [](const auto& c) { return !c->finished(); });
+                ended.assign(firstEnded, connections_.end());
+                connections_.erase(firstEnded, connections_.end());
                 connections_.push_back(connection);
             }
+            for (auto& c : ended) c->stop();
             connection->start();
         } else {
             ::CloseHandle(instance);
