@@ -2,6 +2,7 @@
 
 #include "link/DebugOutput.h"
 #include "link/TextConvert.h"
+#include "link/device/LightOverlay.h"
 
 #include <cstring>
 #include <mutex>
@@ -103,6 +104,8 @@ void CTolvarenUSBDevice::BindButtons()
             _wcsicmp(prefix.c_str(), L"light_") == 0 && index >= 0 &&
             index < static_cast<int>(m_lightButtons.size())) {
             m_lightButtons[index] = child;
+            if (auto* overlay = static_cast<ILightOverlay*>(child->GetInterface(kLightOverlayInterface)))
+                overlay->SetLightColor(0xFFFFFF, 255, true);
         }
     }
 }
@@ -120,20 +123,6 @@ CControlUI* CTolvarenUSBDevice::GetLightButton(int index) const
 // ---- slots with their base behaviour ----
 
 int CTolvarenUSBDevice::ApplyProfileLighting() { return 0; }
-void CTolvarenUSBDevice::EffectBreathing() {}
-void CTolvarenUSBDevice::EffectBreathingFourColor() {}
-void CTolvarenUSBDevice::EffectStatic() {}
-void CTolvarenUSBDevice::EffectSpectrum() {}
-void CTolvarenUSBDevice::EffectBlink() {}
-void CTolvarenUSBDevice::EffectBlinkFourColor() {}
-
-void CTolvarenUSBDevice::EffectOff()
-{
-    for (auto& value : m_ledValues) value = 0;
-}
-
-void CTolvarenUSBDevice::SendLightFrame() {}
-
 void CTolvarenUSBDevice::SetLedValue(int ledIndex, uint32_t value)
 {
     if (ledIndex >= 0 && ledIndex < static_cast<int>(m_ledValues.size())) m_ledValues[ledIndex] = value;
@@ -169,16 +158,6 @@ void CTolvarenUSBDevice::LoadNameLists() {}
 void CTolvarenUSBDevice::SetKeyMap(std::map<int, int> keyMap)
 {
     m_keyMap = std::move(keyMap);
-}
-
-void CTolvarenUSBDevice::DecayKeyLevel(int, int) {}
-void CTolvarenUSBDevice::MarkPressedKeys() {}
-void CTolvarenUSBDevice::RotateKeyRing(int) {}
-
-void CTolvarenUSBDevice::ClearKeyLevels()
-{
-    std::memset(m_reactiveLevels, 0, sizeof(m_reactiveLevels));
-    std::memset(m_keyRing, 0, sizeof(m_keyRing));
 }
 
 int CTolvarenUSBDevice::GetFunctionPage() { return m_functionPage; }

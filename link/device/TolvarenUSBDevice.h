@@ -15,6 +15,7 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,6 +104,32 @@ public:
     virtual void SelectSecondKey(int keyIndex);
     virtual void OnAudioSpectrum(const int* values, int count);
     virtual void OnAudioData(const int* values, int count);
+
+    // Software lighting shared by the device pages; each call is one step that
+    // rewrites every LED value.
+    // up: value + step, 0 once it reaches limit; down: value - step, limit - step
+    // when that is not below limit.
+    static uint8_t StepPhase(int up, uint8_t limit, uint8_t value, uint8_t step);
+    // One call of the custom light-sequence player.
+    void PlayLightSequence();
+    // Step generators of the sequence players.
+    void SequenceBreathStep(const LightEffectStep& step, uint8_t phase);
+    void SequenceStaticStep(const LightEffectStep& step, uint8_t phase);
+    void SequenceBlinkStep(const LightEffectStep& step, uint8_t phase);
+    void SequenceWaveStep(const LightEffectStep& step, uint8_t phase);
+    void SequenceSpectrumStep(const LightEffectStep& step, uint8_t phase);
+    // One step of the per-key effect layer, and its five effects; with reset
+    // the effects that keep per-LED state start it afresh.
+    void RenderKeyEffects();
+    void KeyEffectBreathing(const std::vector<KeyLightState>& states, bool reset);
+    void KeyEffectStatic(const std::vector<KeyLightState>& states, bool reset);
+    void KeyEffectColorCycle(const std::vector<KeyLightState>& states, bool reset);
+    void KeyEffectBlink(const std::vector<KeyLightState>& states, bool reset);
+    void KeyEffectOff(const std::vector<KeyLightState>& states, bool reset);
+    // Millisecond clock of the timed effects (GetTickCount unless replaced).
+    void SetTickSource(std::function<DWORD()> source) { m_tickSource = std::move(source); }
+    // Pause of the UI thread after a light frame the device did not take.
+    void SetFailedFramePause(DWORD milliseconds) { m_failedFramePauseMs = milliseconds; }
 
     // Set while the main window builds the page.
     void SetDeviceXml(const wchar_t* name) { m_deviceXml = name ? name : L""; }
@@ -231,6 +258,35 @@ protected:
     uint8_t m_reactiveLevels[kReactiveLevelCount] = {};
     uint8_t m_keyRing[kKeyRingSize] = {};
 
+    // Custom-sequence player; reset with the page.
+    struct SequencePlayerState {
+        LightEffectStep step{};
+        uint8_t calls = 0;
+        uint8_t phase = 0;
+        uint8_t breaths = 0;  // breaths of a breathing step, 0..2
+        bool started = false;
+        DWORD stepStart = 0;
+        bool blinkOn = false;
+        DWORD lastBlinkToggle = 0;
+        uint8_t blinkWheelIndex = 0;
+    } m_player;
+
+    // Per-key effect layer, one entry per LED it may drive.
+    struct KeyEffectState {
+        uint8_t breathPhase = 0;
+        uint8_t breathWheelIndex = 0;
+        bool blinkOn = false;
+        DWORD lastBlinkToggle = 0;
+        uint8_t blinkWheelIndex = 0;
+        DWORD blinkHalfPeriod = 0;
+        uint8_t cycleCounter = 0;
+        uint8_t cycleThreshold = 0;
+        uint8_t cycleWheelIndex = 0;
+    } m_keyEffects[kMaxLedCount];
+
+    std::function<DWORD()> m_tickSource = [] { return ::GetTickCount(); };
+    DWORD m_failedFramePauseMs = 200;
+
     LONG m_batteryCapable = 0;
     LONG m_inBackground = 0;
 
@@ -238,6 +294,14 @@ protected:
     DeviceInterfaceInfo m_receiverInterface{};
     int m_lightListIndex = 0;
     AudioLightInfo m_audioLightInfo{};
+
+    DWORD Now() const { return m_tickSource(); }
+    // Every LED takes the same value.
+    void FillLeds(uint32_t value);
+    // Writes LED index when it is inside the LED values.
+    void PutLed(size_t index, uint32_t value);
+    // Steps of the custom sequence the player may use; the caller holds the sequence lock.
+    int UsableStepCount() const;
 
 private:
     // True when the sender is a control inside this page.

@@ -1,0 +1,55 @@
+// One light-frame tick: previews the LED values on the device picture and,
+// while the device shows what the program streams, sends them as a frame.
+#include "link/device/TolvarenUSBDevice.h"
+
+#include "link/device/LedValue.h"
+#include "link/device/LightOverlay.h"
+
+#include <algorithm>
+
+namespace {
+
+// The light mode in which the device shows the frames the program streams.
+constexpr uint8_t kStreamedLightMode = 11;
+constexpr size_t kFrameBufferSize = 512;
+constexpr size_t kBytesPerLed = 3;
+// LEDs a frame can carry.
+constexpr size_t kFrameLedLimit = kMaxLedCount;
+static_assert(kFrameLedLimit * kBytesPerLed <= kFrameBufferSize, "a full frame fits the buffer");
+
+DWORD OverlayColor(uint32_t value)
+{
+    return static_cast<DWORD>(LedRed(value)) + (static_cast<DWORD>(LedBlue(value)) << 8) +
+           (static_cast<DWORD>(LedGreen(value)) << 16);
+}
+
+}  // namespace
+
+void CTolvarenUSBDevice::SendLightFrame()
+{
+    if (!IsLightControlOn()) return;
+
+    uint8_t frame[kFrameBufferSize] = {};
+    const size_t ledCount = std::min(m_ledValues.size(), kFrameLedLimit);
+    for (size_t i = 0; i < ledCount; ++i) {
+        const uint32_t value = m_ledValues[i];
+        DuiLib::CControlUI* button = GetLightButton(static_cast<int>(i));
+        if (button != nullptr && button->IsVisible()) {
+            if (auto* overlay = static_cast<ILightOverlay*>(button->GetInterface(kLightOverlayInterface)))
+                overlay->SetLightColor(OverlayColor(value), LedBrightness(value), true);
+        }
+        const uint8_t brightness = LedBrightness(value);
+        frame[kBytesPerLed * i] = ScaleFactor(LedRed(value), brightness);
+        frame[kBytesPerLed * i + 1] = ScaleFactor(LedGreen(value), brightness);
+        frame[kBytesPerLed * i + 2] = ScaleFactor(LedBlue(value), brightness);
+    }
+
+    if (m_lightInfo.mode != kStreamedLightMode) return;
+    // Over the cable the device takes one colour per key slot, through the
+    // receiver one per LED. The key-slot count comes from the device: a frame
+    // never reaches past the LEDs the buffer holds.
+    const size_t colours = m_commandChannel.IsReceiverLink() ? static_cast<size_t>(m_ledCount) : m_deviceInfo[5];
+    const size_t length = std::min(colours, kFrameLedLimit) * kBytesPerLed;
+    if (m_commandChannel.WriteLightFrame(frame, static_cast<uint32_t>(length)) != kCommandSuccess)
+        ::Sleep(m_failedFramePauseMs);
+}
