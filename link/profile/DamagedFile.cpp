@@ -28,9 +28,9 @@ bool KeepDamagedFileAside(const wchar_t* path)
             continue;
         if (!MoveFileExW(path, aside.c_str(), MOVEFILE_WRITE_THROUGH))
             break;
-        DebugOutputFormat(L"damaged file kept as %s\n", aside.c_str());
+        DebugOutputFormat(L"damaged file kept as %ls\n", aside.c_str());
         return true;
     }
-    DebugOutputFormat(L"damaged file could not be kept aside: %s\n", path);
+    DebugOutputFormat(L"damaged file could not be kept aside: %ls\n", path);
     return false;
 }
