@@ -297,8 +297,6 @@ private:
 
 }  // namespace
 
-std::shared_ptr<Bus> createPipeBus(const std::wstring& pipeName) { return std::make_shared<PipeBus>(pipeName); }
-
-std::shared_ptr<Bus> connectToSimulator(const std::wstring& pipeName) { return createPipeBus(pipeName); }
+std::shared_ptr<Bus> connectToSimulator(const std::wstring& pipeName) { return std::make_shared<PipeBus>(pipeName); }
 
 }  // namespace hidseam

@@ -37,7 +37,7 @@ std::shared_ptr<Bus> SeamState::bus()
     if (!environmentChecked_) {
         environmentChecked_ = true;
         const std::wstring name = pipeNameFromEnvironment();
-        if (!name.empty()) pipeBus_ = createPipeBus(name);
+        if (!name.empty()) pipeBus_ = connectToSimulator(name);
     }
     return pipeBus_;
 }

@@ -44,9 +44,6 @@ private:
     std::map<void*, std::vector<std::wstring>> interfaceSets_;
 };
 
-// Pipe client to simhid.exe (PipeBus.cpp).
-std::shared_ptr<Bus> createPipeBus(const std::wstring& pipeName);
-
 // The pipe name KESTRO_SIM_BUS names, or an empty string when it is not set.
 std::wstring pipeNameFromEnvironment();
 
