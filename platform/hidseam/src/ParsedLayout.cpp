@@ -157,11 +157,4 @@ uint16_t ParsedLayout::reportLengthForId(int kind, uint8_t reportId) const
     return 0;
 }
 
-bool ParsedLayout::hasReportId(int kind, uint8_t reportId) const
-{
-    for (const ReportField& f : layout_.fields)
-        if (static_cast<int>(f.kind) == kind && f.reportId == reportId) return true;
-    return false;
-}
-
 }  // namespace hidseam

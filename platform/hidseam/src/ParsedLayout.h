@@ -34,7 +34,6 @@ public:
     const std::vector<CapPlacement>& valuePlacement(int kind) const { return valuePlace_[kind]; }
     const std::vector<HIDP_LINK_COLLECTION_NODE>& nodes() const { return nodes_; }
     uint16_t reportByteLength(int kind) const;
-    bool hasReportId(int kind, uint8_t reportId) const;
     // Bytes of the report with this id, its id byte included (0 when there is no such report).
     uint16_t reportLengthForId(int kind, uint8_t reportId) const;
 
