@@ -143,11 +143,12 @@ int UpdateFlowControlSingleB::Run(const ImageRefs& images, uint8_t flagByte)
 {
     if (images.empty())
         return kUpdateImageCount;
-    return flagByte ? SendImagesSkippingAccepted(images, images.size()) : SendImages(images, images.size());
+    return flagByte ? SendImagesSkippingAccepted(images) : SendImages(images);
 }
 
-int UpdateFlowControlSingleB::SendImages(const ImageRefs& images, size_t count)
+int UpdateFlowControlSingleB::SendImages(const ImageRefs& images)
 {
+    const size_t count = images.size();
     bool progressed = false;
     bool accepted = false;
     for (int pass = 0; pass < kMaxOfferPasses; ++pass) {
@@ -176,8 +177,9 @@ int UpdateFlowControlSingleB::SendImages(const ImageRefs& images, size_t count)
     return kUpdateNothingTaken;
 }
 
-int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images, size_t count)
+int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images)
 {
+    const size_t count = images.size();
     std::vector<int>& acceptedTags = EngineState().acceptedOfferTags;
     const std::vector<int> snapshot = acceptedTags;
     bool progressed = false;

@@ -73,9 +73,10 @@ class UpdateFlowControlSingleB : public IFlowControlPolicy {
 public:
     explicit UpdateFlowControlSingleB(IUpdater& updater) : m_updater(updater) {}
     int Run(const ImageRefs& images, uint8_t flagByte) override;
-    int SendImages(const ImageRefs& images, size_t count);
-    int SendImagesSkippingAccepted(const ImageRefs& images, size_t count);
 
 private:
+    int SendImages(const ImageRefs& images);
+    int SendImagesSkippingAccepted(const ImageRefs& images);
+
     IUpdater& m_updater;
 };
