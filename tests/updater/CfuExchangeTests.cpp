@@ -69,6 +69,15 @@ protected:
         ASSERT_EQ(CfuStopAddImage(), 0);
     }
 
+    // The start of the update sequence up to the open: the search finds the device, whose configuration is set.
+    void FindDevice()
+    {
+        CfuSetSearchConfig(SearchConfig());
+        CfuInitialize(1);
+        ASSERT_GT(CfuGetDeviceEndpointPathLength(), 0);
+        CfuSetDeviceConfig(SearchConfig());
+    }
+
     // The engine calls of the update sequence; returns CfuUpdate's code, or -1 when the endpoint did not open.
     int RunUpdate()
     {
@@ -293,10 +302,7 @@ TEST_F(CfuExchangeTest, StaleResponsesDoNotAnswerTheNextReport)
     device->setDefaultContentAnswer(Content::none());
     LoadImage(2);
 
-    CfuSetSearchConfig(SearchConfig());
-    CfuInitialize(1);
-    ASSERT_GT(CfuGetDeviceEndpointPathLength(), 0);
-    CfuSetDeviceConfig(SearchConfig());
+    ASSERT_NO_FATAL_FAILURE(FindDevice());
     CfuSetOfferFlags(1);
     CfuHandle handle = kInvalidCfuHandle;
     ASSERT_EQ(CfuOpenDeviceEndpoint(EngineState().filter.Paths()[0].c_str(), &handle), 0);
@@ -367,10 +373,7 @@ TEST_F(CfuExchangeTest, DeviceWhoseReportsAreTooShortIsRefused)
 TEST_F(CfuExchangeTest, ReaderStopsWithinOneSliceAndIgnoresOtherReports)
 {
     AddDevice();
-    CfuSetSearchConfig(SearchConfig());
-    CfuInitialize(1);
-    ASSERT_GT(CfuGetDeviceEndpointPathLength(), 0);
-    CfuSetDeviceConfig(SearchConfig());
+    ASSERT_NO_FATAL_FAILURE(FindDevice());
     CfuHandle handle = kInvalidCfuHandle;
     ASSERT_EQ(CfuOpenDeviceEndpoint(EngineState().filter.Paths()[0].c_str(), &handle), 0);
     CDownloadProcedure& procedure = EngineState().Endpoint(handle);
@@ -415,10 +418,7 @@ TEST_F(CfuExchangeTest, DeviceDescription)
         components.push_back(sim::CfuComponent{ 0x10003001u + static_cast<uint32_t>(i), 2, 1, static_cast<uint8_t>(0x0F + i) });
     device->setComponents(components);
 
-    CfuSetSearchConfig(SearchConfig());
-    CfuInitialize(1);
-    ASSERT_GT(CfuGetDeviceEndpointPathLength(), 0);
-    CfuSetDeviceConfig(SearchConfig());
+    ASSERT_NO_FATAL_FAILURE(FindDevice());
     CfuHandle handle = kInvalidCfuHandle;
     ASSERT_EQ(CfuOpenDeviceEndpoint(EngineState().filter.Paths()[0].c_str(), &handle), 0);
 
@@ -446,10 +446,7 @@ TEST_F(CfuExchangeTest, DeviceDescription)
 TEST_F(CfuExchangeTest, EndpointsAndAdoptedHandles)
 {
     AddDevice();
-    CfuSetSearchConfig(SearchConfig());
-    CfuInitialize(1);
-    ASSERT_GT(CfuGetDeviceEndpointPathLength(), 0);
-    CfuSetDeviceConfig(SearchConfig());
+    ASSERT_NO_FATAL_FAILURE(FindDevice());
     const std::wstring path = EngineState().filter.Paths()[0];
 
     CfuHandle handle = kInvalidCfuHandle;
