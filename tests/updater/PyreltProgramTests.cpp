@@ -206,6 +206,13 @@ protected:
         m_pipe = name;
     }
 
+    // Starts simhid without devices on the test's pipe and waits until it answers.
+    void StartSimulator(ChildProcess& simulator)
+    {
+        ASSERT_TRUE(simulator.Start(L"\"" + m_simhid + L"\" --empty --pipe " + m_pipe));
+        ASSERT_TRUE(WaitNamedPipeW((L"\\\\.\\pipe\\" + m_pipe).c_str(), 10000) || Control(L"devices").rfind("ok", 0) == 0);
+    }
+
     // One control command to the running simulator; returns its answer line.
     std::string Control(const std::wstring& command)
     {
@@ -230,8 +237,7 @@ TEST_F(PyreltProgramTest, HiddenCopyUpdatesTheSimulatedDeviceAndBroadcastsItsPro
 
     // The simulator: one CFU device answering as the models 7 and 8 over the cable.
     ChildProcess simulator;
-    ASSERT_TRUE(simulator.Start(L"\"" + m_simhid + L"\" --empty --pipe " + m_pipe));
-    ASSERT_TRUE(WaitNamedPipeW((L"\\\\.\\pipe\\" + m_pipe).c_str(), 10000) || Control(L"devices").rfind("ok", 0) == 0);
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(simulator));
     ASSERT_EQ(Control(L"add cfu updater vid=38EE pid=0010 component=0F bank=2 fw=10003001").rfind("ok", 0), 0u);
 
     StatusListener listener;
@@ -310,8 +316,7 @@ TEST_F(PyreltProgramTest, HiddenCopyWithoutItsDeviceReportsNoDeviceAndEnds)
     const std::wstring programFolder = Environment(L"KESTRO_DIST_DIR");
     ASSERT_FALSE(programFolder.empty());
     ChildProcess simulator;
-    ASSERT_TRUE(simulator.Start(L"\"" + m_simhid + L"\" --empty --pipe " + m_pipe));
-    ASSERT_TRUE(WaitNamedPipeW((L"\\\\.\\pipe\\" + m_pipe).c_str(), 10000) || Control(L"devices").rfind("ok", 0) == 0);
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(simulator));
     // A device of the other link: the receiver copy must not take it.
     ASSERT_EQ(Control(L"add cfu cable vid=38EE pid=0023").rfind("ok", 0), 0u);
 
