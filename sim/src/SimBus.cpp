@@ -263,14 +263,7 @@ uint32_t SimBus::open(const std::wstring& path, uint32_t access, hidseam::Handle
             handle.access = access;
             handles_[handle.id] = handle;
             *handleId = handle.id;
-            description->path = spec.path;
-            description->vendorId = spec.vendorId;
-            description->productId = spec.productId;
-            description->versionNumber = spec.versionNumber;
-            description->manufacturer = spec.manufacturer;
-            description->product = spec.product;
-            description->serialNumber = spec.serialNumber;
-            description->layout = spec.layout;
+            *description = spec;
             recordLocked(handle.device, static_cast<int>(i), "open", {}, 0, accessText);
             return 0;
         }
@@ -361,14 +354,7 @@ uint32_t SimBus::describe(uint64_t handleId, hidseam::InterfaceDescription* desc
     // Version numbers and strings may change while plugged; the layout does not.
     const std::vector<InterfaceSpec> specs = slot->device->interfaces();
     if (handle->interfaceIndex >= specs.size()) return kErrorDeviceNotConnected;
-    const InterfaceSpec& spec = specs[handle->interfaceIndex];
-    description->path = spec.path;
-    description->vendorId = spec.vendorId;
-    description->productId = spec.productId;
-    description->versionNumber = spec.versionNumber;
-    description->manufacturer = spec.manufacturer;
-    description->product = spec.product;
-    description->serialNumber = spec.serialNumber;
+    *description = specs[handle->interfaceIndex];
     description->layout = slot->specs[handle->interfaceIndex].layout;
     return 0;
 }

@@ -14,16 +14,8 @@ namespace sim {
 
 using hidseam::Bytes;
 
-struct InterfaceSpec {
-    std::wstring path;
-    uint16_t vendorId = 0;
-    uint16_t productId = 0;
-    uint16_t versionNumber = 0;
-    std::wstring manufacturer;
-    std::wstring product;
-    std::wstring serialNumber;
-    hidseam::ReportLayout layout;
-};
+// One interface of a device: exactly what the seam hands the host when it is opened.
+using InterfaceSpec = hidseam::InterfaceDescription;
 
 // How the device takes one WriteFile: at once, after a delay, failing, or never (stalled).
 struct WriteOutcome {
