@@ -1,5 +1,7 @@
 #include "sim/CfuDevice.h"
 
+#include <windows.h>
+
 #include <cstdio>
 
 #include "sim/InterfaceLayouts.h"
@@ -7,10 +9,6 @@
 namespace sim {
 
 namespace {
-
-constexpr uint32_t kErrorGenFailure = 31;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorDeviceNotConnected = 1167;
 
 constexpr uint8_t kFlagFirstBlock = 0x80;
 constexpr uint8_t kFlagLastBlock = 0x40;
@@ -131,9 +129,9 @@ std::vector<InterfaceSpec> CfuDevice::interfaces() const
 
 uint32_t CfuDevice::onGetFeature(size_t, Bytes& report)
 {
-    if (report.empty() || report[0] != config_.versionReportId) return kErrorInvalidParameter;
+    if (report.empty() || report[0] != config_.versionReportId) return ERROR_INVALID_PARAMETER;
     ++record_.versionReads;
-    if (versionReadFailure_) return kErrorGenFailure;
+    if (versionReadFailure_) return ERROR_GEN_FAILURE;
     std::fill(report.begin() + 1, report.end(), 0);
     if (report.size() > 4) {
         report[1] = static_cast<uint8_t>(record_.components.size());
@@ -158,10 +156,10 @@ WriteOutcome CfuDevice::onWrite(size_t interfaceIndex, uint64_t handleId, const 
 
 uint32_t CfuDevice::onSetOutputReport(size_t, uint64_t handleId, const Bytes& report)
 {
-    if (report.empty()) return kErrorInvalidParameter;
+    if (report.empty()) return ERROR_INVALID_PARAMETER;
     if (report[0] == config_.offerReportId && report.size() > kOfferBytes) return handleOffer(handleId, report);
     if (report[0] == config_.contentReportId && report.size() > kContentData) return handleContent(handleId, report);
-    return kErrorInvalidParameter;
+    return ERROR_INVALID_PARAMETER;
 }
 
 void CfuDevice::respond(uint64_t, const Bytes& report)
@@ -185,7 +183,7 @@ uint32_t CfuDevice::handleOffer(uint64_t handleId, const Bytes& report)
     snprintf(note, sizeof note, "offer component %02X: status %02X%s%s", offer[2], answer.status & 0xFF,
              answer.noResponse ? ", no response" : "", answer.writeFailure ? ", write failure" : "");
     if (port_) port_->note(note);
-    if (answer.writeFailure) return kErrorGenFailure;
+    if (answer.writeFailure) return ERROR_GEN_FAILURE;
     if (answer.status == 0x01 || answer.status == 0x04) {
         offeredVersion_ = u32At(offer, 4);
         offeredBank_ = static_cast<uint8_t>((offer[12] >> 4) & 0x03);
@@ -226,9 +224,9 @@ uint32_t CfuDevice::handleContent(uint64_t handleId, const Bytes& report)
     }
     if (answer.unplug) {
         if (port_) port_->unplugSelf();
-        return kErrorDeviceNotConnected;
+        return ERROR_DEVICE_NOT_CONNECTED;
     }
-    if (answer.writeFailure) return kErrorGenFailure;
+    if (answer.writeFailure) return ERROR_GEN_FAILURE;
     if (answer.status == 0) {
         const size_t length = std::min<size_t>(packet.length, packet.data.size());
         record_.image[packet.address] = Bytes(packet.data.begin(), packet.data.begin() + static_cast<long>(length));

@@ -1,5 +1,7 @@
 #include "sim/CommandProduct.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +12,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kErrorGenFailure = 31;
 constexpr uint8_t kReportId = 0x04;
 constexpr size_t kFrameSize = 64;
 constexpr size_t kDataOffset = 8;
@@ -99,7 +100,7 @@ public:
 
     WriteOutcome onWrite(size_t interfaceIndex, uint64_t handleId, const Bytes& report) override
     {
-        if (!isCommandInterface(interfaceIndex)) return {kErrorGenFailure};
+        if (!isCommandInterface(interfaceIndex)) return {ERROR_GEN_FAILURE};
         return product_.handleRequest(via_, port_, handleId, report);
     }
 
@@ -107,7 +108,7 @@ public:
     {
         if (!report.empty() && report[0] == kReportId && isCommandInterface(interfaceIndex)) {
             const WriteOutcome outcome = product_.handleRequest(via_, port_, handleId, report);
-            return outcome.stall ? kErrorGenFailure : outcome.error;
+            return outcome.stall ? ERROR_GEN_FAILURE : outcome.error;
         }
         return product_.handleOutputReport(report);
     }
@@ -526,7 +527,7 @@ WriteOutcome CommandProduct::handleRequest(Transport via, DevicePort* port, uint
     const bool faulty = takeFault(via, command, offset, &fault);
     if (faulty) {
         switch (fault.kind) {
-        case CommandFault::Kind::WriteFailure: return {kErrorGenFailure};
+        case CommandFault::Kind::WriteFailure: return {ERROR_GEN_FAILURE};
         case CommandFault::Kind::WriteStall: return {0, 0, true};
         case CommandFault::Kind::Unplug:
             if (port) port->unplugSelf();

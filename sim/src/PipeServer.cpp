@@ -13,9 +13,6 @@ using namespace hidseam::pipe;
 
 namespace {
 
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorInvalidParameter = 87;
-
 std::string describeText(const hidseam::InterfaceDescription& d)
 {
     char ids[48];
@@ -70,7 +67,7 @@ private:
             try {
                 error = handle(t, line, answer);
             } catch (const std::exception&) {
-                error = kErrorInvalidParameter;
+                error = ERROR_INVALID_PARAMETER;
             }
             if (t[0] != "0") channel_.writeLine("R " + t[0] + " " + std::to_string(error) + (answer.empty() ? "" : " " + answer));
         }
@@ -109,7 +106,7 @@ private:
             answer = encodeText(result);
             return 0;
         }
-        if (t.size() < 3) return kErrorInvalidParameter;
+        if (t.size() < 3) return ERROR_INVALID_PARAMETER;
         if (verb == "open" && t.size() >= 4) {
             const uint32_t access = static_cast<uint32_t>(std::stoul(t[2], nullptr, 16));
             const size_t at = line.find(t[2], line.find(" open ")) + t[2].size() + 1;
@@ -124,7 +121,7 @@ private:
             return 0;
         }
         const uint64_t id = std::stoull(t[2]);
-        if (!owns(id)) return kErrorInvalidHandle;
+        if (!owns(id)) return ERROR_INVALID_HANDLE;
         if (verb == "close") {
             bus.close(id);
             sinks_.erase(id);
@@ -138,12 +135,12 @@ private:
         }
         hidseam::Bytes bytes;
         const std::string& last = t.back();
-        if (!fromHex(last, bytes)) return kErrorInvalidParameter;
+        if (!fromHex(last, bytes)) return ERROR_INVALID_PARAMETER;
         if (verb == "write" && t.size() >= 5) {
             bus.write(id, std::stoull(t[3]), bytes);
             return 0;
         }
-        uint32_t error = kErrorInvalidParameter;
+        uint32_t error = ERROR_INVALID_PARAMETER;
         if (verb == "getfeature") error = bus.getFeature(id, bytes);
         else if (verb == "getinput") error = bus.getInputReport(id, bytes);
         else if (verb == "setfeature") return bus.setFeature(id, bytes);

@@ -1,5 +1,7 @@
 #include "sim/SimBus.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -9,10 +11,6 @@
 namespace sim {
 
 namespace {
-
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorDeviceNotConnected = 1167;
 
 bool samePath(const std::wstring& a, const std::wstring& b)
 {
@@ -268,7 +266,7 @@ uint32_t SimBus::open(const std::wstring& path, uint32_t access, hidseam::Handle
             return 0;
         }
     }
-    return kErrorFileNotFound;
+    return ERROR_FILE_NOT_FOUND;
 }
 
 void SimBus::close(uint64_t handleId)
@@ -309,7 +307,7 @@ template <typename Handler>
 uint32_t SimBus::requestLocked(uint64_t handleId, const char* event, const Bytes& report, Handler handler)
 {
     const OpenHandle* handle = handleLocked(handleId);
-    if (!handle) return kErrorDeviceNotConnected;
+    if (!handle) return ERROR_DEVICE_NOT_CONNECTED;
     Slot* slot = slotLocked(handle->device);
     const uint32_t error = handler(*slot->device, handle->interfaceIndex);
     recordLocked(slot->device->name(), static_cast<int>(handle->interfaceIndex), event, report, error);
@@ -349,11 +347,11 @@ uint32_t SimBus::describe(uint64_t handleId, hidseam::InterfaceDescription* desc
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const OpenHandle* handle = handleLocked(handleId);
-    if (!handle) return kErrorInvalidHandle;
+    if (!handle) return ERROR_INVALID_HANDLE;
     Slot* slot = slotLocked(handle->device);
     // Version numbers and strings may change while plugged; the layout does not.
     const std::vector<InterfaceSpec> specs = slot->device->interfaces();
-    if (handle->interfaceIndex >= specs.size()) return kErrorDeviceNotConnected;
+    if (handle->interfaceIndex >= specs.size()) return ERROR_DEVICE_NOT_CONNECTED;
     *description = specs[handle->interfaceIndex];
     description->layout = slot->specs[handle->interfaceIndex].layout;
     return 0;

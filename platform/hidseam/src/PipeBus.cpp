@@ -17,9 +17,6 @@ namespace {
 
 using namespace pipe;
 
-constexpr uint32_t kErrorDeviceNotConnected = 1167;
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorSemTimeout = 121;
 constexpr auto kRequestTimeout = std::chrono::seconds(10);
 constexpr DWORD kReconnectPauseMs = 250;
 
@@ -58,7 +55,7 @@ public:
         if (error != 0) return error;
         uint64_t id = 0;
         if (reply.size() < 11 || !parseNumber(reply[0], id) || !parseDescription(reply, 1, description))
-            return kErrorDeviceNotConnected;
+            return ERROR_DEVICE_NOT_CONNECTED;
         description->path = path;
         std::lock_guard<std::mutex> lock(mutex_);
         sinks_[id] = sink;
@@ -84,7 +81,7 @@ public:
         if (!channel || !channel->writeLine(line)) {
             std::lock_guard<std::mutex> lock(mutex_);
             auto it = sinks_.find(handleId);
-            if (it != sinks_.end()) it->second->onWriteDone(writeToken, kErrorDeviceNotConnected);
+            if (it != sinks_.end()) it->second->onWriteDone(writeToken, ERROR_DEVICE_NOT_CONNECTED);
         }
     }
 
@@ -106,7 +103,7 @@ public:
         std::vector<std::string> reply;
         const uint32_t error = request("describe " + std::to_string(handleId), reply);
         if (error != 0) return error;
-        return parseDescription(reply, 0, description) ? 0 : kErrorDeviceNotConnected;
+        return parseDescription(reply, 0, description) ? 0 : ERROR_DEVICE_NOT_CONNECTED;
     }
 
 private:
@@ -152,7 +149,7 @@ private:
         if (error != 0) return error;
         if (returnsBytes) {
             Bytes bytes;
-            if (reply.empty() || !fromHex(reply[0], bytes)) return kErrorDeviceNotConnected;
+            if (reply.empty() || !fromHex(reply[0], bytes)) return ERROR_DEVICE_NOT_CONNECTED;
             report = bytes;
         }
         return 0;
@@ -181,7 +178,7 @@ private:
     uint32_t request(const std::string& command, std::vector<std::string>& payload)
     {
         std::shared_ptr<LineChannel> channel = connection();
-        if (!channel) return command.rfind("open", 0) == 0 ? kErrorFileNotFound : kErrorDeviceNotConnected;
+        if (!channel) return command.rfind("open", 0) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_DEVICE_NOT_CONNECTED;
         auto waiter = std::make_shared<Waiter>();
         uint64_t id;
         {
@@ -192,12 +189,12 @@ private:
         if (!channel->writeLine(std::to_string(id) + " " + command)) {
             std::lock_guard<std::mutex> lock(mutex_);
             waiters_.erase(id);
-            return kErrorDeviceNotConnected;
+            return ERROR_DEVICE_NOT_CONNECTED;
         }
         std::unique_lock<std::mutex> lock(mutex_);
         if (!answered_.wait_for(lock, kRequestTimeout, [&] { return waiter->done; })) {
             waiters_.erase(id);
-            return kErrorSemTimeout;
+            return ERROR_SEM_TIMEOUT;
         }
         payload = std::move(waiter->payload);
         return waiter->error;
@@ -253,7 +250,7 @@ private:
         sinks_.clear();
         for (auto& [id, waiter] : waiters_) {
             waiter->done = true;
-            waiter->error = kErrorDeviceNotConnected;
+            waiter->error = ERROR_DEVICE_NOT_CONNECTED;
         }
         waiters_.clear();
         answered_.notify_all();
