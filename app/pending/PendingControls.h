@@ -54,7 +54,6 @@ KESTRO_PENDING_CONTROL(CShootControlUI, CHorizontalLayoutUI, "ShootControlUI")
         static DuiLib::CControlUI* CreateControl() { return new ClassName; }    \
     };
 KESTRO_PENDING_DEVICE_PAGE(CTolvarenKeyboardDevice)
-KESTRO_PENDING_DEVICE_PAGE(CTolvarenMouseDevice)
 KESTRO_PENDING_DEVICE_PAGE(CTolvarenMousePadDevice)
 KESTRO_PENDING_DEVICE_PAGE(CTolvarenHS7719Device)
 #undef KESTRO_PENDING_DEVICE_PAGE

@@ -1,0 +1,43 @@
+// The 128-byte settings block of one on-board mouse profile, in its two layouts. The layout is chosen by
+// the model's USB identity; both share bytes 0-13 and the DPI stages from byte 14.
+#pragma once
+
+#include "link/profile/DpiStage.h"
+#include "link/profile/MouseSystemSettings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr size_t kMouseSettingsBlockSize = 128;
+constexpr size_t kBasicBlockKeptSize = 97;
+constexpr size_t kExtendedBlockKeptSize = 106;
+// Stages that fit before the basic layout's sleep byte.
+constexpr int kBasicLayoutStageCount = 7;
+
+// True when the wired or receiver PID names a mouse with the extended layout.
+bool UsesExtendedMouseLayout(uint16_t wiredProductId, uint16_t receiverProductId);
+
+// The settings a block carries, in the page's terms except the light-mode code and the speed, which are
+// the device's (the page converts them).
+struct MouseBlockFields {
+    uint8_t lightModeCode = 0;
+    uint8_t brightness = 0;
+    uint8_t deviceSpeed = 0;  // 4 - the profile's speed step
+    uint8_t direction = 0;    // written only
+    uint8_t multiColor = 0;
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    uint8_t activeStage = 0;
+    std::vector<DpiStage> stages;
+    MouseSystemSettings settings{};
+};
+
+// Reads a block. DoubleClickTime and MouseSpeed live only in the profile and come from `current`; the
+// stages fill at most current.stages.size() entries, the rest of `current.stages` stays. Values that
+// would index the page's tables are bounded: an unknown choice reads as 0.
+MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, const MouseBlockFields& current);
+
+// Writes the fields into a block that already holds the kept bytes of the last read.
+void EncodeMouseSettingsBlock(uint8_t* block, bool extended, const MouseBlockFields& fields);

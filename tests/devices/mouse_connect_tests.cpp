@@ -1,0 +1,130 @@
+// Connecting a mouse page: the device read, the profile file it creates, loads or sets aside, and the
+// device's settings block taken into the page and the profile.
+#include "MousePageFixture.h"
+
+#include "sim/ModelCatalog.h"
+
+namespace {
+
+constexpr int kT4416 = 7;  // extended settings layout
+
+struct LinkCase {
+    const char* name;
+    bool receiver;
+};
+
+class MouseConnectTest : public MousePageTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(MouseConnectTest, ReadsTheMouseAndCreatesItsProfileFromTheDefaults)
+{
+    AttachMouse(kT4416, GetParam().receiver);
+    ASSERT_FALSE(FileExists(ProfilePath()));
+
+    m_page->OnConnected();
+
+    // Device information, identity and key-slot map.
+    EXPECT_EQ(m_mouse->keySlots(), m_page->DeviceInfoBlock()[5]);
+    EXPECT_EQ(0x5A, m_page->DeviceIdBlock()[0]);
+    EXPECT_EQ(sim::findModel(kT4416)->deviceId, m_page->DeviceIdBlock()[3]);
+    for (int key = 0; key < 5; ++key) EXPECT_GE(m_page->GetKeySlot(key), 0) << key;
+    const auto triples = sim::mouseKeyTriples();
+    EXPECT_EQ(triples[m_page->GetKeySlot(0)][1], 0x01);
+
+    // The profile file exists, made from the defaults, with the device's settings block in it.
+    const Json::Value entry = ProfileEntry();
+    ASSERT_TRUE(entry.isObject());
+    EXPECT_EQ(11u, entry["KeyList"].size());
+    EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+    EXPECT_EQ(16, entry["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt());
+    EXPECT_EQ(3, entry["ReportStages"]["StageActive"].asInt());
+    EXPECT_EQ(5, entry["SystemStages"]["Sleep"].asInt());          // 300 s on the device
+    EXPECT_EQ(500, entry["SystemStages"]["DoubleClickTime"].asInt());  // only in the profile
+
+    const MouseSystemSettings settings = m_page->GetSystemSettings();
+    EXPECT_EQ(3, settings.reportRate);
+    EXPECT_EQ(5, settings.sleep);
+    EXPECT_EQ(4, m_page->LightState().bytes[DeviceLightState::kBrightness]);
+    EXPECT_EQ(2, m_page->LightState().bytes[DeviceLightState::kSpeed]);  // 4 - 2
+    EXPECT_EQ(0xFF, m_page->LightState().bytes[DeviceLightState::kRed]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MouseConnectTest,
+                         ::testing::Values(LinkCase{"Cable", false}, LinkCase{"Receiver", true}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+TEST_F(MousePageTest, ReceiverWithoutItsMouseStillGivesAProfileButReadsNothing)
+{
+    AttachMouse(kT4416, true, false);
+    m_page->OnConnected();
+
+    EXPECT_EQ(0, m_page->DeviceInfoBlock()[5]);
+    EXPECT_EQ(-1, m_page->GetKeySlot(0));
+    const Json::Value entry = ProfileEntry();
+    // The defaults, untouched by any device data.
+    EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+    EXPECT_EQ(10, entry["SystemStages"]["Sleep"].asInt());
+    EXPECT_EQ(0, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
+}
+
+TEST_F(MousePageTest, ExistingProfileIsLoadedNotReplaced)
+{
+    Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+    profile["Device"][0]["SystemStages"]["DoubleClickTime"] = 777;
+    ASSERT_TRUE(WriteJsonFile((m_page->GetUserDataFolder() + kProfileName + L".Json").c_str(), profile));
+    AttachMouse(kT4416, false);
+
+    m_page->OnConnected();
+
+    EXPECT_EQ(777, m_page->GetSystemSettings().doubleClickTime);
+    const Json::Value entry = ProfileEntry();
+    EXPECT_EQ(777, entry["SystemStages"]["DoubleClickTime"].asInt());
+    EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+}
+
+TEST_F(MousePageTest, MacroOnTheDeviceLeavesTheProfilesAssignment)
+{
+    Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+    profile["Device"][0]["KeyList"][2]["Assignment"] = 0x700500;  // macro 5
+    ASSERT_TRUE(WriteJsonFile((m_page->GetUserDataFolder() + kProfileName + L".Json").c_str(), profile));
+    AttachMouse(kT4416, false);
+    m_mouse->write(sim::MemoryArea::KeyFunctions, 0, {0x70, 0x00, 0x00, 0x70, 0x00, 0x00, 0x70, 0x00, 0x00});
+
+    m_page->OnConnected();
+
+    const KeyFunction key2 = m_page->GetKeyAssignments()[2].current;
+    EXPECT_EQ(0x70, key2.type);
+    EXPECT_EQ(5, key2.code);
+}
+
+TEST_F(MousePageTest, DamagedProfileIsKeptAside)
+{
+    const std::string damaged = "{ \"Device\": [ { broken";
+    ASSERT_TRUE(WriteWholeFile(ProfilePath(), damaged));
+    AttachMouse(kT4416, false);
+
+    m_page->OnConnected();
+
+    EXPECT_EQ(damaged, ReadWholeFile(ProfilePath() + L".damaged"));
+    const Json::Value entry = ProfileEntry();
+    ASSERT_TRUE(entry.isObject());
+    EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+}
+
+TEST_F(MousePageTest, DeviceBytesOutOfRangeAreBounded)
+{
+    AttachMouse(kT4416, false);
+    // Active stage 200, speed 9, brightness 80, report rate 50, unknown stabilisation value.
+    m_mouse->write(sim::MemoryArea::Settings, 2, {80, 9});
+    m_mouse->write(sim::MemoryArea::Settings, 11, {50, 200});
+    m_mouse->write(sim::MemoryArea::Settings, 97, {3});
+
+    m_page->OnConnected();
+
+    EXPECT_EQ(kMaxBrightnessStep, m_page->LightState().bytes[DeviceLightState::kBrightness]);
+    EXPECT_EQ(0, m_page->LightState().bytes[DeviceLightState::kSpeed]);
+    EXPECT_EQ(0, m_page->GetSystemSettings().reportRate);
+    EXPECT_EQ(0, m_page->GetSystemSettings().stabilization);
+    EXPECT_EQ(0, ProfileEntry()["DPIStages"]["StageActive"].asInt());
+}
+
+}  // namespace
