@@ -2,7 +2,11 @@
 // device's settings block taken into the page and the profile.
 #include "MousePageFixture.h"
 
+#include "app/OwnMessages.h"
+#include "app/PrivateMessages.h"
 #include "sim/ModelCatalog.h"
+
+#include <vector>
 
 namespace {
 
@@ -51,6 +55,50 @@ TEST_P(MouseConnectTest, ReadsTheMouseAndCreatesItsProfileFromTheDefaults)
 INSTANTIATE_TEST_SUITE_P(Links, MouseConnectTest,
                          ::testing::Values(LinkCase{"Cable", false}, LinkCase{"Receiver", true}),
                          [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+// The main window's messages as it receives them: (message, wParam, sent through the program's gate).
+struct ReceivedMessage {
+    UINT message;
+    WPARAM wParam;
+    bool admitted;
+};
+std::vector<ReceivedMessage> g_received;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == UIMSG_FIRMWARE_INFO_CHANGED || message == UIMSG_SHOW_MODIFY_TIP)
+        g_received.push_back({message, wParam, OwnMessages::Admit(message, wParam, lParam)});
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(MousePageTest, MainWindowHearsOfTheConnectAndOfEachSettingsWrite)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KestroMouseTestMainWindow";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                windowClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+    g_received.clear();
+    m_page->SetMainWindow(window);
+    AttachMouse(kT4416, false);
+
+    m_page->OnConnected();
+    ASSERT_EQ(1u, g_received.size());
+    EXPECT_EQ(UIMSG_FIRMWARE_INFO_CHANGED, g_received[0].message);
+    EXPECT_EQ(static_cast<WPARAM>(kT4416), g_received[0].wParam);
+    EXPECT_TRUE(g_received[0].admitted);
+
+    m_page->WriteSettingsBlock(0, 0, 0, 0, 0);
+    ASSERT_EQ(2u, g_received.size());
+    EXPECT_EQ(UIMSG_SHOW_MODIFY_TIP, g_received[1].message);
+    EXPECT_EQ(1u, g_received[1].wParam);
+
+    m_page->SetMainWindow(nullptr);
+    DestroyWindow(window);
+}
 
 TEST_F(MousePageTest, ReceiverWithoutItsMouseStillGivesAProfileButReadsNothing)
 {
