@@ -79,6 +79,8 @@ public:
     void OnDisplayChange();
     void OnMenuCommand(const DuiLib::CDuiString& itemName);
     void ShowMacroActionMenu(DuiLib::TNotifyUI& msg);
+    void PlaceMenuNearTray(POINT& anchor, DWORD& alignment);  // moves the tray menu's anchor off the taskbar
+    void HideToTray();  // the close button: the window goes, the program stays in the tray
 
     // --- folders ---
     DuiLib::CDuiString GetAppDataFolder();

@@ -1,5 +1,5 @@
 // CMainWnd: handlers whose work belongs to other parts of the shell (device pages and discovery, panels,
-// registry settings and language, tray, hook, lighting, macro recording) and is not built yet. Each does
+// registry settings and language, hook, lighting, macro recording) and is not built yet. Each does
 // the least that lets the window run; replace a group when its work lands.
 #include "app/MainWnd.h"
 
@@ -62,13 +62,7 @@ void CMainWnd::OnGameEvent(WPARAM, LPARAM) { ::SetTimer(m_hWnd, TIMER_RESTORE_GA
 void CMainWnd::OnSpectrumData() {}
 void CMainWnd::OnKeyboardData() {}
 
-// Tray, key capture, helper windows.
-void CMainWnd::OnTrayIconMessage(LPARAM mouseMessage)
-{
-    if (mouseMessage == WM_RBUTTONUP)
-        ::SetTimer(m_hWnd, TIMER_SHOW_TRAY_MENU, kShowTrayMenuDelayMs, nullptr);
-}
-void CMainWnd::ShowTrayMenu() {}
+// Key capture, helper windows.
 void CMainWnd::SetKeyCapture(bool) {}
 void CMainWnd::CloseHelperWindows() {}
 
@@ -112,7 +106,6 @@ int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
                                                      : nullptr);
     return tabs != nullptr && option != nullptr ? tabs->GetItemIndex(option) : -1;
 }
-void CMainWnd::MarkPagesInBackground(int) {}
 
 // Macro recording and editing.
 void CMainWnd::StartMacroRecording(int, int) {}
@@ -128,7 +121,12 @@ void CMainWnd::SendAudioStyleColor() {}
 // Notification handlers.
 void CMainWnd::OnWindowSize(TNotifyUI&) {}
 void CMainWnd::OnColorChanged(TNotifyUI&) {}
-void CMainWnd::OnClickNotify(TNotifyUI&) {}
+// Of the clicks only the title bar's close button is handled so far: it hides the window to the tray.
+void CMainWnd::OnClickNotify(TNotifyUI& msg)
+{
+    if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("closebtn")) == 0)
+        HideToTray();
+}
 void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
 void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
 void CMainWnd::OnSelectChanged(TNotifyUI&) {}
