@@ -1,5 +1,6 @@
 // Kestro as a whole program: its main window appears at its size and is drawn, a second start hands over to
-// the running instance and ends, and closing the window ends the process cleanly with its log written.
+// the running instance and ends, closing the window ends the process cleanly with its log written, and the
+// tray menu's "exit" item ends it too.
 #include "ProgramProcess.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,54 @@ TEST(KestroShell, RunsAsOneDrawnInstanceAndEndsCleanly)
     // Closing the window ends the program within a few seconds.
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";
+}
+
+// The program's open menu window (an owned pop-up, so not among the windows WaitForWindow looks at).
+HWND WaitForMenuOf(const ProgramProcess& program, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        for (HWND menu = FindWindowW(L"DuiMenuWnd", nullptr); menu != nullptr;
+             menu = FindWindowExW(nullptr, menu, L"DuiMenuWnd", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(menu, &owner);
+            if (owner == program.Id() && IsWindowVisible(menu))
+                return menu;
+        }
+        Sleep(50);
+    } while (GetTickCount64() < deadline);
+    return nullptr;
+}
+
+TEST(KestroShell, EndsThroughTheTrayMenusExitItem)
+{
+    ProgramProcess kestro;
+    ASSERT_TRUE(kestro.Start(L"Kestro.exe")) << "could not start Kestro, error " << GetLastError();
+    HWND window = kestro.WaitForWindow(20000, L"MainWnd");
+    ASSERT_NE(window, nullptr) << "no main window appeared";
+
+    // A right click on the tray icon, as the shell reports it, then a click on the menu's "exit" row (the
+    // last of three rows of equal height). The menu lays its rows out when it first paints, which may come
+    // after a click that is posted at once; such a click finds no row, so the click is repeated.
+    constexpr UINT kTrayIconMessage = WM_USER + 1;
+    DWORD exitCode = STILL_ACTIVE;
+    for (int attempt = 0; attempt < 3 && exitCode == STILL_ACTIVE; ++attempt) {
+        HWND menu = WaitForMenuOf(kestro, 0);
+        if (menu == nullptr) {
+            PostMessageW(window, kTrayIconMessage, 0, WM_RBUTTONUP);
+            menu = WaitForMenuOf(kestro, 5000);
+        }
+        ASSERT_NE(menu, nullptr) << "no tray menu opened";
+        Sleep(100);
+        RECT rc;
+        GetClientRect(menu, &rc);
+        const LPARAM exitRow = MAKELPARAM(rc.right / 2, rc.bottom * 5 / 6);
+        PostMessageW(menu, WM_MOUSEMOVE, 0, exitRow);
+        PostMessageW(menu, WM_LBUTTONDOWN, MK_LBUTTON, exitRow);
+        PostMessageW(menu, WM_LBUTTONUP, 0, exitRow);
+        exitCode = kestro.WaitForExit(attempt < 2 ? 3000 : 10000);
+    }
+    EXPECT_EQ(exitCode, 0u) << "still running after \"exit\" was clicked";
 }
 
 }  // namespace
