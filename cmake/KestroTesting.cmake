@@ -5,9 +5,12 @@ enable_testing()
 kestro_wine_path(KESTRO_DIST_DIR_WIN ${KESTRO_DIST_DIR})
 kestro_wine_path(KESTRO_TEST_DATA_WIN ${PROJECT_SOURCE_DIR}/tests)
 
-# kestro_add_test(NAME name LABELS l1 [l2...] SOURCES ... [LIBS ...] [NO_GTEST_MAIN] [TIMEOUT seconds])
+# kestro_add_test(NAME name LABELS l1 [l2...] SOURCES ... [LIBS ...] [NO_GTEST_MAIN] [DESKTOP] [TIMEOUT seconds])
+# DESKTOP: the test shows windows that take the focus or the mouse; such tests share one display, so they take
+# turns instead of stealing the focus from each other.
+# Further locks are added with set_property(TEST name APPEND PROPERTY RESOURCE_LOCK ...), which keeps this one.
 function(kestro_add_test)
-  cmake_parse_arguments(T "NO_GTEST_MAIN" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_GTEST_MAIN;DESKTOP" "NAME;TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
   if(NOT T_NAME OR NOT T_LABELS OR NOT T_SOURCES)
     message(FATAL_ERROR "kestro_add_test needs NAME, LABELS and SOURCES")
   endif()
@@ -24,4 +27,7 @@ function(kestro_add_test)
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "KESTRO_DIST_DIR=${KESTRO_DIST_DIR_WIN};KESTRO_TEST_DATA=${KESTRO_TEST_DATA_WIN}")
+  if(T_DESKTOP)
+    set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK desktop)
+  endif()
 endfunction()

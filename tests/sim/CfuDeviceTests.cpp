@@ -81,14 +81,15 @@ TEST_F(CfuTest, SuccessfulUpdateSwitchesBankAndVersion)
 
 TEST_F(CfuTest, LateAndDuplicateResponses)
 {
-    cfu->setResponseDelay(150);
+    // The delay leaves a wide margin over the "not yet" read, so a busy machine cannot make the reply early.
+    cfu->setResponseDelay(600);
     cfu->setDuplicateResponses(50);
     DWORD error = 0;
     auto o = offer();
     ASSERT_TRUE(HidD_SetOutputReport(handle, o.data(), 61));
     EXPECT_TRUE(readReport(handle, 255, 100, &error).empty());  // not yet
-    EXPECT_EQ(readReport(handle, 255, 1000).at(13), 0x01);
-    EXPECT_EQ(readReport(handle, 255, 1000).at(13), 0x01);      // the duplicate
+    EXPECT_EQ(readReport(handle, 255, 3000).at(13), 0x01);
+    EXPECT_EQ(readReport(handle, 255, 3000).at(13), 0x01);      // the duplicate
     EXPECT_TRUE(readReport(handle, 255, 100, &error).empty());
 }
 
