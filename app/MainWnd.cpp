@@ -3,7 +3,7 @@
 #include "app/MainWnd.h"
 #include "app/devicepages/DevicePages.h"
 
-#include "app/PrivateMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
 #include "app/pending/PendingControls.h"

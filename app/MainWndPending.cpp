@@ -3,8 +3,8 @@
 // the least that lets the window run; replace a group when its work lands.
 #include "app/MainWnd.h"
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 
 using namespace DuiLib;

@@ -4,8 +4,8 @@
 
 #include "app/HookDelivery.h"
 #include "app/MenuRecords.h"
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
 #include "link/DebugOutput.h"

@@ -3,7 +3,7 @@
 #include "app/MainWnd.h"
 
 #include "app/MenuRecords.h"
-#include "app/PrivateMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/TrayMenuPlacement.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/log/AppLog.h"

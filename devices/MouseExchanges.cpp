@@ -2,7 +2,7 @@
 // Every byte the device returns is bounded before it indexes anything of the page.
 #include "devices/TolvarenMouseDevice.h"
 
-#include "app/PrivateMessages.h"
+#include "link/PrivateMessages.h"
 #include "devices/MouseKeyLayoutTable.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The mouse page's life and connect sequence.
 #include "devices/TolvarenMouseDevice.h"
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 
 CTolvarenMouseDevice::CTolvarenMouseDevice()
 {

@@ -1,7 +1,7 @@
 #include "panels/DeviceOptionUI.h"
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceTabTimers.h"
 

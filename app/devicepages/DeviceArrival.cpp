@@ -2,8 +2,8 @@
 // its cable and its receiver.
 #include "app/devicepages/DevicePages.h"
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/log/AppLog.h"
 #include "app/discovery/DeviceSlotLists.h"
 #include "link/DebugOutput.h"

@@ -1,7 +1,7 @@
 #include "app/discovery/DeviceScan.h"
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/discovery/DeviceSlotLists.h"
 #include "hidseam/HidSeam.h"
 #include "link/DebugOutput.h"

@@ -1,8 +1,8 @@
 // Prints how long a plugged-in device takes to reach the main window, and what the polling costs while two
 // devices stay attached: in-process for the discovery thread alone, and for Kestro.exe itself when it and
 // simhid.exe are in the program folder (KESTRO_DIST_DIR, or the current folder).
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/discovery/DeviceScan.h"
 #include "app/discovery/DeviceSlotLists.h"
 #include "sim/ScopedBus.h"

@@ -1,7 +1,7 @@
 // The gate for private messages and the hook-record check: only the program's own senders get through.
 #include "app/HookDelivery.h"
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "UiTestEnvironment.h"
 
 #include "app/MainWnd.h"
-#include "app/PrivateMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/TrayMenuPlacement.h"
 #include "app/log/AppLog.h"
 

@@ -2,8 +2,8 @@
 // device's settings block taken into the page and the profile.
 #include "MousePageFixture.h"
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "sim/ModelCatalog.h"
 
 #include <vector>

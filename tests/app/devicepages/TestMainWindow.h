@@ -4,7 +4,7 @@
 
 #include "TestDevicePage.h"
 
-#include "app/PrivateMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/discovery/DeviceSlotLists.h"
 #include "link/ModelTables.h"

@@ -2,8 +2,8 @@
 // main window's removal handler, resets the id slot of a released interface.
 #pragma once
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "app/discovery/DeviceSlotLists.h"
 
 #include <windows.h>

@@ -2,8 +2,8 @@
 // from the program's own senders.
 #pragma once
 
-#include "app/OwnMessages.h"
-#include "app/PrivateMessages.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "app/OwnMessages.h"
+#include "link/OwnMessages.h"
 
-#include "app/PrivateMessages.h"
+#include "link/PrivateMessages.h"
 
 #include <algorithm>
 #include <deque>
