@@ -6,6 +6,13 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()
 
+# Several checkouts of the sources (and the three trees) share one compiler cache when ccache is installed.
+find_program(KESTRO_CCACHE ccache)
+if(KESTRO_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KESTRO_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KESTRO_CCACHE})
+endif()
+
 # Unicode Win32, Windows 7 API level.
 add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)

@@ -10,6 +10,9 @@ DEPS_DIR=${DEPS_DIR:-$REPO_DIR/build/deps}
 # The C++ dependencies are built for each toolchain.
 ARCHES="i686 x86_64"
 
+# The compiler cache keys on paths relative to the checkout's parent, so checkouts side by side share it.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$REPO_DIR")} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
 export WINEPREFIX=${WINEPREFIX:-$BUILD_DIR/wineprefix}
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
