@@ -151,6 +151,20 @@ TEST_F(CfuExchangeTest, SingleBankUpdateMovesTheWholeImage)
     EXPECT_EQ(g_progress.back().status, 0u);
 }
 
+TEST_F(CfuExchangeTest, OneRecordPayloadCompletesTheUpdate)
+{
+    auto device = AddDevice(0x0F, 2);
+    LoadImage(1);
+
+    ASSERT_EQ(RunUpdate(), 0);
+
+    sim::CfuSnapshot snapshot = device->snapshot();
+    ASSERT_EQ(snapshot.content.size(), 1u);
+    EXPECT_EQ(snapshot.content.front().flags, 0xC0);
+    EXPECT_TRUE(snapshot.updateCompleted) << "the device must see its last block";
+    EXPECT_EQ(DeviceImage(device), payload);
+}
+
 TEST_F(CfuExchangeTest, DualBankAndPlainPoliciesPickTheirImages)
 {
     struct Case {
