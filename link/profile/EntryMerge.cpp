@@ -15,6 +15,17 @@ const Json::Value& ElementOrNull(const Json::Value& array, Json::ArrayIndex inde
     return array.isArray() && index < array.size() ? array[index] : Json::Value::nullSingleton();
 }
 
+// Readers take a missing member as 0, and setters write back whole records: a member the base lacked that the
+// edit wrote as 0 (or false) changed nothing the program reads.
+bool SameMeaning(const Json::Value& base, const Json::Value& edited)
+{
+    if (edited == base)
+        return true;
+    if (!base.isNull())
+        return false;
+    return (edited.isNumeric() && edited.asDouble() == 0) || (edited.isBool() && !edited.asBool());
+}
+
 }  // namespace
 
 Json::Value MergeEdits(const Json::Value& base, const Json::Value& edited, const Json::Value& stored)
@@ -26,7 +37,7 @@ Json::Value MergeEdits(const Json::Value& base, const Json::Value& edited, const
         for (const std::string& name : edited.getMemberNames()) {
             const Json::Value& editedMember = edited[name];
             const Json::Value& baseMember = MemberOrNull(base, name);
-            if (editedMember != baseMember)
+            if (!SameMeaning(baseMember, editedMember))
                 result[name] = MergeEdits(baseMember, editedMember, MemberOrNull(stored, name));
         }
         return result;
@@ -37,7 +48,7 @@ Json::Value MergeEdits(const Json::Value& base, const Json::Value& edited, const
         Json::Value result = stored;
         for (Json::ArrayIndex i = 0; i < edited.size(); ++i) {
             const Json::Value& baseElement = ElementOrNull(base, i);
-            if (edited[i] != baseElement)
+            if (!SameMeaning(baseElement, edited[i]))
                 result[i] = MergeEdits(baseElement, edited[i], ElementOrNull(stored, i));
         }
         return result;

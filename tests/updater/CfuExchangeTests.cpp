@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OfferCase{ "command_ready", {}, Answer::commandReady(), 0, 0 },
                       OfferCase{ "rejected", {}, Answer::reject(), 1, 0 },
                       OfferCase{ "busy_then_accepted", { Answer::busy(), Answer::busy() }, Answer::accept(), 0, 0 },
-                      OfferCase{ "busy_always", {}, Answer::busy(), 1, 2 },
+                      OfferCase{ "busy_always", {}, Answer::busy(), 1, kUpdateOfferDeferred },
                       OfferCase{ "skipped_then_accepted", { Answer::skip() }, Answer::accept(), 0, 0 },
                       OfferCase{ "not_supported", { Answer::notSupported() }, Answer::accept(), 18, 2 },
                       OfferCase{ "unknown_status", {}, Answer::withStatus(0x07), 18, 18 },

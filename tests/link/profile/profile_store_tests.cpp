@@ -180,6 +180,8 @@ TEST(EntryMergeTest, OnlyWhatTheEditChangedReplacesTheStoredValue)
         {"array replaced by a shorter one", R"({"L": [1, 2, 3]})", R"({"L": [5]})", R"({"L": [1, 2, 3, 4]})",
          R"({"L": [5]})"},
         {"stored of another type", R"({"A": {"x": 1}})", R"({"A": {"x": 2}})", R"({"A": 7})", R"({"A": {"x": 2}})"},
+        {"missing member written back as 0", R"({"A": {"x": 1}})", R"({"A": {"x": 1, "r": 0, "f": false}})",
+         R"({"A": {"x": 1, "r": 200, "f": true}})", R"({"A": {"x": 1, "r": 200, "f": true}})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MergeEdits(ParseJson(c.base), ParseJson(c.edited), ParseJson(c.stored)), ParseJson(c.merged))
@@ -333,7 +335,7 @@ TEST(ProfileStoreTest, SectionsConvertToTheirRecords)
 TEST(ProfileStoreTest, NumbersFromTheFileAreClampedAndReadingChangesNothing)
 {
     const char* const entry = R"({
-        "LightInfo": {"SelectItem": 900, "Light": 9, "Speed": -3, "Red": 300, "CustomGroup": 200, "Fx": "2"},
+        "LightInfo": {"SelectItem": 900, "Light": 9, "Speed": -3, "Red": 300, "CustomGroup": 300, "Fx": "2"},
         "AudioLightInfo": {"AudioMode": 99, "BkColorR": -5},
         "LightList": [{"LEDBrightness": 12, "LEDSpeed": 255}, 17],
         "KeyList": "not a list"})";
