@@ -11,6 +11,8 @@
 #include "link/DebugOutput.h"
 #include "link/JsonFile.h"
 #include "link/ModelTables.h"
+#include "link/profile/ProfileSaveNotice.h"
+#include "panels/ProfileSaveAlert.h"
 
 #include <shlobj.h>
 
@@ -72,12 +74,8 @@ const PanelTag kPanelTags[] = {
     {_T("PerformanceControlUI"), _T("XML\\CustomControlXML\\PerformanceControlUI.xml")},
 };
 
-void ReportSlowThread(void* context)
-{
-    // A worker that has not ended yet is waited for, never terminated: it may still use what its slot holds.
-    DebugOutput(L"所有对象处于非激发状态，超时\n");
-    (void)context;
-}
+// Workers see their stop event within one pass; a pass that talks to a slow device may take a few seconds.
+constexpr DWORD kThreadStopDeadlineMs = 5000;
 
 }  // namespace
 
@@ -103,12 +101,14 @@ CMainWnd::~CMainWnd()
     m_pTrayMenu = nullptr;
     delete m_pMacroActionMenu;
     m_pMacroActionMenu = nullptr;
-    RemoveVirtualWnd(_T("mainpage"));
-    DestroyModelPages();
     // Threads that were never stopped (the window was not destroyed through WM_DESTROY) are stopped here,
-    // before anything they use goes away.
+    // before anything they use goes away: the discovery thread hands slots to the device pages.
     if (m_threads[0].stopEvent != nullptr)
         StopThreads();
+    RemoveVirtualWnd(_T("mainpage"));
+    DestroyModelPages();
+    if (GetProfileSaveNotifier() == m_profileSaveAlert.get())
+        SetProfileSaveNotifier(nullptr);
     if (g_mainWindow == m_hWnd)
         g_mainWindow = nullptr;
 }
@@ -260,6 +260,9 @@ void CMainWnd::OnWindowInit()
     m_idSlots.clear();
 
     m_deviceSlots.Fill();
+    // Before the pages exist: their first profile load may already fail to write.
+    m_profileSaveAlert = std::make_unique<CProfileSaveAlert>(m_hWnd, [this] { return m_dpi; });
+    SetProfileSaveNotifier(m_profileSaveAlert.get());
     CreateModelPages();
 
     m_screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -362,21 +365,39 @@ void CMainWnd::StopThreads()
     for (ThreadSlot& slot : m_threads)
         if (slot.stopEvent != nullptr)
             SetEvent(slot.stopEvent);
+    // One deadline for all workers: they were all told at once and stop side by side.
+    const ULONGLONG deadline = GetTickCount64() + kThreadStopDeadlineMs;
     for (int index = 0; index < kThreadSlotCount; ++index) {
         ThreadSlot& slot = m_threads[index];
         if (slot.thread == nullptr)
             continue;
-        switch (threadslots::JoinPumping(slot.thread, 1000, ReportSlowThread, nullptr)) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        switch (threadslots::JoinPumping(slot.thread, left)) {
         case threadslots::JoinResult::Ended: DebugOutput(L"所有对象处于激发状态\n"); break;
         case threadslots::JoinResult::Abandoned:
             DebugOutput(L"所有对象处于激发状态，但其中有未释放的Mutex 对象\n");
             break;
+        case threadslots::JoinResult::StillRunning: DebugOutput(L"所有对象处于非激发状态，超时\n"); break;
         case threadslots::JoinResult::Failed: DebugOutputFormat(L"错误\n%d", index); break;
         }
     }
+    // A slot whose thread still runs keeps its parameter and handles: the thread may still read them.
+    bool workerAlive = false;
     for (ThreadSlot& slot : m_threads)
-        threadslots::Release(slot);
+        workerAlive = !threadslots::Release(slot) || workerAlive;
     StopAudioRecordHelper();
+    if (workerAlive)
+        EndWithLiveWorkers();
+}
+
+void CMainWnd::EndWithLiveWorkers()
+{
+    // A worker that ignores its stop must neither keep a hidden process (and with it the single-instance
+    // mutex) alive nor see the window's members freed under it: the process ends here, before any
+    // destructor runs. Terminating only the thread could leave a lock it holds taken for ever.
+    DebugOutput(L"worker thread did not stop; ending the process\n");
+    ::TerminateProcess(::GetCurrentProcess(), 0);
 }
 
 CDuiString CMainWnd::GetAppDataFolder()

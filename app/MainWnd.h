@@ -21,6 +21,7 @@
 #include <vector>
 
 class DevicePages;
+class CProfileSaveAlert;
 
 // The main window's handle, stored by CMainWnd::InitWindow; workers and the hook reach the window through it.
 HWND GetMainWindowHandle();
@@ -113,6 +114,8 @@ protected:
     // Thread procedures of slots 0 and 8.
     virtual ThreadProc DeviceScanProc();
     virtual ThreadProc LightSyncProc();
+    // Called by StopThreads when a worker is still running at the deadline; ends the process.
+    virtual void EndWithLiveWorkers();
 
     // --- handlers reached by routing (MainWndPending.cpp until their own work lands) ---
     // Hook messages (lParam: the hook's event record).
@@ -258,6 +261,8 @@ protected:
     std::vector<int> m_idSlots;  // rows of the id-slot table, filled by the discovery work
     DeviceSlotLists m_deviceSlots;  // the discovery thread's interface and id slots
     std::unique_ptr<DevicePages> m_devicePages;
+    // Shows the message box when a device page's profile cannot be saved.
+    std::unique_ptr<CProfileSaveAlert> m_profileSaveAlert;
 
     HWND m_hSetWnd = nullptr;
     HWND m_hAboutWnd = nullptr;

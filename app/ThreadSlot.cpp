@@ -20,12 +20,12 @@ bool Start(ThreadSlot& slot, ThreadProc proc)
     return slot.thread != nullptr;
 }
 
-JoinResult JoinPumping(HANDLE thread, DWORD slowAfterMs, void (*onSlow)(void* context), void* context)
+JoinResult JoinPumping(HANDLE thread, DWORD giveUpAfterMs)
 {
-    ULONGLONG slowAt = GetTickCount64() + slowAfterMs;
+    const ULONGLONG giveUpAt = GetTickCount64() + giveUpAfterMs;
     for (;;) {
         const ULONGLONG now = GetTickCount64();
-        const DWORD wait = now >= slowAt ? 0 : static_cast<DWORD>(slowAt - now);
+        const DWORD wait = now >= giveUpAt ? 0 : static_cast<DWORD>(giveUpAt - now);
         const DWORD result = MsgWaitForMultipleObjects(1, &thread, FALSE, wait, QS_SENDMESSAGE);
         if (result == WAIT_OBJECT_0)
             return JoinResult::Ended;
@@ -35,20 +35,26 @@ JoinResult JoinPumping(HANDLE thread, DWORD slowAfterMs, void (*onSlow)(void* co
             // Handles the messages other threads are sending us; posted ones stay queued.
             MSG msg;
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            // A worker that keeps sending must not hold the join past its deadline.
+            if (GetTickCount64() >= giveUpAt && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT)
+                return JoinResult::StillRunning;
             continue;
         }
-        if (result == WAIT_TIMEOUT) {
-            if (onSlow != nullptr)
-                onSlow(context);
-            slowAt = GetTickCount64() + slowAfterMs;
-            continue;
-        }
+        if (result == WAIT_TIMEOUT)
+            return JoinResult::StillRunning;
         return JoinResult::Failed;
     }
 }
 
-void Release(ThreadSlot& slot)
+bool HasEnded(const ThreadSlot& slot)
 {
+    return slot.thread == nullptr || WaitForSingleObject(slot.thread, 0) == WAIT_OBJECT_0;
+}
+
+bool Release(ThreadSlot& slot)
+{
+    if (!HasEnded(slot))
+        return false;
     if (slot.stopEvent != nullptr) {
         CloseHandle(slot.stopEvent);
         slot.stopEvent = nullptr;
@@ -59,6 +65,7 @@ void Release(ThreadSlot& slot)
     }
     delete slot.param;
     slot.param = nullptr;
+    return true;
 }
 
 }  // namespace threadslots

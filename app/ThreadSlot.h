@@ -32,14 +32,18 @@ bool Prepare(ThreadSlot& slot, CMainWnd* owner);
 bool Start(ThreadSlot& slot, ThreadProc proc);
 
 // How a join ended.
-enum class JoinResult { Ended, Abandoned, Failed };
+enum class JoinResult { Ended, Abandoned, Failed, StillRunning };
 
 // Waits until thread ends while still handling messages sent to this thread, so a worker blocked in
-// SendMessage to the UI thread can finish. Calls onSlow once each time slowAfterMs passes without an end.
-// Never gives up on a live thread: its data may only be freed after it has ended.
-JoinResult JoinPumping(HANDLE thread, DWORD slowAfterMs, void (*onSlow)(void* context), void* context);
+// SendMessage to the UI thread can finish; gives up with StillRunning once giveUpAfterMs has passed. A thread
+// given up on is not terminated here: it may hold a lock or be half way through a write.
+JoinResult JoinPumping(HANDLE thread, DWORD giveUpAfterMs);
 
-// Closes the slot's handles and frees its parameter (call only after its thread has ended).
-void Release(ThreadSlot& slot);
+// True when the slot's thread was never started or has ended; only then may its parameter be freed.
+bool HasEnded(const ThreadSlot& slot);
+
+// Closes the slot's handles and frees its parameter. A slot whose thread still runs is left as it is (its
+// parameter and stop event stay valid for that thread); false then.
+bool Release(ThreadSlot& slot);
 
 }  // namespace threadslots

@@ -9,13 +9,34 @@ namespace {
 constexpr int kReplaceAttempts = 10;
 constexpr DWORD kReplaceRetryMs = 10;
 
+// "C:\..." or a UNC or "\\?\" path; anything else would land in whatever the current folder is.
+bool IsAbsolutePath(const wchar_t* path)
+{
+    const bool drive = ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+                       path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+    const bool unc = (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
+    return drive || unc;
+}
+
+// A temporary file left by an earlier write that could not finish (the process ended, or the file could not
+// be deleted then) is ours to remove; a read-only or hidden one would make CREATE_ALWAYS fail.
+void RemoveStaleTemporary(const std::wstring& temporary)
+{
+    const DWORD attributes = GetFileAttributesW(temporary.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(temporary.c_str());
+}
+
 }  // namespace
 
 bool ReplaceFileContents(const wchar_t* path, const std::string& bytes)
 {
-    if (path == nullptr || *path == L'\0')
+    if (path == nullptr || !IsAbsolutePath(path))
         return false;
     const std::wstring temporary = std::wstring(path) + L".tmp";
+    RemoveStaleTemporary(temporary);
 
     // No sharing: a second writer of the same file fails here instead of
     // mixing its bytes into ours.

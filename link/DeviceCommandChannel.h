@@ -119,12 +119,14 @@ private:
     std::atomic<bool> m_busy{false};
     std::atomic<LONG> m_connected{0};
     std::atomic<LONG> m_syncLighting{0};
-    HidDevice m_wired;
-    HidDevice m_receiver;
+    // The locks are declared before the devices so that they are destroyed after them: closing a device
+    // releases a transfer whose thread then leaves the lock it holds.
     CriticalSection m_ioLock;
     CriticalSection m_secondIoLock;
     CriticalSection m_commandLock;
     CriticalSection m_lightLock;
+    HidDevice m_wired;
+    HidDevice m_receiver;
     std::atomic<LONG> m_receiverLink{0};
     uint8_t m_chunkSize = kReceiverChunkSize;
     uint32_t m_dataOffset = CommandFrame::kDataOffset;

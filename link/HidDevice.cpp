@@ -3,6 +3,7 @@
 #include "link/HidPathParsers.h"
 
 #include <cwchar>
+#include <mutex>
 
 namespace {
 
@@ -77,6 +78,9 @@ bool HidDevice::Reopen()
         ReleaseHandle();
         return false;
     }
+    // Transfers may start only once the buffers they may use exist.
+    std::lock_guard<CriticalSection> hold(m_stateLock);
+    m_acceptsTransfers = true;
     return true;
 }
 
@@ -174,15 +178,20 @@ void HidDevice::FreeCapabilities()
 
 void HidDevice::ReleaseHandle()
 {
-    FreeCapabilities();
+    // The handle goes first, the buffers last: nothing may still be read into memory that is freed.
     if (m_handle != nullptr) {
         CloseHandle(m_handle);
         m_handle = nullptr;
     }
+    FreeCapabilities();
 }
 
 void HidDevice::Close()
 {
+    {
+        std::lock_guard<CriticalSection> hold(m_stateLock);
+        m_acceptsTransfers = false;  // no transfer starts from here on
+    }
     if (m_readPending.load() != 0 || m_writePending.load() != 0) {
         // Keep signalling: a read and a write may both be pending, and each
         // wake-up consumes one signal of the auto-reset event.
@@ -205,45 +214,58 @@ bool HidDevice::Write(const void* buffer, DWORD length, DWORD* bytesWritten, DWO
     return Transfer(false, const_cast<void*>(buffer), length, bytesWritten, timeoutMs);
 }
 
+bool HidDevice::BeginTransfer(bool isRead, void* buffer, DWORD length, OVERLAPPED& overlapped, HANDLE& handle,
+                              BOOL& started, DWORD& startError)
+{
+    std::lock_guard<CriticalSection> hold(m_stateLock);
+    if (!m_acceptsTransfers || m_handle == nullptr || buffer == nullptr)
+        return false;
+    (isRead ? m_readPending : m_writePending).store(1);
+    handle = m_handle;
+    // ReadFile and WriteFile reset the event themselves when they start.
+    overlapped.hEvent = isRead ? m_readDone : m_writeDone;
+    started = isRead ? ReadFile(handle, buffer, length, nullptr, &overlapped)
+                     : WriteFile(handle, buffer, length, nullptr, &overlapped);
+    startError = started ? ERROR_SUCCESS : GetLastError();
+    return true;
+}
+
 bool HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, DWORD timeoutMs)
 {
     std::atomic<LONG>& pending = isRead ? m_readPending : m_writePending;
-    HANDLE done = isRead ? m_readDone : m_writeDone;
-
-    pending.store(1);
     if (count != nullptr)
         *count = 0;
 
-    HANDLE handle = m_handle;
+    OVERLAPPED overlapped = {};
+    HANDLE handle = nullptr;
+    BOOL started = FALSE;
+    DWORD startError = ERROR_SUCCESS;
+    if (!BeginTransfer(isRead, buffer, length, overlapped, handle, started, startError))
+        return false;
+
     DWORD transferred = 0;
     bool completed = false;
-    if (handle != nullptr && buffer != nullptr) {
-        // ReadFile and WriteFile reset the event themselves when they start.
-        OVERLAPPED overlapped = {};
-        overlapped.hEvent = done;
-        const BOOL started = isRead ? ReadFile(handle, buffer, length, nullptr, &overlapped)
-                                    : WriteFile(handle, buffer, length, nullptr, &overlapped);
-        if (started) {
-            // Completed at once (a report was already queued): nothing to wait for.
-            completed = GetOverlappedResult(handle, &overlapped, &transferred, FALSE) != FALSE;
-        } else if (GetLastError() == ERROR_IO_PENDING) {
-            const HANDLE events[2] = {m_cancel, done};  // cancel wins a tie
-            const DWORD wait = WaitForMultipleObjects(2, events, FALSE, timeoutMs);
-            if (wait == WAIT_OBJECT_0 + 1) {
-                completed = GetOverlappedResult(handle, &overlapped, &transferred, TRUE) != FALSE;
-            } else {
-                // Cancelled, timed out or the wait failed: end the transfer
-                // before returning so it cannot outlive the caller's buffer.
-                CancelIo(handle);
-                DWORD ignored = 0;
-                GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
-            }
+    if (started) {
+        // Completed at once (a report was already queued): nothing to wait for.
+        completed = GetOverlappedResult(handle, &overlapped, &transferred, FALSE) != FALSE;
+    } else if (startError == ERROR_IO_PENDING) {
+        const HANDLE events[2] = {m_cancel, overlapped.hEvent};  // cancel wins a tie
+        const DWORD wait = WaitForMultipleObjects(2, events, FALSE, timeoutMs);
+        if (wait == WAIT_OBJECT_0 + 1) {
+            completed = GetOverlappedResult(handle, &overlapped, &transferred, TRUE) != FALSE;
+        } else {
+            // Cancelled, timed out or the wait failed: end the transfer
+            // before returning so it cannot outlive the caller's buffer.
+            CancelIo(handle);
+            DWORD ignored = 0;
+            GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
         }
     }
     if (!completed)
         transferred = 0;
     if (count != nullptr)
         *count = transferred;
+    // Cleared last: Close closes the handle only once no transfer uses it.
     pending.store(0);
     return completed;
 }

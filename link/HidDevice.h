@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hidseam/HidSeam.h"
+#include "link/CriticalSection.h"
 #include "link/HidDataItem.h"
 #include "link/HidPathList.h"
 
@@ -24,12 +25,15 @@ public:
     bool Reopen();
     bool FillCapabilities();
     void FreeCapabilities();
-    // Releases a transfer blocked in another thread, then frees everything
-    // but the events and the path list. Closing a closed device does nothing.
+    // Releases a transfer blocked in another thread and keeps new ones from
+    // starting, closes the handle, and only then frees everything but the
+    // events and the path list. Closing a closed device does nothing.
     void Close();
 
     // One transfer of length bytes; true only when it completed within the
-    // time-out (INFINITE waits until completion or Close). The count may be null.
+    // time-out (INFINITE waits until completion or Close). The count may be
+    // null. Safe against a Close from another thread: a transfer either
+    // starts before the Close and is released by it, or does not start.
     bool Read(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs);
     bool Write(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs);
 
@@ -67,6 +71,10 @@ private:
     void FillLayout(HIDP_REPORT_TYPE type, USHORT reportLength, USHORT buttonCapCount, USHORT valueCapCount,
                     ReportLayout& layout);
     bool Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, DWORD timeoutMs);
+    // Starts a transfer on the open handle unless the device is closed or
+    // closing; the pending flag is set together with the start.
+    bool BeginTransfer(bool isRead, void* buffer, DWORD length, OVERLAPPED& overlapped, HANDLE& handle,
+                       BOOL& started, DWORD& startError);
     void ReleaseHandle();
 
     // Open options.
@@ -85,6 +93,11 @@ private:
     ReportLayout m_feature;
     uint32_t m_interfaceNumber = 0;
     uint32_t m_collection = 0;
+
+    // Guards the handle and the pending flags against a Close from another
+    // thread; never held while a transfer waits.
+    CriticalSection m_stateLock;
+    bool m_acceptsTransfers = false;  // false while closed, opening or closing
 
     HANDLE m_readDone = nullptr;
     HANDLE m_writeDone = nullptr;

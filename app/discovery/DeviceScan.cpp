@@ -83,7 +83,8 @@ bool RunDeviceScanPass(DeviceSlotLists& slots, const DeviceScanSettings& setting
 
 unsigned RunDeviceScan(DeviceSlotLists& slots, HANDLE stopEvent, const DeviceScanSettings& settings)
 {
-    ResetEvent(stopEvent);
+    // The event is created unsignalled before the thread starts; it is never reset here, so a stop that
+    // comes before the first pass is kept.
     DeviceCommandChannel probe;  // never connected to a page: enumerates and opens candidates
     bool firstPass = true;
     for (;;) {

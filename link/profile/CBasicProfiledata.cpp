@@ -3,8 +3,10 @@
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
 #include "link/profile/DamagedFile.h"
+#include "link/profile/EntryMerge.h"
 #include "link/profile/LightEffectFileName.h"
 #include "link/profile/ProfileJson.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <algorithm>
 
@@ -26,22 +28,23 @@ bool IsEmpty(const wchar_t* path)
     return path == nullptr || *path == L'\0';
 }
 
-// An object whose "Device", when present, is an array of entry objects (or
-// nulls). A file of any other shape is not a profile and counts as damaged.
+// An object whose "Device", when present, is an array. A file of any other
+// shape is not a profile and counts as damaged. A single element that is not
+// an entry object does not damage the file: it reads as a missing entry and is
+// repaired where the store writes, the other entries stay as they are.
 bool IsProfileDocument(const Json::Value& root)
 {
     if (!root.isObject())
         return false;
     const Json::Value& device = Member(root, kDevice);
-    if (device.isNull())
-        return true;
-    if (!device.isArray())
-        return false;
-    for (const Json::Value& entry : device) {
-        if (!entry.isNull() && !entry.isObject())
-            return false;
-    }
-    return true;
+    return device.isNull() || device.isArray();
+}
+
+// The entry at index, or null when the element is missing or not an object.
+Json::Value EntryAt(const Json::Value& root, int index)
+{
+    const Json::Value& entry = Element(Member(root, kDevice), index);
+    return entry.isObject() ? entry : Json::Value();
 }
 
 Json::Value ReadProfileDocument(const wchar_t* path, JsonReadStatus& status)
@@ -152,73 +155,110 @@ void CBasicProfiledata::SetProfileIndex(int index)
 
 Json::Value CBasicProfiledata::LoadProfile(const wchar_t* path)
 {
-    return LoadEntry(path, m_currentEntry, m_currentWritable);
+    return LoadEntry(path, m_current);
 }
 
 Json::Value CBasicProfiledata::LoadOtherProfile(const wchar_t* path)
 {
-    return LoadEntry(path, m_otherEntry, m_otherWritable);
+    return LoadEntry(path, m_other);
 }
 
 Json::Value CBasicProfiledata::ReadDefaultEntry() const
 {
     JsonReadStatus status;
     const Json::Value root = ReadProfileDocument(m_defaultProfilePath.c_str(), status);
-    return Element(Member(root, kDevice), m_entryIndex);
+    return EntryAt(root, m_entryIndex);
 }
 
-Json::Value CBasicProfiledata::LoadEntry(const wchar_t* path, Json::Value& entry, bool& writable)
+Json::Value CBasicProfiledata::LoadEntry(const wchar_t* path, LoadedEntry& loaded)
 {
     JsonReadStatus status;
     Json::Value root = ReadProfileDocument(path, status);
-    entry = Element(Member(root, kDevice), m_entryIndex);
-    // A file that could not be read may be fine; it is never written over.
-    writable = status != JsonReadStatus::Unreadable && !IsEmpty(path);
-    if (!entry.isNull())
-        return entry;
+    loaded.entry = EntryAt(root, m_entryIndex);
+    loaded.standIn = false;
+    loaded.standInBase = Json::Value();
+    if (!loaded.entry.isNull())
+        return loaded.entry;
 
-    entry = ReadDefaultEntry();
-    if (entry.isNull() || !writable)
-        return entry;
+    loaded.entry = ReadDefaultEntry();
+    if (status == JsonReadStatus::Unreadable) {
+        // The file may be fine and merely locked: it is not written over now. The default entry stands in,
+        // and the next save tries the file again (SaveEntry).
+        loaded.standIn = !IsEmpty(path);
+        loaded.standInBase = loaded.entry;
+        return loaded.entry;
+    }
+    if (loaded.entry.isNull() || IsEmpty(path))
+        return loaded.entry;
     if (status == JsonReadStatus::Invalid) {
         if (!KeepDamagedFileAside(path)) {
-            writable = false;
-            return entry;
+            loaded.standIn = true;
+            loaded.standInBase = loaded.entry;
+            NoteSave(false, path);
+            return loaded.entry;
         }
         root = Json::Value(Json::objectValue);
     }
-    ArrayMember(root, kDevice)[static_cast<Json::ArrayIndex>(m_entryIndex)] = entry;
-    WriteJsonFile(path, root);
-    return entry;
+    ArrayMember(root, kDevice)[static_cast<Json::ArrayIndex>(m_entryIndex)] = loaded.entry;
+    NoteSave(WriteJsonFile(path, root), path);
+    return loaded.entry;
+}
+
+bool CBasicProfiledata::SaveEntry(LoadedEntry& loaded, const wchar_t* path)
+{
+    if (loaded.standIn && !IsEmpty(path)) {
+        JsonReadStatus status;
+        const Json::Value root = ReadProfileDocument(path, status);
+        if (status == JsonReadStatus::Unreadable)
+            return NoteSave(false, path);
+        // The file reads again: what was edited on the stand-in goes onto the file's own entry.
+        const Json::Value stored = EntryAt(root, m_entryIndex);
+        if (stored.isObject())
+            loaded.entry = MergeEdits(loaded.standInBase, loaded.entry, stored);
+        loaded.standIn = false;
+        loaded.standInBase = Json::Value();
+    }
+    return WriteProfileEntry(loaded.entry, path);
+}
+
+bool CBasicProfiledata::NoteSave(bool saved, const wchar_t* path)
+{
+    if (saved) {
+        m_saveFailureTold = false;
+        return true;
+    }
+    // Told once per run of failures, so a file that stays locked does not raise a box at every edit.
+    if (!m_saveFailureTold) {
+        m_saveFailureTold = true;
+        if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
+            notifier->ProfileCannotBeSaved(path != nullptr ? path : L"");
+    }
+    return false;
 }
 
 bool CBasicProfiledata::SaveProfile()
 {
-    if (!m_currentWritable)
-        return false;
-    return WriteProfileEntry(m_currentEntry, m_profilePath.c_str());
+    return SaveEntry(m_current, m_profilePath.c_str());
 }
 
 bool CBasicProfiledata::WriteProfileEntry(const Json::Value& entry, const wchar_t* path)
 {
     if (IsEmpty(path))
-        return false;
+        return false;  // no profile chosen yet: nothing to tell
     JsonReadStatus status;
     Json::Value root = ReadProfileDocument(path, status);
     if (status == JsonReadStatus::Unreadable)
-        return false;
+        return NoteSave(false, path);
     if (status == JsonReadStatus::Invalid && !KeepDamagedFileAside(path))
-        return false;
+        return NoteSave(false, path);
     // Reading first keeps the file's other members and entries.
     ArrayMember(root, kDevice)[static_cast<Json::ArrayIndex>(m_entryIndex)] = entry;
-    return WriteJsonFile(path, root);
+    return NoteSave(WriteJsonFile(path, root), path);
 }
 
 bool CBasicProfiledata::SaveOtherProfile(const wchar_t* path)
 {
-    if (!m_otherWritable)
-        return false;
-    return WriteProfileEntry(m_otherEntry, path);
+    return SaveEntry(m_other, path);
 }
 
 bool CBasicProfiledata::WriteJson(const Json::Value& value, const wchar_t* path)
@@ -229,7 +269,7 @@ bool CBasicProfiledata::WriteJson(const Json::Value& value, const wchar_t* path)
 LightInfo CBasicProfiledata::GetLightInfo()
 {
     LightInfo info{};
-    const Json::Value& section = Member(m_currentEntry, kLightInfo);
+    const Json::Value& section = Member(m_current.entry, kLightInfo);
     if (section.isObject()) {
         info.mode = ReadByte(section, "SelectItem");
         info.brightness = ReadClamped(section, "Light", kMaxBrightnessStep);
@@ -262,13 +302,13 @@ void CBasicProfiledata::SetLightInfo(const LightInfo& info)
     section["KWPBLedMode"] = info.kwpbMode;
     section["CustomGroup"] = info.customGroup;
     section["OldLedmode"] = info.previousMode;
-    ObjectMember(m_currentEntry, kLightInfo) = section;
+    ObjectMember(m_current.entry, kLightInfo) = section;
 }
 
 AudioLightInfo CBasicProfiledata::GetAudioLightInfo()
 {
     AudioLightInfo info{};
-    const Json::Value& section = Member(m_currentEntry, kAudioLightInfo);
+    const Json::Value& section = Member(m_current.entry, kAudioLightInfo);
     if (section.isObject()) {
         info.audioMode = ReadClamped(section, "AudioMode", kMaxAudioMode);
         info.bkRed = ReadByte(section, "BkColorR");
@@ -297,13 +337,13 @@ void CBasicProfiledata::SetAudioLightInfo(const AudioLightInfo& info)
     section["FgColorB"] = info.fgBlue;
     section["7ColorFlags"] = info.sevenColor;
     section["ColorTypeFlags"] = info.colorTypeFlag;
-    ObjectMember(m_currentEntry, kAudioLightInfo) = section;
+    ObjectMember(m_current.entry, kAudioLightInfo) = section;
 }
 
 std::vector<KeyLightState> CBasicProfiledata::GetLightList()
 {
     m_lightList.clear();
-    const Json::Value& list = Member(m_currentEntry, kLightList);
+    const Json::Value& list = Member(m_current.entry, kLightList);
     const int count = list.isArray() ? std::min(static_cast<int>(list.size()), kMaxLedCount) : 0;
     for (int i = 0; i < count; ++i)
         m_lightList.push_back(ParseKeyLightState(Element(list, i)));
@@ -339,24 +379,24 @@ std::vector<LightEffectStep> CBasicProfiledata::GetCustomLightEffect()
 
 std::vector<KeyAssignmentEntry> CBasicProfiledata::GetKeyList()
 {
-    m_keyList = ParseKeyList(m_currentEntry);
+    m_keyList = ParseKeyList(m_current.entry);
     return m_keyList;
 }
 
 std::vector<KeyAssignmentEntry> CBasicProfiledata::GetOtherKeyList()
 {
-    m_otherKeyList = ParseKeyList(m_otherEntry);
+    m_otherKeyList = ParseKeyList(m_other.entry);
     return m_otherKeyList;
 }
 
 void CBasicProfiledata::SetKeyList(const std::vector<KeyAssignmentEntry>& keys)
 {
     m_keyList = keys;
-    WriteKeyList(m_currentEntry, keys);
+    WriteKeyList(m_current.entry, keys);
 }
 
 void CBasicProfiledata::SetOtherKeyList(const std::vector<KeyAssignmentEntry>& keys)
 {
     m_otherKeyList = keys;
-    WriteKeyList(m_otherEntry, keys);
+    WriteKeyList(m_other.entry, keys);
 }

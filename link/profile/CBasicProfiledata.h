@@ -21,7 +21,10 @@
 // Files are never lost: a profile file is created from the default profile
 // only when it does not exist; one that exists but does not parse is renamed
 // aside before a fresh one is written; one that cannot be read at all is
-// never written over.
+// never written over. While a file cannot be read, the default entry stands
+// in; each save tries the file again and, once it reads, puts the edits made
+// meanwhile onto the file's own entry. A write that fails is told to the
+// process's IProfileSaveNotifier once per run of failures.
 class CBasicProfiledata {
 public:
     CBasicProfiledata();
@@ -44,9 +47,9 @@ public:
     Json::Value LoadProfile(const wchar_t* path);
     Json::Value LoadOtherProfile(const wchar_t* path);
 
-    // Writes. False when nothing was written: no path, a file that could
-    // not be read (its content is unknown, so it is left alone), or an entry
-    // that stands in for such a file.
+    // Writes. False when nothing was written: no path, a relative path, a
+    // file that could not be read (its content is unknown, so it is left
+    // alone) or could not be replaced.
     virtual bool SaveProfile();
     virtual bool WriteProfileEntry(const Json::Value& entry, const wchar_t* path);
     virtual bool SaveOtherProfile(const wchar_t* path);
@@ -75,19 +78,30 @@ public:
 
 protected:
     // The current entry, for the family sections of the subclasses.
-    Json::Value& CurrentEntry() { return m_currentEntry; }
+    Json::Value& CurrentEntry() { return m_current.entry; }
 
 private:
-    Json::Value LoadEntry(const wchar_t* path, Json::Value& entry, bool& writable);
+    // An entry with what it came from: standIn while it replaces a file that
+    // could not be read, with the entry the edits started from.
+    struct LoadedEntry {
+        Json::Value entry;
+        Json::Value standInBase;
+        bool standIn = false;
+    };
+
+    Json::Value LoadEntry(const wchar_t* path, LoadedEntry& loaded);
+    bool SaveEntry(LoadedEntry& loaded, const wchar_t* path);
     Json::Value ReadDefaultEntry() const;
+    // Returns saved; tells the notifier of the first failure after a success.
+    bool NoteSave(bool saved, const wchar_t* path);
 
     std::wstring m_profilePath;
     std::wstring m_defaultProfilePath;
     LightInfo m_lightInfo{};
     AudioLightInfo m_audioLightInfo{};
     std::vector<KeyLightState> m_lightList;
-    Json::Value m_currentEntry;
-    Json::Value m_otherEntry;
+    LoadedEntry m_current;
+    LoadedEntry m_other;
     Json::Value m_lightConfig;
     std::wstring m_lightConfigPath;
     std::wstring m_lightConfigFolder;  // folder of the file LoadLightConfig read
@@ -95,7 +109,5 @@ private:
     std::vector<KeyAssignmentEntry> m_keyList;
     std::vector<KeyAssignmentEntry> m_otherKeyList;
     int m_entryIndex = 0;
-    // False while an entry stands in for a file that could not be read.
-    bool m_currentWritable = true;
-    bool m_otherWritable = true;
+    bool m_saveFailureTold = false;
 };

@@ -25,6 +25,9 @@ static_assert(sizeof(LightInfo) == 14, "LightInfo is 14 bytes");
 constexpr int kMaxBrightnessStep = 4;
 constexpr int kMaxSpeedStep = 4;
 
-// Custom light groups a keyboard profile may hold; bounds the group indexes
-// read from profiles before they address "LightColorInfo".
-constexpr int kCustomLightGroupCount = 16;
+// Custom light groups a keyboard profile may hold. How many groups a keyboard
+// has is the keyboard's own; it names its group in one byte (the settings
+// block and LightInfo byte 12 carry it), so every group 0-255 is taken. The
+// bound keeps group indexes read from profiles from growing "LightColorInfo"
+// without end.
+constexpr int kCustomLightGroupCount = 256;

@@ -43,11 +43,14 @@ public:
             m_outsideLanguageList = value;
     }
     void SetDeviceScanProc(ThreadProc proc) { scanProc = proc; }
+    // How often the stop found a worker still running (the program would end its process there).
+    int liveWorkerEnds = 0;
     void RemoveTrayIcon() { m_trayIcon.DeleteTrayIcon(); }
 
 protected:
     ThreadProc scanProc = nullptr;
     ThreadProc DeviceScanProc() override { return scanProc ? scanProc : CMainWnd::DeviceScanProc(); }
+    void EndWithLiveWorkers() override { ++liveWorkerEnds; }
 
     void Record(const std::string& call) { calls.push_back(call); }
     static std::string Args(WPARAM w, LPARAM l) { return "(" + std::to_string(w) + "," + std::to_string(l) + ")"; }

@@ -640,4 +640,46 @@ TEST(MainWindowShutdown, StopsEveryThreadEvenOneBlockedInSendMessage)
     DrainQuit();
 }
 
+// A discovery-thread stand-in that ignores its stop until the test lets it go, then reads its parameter.
+HANDLE g_letStubbornGo = nullptr;
+std::atomic<int> g_stubbornSawStop{-1};
+
+unsigned __stdcall StubbornScanThread(void* argument)
+{
+    auto* param = static_cast<ThreadParam*>(argument);
+    WaitForSingleObject(g_letStubbornGo, INFINITE);
+    g_stubbornSawStop = WaitForSingleObject(param->stopEvent, 0) == WAIT_OBJECT_0 ? 1 : 0;
+    return 0;
+}
+
+TEST(MainWindowShutdown, AWorkerThatIgnoresItsStopEndsTheProcessWithoutFreeingItsData)
+{
+    PrepareUi();
+    g_letStubbornGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto window = std::make_unique<RecordingMainWnd>();
+    window->SetDeviceScanProc(StubbornScanThread);
+    ASSERT_TRUE(window->CreateAndInit());
+    HWND hwnd = window->GetHWND();
+    window->RemoveTrayIcon();
+    ShowWindow(hwnd, SW_HIDE);
+
+    const ULONGLONG started = GetTickCount64();
+    DestroyWindow(hwnd);
+    const ULONGLONG took = GetTickCount64() - started;
+    EXPECT_LT(took, 8000u) << "the stop has a bound";
+    EXPECT_GE(took, 4000u) << "the worker got its full time first";
+    EXPECT_EQ(window->liveWorkerEnds, 1);
+    const ThreadSlot& scan = window->GetThreadSlot(kDeviceScanSlot);
+    EXPECT_NE(scan.param, nullptr) << "the live worker's parameter is kept";
+    EXPECT_NE(scan.stopEvent, nullptr);
+    EXPECT_EQ(window->GetThreadSlot(kLightSyncSlot).param, nullptr) << "ended workers are released";
+
+    SetEvent(g_letStubbornGo);
+    ASSERT_EQ(WaitForSingleObject(scan.thread, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(g_stubbornSawStop.load(), 1);
+    window.reset();
+    DrainQuit();
+    CloseHandle(g_letStubbornGo);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// Worker slots: stop by event, and a join that keeps serving a worker blocked in SendMessage to the joiner.
+// Worker slots: stop by event, a join that keeps serving a worker blocked in SendMessage to the joiner, and a
+// bounded join that never frees what a live worker still uses.
 #include "app/ThreadSlot.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 namespace {
 
 HWND g_uiWindow = nullptr;
+HANDLE g_release = nullptr;
 std::atomic<int> g_handled{0};
 
 LRESULT CALLBACK UiProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -23,11 +25,18 @@ LRESULT CALLBACK UiProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 unsigned __stdcall SendingWorker(void* argument)
 {
     auto* param = static_cast<ThreadParam*>(argument);
-    ResetEvent(param->stopEvent);
     while (WaitForSingleObject(param->stopEvent, 1) == WAIT_TIMEOUT)
         SendMessageW(g_uiWindow, WM_USER + 1, 0, 0);
     // One more send after the stop was seen: the joiner must still answer it.
     SendMessageW(g_uiWindow, WM_USER + 1, 0, 0);
+    return 0;
+}
+
+// Keeps sending whatever its stop says, until the test lets it go.
+unsigned __stdcall EndlessSender(void*)
+{
+    while (WaitForSingleObject(g_release, 0) == WAIT_TIMEOUT)
+        SendMessageW(g_uiWindow, WM_USER + 1, 0, 0);
     return 0;
 }
 
@@ -39,17 +48,30 @@ unsigned __stdcall SlowWorker(void* argument)
     return 0;
 }
 
-void CountSlow(void* context) { ++*static_cast<int*>(context); }
+// Ignores its stop until the test lets it go, then still reads its parameter.
+std::atomic<int> g_stopSeenAfterRelease{-1};
 
-TEST(ThreadSlot, JoinServesAWorkerBlockedInSendMessage)
+unsigned __stdcall StubbornWorker(void* argument)
+{
+    auto* param = static_cast<ThreadParam*>(argument);
+    WaitForSingleObject(g_release, INFINITE);
+    g_stopSeenAfterRelease = WaitForSingleObject(param->stopEvent, 0) == WAIT_OBJECT_0 ? 1 : 0;
+    return 0;
+}
+
+HWND CreateUiWindow()
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = UiProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"KestroSlotUi";
-    RegisterClassW(&wc);
-    g_uiWindow = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                 nullptr);
+    RegisterClassW(&wc);  // fails harmlessly when a previous test registered it
+    return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
+TEST(ThreadSlot, JoinServesAWorkerBlockedInSendMessage)
+{
+    g_uiWindow = CreateUiWindow();
     ASSERT_NE(g_uiWindow, nullptr);
 
     ThreadSlot slot;
@@ -62,10 +84,29 @@ TEST(ThreadSlot, JoinServesAWorkerBlockedInSendMessage)
         Sleep(1);
     }
     SetEvent(slot.stopEvent);
-    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 5000, nullptr, nullptr), threadslots::JoinResult::Ended);
-    threadslots::Release(slot);
+    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 5000), threadslots::JoinResult::Ended);
+    EXPECT_TRUE(threadslots::Release(slot));
     EXPECT_EQ(slot.thread, nullptr);
     EXPECT_EQ(slot.param, nullptr);
+    DestroyWindow(g_uiWindow);
+}
+
+TEST(ThreadSlot, BoundedJoinEndsEvenWhileAWorkerKeepsSending)
+{
+    g_uiWindow = CreateUiWindow();
+    ASSERT_NE(g_uiWindow, nullptr);
+    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ThreadSlot slot;
+    ASSERT_TRUE(threadslots::Prepare(slot, nullptr));
+    ASSERT_TRUE(threadslots::Start(slot, EndlessSender));
+    SetEvent(slot.stopEvent);
+    const ULONGLONG started = GetTickCount64();
+    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 200), threadslots::JoinResult::StillRunning);
+    EXPECT_LT(GetTickCount64() - started, 2000u);
+    SetEvent(g_release);
+    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 5000), threadslots::JoinResult::Ended);
+    EXPECT_TRUE(threadslots::Release(slot));
+    CloseHandle(g_release);
     DestroyWindow(g_uiWindow);
 }
 
@@ -75,13 +116,44 @@ TEST(ThreadSlot, SlowThreadIsWaitedForNotTerminated)
     ASSERT_TRUE(threadslots::Prepare(slot, nullptr));
     ASSERT_TRUE(threadslots::Start(slot, SlowWorker));
     SetEvent(slot.stopEvent);
-    int slowCalls = 0;
-    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 50, CountSlow, &slowCalls), threadslots::JoinResult::Ended);
-    EXPECT_GE(slowCalls, 1);
+    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 5000), threadslots::JoinResult::Ended);
     DWORD code = STILL_ACTIVE;
     GetExitCodeThread(slot.thread, &code);
     EXPECT_EQ(code, 0u) << "the thread ran to its own end";
-    threadslots::Release(slot);
+    EXPECT_TRUE(threadslots::Release(slot));
+}
+
+TEST(ThreadSlot, StopBeforeTheThreadFirstRunsIsKept)
+{
+    ThreadSlot slot;
+    ASSERT_TRUE(threadslots::Prepare(slot, nullptr));
+    SetEvent(slot.stopEvent);  // the stop comes before the thread exists
+    ASSERT_TRUE(threadslots::Start(slot, SlowWorker));
+    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 5000), threadslots::JoinResult::Ended);
+    EXPECT_TRUE(threadslots::Release(slot));
+}
+
+TEST(ThreadSlot, BoundedJoinKeepsTheParameterOfAThreadThatStillRuns)
+{
+    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ThreadSlot slot;
+    ASSERT_TRUE(threadslots::Prepare(slot, nullptr));
+    ASSERT_TRUE(threadslots::Start(slot, StubbornWorker));
+    SetEvent(slot.stopEvent);
+    const ULONGLONG started = GetTickCount64();
+    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 200), threadslots::JoinResult::StillRunning);
+    EXPECT_LT(GetTickCount64() - started, 2000u) << "the join gives up at its bound";
+    EXPECT_FALSE(threadslots::HasEnded(slot));
+    EXPECT_FALSE(threadslots::Release(slot)) << "a live thread's slot is left alone";
+    ASSERT_NE(slot.param, nullptr);
+    ASSERT_NE(slot.stopEvent, nullptr);
+
+    SetEvent(g_release);  // the thread now reads its parameter and stop event: both still valid
+    EXPECT_EQ(threadslots::JoinPumping(slot.thread, 5000), threadslots::JoinResult::Ended);
+    EXPECT_EQ(g_stopSeenAfterRelease.load(), 1);
+    EXPECT_TRUE(threadslots::Release(slot));
+    EXPECT_EQ(slot.param, nullptr);
+    CloseHandle(g_release);
 }
 
 }  // namespace

@@ -160,4 +160,57 @@ TEST_F(HidAccess, InputReportsDecodeIntoTheItemsOfTheirId)
     EXPECT_EQ(code.rawValue, 0x0402u);  // other report ids stay as they were
 }
 
+// The notification threads' pattern: the reader opens (under the owner's lock) and reads into the device's
+// own input buffer, while the owner closes the device from another thread at any moment and reports keep
+// arriving. Every read must be released, nothing may be read into freed buffers, and no handle may stay open.
+TEST_F(HidAccess, CloseAndReadFromTwoThreadsStaySafe)
+{
+    HidDevice device;
+    CriticalSection openLock;
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    const std::wstring path = m_device->ConsumerPath();
+    HANDLE readerDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread reader([&] {
+        while (!stop.load()) {
+            {
+                std::lock_guard<CriticalSection> hold(openLock);
+                if (!device.IsOpen() && !device.Open(path.c_str(), true, true, true, false))
+                    continue;
+            }
+            DWORD count = 0;
+            device.Read(device.InputReport(), device.InputReportLength(), &count, INFINITE);
+            ++reads;
+        }
+        SetEvent(readerDone);
+    });
+    std::thread notifier([&] {
+        while (!stop.load()) {
+            m_device->Notify({0x01, 0x01, 0x04});
+            Sleep(0);
+        }
+    });
+    for (int cycle = 0; cycle < 300; ++cycle) {
+        Sleep(cycle % 3);
+        std::lock_guard<CriticalSection> hold(openLock);
+        device.Close();
+    }
+    stop = true;
+    bool released = false;
+    for (int i = 0; i < 500 && !released; ++i) {
+        {
+            std::lock_guard<CriticalSection> hold(openLock);
+            device.Close();
+        }
+        released = WaitForSingleObject(readerDone, 10) == WAIT_OBJECT_0;
+    }
+    ASSERT_TRUE(released) << "a read outlived every Close";
+    reader.join();
+    notifier.join();
+    CloseHandle(readerDone);
+    device.Close();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(m_bus->openHandleCount("mouse"), 0u);
+}
+
 }  // namespace

@@ -90,6 +90,42 @@ TEST_F(JsonFileTest, WriteIntoAMissingFolderFailsWithoutTraces)
     EXPECT_FALSE(FileExists(path + L".tmp"));
 }
 
+TEST_F(JsonFileTest, ATargetHeldWithoutDeleteSharingFailsTheWriteAndLeavesNoTemporaryFile)
+{
+    const std::wstring path = m_folder.File(L"held.json");
+    ASSERT_TRUE(WriteRawFile(path, "{\"a\":1}"));
+    // Readers may still open it; only the replace is refused.
+    HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteJsonFile(path.c_str(), Json::Value(2)));
+    CloseHandle(holder);
+    EXPECT_EQ(ReadRawFile(path), "{\"a\":1}");
+    EXPECT_FALSE(FileExists(path + L".tmp"));
+    EXPECT_TRUE(WriteJsonFile(path.c_str(), Json::Value(2)));
+    EXPECT_EQ(ReadJsonFile(path.c_str()), Json::Value(2));
+}
+
+TEST_F(JsonFileTest, AStaleTemporaryFileIsRemovedByTheNextWrite)
+{
+    const std::wstring path = m_folder.File(L"stale.json");
+    const std::wstring temporary = path + L".tmp";
+    // Left by a write that could not finish; read-only and hidden, as a copy tool may leave it.
+    ASSERT_TRUE(WriteRawFile(temporary, "{\"half"));
+    ASSERT_TRUE(SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_TRUE(WriteJsonFile(path.c_str(), Json::Value(3)));
+    EXPECT_EQ(ReadJsonFile(path.c_str()), Json::Value(3));
+    EXPECT_FALSE(FileExists(temporary));
+}
+
+TEST_F(JsonFileTest, ARelativePathIsNeverWritten)
+{
+    for (const wchar_t* path : {L"relative.json", L"sub\\relative.json", L"\\rooted.json", L"C:relative.json"}) {
+        EXPECT_FALSE(WriteJsonFile(path, Json::Value(1))) << path;
+        EXPECT_FALSE(FileExists(path)) << path;
+    }
+}
+
 TEST_F(JsonFileTest, WrittenTextKeepsItsBytesAndReadsBack)
 {
     Json::Value root;

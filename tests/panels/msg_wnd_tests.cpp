@@ -1,6 +1,7 @@
 // The message box: which button closed it, one box at a time, its button sets, texts and DPI; and the key
 // filter every secondary window shares.
 #include "panels/MsgWnd.h"
+#include "panels/ProfileSaveAlert.h"
 #include "panels/SecondaryWnd.h"
 
 #include "link/DebugOutput.h"
@@ -200,6 +201,74 @@ TEST_F(MessageBox, UnsupportedDpiFallsBackTo96)
     EXPECT_EQ(std::count(g_debugLines.begin(), g_debugLines.end(), L"MSG_WND DPI SET ERROR"), 1);
     EXPECT_EQ(linesAfterSameDpi, 0u);
     EXPECT_EQ(acceptedDpi, 120);
+}
+
+// Pumps this thread's messages until done() or the time is up.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() > end)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+    return true;
+}
+
+TEST_F(MessageBox, ProfileSaveAlertShowsOneBoxWithThePath)
+{
+    CProfileSaveAlert alert(parent, [] { return 96; });
+    int boxes = 0;
+    CDuiString message;
+    std::function<void(CMsgWnd*)> answer = [&](CMsgWnd* box) {
+        ++boxes;
+        message = Look(box).message;
+        Click(box, _T("confirm_btn"));
+    };
+    WhenBoxIsOpen(answer);
+    alert.ProfileCannotBeSaved(L"C:\\profiles\\a.Json");
+    alert.ProfileCannotBeSaved(L"C:\\profiles\\b.Json");  // while the first waits: no second box
+    EXPECT_EQ(boxes, 0) << "never shown from inside the save";
+    ASSERT_TRUE(PumpUntil([&] { return boxes == 1 && GetMsgWndHandle() == nullptr; }, 5000));
+    EXPECT_EQ(message, CDuiString(CProfileSaveAlert::MessageFor(L"C:\\profiles\\a.Json").c_str()));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(boxes, 1);
+
+    // A later report, after the box was answered, shows again.
+    WhenBoxIsOpen(answer);
+    alert.ProfileCannotBeSaved(L"C:\\profiles\\c.Json");
+    ASSERT_TRUE(PumpUntil([&] { return boxes == 2 && GetMsgWndHandle() == nullptr; }, 5000));
+}
+
+void CALLBACK ConfirmOpenBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (CMsgWnd* box = CMsgWnd::Current())
+        Click(box, _T("confirm_btn"));
+}
+
+TEST_F(MessageBox, ProfileSaveAlertWaitsForAQuestionTheUserIsAnswering)
+{
+    CProfileSaveAlert alert(parent, [] { return 96; });
+    CDuiString alertMessage;
+    WhenBoxIsOpen([&](CMsgWnd*) {
+        alert.ProfileCannotBeSaved(L"C:\\profiles\\a.Json");
+        // Give the alert time to come while the question is open; then answer the question.
+        SetTimer(nullptr, 0, 700, ConfirmOpenBox);
+    });
+    const int answer = ShowMsgWnd(parent, nullptr, _T("question"), 96, 0, MSGWND_CONFIRM_AND_CANCEL);
+    EXPECT_EQ(answer, 1) << "the question was not closed by the alert";
+    WhenBoxIsOpen([&](CMsgWnd* box) {
+        alertMessage = Look(box).message;
+        Click(box, _T("confirm_btn"));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !alertMessage.IsEmpty() && GetMsgWndHandle() == nullptr; }, 5000));
+    EXPECT_EQ(alertMessage, CDuiString(CProfileSaveAlert::MessageFor(L"C:\\profiles\\a.Json").c_str()));
 }
 
 // A secondary window whose default key response is recorded.

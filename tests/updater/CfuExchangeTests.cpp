@@ -151,6 +151,20 @@ TEST_F(CfuExchangeTest, SingleBankUpdateMovesTheWholeImage)
     EXPECT_EQ(g_progress.back().status, 0u);
 }
 
+TEST_F(CfuExchangeTest, OneRecordPayloadCompletesTheUpdate)
+{
+    auto device = AddDevice(0x0F, 2);
+    LoadImage(1);
+
+    ASSERT_EQ(RunUpdate(), 0);
+
+    sim::CfuSnapshot snapshot = device->snapshot();
+    ASSERT_EQ(snapshot.content.size(), 1u);
+    EXPECT_EQ(snapshot.content.front().flags, 0xC0);
+    EXPECT_TRUE(snapshot.updateCompleted) << "the device must see its last block";
+    EXPECT_EQ(DeviceImage(device), payload);
+}
+
 TEST_F(CfuExchangeTest, DualBankAndPlainPoliciesPickTheirImages)
 {
     struct Case {
@@ -211,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OfferCase{ "command_ready", {}, Answer::commandReady(), 0, 0 },
                       OfferCase{ "rejected", {}, Answer::reject(), 1, 0 },
                       OfferCase{ "busy_then_accepted", { Answer::busy(), Answer::busy() }, Answer::accept(), 0, 0 },
-                      OfferCase{ "busy_always", {}, Answer::busy(), 1, 2 },
+                      OfferCase{ "busy_always", {}, Answer::busy(), 1, kUpdateOfferDeferred },
                       OfferCase{ "skipped_then_accepted", { Answer::skip() }, Answer::accept(), 0, 0 },
                       OfferCase{ "not_supported", { Answer::notSupported() }, Answer::accept(), 18, 2 },
                       OfferCase{ "unknown_status", {}, Answer::withStatus(0x07), 18, 18 },

@@ -167,8 +167,9 @@ TEST(CfuReports, ContentPacketsCarryFlagsSequenceAndRelativeAddress)
     EXPECT_EQ(last.size(), 64u);
     EXPECT_EQ(last[61], 0);
 
+    // The one record of a one-record payload is the first and the last block.
     auto single = cfu::BuildContentPacket(records.data(), 0, 1, 0x20, 61);
-    EXPECT_EQ(single[1], 0x80);
+    EXPECT_EQ(single[1], 0xC0);
 }
 
 TEST(FirmwareVersion, SplitsByEngineMode)

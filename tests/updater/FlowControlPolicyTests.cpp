@@ -135,8 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "O1P1" },
         PolicyCase{ "plain_payload_no_response", Policy::Plain, 1, { { 1, { A } } }, { kPayloadNoResponse }, 23,
                     "O1P1" },
-        // A device that skips for ever is given up after a bounded number of offers.
-        PolicyCase{ "plain_skips_forever", Policy::Plain, 1, { { 1, { S } } }, {}, 1, Repeat("O1", kMaxOfferPasses) },
+        // A device that skips for ever is given up after a bounded number of offers, with the code that says so.
+        PolicyCase{ "plain_skips_forever", Policy::Plain, 1, { { 1, { S } } }, {}, kUpdateOfferDeferred,
+                    Repeat("O1", kMaxOfferPasses) },
 
         // Dual bank: passes until an offer is taken or a whole pass is rejected.
         PolicyCase{ "dual_second_accepted", Policy::DualBank, 2, { { 1, { R } }, { 2, { A } } }, {}, 0, "O1O2P2" },
@@ -145,13 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "O1O2O1P1O2" },
         PolicyCase{ "dual_not_supported_sends_payload", Policy::DualBank, 1, { { 1, { N, A } } }, {}, 0, "O1P1O1P1" },
         PolicyCase{ "dual_payload_failure", Policy::DualBank, 1, { { 1, { A } } }, { kPayloadFailed }, 20, "O1P1" },
-        PolicyCase{ "dual_busy_forever", Policy::DualBank, 1, { { 1, { B } } }, {}, 4, Repeat("O1", kMaxOfferPasses) },
+        PolicyCase{ "dual_busy_forever", Policy::DualBank, 1, { { 1, { B } } }, {}, kUpdateOfferDeferred,
+                    Repeat("O1", kMaxOfferPasses) },
+        PolicyCase{ "dual_skips_forever", Policy::DualBank, 1, { { 1, { S } } }, {}, kUpdateOfferDeferred,
+                    Repeat("O1", kMaxOfferPasses) },
 
         // Single bank: SendImages ends with 3 once an offer was taken.
         PolicyCase{ "single_accepted", Policy::SingleBank, 1, { { 1, { A } } }, {}, 3, "O1A1P1" },
         PolicyCase{ "single_nothing_taken", Policy::SingleBank, 2, { { 1, { R } }, { 2, { R } } }, {}, 2, "O1O2" },
         PolicyCase{ "single_skip_then_accept", Policy::SingleBank, 1, { { 1, { S, A } } }, {}, 3, "O1O1A1P1" },
         PolicyCase{ "single_payload_end", Policy::SingleBank, 1, { { 1, { A } } }, { kPayloadEnded }, 22, "O1A1P1" },
+        PolicyCase{ "single_busy_forever", Policy::SingleBank, 1, { { 1, { B } } }, {}, kUpdateOfferDeferred,
+                    Repeat("O1", kMaxOfferPasses) },
 
         // Remembering pass: an image whose offer was taken is done; a rejected one counts as done too.
         PolicyCase{ "remember_accepted", Policy::Remembering, 1, { { 1, { A } } }, {}, 0, "O1A1P1" },
@@ -166,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "O1A1P1" },
         PolicyCase{ "remember_payload_no_response", Policy::Remembering, 1, { { 1, { A } } }, { kPayloadNoResponse },
                     23, "O1A1P1" },
-        PolicyCase{ "remember_skips_forever", Policy::Remembering, 1, { { 1, { S } } }, {}, 2,
+        PolicyCase{ "remember_skips_forever", Policy::Remembering, 1, { { 1, { S } } }, {}, kUpdateOfferDeferred,
                     Repeat("O1", kMaxOfferPasses) }),
     [](const ::testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
 

@@ -8,6 +8,7 @@ namespace {
 constexpr DWORD kReadBufferSize = 255;
 constexpr DWORD kReaderSliceMs = 200;
 constexpr DWORD kReadErrorPauseMs = 20;   // keeps a failing handle from spinning the reader
+constexpr DWORD kUncancellableReadWaitMs = 1000;
 }  // namespace
 
 CHIDDevice::~CHIDDevice()
@@ -90,24 +91,41 @@ bool CHIDDevice::ResolveReportDescriptor(CfuReportDescriptor& descriptor)
     return resolved;
 }
 
-void CHIDDevice::FinishPendingRead(OVERLAPPED& overlapped, HANDLE event)
+namespace {
+
+// What one overlapped read writes into: the buffer and the OVERLAPPED record. It lives on the heap so that a
+// read that cannot be cancelled can be left with it instead of writing into freed memory.
+struct PendingRead {
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kReadBufferSize);
+    OVERLAPPED overlapped = {};
+    HANDLE event = nullptr;
+};
+
+}  // namespace
+
+bool CHIDDevice::FinishPendingRead(OVERLAPPED& overlapped, HANDLE event)
 {
-    if (CancelIoEx(m_handle, &overlapped)) {
+    if (CancelIoEx(m_handle, &overlapped) || GetLastError() == ERROR_NOT_FOUND) {
+        // Cancelled, or it had just completed: either way it ends now.
         DWORD ignored = 0;
         GetOverlappedResult(m_handle, &overlapped, &ignored, TRUE);
-    } else if (GetLastError() != ERROR_NOT_FOUND) {
-        // The cancel itself failed: give the read a bounded time to end on its own.
-        WaitForSingleObject(event, 1000);
+        return true;
     }
+    // The cancel itself failed: the read may still complete on its own within a bounded time.
+    return WaitForSingleObject(event, kUncancellableReadWaitMs) == WAIT_OBJECT_0;
 }
 
 void CHIDDevice::ReaderThreadProc()
 {
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!event)
+    auto* read = new PendingRead;
+    read->event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!read->event) {
+        delete read;
         return;
-    std::vector<uint8_t> buffer(kReadBufferSize);
-    OVERLAPPED overlapped = {};
+    }
+    std::vector<uint8_t>& buffer = read->buffer;
+    OVERLAPPED& overlapped = read->overlapped;
+    HANDLE event = read->event;
     bool pending = false;
 
     while (m_running && !m_stop) {
@@ -157,7 +175,10 @@ void CHIDDevice::ReaderThreadProc()
             m_callback(buffer.data(), static_cast<uint16_t>(bytes));
     }
 
-    if (pending)
-        FinishPendingRead(overlapped, event);
+    if (pending && !FinishPendingRead(overlapped, event)) {
+        // The read could be neither cancelled nor seen to end: its buffer, record and event are left to it.
+        return;
+    }
     CloseHandle(event);
+    delete read;
 }

@@ -44,9 +44,9 @@ public:
 
 private:
     void ReaderThreadProc();
-    // Leaves the reader loop: cancels a read that is still pending and waits until it has finished, so that
-    // its buffer can be freed.
-    void FinishPendingRead(OVERLAPPED& overlapped, HANDLE event);
+    // Leaves the reader loop: cancels a read that is still pending and waits until it has finished. False when
+    // the read could not be cancelled and did not end within a bounded wait: its buffer must then never be freed.
+    bool FinishPendingRead(OVERLAPPED& overlapped, HANDLE event);
 
     HANDLE m_handle = INVALID_HANDLE_VALUE;
     std::wstring m_path;

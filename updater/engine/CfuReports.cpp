@@ -35,10 +35,14 @@ std::vector<uint8_t> BuildContentPacket(const PayloadRecord* records, int index,
     std::vector<uint8_t> packet(std::max(reportLength, content::kReportMinLength), 0);
     const PayloadRecord& record = records[index];
     packet[0] = reportId;
+    // A one-record payload is both first and last block: without the last-block flag a device never
+    // completes the update.
+    uint8_t flags = 0;
     if (index == 0)
-        packet[content::kFlags] = content::kFirstBlock;
-    else if (index == count - 1)
-        packet[content::kFlags] = content::kLastBlock;
+        flags |= content::kFirstBlock;
+    if (index == count - 1)
+        flags |= content::kLastBlock;
+    packet[content::kFlags] = flags;
     packet[content::kLength] = record.length;
     WriteLe16(&packet[content::kSequence], static_cast<uint16_t>(index));
     WriteLe32(&packet[content::kAddress], record.address - records[0].address);

@@ -104,7 +104,7 @@ int UpdateFlowControl::Run(const ImageRefs& images, uint8_t)
             return kUpdateOfferUnknownStatus;
         }
     }
-    return kUpdatePlainRefused;
+    return kUpdateOfferDeferred;
 }
 
 int UpdateFlowControlDualB::Run(const ImageRefs& images, uint8_t)
@@ -136,7 +136,7 @@ int UpdateFlowControlDualB::Run(const ImageRefs& images, uint8_t)
         if (accepted)
             return kUpdateOk;
     }
-    return kUpdateAllRejected;
+    return kUpdateOfferDeferred;
 }
 
 int UpdateFlowControlSingleB::Run(const ImageRefs& images, uint8_t flagByte)
@@ -174,7 +174,7 @@ int UpdateFlowControlSingleB::SendImages(const ImageRefs& images)
         if (accepted)
             return kUpdateIncomplete;
     }
-    return kUpdateNothingTaken;
+    return kUpdateOfferDeferred;
 }
 
 int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images)
@@ -228,5 +228,5 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
             return kUpdateOk;
         return progressed ? kUpdateIncomplete : kUpdateNothingTaken;
     }
-    return kUpdateNothingTaken;
+    return kUpdateOfferDeferred;
 }

@@ -23,6 +23,7 @@ enum UpdateResult : int {
     kUpdateOfferWriteFailed = 16,
     kUpdateOfferNoResponse = 17,
     kUpdateOfferUnknownStatus = 18,
+    kUpdateOfferDeferred = 19,         // the device kept skipping the offer or answering busy (kMaxOfferPasses)
     kUpdatePayloadFailed = 20,
     kUpdatePayloadSequence = 21,
     kUpdatePayloadEnded = 22,
@@ -31,8 +32,8 @@ enum UpdateResult : int {
 };
 
 // Bound on offer passes and on re-offers of a skipped image: a device that keeps skipping or answering busy
-// would otherwise keep the update running forever. When it is reached the policy ends with its own "nothing was
-// taken" code (plain 1, dual-bank 4, single-bank 2).
+// would otherwise keep the update running forever. When it is reached every policy ends with
+// kUpdateOfferDeferred, which names that cause (neither a rejection nor "nothing was skipped or busy").
 constexpr int kMaxOfferPasses = 16;
 
 // Whether a component may be updated in an engine mode (component 0xFF is always allowed).

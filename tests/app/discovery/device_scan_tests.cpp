@@ -222,4 +222,40 @@ TEST(DeviceScanThreadTest, SettingTheStopEventEndsTheThread)
     CloseHandle(stop);
 }
 
+struct ScanRun {
+    DeviceSlotLists* slots;
+    HANDLE stop;
+    DeviceScanSettings settings;
+};
+
+DWORD WINAPI RunScan(void* argument)
+{
+    auto* run = static_cast<ScanRun*>(argument);
+    return RunDeviceScan(*run->slots, run->stop, run->settings);
+}
+
+TEST(DeviceScanThreadTest, StopSetBeforeTheFirstPassIsNotLost)
+{
+    sim::ScopedBus bus;
+    auto mouse = bus->addProduct("mouse", Mouse(7));
+    DeviceSlotLists slots;
+    slots.Fill();
+    DeviceScanSettings settings;
+    settings.pauseMs = 0;
+    HANDLE stop = CreateEventW(nullptr, TRUE, TRUE, nullptr);  // stopped before the thread runs at all
+    ScanRun run{&slots, stop, settings};
+    HANDLE thread = CreateThread(nullptr, 0, RunScan, &run, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const bool ended = WaitForSingleObject(thread, 5000) == WAIT_OBJECT_0;
+    if (!ended) {
+        SetEvent(stop);  // lets a thread that lost its stop end, so the test can report instead of hanging
+        WaitForSingleObject(thread, INFINITE);
+    }
+    EXPECT_TRUE(ended) << "the thread must end on a stop that came before its first pass";
+    EXPECT_TRUE(mouse->log().empty()) << "no pass ran";
+    EXPECT_FALSE(slots.IsPairedSlotClaimed(RowOf(7, kKindMouse, kSubKindVendor)));
+    CloseHandle(thread);
+    CloseHandle(stop);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // buttons, the function-page tabs, the soft-light start on keyboards and the per-user folder.
 #include "link/device/TolvarenUSBDevice.h"
 
+#include "link/JsonFile.h"
 #include "sim/ScopedBus.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,25 @@ TEST(BaseDevicePageTest, UserDataFolderIsCreatedOnFirstUse)
     EXPECT_NE(std::wstring::npos, folder.find(L"\\Ivra\\KestroTestModel\\"));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
     EXPECT_EQ(folder, page.GetUserDataFolder());
+    RemoveDirectoryW(folder.c_str());
+}
+
+TEST(BaseDevicePageTest, AUserDataFolderBeyondTheShortPathLimitStillHoldsTheProfile)
+{
+    CTolvarenUSBDevice page;
+    const std::wstring name = L"KestroLongModel" + std::wstring(220, L'x');
+    page.SetDataFolderName(name.c_str());
+    const std::wstring folder = page.GetUserDataFolder();
+    ASSERT_FALSE(folder.empty()) << "a long folder is handed out, not an empty text";
+    const std::wstring profile = folder + L"2024_03_07_09_05_01_042.Json";
+    ASSERT_GT(profile.size(), static_cast<size_t>(MAX_PATH));
+    EXPECT_EQ(0u, folder.rfind(L"\\\\?\\", 0)) << "the long-path form";
+
+    Json::Value root;
+    root["Device"][0]["Speed"] = 3;
+    ASSERT_TRUE(WriteJsonFile(profile.c_str(), root));
+    EXPECT_EQ(ReadJsonFile(profile.c_str()), root);
+    DeleteFileW(profile.c_str());
     RemoveDirectoryW(folder.c_str());
 }
 

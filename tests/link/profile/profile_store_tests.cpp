@@ -1,7 +1,9 @@
 #include "ProfileTestSupport.h"
 
 #include "link/profile/CBasicProfiledata.h"
+#include "link/profile/EntryMerge.h"
 #include "link/profile/LightEffectFileName.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +34,11 @@ const LoadCase kLoadCases[] = {
     {"empty file", "", kDefaultEntry, kDefaultDocument, true},
     {"not an object", "[1, 2]", kDefaultEntry, kDefaultDocument, true},
     {"Device not an array", R"({"Device": 5})", kDefaultEntry, kDefaultDocument, true},
-    {"entry not an object", R"({"Device": ["text"]})", kDefaultEntry, kDefaultDocument, true},
+    // A broken element is repaired where it is; the rest of the file is kept, nothing is set aside.
+    {"entry not an object", R"({"Device": ["text"], "Other": 1})", kDefaultEntry,
+     R"({"Device": [{"LightInfo": {"SelectItem": 3, "Light": 2}}], "Other": 1})", false},
+    {"another element not an object", R"({"Device": [{"Speed": 1}, 7, {"Speed": 2}]})", R"({"Speed": 1})",
+     R"({"Device": [{"Speed": 1}, 7, {"Speed": 2}]})", false},
 };
 
 TEST(ProfileStoreTest, LoadTakesTheFileEntryOrCompletesItFromTheDefault)
@@ -74,33 +80,146 @@ TEST(ProfileStoreTest, EachDamagedFileIsKeptUnderItsOwnName)
     EXPECT_EQ(ReadBack(folder.ProfilePath()), ParseJson(kDefaultDocument));
 }
 
+// Records what the store tells the user.
+class RecordingNotifier : public IProfileSaveNotifier {
+public:
+    RecordingNotifier() { SetProfileSaveNotifier(this); }
+    ~RecordingNotifier() override { SetProfileSaveNotifier(nullptr); }
+    void ProfileCannotBeSaved(const std::wstring& path) override { told.push_back(path); }
+    std::vector<std::wstring> told;
+};
+
+HANDLE LockFile(const std::wstring& path)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 TEST(ProfileStoreTest, AFileThatCannotBeReadIsNeverWrittenOver)
 {
+    RecordingNotifier notifier;
     ProfileFolder folder;
     folder.WriteDefault(kDefaultDocument);
     const std::string userFile = R"({"Device": [{"Speed": 4}]})";
     folder.WriteProfile(userFile);
 
     CBasicProfiledata store;
-    HANDLE lock = CreateFileW(folder.ProfilePath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE lock = LockFile(folder.ProfilePath());
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     // The page still gets settings to show: the defaults, in memory only.
     EXPECT_EQ(folder.Load(store), ParseJson(kDefaultEntry));
-    CloseHandle(lock);
 
-    // Saving that stand-in would put defaults over the user's profile.
+    // While the file cannot be read, saving that stand-in would put defaults over the user's profile.
     LightInfo info{};
     info.mode = 7;
     store.SetLightInfo(info);
     EXPECT_FALSE(store.SaveProfile());
+    EXPECT_FALSE(store.SaveProfile());
+    CloseHandle(lock);
     EXPECT_EQ(ReadRawFile(folder.ProfilePath()), userFile);
     EXPECT_FALSE(FileExists(folder.ProfilePath() + L".damaged"));
+    ASSERT_EQ(notifier.told.size(), 1u) << "told once, not at every edit";
+    EXPECT_EQ(notifier.told[0], folder.ProfilePath());
 
-    // Once the file reads again, the store works on it as usual.
-    EXPECT_EQ(folder.Load(store), ParseJson(R"({"Speed": 4})"));
-    store.SetLightInfo(info);
+    // Once the file reads again, the next save tries it: the edit reaches the file's own entry, whose other
+    // sections stay.
     EXPECT_TRUE(store.SaveProfile());
-    EXPECT_EQ(ReadBack(folder.ProfilePath())["Device"][0]["LightInfo"]["SelectItem"].asInt(), 7);
+    const Json::Value saved = ReadBack(folder.ProfilePath())["Device"][0];
+    EXPECT_EQ(saved["Speed"].asInt(), 4);
+    EXPECT_EQ(saved["LightInfo"]["SelectItem"].asInt(), 7);
+    EXPECT_EQ(store.GetLightInfo().mode, 7);
+
+    // A later failure is told again.
+    lock = LockFile(folder.ProfilePath());
+    EXPECT_FALSE(store.SaveProfile());
+    CloseHandle(lock);
+    EXPECT_EQ(notifier.told.size(), 2u);
+}
+
+TEST(ProfileStoreTest, EditsOnAStandInMergeOntoTheStoredEntry)
+{
+    ProfileFolder folder;
+    folder.WriteDefault(R"({"Device": [{"LightInfo": {"SelectItem": 3, "Light": 2}, "KeyList": [{"Assignment": 1}]}]})");
+    folder.WriteProfile(R"({"Device": [{"LightInfo": {"SelectItem": 9, "Light": 4, "Red": 200},
+                                        "KeyList": [{"Assignment": 5, "DefaultAssignment": 1}]}], "Other": true})");
+    CBasicProfiledata store;
+    HANDLE lock = LockFile(folder.ProfilePath());
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    folder.Load(store);
+    CloseHandle(lock);
+
+    LightInfo info = store.GetLightInfo();  // the stand-in's: mode 3, brightness 2
+    info.brightness = 1;
+    store.SetLightInfo(info);
+    ASSERT_TRUE(store.SaveProfile());
+
+    const Json::Value file = ReadBack(folder.ProfilePath());
+    EXPECT_TRUE(file["Other"].asBool());
+    const Json::Value& entry = file["Device"][0];
+    EXPECT_EQ(entry["LightInfo"]["Light"].asInt(), 1) << "the user's edit";
+    EXPECT_EQ(entry["LightInfo"]["SelectItem"].asInt(), 9) << "untouched by the edit: the stored value stays";
+    EXPECT_EQ(entry["LightInfo"]["Red"].asInt(), 200);
+    EXPECT_EQ(entry["KeyList"][0]["Assignment"].asInt(), 5);
+}
+
+TEST(EntryMergeTest, OnlyWhatTheEditChangedReplacesTheStoredValue)
+{
+    const struct {
+        const char* what;
+        const char* base;
+        const char* edited;
+        const char* stored;
+        const char* merged;
+    } cases[] = {
+        {"nothing edited", R"({"A": {"x": 1}})", R"({"A": {"x": 1}})", R"({"A": {"x": 9}, "B": 2})",
+         R"({"A": {"x": 9}, "B": 2})"},
+        {"one member edited", R"({"A": {"x": 1, "y": 1}})", R"({"A": {"x": 5, "y": 1}})", R"({"A": {"x": 9, "y": 9}})",
+         R"({"A": {"x": 5, "y": 9}})"},
+        {"section created", R"({})", R"({"N": {"v": 1}})", R"({"A": 3})", R"({"A": 3, "N": {"v": 1}})"},
+        {"array element edited", R"({"L": [{"v": 0}, {"v": 0}]})", R"({"L": [{"v": 0}, {"v": 4}]})",
+         R"({"L": [{"v": 7}, {"v": 7}, {"v": 7}]})", R"({"L": [{"v": 7}, {"v": 4}, {"v": 7}]})"},
+        {"array replaced by a shorter one", R"({"L": [1, 2, 3]})", R"({"L": [5]})", R"({"L": [1, 2, 3, 4]})",
+         R"({"L": [5]})"},
+        {"stored of another type", R"({"A": {"x": 1}})", R"({"A": {"x": 2}})", R"({"A": 7})", R"({"A": {"x": 2}})"},
+        {"missing member written back as 0", R"({"A": {"x": 1}})", R"({"A": {"x": 1, "r": 0, "f": false}})",
+         R"({"A": {"x": 1, "r": 200, "f": true}})", R"({"A": {"x": 1, "r": 200, "f": true}})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MergeEdits(ParseJson(c.base), ParseJson(c.edited), ParseJson(c.stored)), ParseJson(c.merged))
+            << c.what;
+}
+
+TEST(ProfileStoreTest, WritesThatFailAreToldOnceAndRelativePathsAreNeverWritten)
+{
+    RecordingNotifier notifier;
+    ProfileFolder folder;
+    folder.WriteDefault(kDefaultDocument);
+
+    // A profile path without its folder (the per-user folder could not be found) lands nowhere.
+    CBasicProfiledata relative;
+    relative.SetDefaultProfilePath(folder.DefaultPath().c_str());
+    relative.SetProfilePath(L"relative-profile.Json");
+    EXPECT_EQ(relative.LoadProfile(L"relative-profile.Json"), ParseJson(kDefaultEntry));
+    EXPECT_FALSE(FileExists(L"relative-profile.Json"));
+    EXPECT_FALSE(relative.SaveProfile());
+    EXPECT_FALSE(FileExists(L"relative-profile.Json"));
+    EXPECT_EQ(notifier.told.size(), 1u);
+
+    // A profile whose file cannot be replaced (held open without delete sharing) fails visibly, once.
+    CBasicProfiledata store;
+    folder.Load(store);
+    HANDLE holder = CreateFileW(folder.ProfilePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    LightInfo info{};
+    info.mode = 5;
+    store.SetLightInfo(info);
+    EXPECT_FALSE(store.SaveProfile());
+    EXPECT_FALSE(store.SaveProfile());
+    EXPECT_EQ(notifier.told.size(), 2u);
+    EXPECT_FALSE(FileExists(folder.ProfilePath() + L".tmp"));
+    CloseHandle(holder);
+    EXPECT_TRUE(store.SaveProfile()) << "the edit is kept in memory and saved once the file can be written";
+    EXPECT_EQ(ReadBack(folder.ProfilePath())["Device"][0]["LightInfo"]["SelectItem"].asInt(), 5);
 }
 
 TEST(ProfileStoreTest, WithoutADefaultNothingIsWritten)
@@ -216,7 +335,7 @@ TEST(ProfileStoreTest, SectionsConvertToTheirRecords)
 TEST(ProfileStoreTest, NumbersFromTheFileAreClampedAndReadingChangesNothing)
 {
     const char* const entry = R"({
-        "LightInfo": {"SelectItem": 900, "Light": 9, "Speed": -3, "Red": 300, "CustomGroup": 200, "Fx": "2"},
+        "LightInfo": {"SelectItem": 900, "Light": 9, "Speed": -3, "Red": 300, "CustomGroup": 300, "Fx": "2"},
         "AudioLightInfo": {"AudioMode": 99, "BkColorR": -5},
         "LightList": [{"LEDBrightness": 12, "LEDSpeed": 255}, 17],
         "KeyList": "not a list"})";

@@ -1,0 +1,19 @@
+#include "link/profile/ProfileSaveNotice.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<IProfileSaveNotifier*> g_notifier{nullptr};
+
+}  // namespace
+
+void SetProfileSaveNotifier(IProfileSaveNotifier* notifier)
+{
+    g_notifier.store(notifier);
+}
+
+IProfileSaveNotifier* GetProfileSaveNotifier()
+{
+    return g_notifier.load();
+}

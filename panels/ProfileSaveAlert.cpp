@@ -1,0 +1,76 @@
+#include "panels/ProfileSaveAlert.h"
+
+#include "panels/MsgWnd.h"
+
+namespace {
+
+const wchar_t kWindowClass[] = L"KestroProfileSaveAlert";
+constexpr UINT kShowAlert = WM_APP + 1;
+constexpr UINT_PTR kRetryTimer = 1;
+constexpr UINT kRetryMs = 500;
+
+}  // namespace
+
+CProfileSaveAlert::CProfileSaveAlert(HWND owner, std::function<int()> dpi) : m_owner(owner), m_dpi(std::move(dpi))
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = &CProfileSaveAlert::Proc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassW(&windowClass);  // a second alert finds the class registered already
+    m_window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
+                               nullptr);
+    if (m_window != nullptr)
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+CProfileSaveAlert::~CProfileSaveAlert()
+{
+    if (m_window != nullptr) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+}
+
+std::wstring CProfileSaveAlert::MessageFor(const std::wstring& path)
+{
+    return L"The profile cannot be saved. Changes are not stored until this file can be written again:\n" + path;
+}
+
+void CProfileSaveAlert::ProfileCannotBeSaved(const std::wstring& path)
+{
+    if (m_pending || m_window == nullptr)
+        return;
+    m_pending = true;
+    m_path = path;
+    PostMessageW(m_window, kShowAlert, 0, 0);
+}
+
+void CProfileSaveAlert::ShowPending()
+{
+    const std::wstring message = MessageFor(m_path);
+    const int dpi = m_dpi ? m_dpi() : 96;
+    ShowMsgWnd(IsWindow(m_owner) ? m_owner : nullptr, nullptr, message.c_str(), dpi, 0, MSGWND_CONFIRM);
+    m_pending = false;
+}
+
+LRESULT CALLBACK CProfileSaveAlert::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kShowAlert) {
+        // Opening a box closes the one that is open; a question the user is answering is not taken away,
+        // the alert waits for it instead.
+        if (GetMsgWndHandle() != nullptr) {
+            SetTimer(hwnd, kRetryTimer, kRetryMs, nullptr);
+            return 0;
+        }
+        if (auto* alert = reinterpret_cast<CProfileSaveAlert*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+            alert->ShowPending();
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kRetryTimer) {
+        KillTimer(hwnd, kRetryTimer);
+        PostMessageW(hwnd, kShowAlert, 0, 0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
