@@ -6,6 +6,8 @@
 
 #include "duilib/UIlib.h"
 #include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/LightControlUI.h"
 
 #define KESTRO_PENDING_CONTROL(ClassName, BaseClass, ClassText)                        \
     class ClassName : public DuiLib::BaseClass {                                        \
@@ -33,8 +35,6 @@ KESTRO_PENDING_CONTROL(CCustomEditUI, CEditUI, "CCustomEditUI")
 KESTRO_PENDING_CONTROL(CHorizontalLayoutOptionUI, CHorizontalLayoutUI, "HorizontalLayoutOptionUI")
 
 // Device tab, power panel and configuration panels.
-KESTRO_PENDING_CONTROL(CDeviceProfileUI, CHorizontalLayoutUI, "DeviceProfileUI")
-KESTRO_PENDING_CONTROL(CLightControlUI, CHorizontalLayoutUI, "LightControlUI")
 KESTRO_PENDING_CONTROL(CKeySetControlUI, CHorizontalLayoutUI, "KeySetControlUI")
 KESTRO_PENDING_CONTROL(CAboutControlUI, CHorizontalLayoutUI, "AboutControlUI")
 KESTRO_PENDING_CONTROL(COtherControlUI, CHorizontalLayoutUI, "OtherControlUI")

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the skin's own images (background, logo, caption icons, the no-device picture) as PNG files.
+"""Draws the skin's own images (background, logo, caption icons, the no-device picture, the battery levels)
+as PNG files.
 
 Run from the repository root:  python3 app/tools/make_skin_images.py
 Only the standard library is used; shapes are distance fields sampled 4x per axis for smooth edges.
@@ -122,9 +123,62 @@ def no_device():
     write_png(os.path.join(SKIN, "no_device.png"), width, height, render(width, height, shape, (0x5A, 0x61, 0x6E)))
 
 
+def box(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def compose(width, height, layers, samples=4):
+    """layers: (shape, (r, g, b)) painted in order, each over the ones before."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            r = g = b = a = 0.0
+            for shape, color in layers:
+                hits = sum(shape(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples)
+                           for sy in range(samples) for sx in range(samples))
+                cover = hits / (samples * samples)
+                if cover == 0:
+                    continue
+                r = color[0] * cover + r * (1 - cover)
+                g = color[1] * cover + g * (1 - cover)
+                b = color[2] * cover + b * (1 - cover)
+                a = cover + a * (1 - cover)
+            if a > 0:
+                row.append((round(r / a), round(g / a), round(b / a), round(255 * a)))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+BATTERY_LOW = (0xE5, 0x48, 0x4D)
+BATTERY_OK = (0x4C, 0xC3, 0x5E)
+BOLT = (0xFF, 0xD1, 0x4A)
+
+
+def battery_levels():
+    """40 x 20 batteries filled to the top of each level band; the charging variants carry a bolt."""
+    folder = os.path.join(SKIN, "..", "power")
+    os.makedirs(folder, exist_ok=True)
+    bands = [("1_5", 5), ("6_10", 10), ("11_20", 20), ("21_30", 30), ("31_40", 40), ("41_50", 50),
+             ("51_60", 60), ("61_70", 70), ("71_80", 80), ("81_90", 90), ("100", 100)]
+    outline = union(stroke([(1.5, 2.5, 34.5, 2.5), (34.5, 2.5, 34.5, 17.5), (34.5, 17.5, 1.5, 17.5),
+                            (1.5, 17.5, 1.5, 2.5)], 1.6), box(35.5, 7, 38.5, 13))
+    bolt = stroke([(20, 3.5, 15, 10.5), (15, 10.5, 22, 9.5), (22, 9.5, 17, 16.5)], 2.2)
+    for name, level in bands:
+        fill = box(4, 5, 4 + 28 * level / 100, 15)
+        color = BATTERY_LOW if level <= 20 else BATTERY_OK
+        plain = [(outline, ICON), (fill, color)]
+        write_png(os.path.join(folder, "device_%s_power.png" % name), 40, 20, compose(40, 20, plain))
+        write_png(os.path.join(folder, "device_%s_powering.png" % name), 40, 20,
+                  compose(40, 20, plain + [(bolt, BOLT)]))
+
+
 if __name__ == "__main__":
     os.makedirs(SKIN, exist_ok=True)
     background()
     logo()
     icons()
     no_device()
+    battery_levels()

@@ -177,10 +177,24 @@ void CTolvarenUSBDevice::SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2
 {
     const uint32_t words[3] = {w0, w1, w2};
     std::memcpy(&m_audioLightInfo, words, sizeof(m_audioLightInfo));
+    if (m_lightPanel == nullptr) return;
+    // A panel whose layout lacks the music-light controls reports it; the
+    // setting is kept all the same and nothing escapes into the UI handlers.
+    try {
+        m_lightPanel->SetAudioLightInfo(m_audioLightInfo);
+    } catch (const LightPanelError& error) {
+        DebugOutputFormat(L"%hs\n", error.what());
+    }
 }
 
-AudioLightInfo CTolvarenUSBDevice::GetAudioLightInfo(int)
+AudioLightInfo CTolvarenUSBDevice::GetAudioLightInfo(int flag)
 {
+    if (m_lightPanel == nullptr) return m_audioLightInfo;
+    try {
+        m_audioLightInfo = m_lightPanel->GetAudioLightInfo(flag);
+    } catch (const LightPanelError& error) {
+        DebugOutputFormat(L"%hs\n", error.what());
+    }
     return m_audioLightInfo;
 }
 

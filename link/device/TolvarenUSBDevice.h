@@ -5,6 +5,7 @@
 #include "link/DeviceCommand.h"
 #include "link/DeviceCommandChannel.h"
 #include "link/DeviceInterfaceInfo.h"
+#include "link/device/DeviceLightPanel.h"
 #include "link/device/DevicePowerPanel.h"
 #include "link/profile/AudioLightInfo.h"
 #include "link/profile/KeyAssignmentEntry.h"
@@ -21,7 +22,6 @@
 #include <vector>
 
 class CDeviceOptionUI;
-class CLightControlUI;
 class CDeviceProfileUI;
 class CAboutControlUI;
 
@@ -162,6 +162,9 @@ public:
     void SetReceiverInterface(const DeviceInterfaceInfo& info) { m_receiverInterface = info; }
     DeviceInterfaceInfo GetReceiverInterface() const { return m_receiverInterface; }
     void SetDeviceOption(CDeviceOptionUI* tab) { m_deviceOption = tab; }
+    // The page's lighting panel, bound by the device page while it builds itself.
+    void SetLightPanel(IDeviceLightPanel* panel) { m_lightPanel = panel; }
+    IDeviceLightPanel* GetLightPanel() const { return m_lightPanel; }
     CDeviceOptionUI* GetDeviceOption() const { return m_deviceOption; }
     void SetPowerPanel(IDevicePowerPanel* panel);
     IDevicePowerPanel* GetPowerPanel() const { return m_powerPanel; }
@@ -202,7 +205,7 @@ protected:
     uint8_t m_deviceIdentity[kDeviceIdBlockSize] = {};
 
     // Bound controls; none of them owned.
-    CLightControlUI* m_lightPanel = nullptr;
+    IDeviceLightPanel* m_lightPanel = nullptr;
     CDeviceProfileUI* m_profilePanel = nullptr;
     CAboutControlUI* m_aboutPanel = nullptr;
     uint16_t m_receiverVersion = 0;

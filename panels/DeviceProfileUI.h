@@ -1,0 +1,90 @@
+// The profile panel of a device page: the combo with the device's profiles, the name edit, the profile
+// menu and the option tabs that switch the page between its function areas. It owns the device's
+// "ProfileList.ini" and creates, copies, imports, exports, resets, renames and deletes the profile files
+// listed in it (folder + UUID + ".Json"). Entry i of the list and item i of the combo stand for the same
+// profile. Every operation reads the list afresh and never writes one it could not read.
+#pragma once
+
+#include "duilib/UIlib.h"
+
+#include <json/json.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDeviceProfileUI : public DuiLib::CHorizontalLayoutUI {
+public:
+    static constexpr int kMaxProfiles = 50;
+
+    // What RenameProfile reports.
+    enum RenameResult {
+        kRenameNameTaken = 0,
+        kRenameDone = 1,
+        kRenameBlank = 2,
+        kRenameNotSaved = 3,  // the list or the profile file could not be read; nothing changed, the user was told
+    };
+
+    static DuiLib::CControlUI* CreateControl();
+
+    CDeviceProfileUI() = default;
+    ~CDeviceProfileUI() override = default;
+
+    void SetDeviceKind(int kind) { m_deviceKind = kind; }
+    int GetDeviceKind() const { return m_deviceKind; }
+    void SetFolders(std::wstring profileFolder, std::wstring defaultProfilePath);
+    void LoadProfileList();
+    void SelectProfile(int index, bool notify);
+    int GetSelectedIndex();
+    DuiLib::CDuiString GetNameEditText();
+    void SetNameEditText(LPCTSTR text);
+    void ShowProfileMenu(bool show);
+    bool IsProfileMenuVisible();
+    int GetProfileCount();
+    std::wstring GetProfilePath(int index);
+    void AddProfile();
+    void DeleteProfile();
+    void CopyProfile();
+    void ImportProfile(const std::wstring& path);
+    void ExportProfile(const std::wstring& path);
+    void ResetProfile();
+    int RenameProfile(const std::wstring& newName);
+    void SelectOptionTab(int n);
+    void ShowOptionTabs(int layout);
+    std::wstring GetCurrentProfilePath() const { return m_currentUuid; }
+
+    // Where the panel tells the user of a file it could not use (a translated text); by default a message
+    // box over the panel's window.
+    using NoticeSink = std::function<void(const std::wstring& text)>;
+    void SetNoticeSink(NoticeSink sink) { m_noticeSink = std::move(sink); }
+
+private:
+    std::wstring ListPath() const;
+    std::wstring ProfileFile(const std::string& uuid) const;
+    DuiLib::CComboUI* Combo();
+    DuiLib::CControlUI* NameEdit();
+    DuiLib::CControlUI* ProfileMenu();
+    // All nine option tabs in the order of their page numbers (1-6, 8-10); false unless every one exists.
+    bool FindOptionTabs(DuiLib::COptionUI* (&tabs)[9]);
+    void HideTabsForKind();
+    std::vector<std::wstring> ItemNames();
+    void AddComboItem(const std::wstring& name);
+    // Reads the list into the list document; false (and the user told) when it cannot be used for a change.
+    bool ReadListForChange();
+    bool WriteList();
+    // Adds an item and its entry for a new profile file holding document; the list must have been read.
+    void AddProfileEntry(const std::wstring& name, Json::Value document);
+    void CreateFirstProfile();
+    void Tell(LPCTSTR textKey, const std::wstring& value);
+
+    int m_deviceKind = 0;
+    std::wstring m_profileFolder;
+    std::wstring m_defaultProfilePath;
+    std::wstring m_currentUuid;
+    Json::Value m_listDocument;
+    Json::Value m_listSnapshot;
+    DuiLib::CComboUI* m_combo = nullptr;
+    DuiLib::CControlUI* m_nameEdit = nullptr;
+    DuiLib::CControlUI* m_profileMenu = nullptr;
+    NoticeSink m_noticeSink;
+};
