@@ -5,6 +5,8 @@
 #include "app/MainWnd.h"
 #include "app/RegisteredMessages.h"
 #include "app/SingleInstance.h"
+#include "app/log/AppLog.h"
+#include "devices/NotifySyncThreads.h"
 #include "link/DebugOutput.h"
 
 #include <memory>
@@ -73,6 +75,8 @@ int RunKestro(HINSTANCE instance)
     }
 
     CPaintManagerUI::SetInstance(instance);
+    // The device pages' sync threads log every notification they receive.
+    NotifySyncThreads::SetLogWriter(WriteLog);
     SetupSkinResources();
     RegisterSharedMessages();
 

@@ -7,6 +7,7 @@
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
 #include "app/pending/PendingControls.h"
+#include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/DebugOutput.h"
 #include "link/JsonFile.h"
@@ -48,7 +49,7 @@ const ControlTag kControlTags[] = {
     {_T("TolvarenMousePadDevice"), pending::CTolvarenMousePadDevice::CreateControl},
     {_T("TolvarenHS7719Device"), pending::CTolvarenHS7719Device::CreateControl},
     {_T("TolvarenMouseDevice"), CTolvarenMouseDevice::CreateControl},
-    {_T("TolvarenKeyboardDevice"), pending::CTolvarenKeyboardDevice::CreateControl},
+    {_T("TolvarenKeyboardDevice"), CTolvarenKeyboardDevice::CreateControl},
     {_T("DeviceProfile"), ::CDeviceProfileUI::CreateControl},
     {_T("LightControl"), ::CLightControlUI::CreateControl},
     {_T("MagicControl"), pending::CMagicControlUI::CreateControl},

@@ -3,6 +3,9 @@
 // the least that lets the window run; replace a group when its work lands.
 #include "app/MainWnd.h"
 
+#include "app/KeyboardOptionHandlers.h"
+#include "app/devicepages/DevicePages.h"
+
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
@@ -129,8 +132,9 @@ void CMainWnd::OnClickNotify(TNotifyUI& msg)
 }
 void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
 void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
-void CMainWnd::OnSelectChanged(TNotifyUI&) {}
-void CMainWnd::OnValueChanged(TNotifyUI&) {}
+// Of the selections and sliders only the keyboard page's options are handled so far.
+void CMainWnd::OnSelectChanged(TNotifyUI& msg) { HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg); }
+void CMainWnd::OnValueChanged(TNotifyUI& msg) { HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg); }
 void CMainWnd::OnMoveValueChanged(TNotifyUI&) {}
 void CMainWnd::OnItemSelect(TNotifyUI&) {}
 void CMainWnd::OnItemClick(TNotifyUI&) {}

@@ -15,7 +15,7 @@ struct DeviceLightState {
         kRed = 6,
         kGreen = 7,
         kBlue = 8,
-        kKwpbMode = 9,
+        kKwpbMode = 21,
         kCustomGroup = 22,
         kSize = 23,
     };

@@ -1,8 +1,7 @@
 // Moving the mouse's settings between its profile file, the page's members and the light engine.
 #include "devices/TolvarenMouseDevice.h"
 
-#include "link/JsonFile.h"
-#include "link/TextConvert.h"
+#include "devices/DeviceNameLists.h"
 
 #include <mutex>
 
@@ -14,11 +13,8 @@ constexpr int kMusicMode = 11;
 
 void CTolvarenMouseDevice::UpdateProfilePaths()
 {
-    const std::wstring folder = GetUserDataFolder();
-    // The default profile is known once the data folder name is; it seeds a missing profile file.
-    m_profile.SetDefaultProfilePath(GetDefaultProfilePath().c_str());
-    m_profile.SetProfilePath((folder + m_profileName + L".Json").c_str());
-    m_profile.SetLightConfigPath((folder + m_lightConfigName + L".config").c_str());
+    // The default profile is known once the data folder name is; it seeds a missing profile entry.
+    SetProfilePaths(m_profile, GetUserDataFolder(), m_profileName, m_lightConfigName, GetDefaultProfilePath());
 }
 
 std::wstring CTolvarenMouseDevice::GetProfilePath() { return m_profile.GetProfilePath(); }
@@ -82,54 +78,20 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
 
 void CTolvarenMouseDevice::LoadNameLists()
 {
-    const std::wstring userFolder = GetUserDataFolder();
-    const size_t listIndex = m_lightListIndex < 0 ? 0 : static_cast<size_t>(m_lightListIndex);
-
-    const Json::Value macros = ReadJsonFile((userFolder + L"macro.config").c_str());
-    m_macroNames.clear();
-    const Json::Value& macroInfo = macros.isObject() ? macros["MacroInfo"] : Json::Value::nullSingleton();
-    if (macroInfo.isArray())
-        for (const Json::Value& macro : macroInfo)
-            if (macro.isObject() && macro["MacroName"].isString())
-                m_macroNames.push_back(Utf8ToDuiString(macro["MacroName"].asString()));
-
-    const Json::Value modes = ReadJsonFile((GetDefaultDataFolder() + L"default_light.json").c_str());
-    const Json::Value& rows = modes.isObject() ? modes["DefaultLightName"] : Json::Value::nullSingleton();
-    if (rows.isArray() && listIndex < rows.size() && rows[static_cast<Json::ArrayIndex>(listIndex)].isArray()) {
-        m_modeNames.clear();
-        m_modeVisible.clear();
-        m_modeValues.clear();
-        for (const Json::Value& mode : rows[static_cast<Json::ArrayIndex>(listIndex)]) {
-            if (!mode.isObject()) continue;
-            m_modeNames.push_back(mode["LightName"].isString() ? Utf8ToDuiString(mode["LightName"].asString())
-                                                                : std::wstring());
-            m_modeVisible.push_back(mode["visible"].isBool() && mode["visible"].asBool() ? 1 : 0);
-            m_modeValues.push_back(mode["value"].isNumeric() ? mode["value"].asInt() : 0);
-        }
-    }
-
-    const Json::Value lights = ReadJsonFile((userFolder + L"obrec_light.config").c_str());
-    const Json::Value& groups = lights.isObject() ? lights["LightInfo"] : Json::Value::nullSingleton();
-    if (groups.isArray() && listIndex < groups.size() && groups[static_cast<Json::ArrayIndex>(listIndex)].isArray()) {
-        m_customLightNames.clear();
-        for (const Json::Value& light : groups[static_cast<Json::ArrayIndex>(listIndex)])
-            m_customLightNames.push_back(light.isObject() && light["LightName"].isString()
-                                             ? Utf8ToDuiString(light["LightName"].asString())
-                                             : std::wstring());
-    }
+    NameListSources sources;
+    sources.userDataFolder = GetUserDataFolder();
+    sources.defaultDataFolder = GetDefaultDataFolder();
+    sources.lightListIndex = m_lightListIndex;
+    sources.macroListFile = L"macro.config";
+    DeviceNameLists lists{m_macroNames, m_modeNames, m_modeVisible, m_modeValues, m_customLightNames};
+    LoadDeviceNameLists(sources, lists);
+    m_macroNames = std::move(lists.macroNames);
+    m_modeNames = std::move(lists.modeNames);
+    m_modeVisible = std::move(lists.modeVisible);
+    m_modeValues = std::move(lists.modeValues);
+    m_customLightNames = std::move(lists.customLightNames);
 }
 
-uint8_t CTolvarenMouseDevice::ModeCodeOf(int position) const
-{
-    if (position >= 0 && position < static_cast<int>(m_modeValues.size()))
-        return static_cast<uint8_t>(m_modeValues[position]);
-    return static_cast<uint8_t>(position);
-}
+uint8_t CTolvarenMouseDevice::ModeCodeOf(int position) const { return ModeCodeOfPosition(m_modeValues, position); }
 
-uint8_t CTolvarenMouseDevice::ModePositionOf(uint8_t code) const
-{
-    for (size_t i = 0; i < m_modeValues.size(); ++i)
-        if (m_modeValues[i] == code) return static_cast<uint8_t>(i);
-    // A code the list does not know stands for itself.
-    return code;
-}
+uint8_t CTolvarenMouseDevice::ModePositionOf(uint8_t code) const { return ModePositionOfCode(m_modeValues, code); }

@@ -11,7 +11,11 @@ CTolvarenMouseDevice::CTolvarenMouseDevice()
     m_keyRing[0] = 1;
 }
 
-CTolvarenMouseDevice::~CTolvarenMouseDevice() = default;
+CTolvarenMouseDevice::~CTolvarenMouseDevice()
+{
+    // The sync threads end before the members they use go away.
+    m_sync.StopAll();
+}
 
 void CTolvarenMouseDevice::InitDevicePage()
 {

@@ -5,13 +5,15 @@
 
 #include "devices/DeviceLightState.h"
 #include "devices/MouseSettingsBlock.h"
+#include "devices/NotifySyncThreads.h"
+#include "link/device/NotifyChannelOwner.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/CMouseProfiledata.h"
 
 #include <string>
 #include <vector>
 
-class CTolvarenMouseDevice : public CTolvarenUSBDevice {
+class CTolvarenMouseDevice : public CTolvarenUSBDevice, public INotifyChannelOwner, private INotifyCodeSink {
 public:
     static DuiLib::CControlUI* CreateControl() { return new CTolvarenMouseDevice; }
 
@@ -46,6 +48,15 @@ public:
     MouseSystemSettings GetSystemSettings() const { return m_systemSettings; }
     std::vector<KeyAssignmentEntry> GetKeyAssignments() const { return m_keyTable; }
 
+    // Notification channel (cable kind 2, receiver kind 6).
+    void OpenNotifyChannel(const ChannelPath& channel) override;
+    void ReopenNotifyChannel(const ChannelPath& channel) override;
+    void CloseNotifyChannel(int type) override;
+    void StartSyncThread(int type);
+    void StopSyncThread(int type);
+    bool IsSyncThreadRunning(int type) const;
+    void OnProfileNotify(uint16_t code);
+
     // What the page last read, for its callers and tests.
     const DeviceLightState& LightState() const { return m_lightState; }
     const uint8_t* DeviceInfoBlock() const { return m_deviceInfo; }
@@ -64,6 +75,10 @@ private:
     uint8_t ModePositionOf(uint8_t code) const;
     void SetDpiSliderRange();
     void NotifyMainWindow(UINT message, WPARAM wParam);
+    static bool SideOfType(int type, NotifySide* side);
+    void OnNotifyCode(NotifySide side, uint16_t code) override;
+    void OnNotifyRequest(int request, uint16_t code) override;
+    int NotifyModelIndex() const override { return m_modelIndex; }
 
     uint8_t m_keyCodes[DeviceCommandChannel::kMaxTransferSize] = {};
     uint8_t m_keyFunctions[DeviceCommandChannel::kMaxTransferSize] = {};
@@ -81,4 +96,5 @@ private:
     std::vector<int> m_modeVisible;
     std::vector<int> m_modeValues;
     std::vector<std::wstring> m_customLightNames;
+    NotifySyncThreads m_sync{m_notifyChannel, *this, true};
 };

@@ -204,6 +204,11 @@ void HidDevice::Close()
     ReleaseHandle();
 }
 
+void HidDevice::CancelPendingRead()
+{
+    if (m_readPending.load() != 0) SetEvent(m_cancel);
+}
+
 bool HidDevice::Read(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs)
 {
     return Transfer(true, buffer, length, bytesRead, timeoutMs);

@@ -29,6 +29,9 @@ public:
     // starting, closes the handle, and only then frees everything but the
     // events and the path list. Closing a closed device does nothing.
     void Close();
+    // Releases a read blocked in another thread without closing: the read
+    // returns false at once. Nothing happens while no read is pending.
+    void CancelPendingRead();
 
     // One transfer of length bytes; true only when it completed within the
     // time-out (INFINITE waits until completion or Close). The count may be

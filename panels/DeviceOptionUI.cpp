@@ -254,6 +254,11 @@ void CDeviceOptionUI::StartPresenceTimer(UINT periodMs)
         ArmTimer(TIMER_WIRELESS_PRESENCE, periodMs);
 }
 
+void CDeviceOptionUI::StartResyncTimer(UINT periodMs)
+{
+    ArmTimer(TIMER_DEVICE_RESYNC, periodMs);
+}
+
 void CDeviceOptionUI::ReportPresence(bool linked)
 {
     // Synchronous: the main window shows or hides this tab before the handler goes on.

@@ -46,6 +46,8 @@ public:
 
     void StartConnectTimer();
     void StartPresenceTimer(UINT periodMs);
+    // The page's re-read request: OnResync once, after periodMs.
+    void StartResyncTimer(UINT periodMs);
     // What one firing of a tab timer does.
     void OnDeviceTimer(UINT timerId);
 

@@ -53,7 +53,6 @@ KESTRO_PENDING_CONTROL(CShootControlUI, CHorizontalLayoutUI, "ShootControlUI")
     public:                                                                     \
         static DuiLib::CControlUI* CreateControl() { return new ClassName; }    \
     };
-KESTRO_PENDING_DEVICE_PAGE(CTolvarenKeyboardDevice)
 KESTRO_PENDING_DEVICE_PAGE(CTolvarenMousePadDevice)
 KESTRO_PENDING_DEVICE_PAGE(CTolvarenHS7719Device)
 #undef KESTRO_PENDING_DEVICE_PAGE

@@ -1,0 +1,45 @@
+// The name lists a device page shows in its light and macro panels: macro names of the page's macro
+// list, the model's light modes (name, visibility, device code) and the user's custom light names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DeviceNameLists {
+    std::vector<std::wstring> macroNames;
+    // Parallel lists: position i is one light mode of the page.
+    std::vector<std::wstring> modeNames;
+    std::vector<int> modeVisible;
+    std::vector<int> modeValues;
+    std::vector<std::wstring> customLightNames;
+};
+
+class CBasicProfiledata;
+
+// Gives a page's profile object its files: the profile (user data folder + profile name + ".Json"), the
+// light configuration (user data folder + light-configuration name + ".config") and the default profile
+// that seeds a missing entry.
+void SetProfilePaths(CBasicProfiledata& profile, const std::wstring& userDataFolder, const std::wstring& profileName,
+                     const std::wstring& lightConfigName, const std::wstring& defaultProfilePath);
+
+// Where the lists come from. Folders end with a backslash.
+struct NameListSources {
+    std::wstring userDataFolder;
+    std::wstring defaultDataFolder;
+    int lightListIndex = 0;
+    const wchar_t* macroListFile = L"macro.config";
+};
+
+// Refills the lists from their files. The macro names always follow the macro file (empty without it);
+// the mode lists and custom names keep what they hold when their file has no row for the light list.
+void LoadDeviceNameLists(const NameListSources& sources, DeviceNameLists& lists);
+
+// Number of macros the page's macro list file names (0 without the file).
+int CountListedMacros(const std::wstring& macroListPath);
+
+// The mode list of a page: position i is one light mode, modeValues[i] its device code.
+// The first position whose value is the code; a code the list does not hold stands for itself.
+uint8_t ModePositionOfCode(const std::vector<int>& modeValues, uint8_t code);
+// The device code of a position inside the list; a position outside it stands for itself.
+uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position);

@@ -1,0 +1,246 @@
+// The keyboard's exchanges: the connect read and the key-slot map, the settings block, the key functions
+// read back, the key-table uploads and the status query. Every byte the device returns is bounded
+// before it indexes anything of the page.
+#include "devices/TolvarenKeyboardDevice.h"
+
+#include "devices/KeyboardKeyLayoutTable.h"
+#include "link/PrivateMessages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kSlotCountByte = 5;
+constexpr int kKeyBytesPerSlot = 3;
+constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesPerSlot;  // 170
+constexpr uint8_t kMacroType = 0x70;
+constexpr uint8_t kRepeatedMacroType = 0x71;
+constexpr uint32_t kStatusReportSize = 6;
+constexpr int kStatusLinkByte = 3;
+constexpr int kStatusEventByte = 4;
+// Profile-block addresses travel in a 16-bit field.
+constexpr int kMaxProfileIndex = 0xFFFF / kKeyboardSettingsBlockStride;
+
+bool IsMacro(uint8_t type) { return type == kMacroType || type == kRepeatedMacroType; }
+
+bool Succeeded(int result) { return result == kCommandSuccess; }
+
+}  // namespace
+
+void CTolvarenKeyboardDevice::ReadDeviceInfo(int bank)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected()) return;
+    // Until this read is accepted the page holds no key layout of this connect.
+    m_keySlotCount = 0;
+    channel.BeginConfig();
+    uint8_t info[kDeviceInfoBlockSize] = {};
+    const bool infoRead = Succeeded(channel.ReadDeviceInfo(info));
+    const int slots = info[kSlotCountByte];
+    if (!infoRead || slots < 1 || slots > kMaxKeySlots) {
+        // The slot count sizes every key, colour and frame transfer: without a sound one there are none.
+        m_deviceInfo[kSlotCountByte] = 0;
+        return;
+    }
+    std::memcpy(m_deviceInfo, info, sizeof(info));
+    if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return;
+    channel.ReadKeyCodes(m_keyCodes);
+    channel.ReadKeyLedMap(m_keyLeds);
+    if (!Succeeded(channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)))) return;
+    channel.EndConfig();
+    m_keySlotCount = slots;
+    BuildKeyLedMap();
+}
+
+void CTolvarenKeyboardDevice::BuildKeyLedMap()
+{
+    m_keySlotMap.clear();
+    m_keyLedMap.clear();
+    for (int j = 0; j < kKeyboardKeyIndexCount; ++j) {
+        m_keySlotMap[j] = kNoKeySlot;
+        m_keyLedMap[j] = kNoKeySlot;
+    }
+    const int slots = std::min(m_keySlotCount, kMaxKeySlots);
+    for (int j = 0; j < kKeyboardKeyIndexCount; ++j) {
+        const KeyboardKeyCodes& row = kKeyboardKeyLayoutTable[j];
+        for (int s = 0; s < slots; ++s) {
+            const uint8_t* codes = m_keyCodes + s * kKeyBytesPerSlot;
+            if (codes[0] == row.type && codes[1] == row.code && codes[2] == row.parameter) {
+                m_keySlotMap[j] = static_cast<uint8_t>(s);
+                m_keyLedMap[j] = m_keyLeds[s];
+                break;
+            }
+        }
+    }
+}
+
+int CTolvarenKeyboardDevice::ReadProfileBlock(int* profile)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    // The light threads run again after a light change of the main window.
+    channel.SetSyncLighting(false);
+    if (!channel.IsConnected()) return 0;
+    uint8_t index = 0;
+    if (!Succeeded(channel.ReadProfileBlock(&index, 1, 0))) return 0;
+    uint8_t block[kKeyboardSettingsBlockSize] = {};
+    if (!Succeeded(channel.ReadProfileBlock(block, sizeof(block), index * kKeyboardSettingsBlockStride))) return 0;
+
+    m_previousLightState = m_lightState;
+    const uint8_t modeBefore = m_lightState.bytes[DeviceLightState::kMode];
+    block[KeyboardSettingsBlock::kProfile] = index;
+    block[KeyboardSettingsBlock::kCleared] = 0;
+    std::memcpy(m_settingsBlock, block, sizeof(block));
+    if (profile != nullptr) *profile = index;
+
+    LightInfo current = m_lightInfo;
+    current.mode = modeBefore;
+    const KeyboardBlockLight read = DecodeKeyboardBlockLight(block, m_names.modeValues, current);
+    m_lightInfo = read.light;
+    m_systemSettings = DecodeKeyboardBlockSettings(block, m_systemSettings);
+
+    StoreLightInState();
+    uint8_t* state = m_lightState.bytes;
+    state[DeviceLightState::kProfile] = index;
+    state[DeviceLightState::kDirection] = m_lightInfo.direction;
+    state[DeviceLightState::kKwpbMode] = m_lightInfo.kwpbMode;
+    if (m_lightInfo.mode != modeBefore || m_lightInfo.mode == kCustomColourMode) PrepareLightMode(m_lightInfo.mode, true);
+
+    m_profile.SetSystemStages(m_systemSettings);
+    m_profile.SetLightInfo(m_lightInfo);
+    m_profile.SaveProfile();
+    return 1;
+}
+
+int CTolvarenKeyboardDevice::SyncKeyTableFromDevice()
+{
+    if (m_keySlotCount == 0) return 0;
+    const int keys = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(m_keyTable.size()));
+    for (int i = 0; i < keys; ++i) {
+        const int slot = GetKeySlot(i);
+        if (slot < 0 || slot >= m_keySlotCount) continue;
+        const uint8_t* function = m_keyFunctions + slot * kKeyBytesPerSlot;
+        KeyFunction& current = m_keyTable[static_cast<size_t>(i)].current;
+        // The device holds macro positions of its last upload; the profile keeps the macro numbers.
+        if (IsMacro(function[0]) && IsMacro(current.type)) continue;
+        current.type = function[0];
+        current.code = function[1];
+        current.parameter = static_cast<uint16_t>((current.parameter & 0xFF00) | function[2]);
+    }
+    m_profile.SetKeyList(m_keyTable);
+    m_profile.SaveProfile();
+    return 1;
+}
+
+int CTolvarenKeyboardDevice::WriteSettingsBlock(int profileIndex, int, int, int, int)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected() || profileIndex < 0 || profileIndex > kMaxProfileIndex) return 0;
+    uint8_t block[kKeyboardSettingsBlockSize];
+    std::memcpy(block, m_settingsBlock, sizeof(block));
+    EncodeKeyboardBlock(block, m_profile.GetLightInfo(), m_profile.GetSystemStages(), m_names.modeValues);
+
+    if (!Succeeded(channel.BeginConfig())) return 0;
+    const bool written = Succeeded(channel.WriteProfileBlock(
+        block, sizeof(block), static_cast<uint32_t>(profileIndex) * kKeyboardSettingsBlockStride));
+    const bool ended = Succeeded(channel.EndConfig());
+    return written && ended ? 1 : 0;
+}
+
+std::vector<int> CTolvarenKeyboardDevice::CollectAssignedMacros()
+{
+    std::vector<int> macros;
+    const std::wstring macroList = GetUserDataFolder() + L"macro.config";
+    const int listed = CountListedMacros(macroList);
+    const int keys = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(m_keyTable.size()));
+    for (int i = 0; i < keys; ++i) {
+        if (GetKeySlot(i) < 0) continue;
+        const KeyFunction& current = m_keyTable[static_cast<size_t>(i)].current;
+        if (!IsMacro(current.type) || current.code >= listed) continue;
+        if (std::find(macros.begin(), macros.end(), current.code) == macros.end()) macros.push_back(current.code);
+    }
+    return macros;
+}
+
+int CTolvarenKeyboardDevice::WriteCurrentKeyTable(int profileIndex) { return WriteKeyTable(profileIndex, m_keyTable); }
+
+int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected() || m_keySlotCount == 0) return 0;
+    uint8_t info[kDeviceInfoBlockSize] = {};
+    channel.ReadDeviceInfo(info);  // the keyboard expects it; the layout of this connect stands
+
+    const size_t imageSize = static_cast<size_t>(m_keySlotCount) * kKeyBytesPerSlot;
+    uint8_t image[DeviceCommandChannel::kMaxTransferSize] = {};
+    std::memcpy(image, m_keyCodes, imageSize);
+    const int listed = CountListedMacros(GetUserDataFolder() + L"macro.config");
+    std::vector<int> uploads;
+    const int count = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(keys.size()));
+    for (int i = 0; i < count; ++i) {
+        const int slot = GetKeySlot(i);
+        if (slot < 0 || slot >= m_keySlotCount) continue;
+        KeyAssignmentEntry& entry = keys[static_cast<size_t>(i)];
+        if (IsMacro(entry.current.type)) {
+            if (entry.current.code < listed) {
+                // The keyboard knows a macro by its position in the upload, not by its number.
+                auto found = std::find(uploads.begin(), uploads.end(), entry.current.code);
+                if (found == uploads.end()) found = uploads.insert(uploads.end(), entry.current.code);
+                entry.current.code = static_cast<uint8_t>(found - uploads.begin());
+            } else {
+                entry.current = entry.defaultFunction;
+            }
+        }
+        uint8_t* bytes = image + slot * kKeyBytesPerSlot;
+        bytes[0] = entry.current.type;
+        bytes[1] = entry.current.code;
+        bytes[2] = static_cast<uint8_t>(entry.current.parameter & 0xFF);
+    }
+
+    if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
+    if (!Succeeded(channel.BeginConfig())) return 0;
+    const bool written = Succeeded(channel.WriteKeyAssignments(image, static_cast<uint32_t>(profileIndex)));
+    const bool ended = Succeeded(channel.EndConfig());
+    return written && ended ? 1 : 0;
+}
+
+int CTolvarenKeyboardDevice::WriteCurrentSecondKeyTable(int profileIndex)
+{
+    return WriteSecondKeyTable(profileIndex, m_secondKeyTable);
+}
+
+int CTolvarenKeyboardDevice::WriteSecondKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected() || m_keySlotCount == 0) return 0;
+    const size_t imageSize = static_cast<size_t>(m_keySlotCount) * kKeyBytesPerSlot;
+    // Slots without a key keep their own key codes.
+    uint8_t image[DeviceCommandChannel::kMaxTransferSize] = {};
+    std::memcpy(image, m_keyCodes, imageSize);
+    const int count = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(keys.size()));
+    for (int i = 0; i < count; ++i) {
+        const int slot = GetKeySlot(i);
+        if (slot < 0 || slot >= m_keySlotCount) continue;
+        const KeyFunction& current = keys[static_cast<size_t>(i)].current;
+        uint8_t* bytes = image + slot * kKeyBytesPerSlot;
+        bytes[0] = current.type;
+        bytes[1] = current.code;
+        bytes[2] = static_cast<uint8_t>(current.parameter & 0xFF);
+    }
+    if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
+    if (!Succeeded(channel.BeginConfig())) return 0;
+    const bool written = Succeeded(channel.WriteSecondKeyAssignments(image, static_cast<uint32_t>(profileIndex)));
+    const bool ended = Succeeded(channel.EndConfig());
+    return written && ended ? 1 : 0;
+}
+
+void CTolvarenKeyboardDevice::ReadPowerStatus()
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected() || IsInBackground() || !channel.QueryLink()) return;
+    uint8_t report[kStatusReportSize] = {};
+    if (!Succeeded(channel.ReadStatus(report, sizeof(report), 0))) return;
+    report[kStatusLinkByte] = channel.IsReceiverLink() ? 1 : 0;
+    if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(report, sizeof(report));
+    NotifyMainWindow(UIMSG_DEVICE_STATUS, report[kStatusEventByte]);
+}

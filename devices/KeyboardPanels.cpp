@@ -1,0 +1,67 @@
+// The panels of the keyboard page: binding them when the page is built, and showing the page's
+// settings in them. A panel the layout lacks is skipped.
+#include "devices/TolvarenKeyboardDevice.h"
+
+#include "panels/DeviceProfileUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/keyset/KeySetControlUI.h"
+
+namespace {
+
+constexpr int kKeyboardOptionTabs = 1;
+constexpr int kKeyOptionTab = 2;
+constexpr int kKeyFunctionPage = 2;
+constexpr int kMaxLightStep = 4;
+
+template <typename Panel>
+Panel* FindPanel(CTolvarenKeyboardDevice& page, const wchar_t* name)
+{
+    return dynamic_cast<Panel*>(page.FindSubControl(name));
+}
+
+}  // namespace
+
+void CTolvarenKeyboardDevice::BindPanels()
+{
+    if (auto* profiles = FindPanel<CDeviceProfileUI>(*this, L"DeviceProfileItem")) {
+        m_profilePanel = profiles;
+        profiles->SetDeviceKind(m_deviceKind);
+        profiles->SetFolders(GetUserDataFolder(), GetDefaultProfilePath());
+        profiles->LoadProfileList();
+        profiles->ShowOptionTabs(kKeyboardOptionTabs);
+        profiles->SelectOptionTab(kKeyOptionTab);
+        SelectFunctionPage(kKeyFunctionPage);
+        SetProfileName(profiles->GetCurrentProfilePath().c_str());
+    }
+    if (auto* light = FindPanel<CLightControlUI>(*this, L"LightControlItem")) {
+        m_lightPanel = light;
+        light->SetDeviceFamily(m_deviceKind);
+        LoadNameLists();
+        light->SetModeList(m_names.modeNames, m_names.modeVisible, kMaxLightStep, kMaxLightStep);
+    }
+    m_macroPanel = FindSubControl(L"MacroControlItem");
+    if (auto* keySet = FindPanel<CKeySetControlUI>(*this, L"KeySetControlItem")) {
+        m_keySetPanel = keySet;
+        keySet->BindControls();
+        keySet->SetDeviceKind(m_deviceKind);
+        keySet->ShowKeySetLayout(false);
+        keySet->SetOwnerWindow(m_mainWindow);
+        keySet->ResetControls();
+    }
+}
+
+void CTolvarenKeyboardDevice::ResetSelectedProfile()
+{
+    if (auto* profiles = dynamic_cast<CDeviceProfileUI*>(m_profilePanel)) profiles->ResetProfile();
+}
+
+void CTolvarenKeyboardDevice::ShowLightInPanel()
+{
+    auto* light = dynamic_cast<CLightControlUI*>(m_lightPanel);
+    if (light == nullptr) return;
+    light->SetLightInfo(m_lightInfo);
+    light->SetAudioLightInfo(m_audioLightInfo);
+}
+
+// The macro editor is not part of the page yet: nothing to select.
+void CTolvarenKeyboardDevice::ShowMeasuredMacroDelay() {}

@@ -1,0 +1,119 @@
+// The keyboard page's life, connect and resync sequences and the accessors of the main window.
+#include "devices/TolvarenKeyboardDevice.h"
+
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
+
+#include <cstring>
+
+CTolvarenKeyboardDevice::CTolvarenKeyboardDevice() : m_sync(m_notifyChannel, *this, false)
+{
+    SetDeviceKind(kKindKeyboard, GetDeviceSubKind());
+}
+
+CTolvarenKeyboardDevice::~CTolvarenKeyboardDevice()
+{
+    // Every thread ends before the members it reads go away.
+    StopLightThread();
+    StopSyncThread(kKindKeyboard);
+    StopSyncThread(kKindKeyboardReceiver);
+}
+
+LPCTSTR CTolvarenKeyboardDevice::GetClass() const { return _T("TolvarenKeyboardDevice"); }
+
+void CTolvarenKeyboardDevice::InitDevicePage() { BuildDevicePage(); }
+
+void CTolvarenKeyboardDevice::OnConnected()
+{
+    // Each step does what it can; none stops the ones after it.
+    ReadDeviceInfo(0);
+    LoadProfile();
+    int profile = 0;
+    ReadProfileBlock(&profile);
+    SyncKeyTableFromDevice();
+    RefreshSettingsUI();
+    StartLightThread();
+    NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
+}
+
+void CTolvarenKeyboardDevice::OnResync()
+{
+    if (m_resyncCode.exchange(0) == kResetProfileCode) {
+        if (m_profilePanel != nullptr) ResetSelectedProfile();
+        LoadProfile();
+        ClearKeyButtonMarks();
+    }
+    int profile = 0;
+    ReadProfileBlock(&profile);
+    RefreshSettingsUI();
+}
+
+void CTolvarenKeyboardDevice::QueryPowerStatus() { ReadPowerStatus(); }
+
+int CTolvarenKeyboardDevice::IsLinkOnline()
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    return channel.IsConnected() && channel.IsReceiverLink() && channel.QueryLink() ? 1 : 0;
+}
+
+void CTolvarenKeyboardDevice::SetSystemSettings(KeyboardSystemSettings settings)
+{
+    m_systemSettings = settings;
+    m_profile.SetSystemStages(m_systemSettings);
+}
+
+void CTolvarenKeyboardDevice::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
+{
+    CTolvarenUSBDevice::SetLightInfo(w0, w1, w2, w3);
+    m_profile.SetLightInfo(m_lightInfo);
+}
+
+void CTolvarenKeyboardDevice::SetLightInfo(const LightInfo& info)
+{
+    uint32_t words[4] = {};
+    std::memcpy(words, &info, sizeof(info));
+    SetLightInfo(words[0], words[1], words[2], words[3]);
+}
+
+LightInfo CTolvarenKeyboardDevice::GetLightInfo() { return m_lightInfo; }
+
+void CTolvarenKeyboardDevice::SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2)
+{
+    CTolvarenUSBDevice::SetAudioLightInfo(w0, w1, w2);
+    m_profile.SetAudioLightInfo(m_audioLightInfo);
+}
+
+void CTolvarenKeyboardDevice::SetAudioLightInfo(const AudioLightInfo& info)
+{
+    uint32_t words[3] = {};
+    std::memcpy(words, &info, sizeof(info));
+    SetAudioLightInfo(words[0], words[1], words[2]);
+}
+
+AudioLightInfo CTolvarenKeyboardDevice::GetAudioLightInfo(int flag)
+{
+    return CTolvarenUSBDevice::GetAudioLightInfo(flag);
+}
+
+void CTolvarenKeyboardDevice::SetLightListIndex(int index)
+{
+    CTolvarenUSBDevice::SetLightListIndex(index);
+    m_profile.SetProfileIndex(0);
+}
+
+int CTolvarenKeyboardDevice::GetKeySlot(int keyIndex) const
+{
+    const auto found = m_keySlotMap.find(keyIndex);
+    return found == m_keySlotMap.end() || found->second == kNoKeySlot ? -1 : found->second;
+}
+
+int CTolvarenKeyboardDevice::GetKeyLed(int keyIndex) const
+{
+    const auto found = m_keyLedMap.find(keyIndex);
+    return found == m_keyLedMap.end() || found->second == kNoKeySlot ? -1 : found->second;
+}
+
+void CTolvarenKeyboardDevice::NotifyMainWindow(UINT message, WPARAM wParam)
+{
+    if (m_mainWindow != nullptr) OwnMessages::Send(m_mainWindow, message, wParam, 0);
+}

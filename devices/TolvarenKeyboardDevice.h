@@ -1,0 +1,220 @@
+// The configuration page of one keyboard model: it owns the keyboard's profile, key tables, light state
+// and the threads that listen to its notification interface; it binds the key buttons and panels of its
+// layout, reads the keyboard when it connects and offers the main window and the panels the accessors
+// through which every setting reaches the device and the profile file.
+#pragma once
+
+#include "devices/DeviceLightState.h"
+#include "devices/DeviceNameLists.h"
+#include "devices/KeyboardSettingsBlock.h"
+#include "devices/NotifySyncThreads.h"
+#include "link/device/NotifyChannelOwner.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "link/profile/CKeyboardProfiledata.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class CTolvarenKeyboardDevice : public CTolvarenUSBDevice, public INotifyChannelOwner, private INotifyCodeSink {
+public:
+    // The notification code that asks for the selected profile to be reset before the re-read.
+    static constexpr uint16_t kResetProfileCode = 0x402;
+    // Light modes the page prepares in a way of their own.
+    static constexpr uint8_t kCentreWaveMode = 13;
+    static constexpr uint8_t kColumnBreathingMode = 15;
+    static constexpr uint8_t kEdgeWaveMode = 16;
+    static constexpr uint8_t kCustomColourMode = 19;
+    static constexpr uint8_t kDiagonalBreathingMode = 22;
+    static constexpr uint8_t kPerKeyRainbowMode = 24;
+    // The key-slot and key-LED maps' mark for a key the keyboard has no slot for.
+    static constexpr uint8_t kNoKeySlot = 255;
+
+    static DuiLib::CControlUI* CreateControl() { return new CTolvarenKeyboardDevice; }
+
+    CTolvarenKeyboardDevice();
+    ~CTolvarenKeyboardDevice() override;
+
+    LPCTSTR GetClass() const override;
+
+    // Device-page slots.
+    void InitDevicePage() override;
+    int ApplyProfileLighting() override;
+    void OnConnected() override;
+    void OnResync() override;
+    void QueryPowerStatus() override;
+    int IsLinkOnline() override;
+    int LoadProfile() override;
+    void RefreshSettingsUI() override;
+    void ResetStaleMacroKeys() override;
+    void RestoreDefaultProfile() override;
+    std::vector<int> CollectAssignedMacros() override;
+    int WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys) override;
+    int WriteCurrentKeyTable(int profileIndex) override;
+    int WriteCurrentSecondKeyTable(int profileIndex) override;
+    int WriteSecondKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys) override;
+    int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
+    void LoadNameLists() override;
+    int SelectFunctionPage(int pageType) override;
+    void UpdateProfilePaths() override;
+    std::wstring GetProfilePath() override;
+    void SaveProfile() override;
+    void SetLightListIndex(int index) override;
+    void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
+    void SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2) override;
+    AudioLightInfo GetAudioLightInfo(int flag) override;
+    void SelectKey(int keyIndex) override;
+    void SelectSecondKey(int keyIndex) override;
+
+    virtual void BuildDevicePage();
+    virtual LightInfo GetLightInfo();
+    void SetLightInfo(const LightInfo& info);
+    void SetAudioLightInfo(const AudioLightInfo& info);
+
+    // Exchanges.
+    void ReadDeviceInfo(int bank);
+    void BuildKeyLedMap();
+    // 1 when the block was read (profile gets the device's current on-board profile index); 0 changes nothing.
+    int ReadProfileBlock(int* profile);
+    int SyncKeyTableFromDevice();
+    void ReadPowerStatus();
+
+    // Notification channel.
+    void OpenNotifyChannel(const ChannelPath& channel) override;
+    void ReopenNotifyChannel(const ChannelPath& channel) override;
+    void CloseNotifyChannel(int type) override;
+    void StartSyncThread(int type);
+    void StopSyncThread(int type);
+    void OnProfileNotify(uint16_t code);
+    bool IsSyncThreadRunning(int type) const;
+    uint16_t GetResyncCode() const { return m_resyncCode.load(); }
+
+    // Options and key tables for the main window's handlers.
+    void SetSystemSettings(KeyboardSystemSettings settings);
+    KeyboardSystemSettings GetSystemSettings() const { return m_systemSettings; }
+    std::vector<KeyAssignmentEntry> GetKeyAssignments() const { return m_keyTable; }
+    void SetKeyAssignments(std::vector<KeyAssignmentEntry> keys);
+    void SetOtherProfileKeyAssignments(std::vector<KeyAssignmentEntry> keys);
+    void SetSelectedKeyAssignment(const KeyAssignmentEntry& entry);
+
+    // Key-set list: key tips, key marks and the panel switch.
+    void SetKeyButtonTip(int keyIndex, const std::wstring& functionText);
+    void FillKeySetList();
+    void ClearKeyButtonMarks();
+    void MarkReassignedKeys();
+    void ShowKeySetPanel(bool show);
+    // The function text of one key function; empty when it has none.
+    std::wstring FunctionTextOf(const KeyFunction& function, bool* hasText);
+
+    // Option controls.
+    void SetPollingRateOption(int rate);
+    void SetWinLockOption(bool selected);
+    bool GetWinLockOption();
+    void SetWFlagOption(bool selected);
+    bool GetWFlagOption();
+    void SetKey6FlagOption(bool selected);
+    bool GetKey6FlagOption();
+    void SetRepeatRate(int value);
+    int GetRepeatRate();
+    void SetRepeatDelayOption(int delay);
+    void SetRepeatDelayLabel(int delay);
+    void ClearRepeatTestInput();
+    void SetRepeatInputTip();
+
+    // What the page last read, for its callers and tests.
+    const DeviceLightState& LightState() const { return m_lightState; }
+    const DeviceLightState& PreviousLightState() const { return m_previousLightState; }
+    const uint8_t* SettingsBlock() const { return m_settingsBlock; }
+    const uint8_t* DeviceInfoBlock() const { return m_deviceInfo; }
+    // The device's key-slot count accepted at the last connect; 0 while the keyboard is not read.
+    int KeySlotCount() const { return m_keySlotCount; }
+    int GetKeySlot(int keyIndex) const;
+    int GetKeyLed(int keyIndex) const;
+    const DeviceNameLists& NameLists() const { return m_names; }
+
+    // Software lighting (light thread, effects and their initialisers).
+    virtual void StartLightThread();
+    virtual void StopLightThread();
+    virtual void ResetReactiveState();
+    virtual void OnKeyEvent(int keySlot, int action);
+    virtual void SelectCustomLightGroup(int group);
+    virtual void ApplyCustomLightGroup();
+    virtual void ReadCustomLightColors();
+    virtual void InitDiagonalBreathing();
+    virtual void InitColumnBreathing();
+    virtual void SeedEdgeWave();
+    virtual void SeedCentreWave();
+    virtual void InitLedHueOffsets();
+
+protected:
+    // The text of a keyboard key or key combination (types 0x00 and 0x20).
+    std::wstring KeyboardKeyText(const KeyFunction& function, bool* hasText);
+    // Requests the sync threads hand to the UI thread.
+    enum NotifyRequest { kResyncRequest = 1, kProfileRequest = 2 };
+
+    // Which of the two sides a notification type names; false for any other type.
+    static bool SideOfType(int type, NotifySide* side);
+    // After a light mode change: reset the reactive state, then prepare the new mode. fromDevice picks
+    // the mode-19 preparation (read the colours from the keyboard, or apply the profile's group).
+    void PrepareLightMode(uint8_t mode, bool fromDevice);
+    void NotifyMainWindow(UINT message, WPARAM wParam);
+    // The light state takes the LightInfo's mode, brightness, speed, colours and custom group.
+    void StoreLightInState();
+    // A control of the page by name, or null.
+    DuiLib::CControlUI* FindPageControl(const wchar_t* name);
+    DuiLib::COptionUI* FindOption(const wchar_t* name);
+    DuiLib::COptionUI* FindCachedOption(DuiLib::COptionUI*& cache, const wchar_t* name);
+    // Selects option n of a numbered family (prefix + number) and deselects the others, without notifying.
+    void SelectNumberedOption(const wchar_t* prefix, int count, int selected);
+    // The current language's text of a text key.
+    std::wstring Translate(const wchar_t* textKey);
+    void BindKeyButtons(DuiLib::CContainerUI* container);
+    void BindPanels();
+    // The light panel shows the page's light and music-light settings.
+    void ShowLightInPanel();
+    // The macro panel selects its measured-delay option.
+    void ShowMeasuredMacroDelay();
+    // The profile panel overwrites the selected profile's file with the device's default profile.
+    void ResetSelectedProfile();
+
+    // INotifyCodeSink.
+    void OnNotifyCode(NotifySide side, uint16_t code) override;
+    void OnNotifyRequest(int request, uint16_t code) override;
+    int NotifyModelIndex() const override { return m_modelIndex; }
+
+    // Device blocks of the last connect; only the first 3 x KeySlotCount() bytes (the LED map: KeySlotCount())
+    // came from the device.
+    uint8_t m_keyCodes[DeviceCommandChannel::kMaxTransferSize] = {};
+    uint8_t m_keyLeds[DeviceCommandChannel::kMaxTransferSize] = {};
+    uint8_t m_keyFunctions[DeviceCommandChannel::kMaxTransferSize] = {};
+    DeviceLightState m_previousLightState;
+    DeviceLightState m_lightState;
+    uint8_t m_settingsBlock[kKeyboardSettingsBlockSize] = {};
+    std::vector<KeyAssignmentEntry> m_keyTable;
+    std::vector<KeyAssignmentEntry> m_otherKeyTable;
+    std::vector<KeyAssignmentEntry> m_secondKeyTable;
+    KeyboardSystemSettings m_systemSettings{};
+    CKeyboardProfiledata m_profile;
+    DuiLib::CControlUI* m_keySetPanel = nullptr;
+    DuiLib::CControlUI* m_macroPanel = nullptr;
+    NotifySyncThreads m_sync;
+
+    // Option controls, kept after their first lookup.
+    DuiLib::COptionUI* m_winLockOption = nullptr;
+    DuiLib::COptionUI* m_wFlagOption = nullptr;
+    DuiLib::COptionUI* m_key6FlagOption = nullptr;
+    DuiLib::CProgressUI* m_repeatRateSlider = nullptr;
+    DuiLib::CLabelUI* m_repeatDelayLabel = nullptr;
+    DuiLib::CEditUI* m_repeatInput = nullptr;
+    DuiLib::CLabelUI* m_translator = nullptr;
+    DuiLib::CControlUI* m_keyboardPicture = nullptr;
+
+    // Effect state of the keyboard lighting.
+    uint8_t m_ledHueOffsets[kReactiveLevelCount] = {};
+
+    DeviceNameLists m_names;
+    // Accepted once per connect: 1-170 key slots, 0 while the keyboard is not read.
+    int m_keySlotCount = 0;
+    // Set by this page's sync threads, acted on and cleared by its OnResync.
+    std::atomic<uint16_t> m_resyncCode{0};
+};

@@ -1,0 +1,34 @@
+// Kestro's registry values as whole-program tests read and reset them.
+#pragma once
+
+#include <windows.h>
+
+inline DWORD SelectedDeviceIndex()
+{
+    DWORD value = 0xFFFFFFFF;
+    DWORD size = sizeof(value);
+    RegGetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", L"IvraDeviceIndex", RRF_RT_REG_DWORD, nullptr, &value,
+                 &size);
+    return value;
+}
+
+inline void ForgetSelectedDevice()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        const DWORD none = 0xFFFFFFFF;
+        RegSetValueExW(key, L"IvraDeviceIndex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&none), sizeof(none));
+        RegCloseKey(key);
+    }
+}
+
+inline bool WaitForSelectedDevice(DWORD model, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (SelectedDeviceIndex() != model) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(50);
+    }
+    return true;
+}

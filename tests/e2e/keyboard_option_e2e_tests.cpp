@@ -1,0 +1,112 @@
+// Kestro.exe against simhid.exe with a keyboard: the user clicks the Windows-key lock of the keyboard
+// page, and the keyboard's settings block and the keyboard's profile file both carry it.
+#include "KestroRegistry.h"
+#include "ProgramProcess.h"
+#include "SimulatorControl.h"
+
+#include "link/JsonFile.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <string>
+
+namespace {
+
+constexpr const wchar_t* kPipe = L"kestro-e2e-keyboard";
+constexpr int k5820QX = 5;
+constexpr int kWinFlagByte = 21;
+// Where the page draws "winlockflag_option" in the main window's client area: the page's origin (left
+// margin 24 + page inset 12; title bar 56 + margin 12 + tab row 56 + rule 1 + page inset 8), below the
+// keyboard picture (273) and the polling-rate row (28), with 8 between rows; the middle of the option.
+constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
+
+std::wstring KeyboardDataFolder()
+{
+    wchar_t localAppData[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localAppData);
+    return std::wstring(localAppData) + L"\\Ivra\\5820 QX\\";
+}
+
+void RemoveProfiles(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// The WinFlag of the first profile file of the folder that has one; -1 when none has.
+int ProfileWinFlag(const std::wstring& folder)
+{
+    int flag = -1;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return flag;
+    do {
+        const Json::Value profile = ReadJsonFile((folder + found.cFileName).c_str());
+        const Json::Value& stages = profile["Device"][0]["SystemStages"];
+        if (stages.isObject() && stages["WinFlag"].isInt()) flag = stages["WinFlag"].asInt();
+    } while (flag < 0 && FindNextFileW(search, &found));
+    FindClose(search);
+    return flag;
+}
+
+// The keyboard's settings byte as simhid reports it ("ok 01"); -1 when it cannot be read.
+int DeviceSettingsByte(const SimulatorProcess& simulator, int offset)
+{
+    std::string output;
+    if (!simulator.Control(L"mem keyboard settings " + std::to_wstring(offset) + L" 1", &output)) return -1;
+    const size_t at = output.find("ok ");
+    return at == std::string::npos ? -1 : static_cast<int>(std::strtol(output.c_str() + at + 3, nullptr, 16));
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(100);
+    }
+    return true;
+}
+
+void ClickAt(HWND window, POINT at)
+{
+    const LPARAM position = MAKELPARAM(at.x, at.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, position);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, position);
+    PostMessageW(window, WM_LBUTTONUP, 0, position);
+}
+
+TEST(KestroKeyboardPage, WindowsKeyLockClickedInTheWindowReachesTheKeyboardAndItsProfile)
+{
+    SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    ForgetSelectedDevice();
+    const std::wstring folder = KeyboardDataFolder();
+    RemoveProfiles(folder);
+    SetEnvironmentVariableW(L"KESTRO_SIM_BUS", kPipe);
+    ProgramProcess kestro;
+    ASSERT_TRUE(kestro.Start(L"Kestro.exe"));
+    HWND window = kestro.WaitForWindow(20000);
+    ASSERT_NE(nullptr, window);
+
+    ASSERT_TRUE(simulator.Control(L"add keyboard keyboard model=5 receiver=0"));
+    ASSERT_TRUE(WaitForSelectedDevice(k5820QX, 10000));
+    // Connected: the page read the keyboard into a new profile file.
+    ASSERT_TRUE(WaitFor([&] { return ProfileWinFlag(folder) == 0; }, 10000));
+    ASSERT_EQ(0, DeviceSettingsByte(simulator, kWinFlagByte));
+
+    ClickAt(window, kWinLockOption);
+
+    EXPECT_TRUE(WaitFor([&] { return DeviceSettingsByte(simulator, kWinFlagByte) == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ProfileWinFlag(folder) == 1; }, 5000));
+}
+
+}  // namespace
