@@ -6,6 +6,8 @@
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
+#include "app/mousesettings/MouseSettingHandlers.h"
+#include "devices/TolvarenMouseDevice.h"
 
 using namespace DuiLib;
 
@@ -129,11 +131,24 @@ void CMainWnd::OnClickNotify(TNotifyUI& msg)
 }
 void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
 void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
-void CMainWnd::OnSelectChanged(TNotifyUI&) {}
-void CMainWnd::OnValueChanged(TNotifyUI&) {}
-void CMainWnd::OnMoveValueChanged(TNotifyUI&) {}
+// Of the selections, sliders and edits only the mouse page's own controls are handled so far.
+void CMainWnd::OnSelectChanged(TNotifyUI& msg)
+{
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnSelectChanged(*mouse, msg);
+}
+void CMainWnd::OnValueChanged(TNotifyUI& msg)
+{
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnValueChanged(*mouse, msg);
+}
+void CMainWnd::OnMoveValueChanged(TNotifyUI& msg)
+{
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnMoveValueChanged(*mouse, msg);
+}
 void CMainWnd::OnItemSelect(TNotifyUI&) {}
 void CMainWnd::OnItemClick(TNotifyUI&) {}
 void CMainWnd::OnTextChanged(TNotifyUI&) {}
-void CMainWnd::OnKillFocusNotify(TNotifyUI&) {}
+void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
+{
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
+}
 void CMainWnd::OnClickSelectEnd(TNotifyUI&) {}
