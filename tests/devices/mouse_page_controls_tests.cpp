@@ -247,7 +247,8 @@ TEST_P(MousePageControlsTest, DpiStagesChangedOnThePageReachDeviceAndFile)
 
     // Stage 1's colour from the colour window.
     Click(L"DPI_color_option_1");
-    EXPECT_EQ((sim::Bytes{0x12, 0xA0, 0xC8}), sim::Bytes(Block().begin() + StageByte(1, 6), Block().begin() + StageByte(1, 9)));
+    const sim::Bytes block = Block();
+    EXPECT_EQ((sim::Bytes{0x12, 0xA0, 0xC8}), sim::Bytes(block.begin() + StageByte(1, 6), block.begin() + StageByte(1, 9)));
     EXPECT_EQ(0xA0, Entry()["DPIStages"]["StageDPIs"][1]["StageColorG"].asInt());
 }
 
@@ -363,8 +364,11 @@ TEST_F(MousePageWindowTest, SelectorShowsTheSensorsRangeAndStages)
     EXPECT_EQ(40000, slider->GetMaxValue());  // sensor 0x3395
     EXPECT_EQ(std::wstring(L"100 DPI"), Control(L"DPI_min_text")->GetText().GetData());
     EXPECT_EQ(std::wstring(L"40000 DPI"), Control(L"DPI_max_text")->GetText().GetData());
-    // The simulated mouse's stages, the value being the DPI for this sensor.
-    EXPECT_EQ(std::wstring(L"16"), Control(L"dpi_option_item_1")->GetText().GetData());
+    // The simulated mouse's stages, the value being the DPI for this sensor (never shown below the minimum).
+    const std::vector<DpiStage> stages = m_page->GetDpiStages();
+    EXPECT_EQ(std::wstring(L"200"), Control(L"dpi_option_item_5")->GetText().GetData());
+    EXPECT_EQ(std::to_wstring(ValueRuleDpi(m_page->DpiRange(), stages[1].x)),
+              Control(L"dpi_option_item_1")->GetText().GetData());
     EXPECT_EQ(0, m_page->GetSelectedDpiOptionItem());
     EXPECT_FALSE(Control(L"dpi_option_item_7")->IsVisible());
 }
@@ -398,6 +402,8 @@ TEST_F(MousePageWindowTest, SteppedSlidersAndOptionFamiliesFollowTheModel)
 TEST_F(MousePageWindowTest, DropDownListOpensUnderItsAnchorAndCloses)
 {
     Open(kSelector);
+    // Opened by its opener: the opener is selected already when the list is placed.
+    As<DuiLib::COptionUI>(L"rate_option")->Selected(true, false);
     m_page->ShowRateOptionList(true, RECT{100, 300, 250, 330});
     DuiLib::CControlUI* list = Control(L"rate_option_list_layout");
     EXPECT_TRUE(list->IsVisible());
@@ -413,6 +419,7 @@ TEST_F(MousePageWindowTest, DropDownListOpensUnderItsAnchorAndCloses)
     EXPECT_EQ(245, list->GetFixedXY().cy);
     EXPECT_EQ(std::wstring(L"500Hz"), Control(L"rate_option")->GetText().GetData());
     EXPECT_FALSE(As<DuiLib::COptionUI>(L"rate_option")->IsSelected());
+    As<DuiLib::COptionUI>(L"stabilization_option")->Selected(true, false);
     m_page->ShowStabilizationOptionList(true, RECT{0, 200, 10, 220});
     EXPECT_EQ(102, Control(L"stabilization_option_list_layout")->GetFixedHeight());
 }

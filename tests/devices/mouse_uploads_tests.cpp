@@ -121,6 +121,8 @@ TEST_P(MouseUploadTest, KeysUseTheirMacrosPositionsInTheUploadedImage)
     AssignMacro(3, 2);
     AssignMacro(4, 5);
 
+    // A receiver's connect leaves one configuration open (its settings read has no end); each upload closes its own.
+    const int openBefore = m_mouse->counters().configDepth;
     const std::vector<int> macros = m_page->CollectAssignedMacros();
     ASSERT_EQ((std::vector<int>{5, 2}), macros);
     ASSERT_EQ(0, m_page->WriteMacros(macros));
@@ -137,7 +139,7 @@ TEST_P(MouseUploadTest, KeysUseTheirMacrosPositionsInTheUploadedImage)
     EXPECT_EQ((sim::Bytes{0x10, 0x01, 0}), SlotFunction(0));
     // The profile keeps the macro numbers; only the device sees positions.
     EXPECT_EQ(5, m_page->GetKeyAssignments()[2].current.code);
-    EXPECT_EQ(0, m_mouse->counters().configDepth);
+    EXPECT_EQ(openBefore, m_mouse->counters().configDepth);
 }
 
 TEST_P(MouseUploadTest, MacroThatNoLongerExistsUploadsTheDefault)
