@@ -36,6 +36,8 @@ int DpiForMonitorSize(int width, int height);
 // Opens the keyboard (0) or mouse (1) page of the Windows control panel; thread procedure.
 DWORD WINAPI OpenSystemDeviceSettingsThread(LPVOID which);
 
+class CTolvarenMouseDevice;
+
 class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::CWebBrowserEventHandler, public IDevicePageHost {
 public:
     CMainWnd();
@@ -94,6 +96,8 @@ public:
     const ThreadSlot& GetThreadSlot(int index) const { return m_threads[index]; }
     const std::vector<DeviceInterfaceInfo>& GetInterfaceSlots() const { return m_interfaceSlots; }
     DeviceSlotLists& DeviceSlots() { return m_deviceSlots; }
+    // The current device page when it is a mouse's.
+    CTolvarenMouseDevice* CurrentMousePage();
     DevicePages& Pages();
     HWND GetUpdateWindow() const { return m_hUpdateWnd; }
     void SetUpdateWindow(HWND hwnd) { m_hUpdateWnd = hwnd; }

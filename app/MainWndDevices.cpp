@@ -2,6 +2,8 @@
 // handlers, the page builders and the device selector, all carried out by DevicePages over the slot lists.
 #include "app/MainWnd.h"
 
+#include "devices/TolvarenMouseDevice.h"
+
 #include "app/RegisteredMessages.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/discovery/DeviceScan.h"
@@ -57,6 +59,12 @@ int CMainWnd::CurrentDeviceModelIndex()
 {
     CTolvarenUSBDevice* page = Pages().GetCurrentDevice();
     return page != nullptr ? page->GetModelIndex() : -1;
+}
+
+CTolvarenMouseDevice* CMainWnd::CurrentMousePage()
+{
+    CTolvarenUSBDevice* page = Pages().GetCurrentDevice();
+    return page != nullptr && page->GetDeviceKind() == kKindMouse ? dynamic_cast<CTolvarenMouseDevice*>(page) : nullptr;
 }
 
 CControlUI* CMainWnd::FindDeviceOption(int modelIndex)

@@ -9,6 +9,8 @@
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
+#include "app/mousesettings/MouseSettingHandlers.h"
+#include "devices/TolvarenMouseDevice.h"
 
 using namespace DuiLib;
 
@@ -132,12 +134,26 @@ void CMainWnd::OnClickNotify(TNotifyUI& msg)
 }
 void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
 void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
-// Of the selections and sliders only the keyboard page's options are handled so far.
-void CMainWnd::OnSelectChanged(TNotifyUI& msg) { HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg); }
-void CMainWnd::OnValueChanged(TNotifyUI& msg) { HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg); }
-void CMainWnd::OnMoveValueChanged(TNotifyUI&) {}
+// Of the selections, sliders and edits only the keyboard and mouse pages' own controls are handled so far.
+void CMainWnd::OnSelectChanged(TNotifyUI& msg)
+{
+    HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg);
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnSelectChanged(*mouse, msg);
+}
+void CMainWnd::OnValueChanged(TNotifyUI& msg)
+{
+    HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg);
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnValueChanged(*mouse, msg);
+}
+void CMainWnd::OnMoveValueChanged(TNotifyUI& msg)
+{
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnMoveValueChanged(*mouse, msg);
+}
 void CMainWnd::OnItemSelect(TNotifyUI&) {}
 void CMainWnd::OnItemClick(TNotifyUI&) {}
 void CMainWnd::OnTextChanged(TNotifyUI&) {}
-void CMainWnd::OnKillFocusNotify(TNotifyUI&) {}
+void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
+{
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
+}
 void CMainWnd::OnClickSelectEnd(TNotifyUI&) {}

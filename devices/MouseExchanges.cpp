@@ -1,24 +1,37 @@
-// The mouse's exchanges: the connect read, the key-slot map, the settings block and the key read-back.
-// Every byte the device returns is bounded before it indexes anything of the page.
+// The mouse's exchanges: the connect read, the key-slot map, the settings block, the key read-back, the
+// key-table, macro and recoil uploads and the status query. Every byte the device returns is bounded before
+// it indexes anything of the page.
 #include "devices/TolvarenMouseDevice.h"
 
-#include "link/PrivateMessages.h"
+#include "devices/MacroUploadImage.h"
 #include "devices/MouseKeyLayoutTable.h"
+#include "link/JsonFile.h"
+#include "link/PrivateMessages.h"
+#include "link/TextConvert.h"
+#include "link/profile/LightEffectFileName.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr int kSlotCountByte = 5;
-constexpr int kSensorCodeByte = 9;
-constexpr int kSliderMaxByte = 12;
-constexpr int kMinDpiByte = 14;
+constexpr int kMacroUnitsByte = 6;
+constexpr int kMacroUnitSize = 128;
 constexpr int kKeyBytesPerSlot = 3;
-constexpr uint8_t kMacroType = 0x70;
-constexpr uint8_t kRepeatedMacroType = 0x71;
+// A key-slot count outside this range is not a mouse's.
+constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesPerSlot;
+constexpr int kStatusLength = 6;
+constexpr int kStatusLinkByte = 3;
+constexpr int kStatusEventByte = 4;
+constexpr int kRecoilGunCount = 4;
 
-uint16_t Word(const uint8_t* block, int at) { return static_cast<uint16_t>(block[at] | (block[at + 1] << 8)); }
+Json::Value MacroInfo(const std::wstring& userFolder)
+{
+    const Json::Value config = ReadJsonFile((userFolder + L"macro.config").c_str());
+    return config.isObject() ? config["MacroInfo"] : Json::Value();
+}
 
 }  // namespace
 
@@ -27,27 +40,66 @@ bool CTolvarenMouseDevice::MouseReachable()
     return !m_commandChannel.IsReceiverLink() || m_commandChannel.QueryLink();
 }
 
+bool CTolvarenMouseDevice::ReadyForExchange()
+{
+    return m_commandChannel.IsConnected() && MouseReachable();
+}
+
+int CTolvarenMouseDevice::IsLinkOnline()
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    return channel.IsConnected() && channel.IsReceiverLink() && channel.QueryLink() ? 1 : 0;
+}
+
 int CTolvarenMouseDevice::GetKeySlot(int keyIndex) const
 {
     const auto found = m_keySlotMap.find(keyIndex);
     return found == m_keySlotMap.end() || found->second == kMouseNoSlot ? -1 : found->second;
 }
 
+std::vector<KeySlot> CTolvarenMouseDevice::SlottedKeys() const
+{
+    std::vector<KeySlot> keys;
+    for (int key = 0; key < kMouseKeyIndexCount; ++key) {
+        const int slot = GetKeySlot(key);
+        if (slot >= 0) keys.push_back({key, slot});
+    }
+    return keys;
+}
+
+int CTolvarenMouseDevice::MacroCount() const
+{
+    const Json::Value info = MacroInfo(GetUserDataFolder());
+    return info.isArray() ? static_cast<int>(info.size()) : 0;
+}
+
+int CTolvarenMouseDevice::RefreshDeviceInfo()
+{
+    // A receiver's block comes in two chunks: keep nothing of a read that failed half-way.
+    uint8_t info[kDeviceInfoBlockSize] = {};
+    const int result = m_commandChannel.ReadDeviceInfo(info);
+    if (result == kCommandSuccess) std::memcpy(m_deviceInfo, info, sizeof(info));
+    return result;
+}
+
 void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
 {
     DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected() || !MouseReachable()) return;
+    if (!ReadyForExchange()) return;
     channel.BeginConfig();
-    const int info = channel.ReadDeviceInfo(m_deviceInfo);
+    const int info = RefreshDeviceInfo();
     channel.ReadDeviceId(m_deviceIdentity);
     if (info != kCommandSuccess) return;
+    const int slots = m_deviceInfo[kSlotCountByte];
     // The transfer size bounds every key block to the buffers below.
-    if (!channel.SetTransferSize(static_cast<uint16_t>(m_deviceInfo[kSlotCountByte] * kKeyBytesPerSlot))) return;
+    if (slots < 1 || slots > kMaxKeySlots) return;
+    if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return;
     if (channel.ReadKeyCodes(m_keyCodes) != kCommandSuccess) return;
     if (channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)) != kCommandSuccess) return;
     channel.EndConfig();
     BuildKeyLedMap();
-    SetDpiSliderRange();
+    m_dpiRange = DpiRangeFromInfoBlock(m_deviceInfo, GetModelIndex());
+    ApplyDpiRange();
 }
 
 void CTolvarenMouseDevice::BuildKeyLedMap()
@@ -65,24 +117,6 @@ void CTolvarenMouseDevice::BuildKeyLedMap()
             }
         }
     }
-}
-
-void CTolvarenMouseDevice::SetDpiSliderRange()
-{
-    auto* slider = dynamic_cast<DuiLib::CProgressUI*>(FindSubControl(_T("DPI_value_slider")));
-    if (slider == nullptr) return;
-    const uint16_t sensor = Word(m_deviceInfo, kSensorCodeByte);
-    const int model = GetModelIndex();
-    int maximum = Word(m_deviceInfo, kSliderMaxByte);
-    if (sensor == 0x3311 && model != 12 && model != 18)
-        maximum = 219;
-    else if (sensor == 0x3395)
-        maximum = 40000;
-    else if (sensor == 0x3950)
-        maximum = model == 13 || model == 14 ? 40000 : 42000;
-    (void)kMinDpiByte;  // the minimum DPI text belongs to the DPI controls
-    slider->SetMinValue(0);
-    slider->SetMaxValue(maximum);
 }
 
 int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
@@ -145,12 +179,12 @@ int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
 
 int CTolvarenMouseDevice::SyncKeyTableFromDevice()
 {
-    for (const auto& [keyIndex, slot] : m_keySlotMap) {
-        if (slot == kMouseNoSlot || keyIndex < 0 || keyIndex >= static_cast<int>(m_keyTable.size())) continue;
-        const uint8_t* function = m_keyFunctions + slot * kKeyBytesPerSlot;
+    for (const KeySlot& key : SlottedKeys()) {
+        if (key.keyIndex >= static_cast<int>(m_keyTable.size())) continue;
+        const uint8_t* function = m_keyFunctions + key.slot * kKeyBytesPerSlot;
         // The profile keeps its macro numbers; the device only knows macro positions.
-        if (function[0] == kMacroType || function[0] == kRepeatedMacroType) continue;
-        KeyFunction& current = m_keyTable[keyIndex].current;
+        if (function[0] == kMacroFunctionType || function[0] == kRepeatedMacroFunctionType) continue;
+        KeyFunction& current = m_keyTable[key.keyIndex].current;
         current.type = function[0];
         current.code = function[1];
         current.parameter = function[2];
@@ -174,7 +208,7 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
     const LightInfo light = m_profile.GetLightInfo();
     // Modes past the built-in ones have no device code: the device shows its first mode.
     fields.lightModeCode = ModeCodeOf(light.mode >= 12 ? 0 : light.mode);
-    fields.brightness = light.brightness;
+    fields.brightness = static_cast<uint8_t>(std::min<int>(light.brightness, kMaxBrightnessStep));
     fields.deviceSpeed = static_cast<uint8_t>(kMaxSpeedStep - std::min<int>(light.speed, kMaxSpeedStep));
     fields.direction = light.direction;
     fields.multiColor = light.multiColor;
@@ -189,11 +223,11 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
     const uint32_t address = static_cast<uint32_t>(profileIndex) * kMouseSettingsBlockSize;
     if (channel.IsReceiverLink()) {
         // The receiver may lose its mouse between any two of them.
-        if (!channel.IsConnected() || !channel.QueryLink()) return 0;
+        if (!ReadyForExchange()) return 0;
         channel.BeginConfig();
-        if (!channel.IsConnected() || !channel.QueryLink()) return 0;
+        if (!ReadyForExchange()) return 0;
         channel.WriteProfileBlock(block, sizeof(block), address);
-        if (!channel.IsConnected() || !channel.QueryLink()) return 0;
+        if (!ReadyForExchange()) return 0;
         channel.EndConfig();
     } else {
         if (channel.IsConnected()) channel.BeginConfig();
@@ -202,4 +236,122 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
     }
     NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
     return 1;
+}
+
+std::vector<int> CTolvarenMouseDevice::CollectAssignedMacros()
+{
+    const Json::Value info = MacroInfo(GetUserDataFolder());
+    if (info.isNull()) return {};
+    const int count = info.isArray() ? static_cast<int>(info.size()) : 0;
+    return CollectMacroNumbers(m_keyTable, SlottedKeys(), count);
+}
+
+int CTolvarenMouseDevice::WriteCurrentKeyTable(int profileIndex) { return WriteKeyTable(profileIndex, m_keyTable); }
+
+int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!ReadyForExchange()) return 0;
+    if (RefreshDeviceInfo() != kCommandSuccess) return 0;
+    // The macros' positions follow the order in which WriteMacros packed them.
+    const std::vector<uint8_t> image =
+        BuildKeyTableImage(m_keyCodes, channel.TransferSize(), keys, SlottedKeys(), MacroCount());
+    const uint32_t bank = static_cast<uint32_t>(profileIndex);
+    if (channel.IsReceiverLink()) {
+        if (!ReadyForExchange()) return 0;
+        channel.BeginConfig();
+        if (!ReadyForExchange()) return 0;
+        channel.WriteKeyAssignments(image.data(), bank);
+        if (!ReadyForExchange()) return 0;
+        channel.EndConfig();
+    } else {
+        channel.BeginConfig();
+        channel.WriteKeyAssignments(image.data(), bank);
+        channel.EndConfig();
+    }
+    NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
+    return 1;
+}
+
+int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    const bool receiver = channel.IsReceiverLink();
+    if (channel.IsConnected()) {
+        if (receiver && !channel.QueryLink()) return 0;
+        RefreshDeviceInfo();
+    }
+    const std::wstring folder = GetUserDataFolder();
+    const Json::Value config = ReadJsonFile((folder + L"macro.config").c_str());
+    if (config.isNull() || macroNumbers.empty()) return 0;
+
+    const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
+    std::vector<Json::Value> entries;
+    for (int number : macroNumbers) {
+        const bool listed = info.isArray() && number >= 0 && number < static_cast<int>(info.size());
+        const Json::Value& guid = listed ? info[number]["Guid"] : Json::Value::nullSingleton();
+        // The Guid names a file of this device's folder and nothing else.
+        const std::wstring path =
+            guid.isString() ? ResolveNamedFile(folder, Utf8ToDuiString(guid.asString()), L".mac") : std::wstring();
+        entries.push_back(ReadMacroFileEvents(path));
+    }
+    const size_t length = MacroUploadImageLength(entries);
+    const size_t capacity = static_cast<size_t>(m_deviceInfo[kMacroUnitsByte]) * kMacroUnitSize;
+    if (length > capacity) return static_cast<int>((length - capacity) >> 2) + 1;
+
+    std::vector<uint8_t> image;
+    try {
+        image = BuildMacroUploadImage(entries);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (image.empty()) return -1;
+    if (!channel.IsConnected()) return 0;
+    if (receiver && !channel.QueryLink()) return -1;
+    channel.BeginConfig();
+    if (receiver && !channel.QueryLink()) return -1;
+    channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size()));
+    if (receiver && !channel.QueryLink()) return -1;
+    channel.EndConfig();
+    return 0;
+}
+
+void CTolvarenMouseDevice::UploadShootData()
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (channel.IsConnected()) {
+        if (!MouseReachable()) return;
+        RefreshDeviceInfo();
+    }
+    const std::wstring folder = GetUserDataFolder();
+    std::vector<Json::Value> guns;
+    for (int gun = 0; gun < kRecoilGunCount; ++gun)
+        guns.push_back(ReadMacroFileEvents(folder + L"ShootData_" + std::to_wstring(gun) + L".Shoot"));
+    std::vector<uint8_t> image;
+    try {
+        image = BuildMacroUploadImage(guns);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // Sequences too long for the image's 16-bit lengths are not sent at all.
+    if (image.empty() || !channel.IsConnected()) return;
+    if (!MouseReachable()) return;
+    channel.BeginConfig();
+    if (!MouseReachable()) return;
+    channel.WriteShootData(image.data(), static_cast<uint32_t>(image.size()));
+    if (!MouseReachable()) return;
+    channel.EndConfig();
+}
+
+void CTolvarenMouseDevice::QueryPowerStatus() { ReadPowerStatus(); }
+
+void CTolvarenMouseDevice::ReadPowerStatus()
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected() || IsInBackground() || !channel.QueryLink()) return;
+    uint8_t status[kStatusLength] = {};
+    if (channel.ReadStatus(status, kStatusLength, 0) != kCommandSuccess) return;
+    status[kStatusLinkByte] = channel.IsReceiverLink() ? 1 : 0;
+    if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(status, kStatusLength);
+    NotifyMainWindow(UIMSG_DEVICE_STATUS, status[kStatusEventByte]);
 }

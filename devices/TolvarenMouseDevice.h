@@ -4,6 +4,8 @@
 #pragma once
 
 #include "devices/DeviceLightState.h"
+#include "devices/KeyTableImage.h"
+#include "devices/MouseDpiRules.h"
 #include "devices/MouseSettingsBlock.h"
 #include "devices/NotifySyncThreads.h"
 #include "link/device/NotifyChannelOwner.h"
@@ -25,14 +27,28 @@ public:
     int ApplyProfileLighting() override;
     void OnConnected() override;
     void OnResync() override;
+    void QueryPowerStatus() override;
+    int IsLinkOnline() override;
     int LoadProfile() override;
     void RefreshSettingsUI() override;
     void RestoreDefaultProfile() override;
+    std::vector<int> CollectAssignedMacros() override;
+    int WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys) override;
+    int WriteCurrentKeyTable(int profileIndex) override;
+    int WriteMacros(std::vector<int> macroNumbers) override;
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
+    int SelectFunctionPage(int pageType) override;
     void UpdateProfilePaths() override;
     std::wstring GetProfilePath() override;
     void SaveProfile() override;
+    void SetLightListIndex(int index) override;
+    void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
+    void SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2) override;
+    virtual LightInfo GetLightInfo() { return m_lightInfo; }
+
+    // Building the page from its layout.
+    virtual void BuildDevicePage();
 
     // Exchanges of the connect and resync paths.
     void ReadDeviceInfo(int bank);
@@ -40,13 +56,80 @@ public:
     // 1 when the block was read (profile gets the device's current on-board profile index), else 0.
     int ReadProfileBlock(int* profile);
     int SyncKeyTableFromDevice();
+    void ReadPowerStatus();
+    // The four recoil sequences of the user's "ShootData_" files, as one image.
+    void UploadShootData();
 
     // Accessors of the main window.
+    void SelectDpiStage(int stage);
     std::vector<DpiStage> GetDpiStages() const { return m_dpiStages; }
     void SetDpiStages(std::vector<DpiStage> stages);
+    DWORD GetDpiStageColor(int stage);
+    void SetDpiStageColor(int stage, DWORD color);
     void SetSystemSettings(MouseSystemSettings settings);
     MouseSystemSettings GetSystemSettings() const { return m_systemSettings; }
     std::vector<KeyAssignmentEntry> GetKeyAssignments() const { return m_keyTable; }
+    void SetKeyAssignments(std::vector<KeyAssignmentEntry> keys);
+    void SetPreviewLedIndex(int led) { m_previewLedIndex = led; }
+    int GetPreviewLedIndex() const { return m_previewLedIndex; }
+
+    // DPI controls: stage rows.
+    void SetDpiStageEnabled(int stage, bool enable);
+    bool IsDpiStageEnabled(int stage);
+    void SetDpiStageSlider(int stage, int value);
+    int GetDpiStageSlider(int stage);
+    int GetDpiStageEditValue(int stage);
+    // DPI controls: stage selector.
+    void SelectDpiOptionItem(int stage);
+    int GetSelectedDpiOptionItem();
+    void SetDpiOptionItemText(int stage, int value);
+    int GetDpiOptionItemValue(int stage);
+    void SetDpiValueSlider(int value);
+    void SetDpiValueSliderOnly(int value);
+    int GetDpiValueSlider();
+    int GetDpiValueEdit();
+    void SetDpiMinText(int dpi);
+    void SetDpiMaxText(int value);
+    // The sensor's range as the last good information block gave it; DPI controls stay off without one.
+    const DpiSensorRange& DpiRange() const { return m_dpiRange; }
+
+    // Option controls.
+    void SetPollingRateOption(int option);
+    int GetPointerSpeed();
+    int GetDoubleClickSpeed();
+    int GetDoubleClickMaximum();
+    void SetScrollSettings(bool pageMode, int speed);
+    bool GetScrollPageMode();
+    int GetScrollSpeed();
+    void SelectSettingsPage(int page);
+    void SetRateOptionText(const wchar_t* text);
+    void SetStabilizationOptionText(const wchar_t* text);
+    void SetLodOptionText(const wchar_t* text);
+    void SetSleepOptionText(const wchar_t* text);
+    void ShowRateOptionList(bool show, RECT anchor);
+    void ShowStabilizationOptionList(bool show, RECT anchor);
+    void ShowLodOptionList(bool show, RECT anchor);
+    void ShowSleepOptionList(bool show, RECT anchor);
+    void SetRateValueSlider(int index);
+    int GetRateValueSlider();
+    void SetStabilizationValueSlider(int index);
+    int GetStabilizationValueSlider();
+    void SetSleepValueSlider(int index);
+    int GetSleepValueSlider();
+    void SetLodOption(int option);
+    void SetLinearCalibrationOption(int option);
+    void SetMobileSynchronizationOption(int option);
+    void SetRippleControlOption(int option);
+    void SetFpsSwitchDpiOption(int option);
+    void SetQuicklySwitchDpiOption(int option);
+
+    // Key-set list.
+    void FillKeySetList();
+    void SetKeyButtonTip(int keyIndex, const std::wstring& text);
+    void SetLogoButtonTip();
+    void SwapLeftRightKeys();
+    void RefreshLeftRightExchangeCheck();
+    void ShowKeySetPanel(bool show);
 
     // Notification channel (cable kind 2, receiver kind 6).
     void OpenNotifyChannel(const ChannelPath& channel) override;
@@ -65,20 +148,51 @@ public:
     int GetKeySlot(int keyIndex) const;
     const std::vector<int>& ModeValues() const { return m_modeValues; }
     const std::vector<std::wstring>& MacroNames() const { return m_macroNames; }
+    CMouseProfiledata& Profile() { return m_profile; }
 
 private:
     // Receiver links first ask whether their mouse is there; wired links always are.
     bool MouseReachable();
+    // Open channel and, on a receiver link, the mouse behind it.
+    bool ReadyForExchange();
     size_t KeptBlockSize() const;
     // Mode position <-> device mode code through the mode list.
     uint8_t ModeCodeOf(int position) const;
     uint8_t ModePositionOf(uint8_t code) const;
-    void SetDpiSliderRange();
+    // The keys the device has a slot for, in key order.
+    std::vector<KeySlot> SlottedKeys() const;
+    int MacroCount() const;
+    // Reads the information block into a scratch copy and keeps it only when the read answered 1.
+    int RefreshDeviceInfo();
+    void ApplyDpiRange();
+    // Layouts carry controls for the most stages a mouse has; only the profile's stages show.
+    void ShowStageControls(int stageCount);
+    void EnableDpiControls(bool enable);
     void NotifyMainWindow(UINT message, WPARAM wParam);
     static bool SideOfType(int type, NotifySide* side);
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     void OnNotifyRequest(int request, uint16_t code) override;
     int NotifyModelIndex() const override { return m_modelIndex; }
+    // Slider steps of the model's report-rate and stabilisation choices.
+    int RateChoiceCount() const;
+    int StabilizationChoiceCount() const;
+
+    template <typename T>
+    T* Find(const wchar_t* name)
+    {
+        return dynamic_cast<T*>(FindSubControl(name));
+    }
+    // Numbered controls are named prefix + number ("%s%d").
+    static std::wstring NumberedName(const wchar_t* prefix, int number);
+    template <typename T>
+    T* FindNumbered(const wchar_t* prefix, int number)
+    {
+        return Find<T>(NumberedName(prefix, number).c_str());
+    }
+    void SelectOnlyOption(const wchar_t* prefix, int count, int option);
+    void SetDropDownText(const wchar_t* opener, const wchar_t* list, const wchar_t* text);
+    void ShowDropDown(const wchar_t* opener, const wchar_t* list, int height, bool show, RECT anchor);
+    std::wstring Translate(const std::wstring& textKey);
 
     uint8_t m_keyCodes[DeviceCommandChannel::kMaxTransferSize] = {};
     uint8_t m_keyFunctions[DeviceCommandChannel::kMaxTransferSize] = {};
@@ -88,7 +202,15 @@ private:
     std::vector<KeyAssignmentEntry> m_keyTable;
     std::vector<DpiStage> m_dpiStages;
     MouseSystemSettings m_systemSettings{};
+    std::vector<KeyAssignmentEntry> m_otherKeyTable;
     CMouseProfiledata m_profile;
+    DuiLib::CControlUI* m_keySetPanel = nullptr;
+    DuiLib::CControlUI* m_hintControl = nullptr;
+    int m_previewLedIndex = -1;
+    DuiLib::CControlUI* m_logoButton = nullptr;
+    std::vector<DuiLib::CControlUI*> m_secondLightButtons;
+    DuiLib::CControlUI* m_secondLightPanel = nullptr;
+    DpiSensorRange m_dpiRange;
 
     // Name lists of the light and macro panels.
     std::vector<std::wstring> m_macroNames;

@@ -50,9 +50,14 @@ std::wstring FolderOfPath(const std::wstring& path)
 
 std::wstring ResolveLightEffectFile(const std::wstring& folder, const std::wstring& guid)
 {
-    if (folder.empty() || !IsPlainFileName(guid))
+    return ResolveNamedFile(folder, guid, kExtension);
+}
+
+std::wstring ResolveNamedFile(const std::wstring& folder, const std::wstring& name, const std::wstring& extension)
+{
+    if (folder.empty() || !IsPlainFileName(name))
         return std::wstring();
-    const std::wstring path = folder + guid + kExtension;
+    const std::wstring path = folder + name + extension;
     if (path.size() >= MAX_PATH)
         return std::wstring();
     return path;

@@ -10,5 +10,8 @@
 // folder is empty.
 std::wstring ResolveLightEffectFile(const std::wstring& folder, const std::wstring& guid);
 
+// The same rule for any file that another file names by a plain name: folder + name + extension.
+std::wstring ResolveNamedFile(const std::wstring& folder, const std::wstring& name, const std::wstring& extension);
+
 // The folder part of path including its last separator; empty when none.
 std::wstring FolderOfPath(const std::wstring& path);

@@ -439,6 +439,10 @@ bool CommandProduct::takeFault(Transport via, int command, int offset, CommandFa
         if (it->command >= 0 && it->command != command) continue;
         if (it->offset >= 0 && it->offset != offset) continue;
         if (it->via != Transport::Any && it->via != via) continue;
+        if (it->after > 0) {
+            --it->after;
+            return false;
+        }
         *fault = *it;
         if (it->times > 0 && --it->times == 0) faults_.erase(it);
         return true;

@@ -128,7 +128,7 @@ std::string SimBus::control(const std::string& line)
             out << "devices | add keyboard|mouse|pad|headset|cfu <name> [key=value...] | remove|plug|unplug <device> | "
                    "link <product> on|off | notify <product> <code> | profile <product> <n> | "
                    "battery <product> <percent> [charging] | version <product> <cable> <receiver> | delay <product> <ms> | "
-                   "fault <product> <kind> [cmd= offset= times= delay= value= via=] | clearfaults <product> | "
+                   "fault <product> <kind> [cmd= offset= times= after= delay= value= via=] | clearfaults <product> | "
                    "openfail <device> <error> [times] | mem <product> <area> <offset> <length> | "
                    "poke <product> <area> <offset> <hex> | counters <product> | log <product> [last=N] | "
                    "trace [after=N] [device=name] | cleartrace | routing writer|all | cfu <name> offers|default-offer|content|"
@@ -218,7 +218,7 @@ std::string SimBus::control(const std::string& line)
             need(a, 3, "delay <product> <ms>");
             productNamed(a[1])->setReplyDelay(static_cast<int>(number(a[2], 10)));
         } else if (verb == "fault") {
-            need(a, 3, "fault <product> <kind> [cmd= offset= times= delay= value= via=]");
+            need(a, 3, "fault <product> <kind> [cmd= offset= times= after= delay= value= via=]");
             auto kind = faultNames().find(a[2]);
             if (kind == faultNames().end()) throw Failure{"unknown fault " + a[2]};
             const Options o = options(a, 3);
@@ -227,6 +227,7 @@ std::string SimBus::control(const std::string& line)
             f.command = static_cast<int>(option(o, "cmd", -1, 16));
             f.offset = static_cast<int>(option(o, "offset", -1, 10));
             f.times = static_cast<int>(option(o, "times", -1, 10));
+            f.after = static_cast<int>(option(o, "after", 0, 10));
             f.delayMs = static_cast<int>(option(o, "delay", 0, 10));
             f.value = static_cast<uint8_t>(option(o, "value", f.kind == CommandFault::Kind::Status ? 0xFF : 0, 16));
             auto via = o.find("via");

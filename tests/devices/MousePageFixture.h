@@ -50,6 +50,14 @@ inline void RemoveFolderWithFiles(const std::wstring& folder)
     RemoveDirectoryW(folder.c_str());
 }
 
+// The path of a simulated transport's command interface.
+inline std::wstring CommandInterfacePath(const std::shared_ptr<sim::SimDevice>& device)
+{
+    for (const sim::InterfaceSpec& spec : device->interfaces())
+        if (spec.layout.usagePage == 0xFF1C) return spec.path;
+    return std::wstring();
+}
+
 class MousePageTest : public ::testing::Test {
 protected:
     static constexpr const wchar_t* kProfileName = L"test-profile";
@@ -114,12 +122,7 @@ protected:
         return m_mouse->read(sim::MemoryArea::Settings, profile * 128, 128);
     }
 
-    static std::wstring CommandPath(const std::shared_ptr<sim::SimDevice>& device)
-    {
-        for (const sim::InterfaceSpec& spec : device->interfaces())
-            if (spec.layout.usagePage == 0xFF1C) return spec.path;
-        return std::wstring();
-    }
+    static std::wstring CommandPath(const std::shared_ptr<sim::SimDevice>& device) { return CommandInterfacePath(device); }
 
     std::wstring m_folderName;
     std::unique_ptr<CTolvarenMouseDevice> m_page;

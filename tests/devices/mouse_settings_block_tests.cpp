@@ -87,3 +87,152 @@ TEST_F(MousePageTest, ReceiverThatLostItsMouseWritesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A profile of the fixture's default with `count` DPI stages, stage i at 100 + i.
+void WriteProfileWithStages(const std::wstring& path, const std::wstring& defaults, int count)
+{
+    Json::Value profile = ReadJsonFile(defaults.c_str());
+    Json::Value& stages = profile["Device"][0]["DPIStages"]["StageDPIs"];
+    stages = Json::Value(Json::arrayValue);
+    for (int i = 0; i < count; ++i) {
+        Json::Value stage;
+        stage["StageActive"] = 1;
+        stage["StageXY"] = 0;
+        stage["StageDPIX"] = 100 + i;
+        stage["StageDPIY"] = 100 + i;
+        stage["StageColorR"] = i;
+        stage["StageColorG"] = 0;
+        stage["StageColorB"] = 0;
+        stages.append(stage);
+    }
+    ASSERT_TRUE(WriteJsonFile(path.c_str(), profile));
+}
+
+struct StageLimitCase {
+    const char* name;
+    int model;
+    int written;     // stages the layout holds
+};
+
+class StageLimitTest : public MousePageTest, public ::testing::WithParamInterface<StageLimitCase> {};
+
+TEST_P(StageLimitTest, ExtraStagesStayInTheProfileAndAreNotWritten)
+{
+    const StageLimitCase& c = GetParam();
+    WriteProfileWithStages(ProfilePath(), m_page->GetDefaultProfilePath(), 10);
+    AttachMouse(c.model, false);
+    m_page->LoadProfile();
+    // Eight stages at most reach the page; each goes to its place in the block when the layout has room.
+    std::vector<DpiStage> stages = m_page->GetDpiStages();
+    ASSERT_EQ(8u, stages.size());
+    for (DpiStage& stage : stages) stage.x = static_cast<uint16_t>(stage.x + 1000);
+    m_page->SetDpiStages(stages);
+    m_page->SaveProfile();
+    ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
+
+    const sim::Bytes block = DeviceBlock(0);
+    for (int i = 0; i < c.written; ++i) EXPECT_EQ(1100 + i, WordAt(block, 14 + 9 * i + 2)) << i;
+    const MouseSystemSettings settings = m_page->GetSystemSettings();
+    if (c.written == 7) {
+        EXPECT_EQ(settings.sleep, block[77]);
+        EXPECT_EQ(settings.stabilization, block[81]);
+    } else {
+        EXPECT_EQ(settings.sleep * 60, WordAt(block, 88));
+    }
+    // The file keeps all ten stages: the last two as they were.
+    const Json::Value stored = ProfileEntry()["DPIStages"]["StageDPIs"];
+    ASSERT_EQ(10u, stored.size());
+    EXPECT_EQ(1107, stored[7]["StageDPIX"].asInt());
+    EXPECT_EQ(108, stored[8]["StageDPIX"].asInt());
+    EXPECT_EQ(109, stored[9]["StageDPIX"].asInt());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StageLimitTest,
+                         ::testing::Values(StageLimitCase{"Basic", 4, 7}, StageLimitCase{"Extended", 7, 8}),
+                         [](const ::testing::TestParamInfo<StageLimitCase>& info) { return info.param.name; });
+
+TEST_F(MousePageTest, IndexesFromTheProfileAreBoundedBeforeTheyReachTheDevice)
+{
+    Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+    Json::Value& entry = profile["Device"][0];
+    entry["LightInfo"]["Light"] = 200;
+    entry["LightInfo"]["Speed"] = 77;
+    entry["LightInfo"]["SelectItem"] = 250;
+    entry["ReportStages"]["StageActive"] = 9000;
+    entry["SystemStages"]["Stabilization"] = 40;
+    ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
+    AttachMouse(7, false);
+    m_page->LoadProfile();
+
+    ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
+
+    const sim::Bytes block = DeviceBlock(0);
+    EXPECT_LE(block[2], 4);  // brightness step
+    EXPECT_LE(block[3], 4);  // 4 - speed step
+    EXPECT_LE(block[11], 6);
+    EXPECT_EQ(block[10], block[11]);
+    EXPECT_NE(0xFE, block[1]);
+}
+
+TEST_F(MousePageTest, StepZeroLeavesTheDpiRangeUnknown)
+{
+    AttachMouse(7, false);
+    m_mouse->write(sim::MemoryArea::Info, 11, {0});
+    m_page->OnConnected();
+
+    EXPECT_FALSE(m_page->DpiRange().Known());
+    // Nothing divides by the step; conversions give the stored stage values back.
+    EXPECT_EQ(0, m_page->GetDpiStageEditValue(0));
+    EXPECT_EQ(m_page->DpiRange().minimumDpi, m_page->GetDpiValueEdit());
+
+    m_mouse->write(sim::MemoryArea::Info, 11, {50});
+    m_page->OnConnected();
+    EXPECT_TRUE(m_page->DpiRange().Known());
+    EXPECT_EQ(50, m_page->DpiRange().step);
+}
+
+class RecordingPowerPanel : public IDevicePowerPanel {
+public:
+    sim::Bytes report;
+    void ShowPowerLayout(bool) override {}
+    void SetPowerReport(const uint8_t* bytes, unsigned length) override { report.assign(bytes, bytes + length); }
+};
+
+TEST_F(MousePageTest, StatusReachesThePowerPanelWithTheLinkInByteThree)
+{
+    RecordingPowerPanel panel;
+    m_page->SetPowerPanel(&panel);
+    AttachMouse(7, true);
+    m_mouse->setBattery(55, true);
+
+    m_page->QueryPowerStatus();
+    ASSERT_EQ(6u, panel.report.size());
+    EXPECT_EQ(55, panel.report[0]);
+    EXPECT_EQ(1, panel.report[1]);
+    EXPECT_EQ(1, panel.report[3]);
+    EXPECT_EQ(1, m_page->IsLinkOnline());
+
+    // Without its mouse the receiver has nothing to report.
+    m_mouse->setLinked(false);
+    panel.report.clear();
+    m_page->QueryPowerStatus();
+    EXPECT_TRUE(panel.report.empty());
+    EXPECT_EQ(0, m_page->IsLinkOnline());
+    m_page->SetPowerPanel(nullptr);
+}
+
+TEST_F(MousePageTest, CableStatusSaysCableAndTheLinkIsNeverOnline)
+{
+    RecordingPowerPanel panel;
+    m_page->SetPowerPanel(&panel);
+    AttachMouse(7, false);
+    m_page->QueryPowerStatus();
+    ASSERT_EQ(6u, panel.report.size());
+    EXPECT_EQ(0, panel.report[3]);
+    EXPECT_EQ(0, m_page->IsLinkOnline());
+    m_page->SetPowerPanel(nullptr);
+}
+
+}  // namespace

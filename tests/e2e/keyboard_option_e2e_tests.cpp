@@ -2,7 +2,7 @@
 // page, and the keyboard's settings block and the keyboard's profile file both carry it.
 #include "KestroRegistry.h"
 #include "ProgramProcess.h"
-#include "SimulatorControl.h"
+#include "SimulatorSession.h"
 
 #include "link/JsonFile.h"
 

@@ -72,6 +72,7 @@ struct CommandFault {
     int delayMs = 0;
     uint8_t value = 0;
     Transport via = Transport::Any;
+    int after = 0;  // matching requests that pass untouched before the fault starts
 };
 
 struct ProductCounters {

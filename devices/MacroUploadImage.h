@@ -1,0 +1,35 @@
+// The byte image in which a keyboard or mouse receives its macros (and a mouse its recoil sequences): a
+// header, an offset table and one entry of four-byte events per macro. Little-endian throughout.
+#pragma once
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace macro_image {
+
+constexpr uint16_t kSignature = 0x55AA;
+constexpr size_t kSignatureOffset = 0;
+constexpr size_t kLengthOffset = 2;
+constexpr size_t kEntryCountOffset = 4;
+constexpr size_t kHeaderSize = 16;  // bytes 6-15 reserved
+constexpr size_t kOffsetSize = 2;   // one u16 per entry after the header
+constexpr size_t kEntryHeaderSize = 4;  // u16 event count, 2 reserved bytes
+constexpr size_t kEventSize = 4;
+// Lengths and offsets are 16-bit fields.
+constexpr size_t kMaxImageLength = 0xFFFF;
+
+}  // namespace macro_image
+
+// The "Events" array of a macro or recoil file; an empty array when the file is missing, does not parse or
+// holds no array.
+Json::Value ReadMacroFileEvents(const std::wstring& path);
+
+// Length of the image that holds these entries (each an "Events" array).
+size_t MacroUploadImageLength(const std::vector<Json::Value>& entries);
+
+// The image; empty when it would not fit the 16-bit length field.
+std::vector<uint8_t> BuildMacroUploadImage(const std::vector<Json::Value>& entries);

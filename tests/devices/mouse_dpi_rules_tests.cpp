@@ -1,0 +1,168 @@
+// The DPI rules of every sensor: a typed DPI becomes the value the device stores, and that value is shown
+// as a DPI again. One table for both rule families, every sensor code with a rule of its own and one without.
+#include "devices/MouseDpiRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+enum class Rule { StageRow, ValueEdit, OptionItem };
+
+struct DpiCase {
+    uint16_t sensor;
+    int model;
+    int step;
+    int minimum;
+    Rule rule;
+    const wchar_t* typed;
+    int value;  // what the device stores
+    int shown;  // the DPI the page shows for that value
+};
+
+DpiSensorRange RangeOf(const DpiCase& c)
+{
+    DpiSensorRange range;
+    range.sensor = c.sensor;
+    range.step = c.step;
+    range.minimumDpi = c.minimum;
+    range.sliderMaximum = 520;
+    range.model = c.model;
+    return range;
+}
+
+const DpiCase kCases[] = {
+    // 0x3325 stage rows: fine steps up to value 48 (5000 DPI above the minimum), 200 DPI per value above.
+    {0x3325, 6, 100, 100, Rule::StageRow, L"3000", 29, 3000},
+    {0x3325, 6, 100, 100, Rule::StageRow, L"5000", 49, 5100},
+    {0x3325, 6, 100, 100, Rule::StageRow, L"5100", 48, 4900},
+    {0x3325, 6, 100, 100, Rule::StageRow, L"7000", 57, 6700},
+    {0x3325, 9, 100, 100, Rule::StageRow, L"50", 0, 100},
+    {0x3325, 9, 100, 100, Rule::StageRow, L"", 0, 100},
+    {0x3325, 17, 100, 100, Rule::StageRow, L"1100", 10, 1100},
+    // Other sensors' stage rows: value x step + minimum.
+    {0x3311, 4, 50, 50, Rule::StageRow, L"1000", 19, 1000},
+    {0x3395, 7, 50, 100, Rule::StageRow, L"1025", 18, 1000},
+    {0x1234, 7, 50, 50, Rule::StageRow, L"abc", 0, 50},
+    // 0x3311 value rule: three bands; the edit caps at 12000, or 26000 on models 12 and 18.
+    {0x3311, 4, 50, 50, Rule::ValueEdit, L"5050", 100, 5050},
+    {0x3311, 4, 50, 50, Rule::ValueEdit, L"10000", 199, 10000},
+    {0x3311, 4, 50, 50, Rule::OptionItem, L"15100", 250, 15100},
+    {0x3311, 4, 50, 50, Rule::ValueEdit, L"30000", 219, 12000},
+    {0x3311, 12, 50, 50, Rule::ValueEdit, L"30000", 329, 26000},
+    {0x3311, 18, 50, 50, Rule::OptionItem, L"20000", 299, 20000},
+    {0x3311, 18, 50, 50, Rule::OptionItem, L"20200", 300, 20200},
+    // 0x3395: the value is the DPI; the edit caps at 40000, the option item does not.
+    {0x3395, 7, 50, 100, Rule::ValueEdit, L"26000", 26000, 26000},
+    {0x3395, 8, 50, 100, Rule::ValueEdit, L"45000", 40000, 40000},
+    {0x3395, 8, 50, 100, Rule::OptionItem, L"45000", 45000, 45000},
+    {0x3395, 8, 50, 100, Rule::ValueEdit, L"20", 100, 100},
+    // 0x3950: 40000 on models 13 and 14, 42000 on every other.
+    {0x3950, 13, 50, 100, Rule::ValueEdit, L"41000", 40000, 40000},
+    {0x3950, 14, 50, 100, Rule::ValueEdit, L"50000", 40000, 40000},
+    {0x3950, 7, 50, 100, Rule::ValueEdit, L"50000", 42000, 42000},
+    // 0x3955: value x step without the minimum, never shown below it; the value is capped at 65000.
+    {0x3955, 15, 50, 100, Rule::ValueEdit, L"5025", 100, 5000},
+    {0x3955, 16, 50, 100, Rule::ValueEdit, L"0", 2, 100},
+    {0x3955, 15, 1, 100, Rule::ValueEdit, L"2000000", 65000, 65000},
+    // Any other code: value x step, never below the minimum.
+    {0x1234, 9, 50, 50, Rule::ValueEdit, L"2600", 52, 2600},
+    {0x1234, 9, 50, 50, Rule::OptionItem, L"10", 1, 50},
+};
+
+TEST(MouseDpiRulesTest, TypedDpiBecomesTheDeviceValueAndIsShownBack)
+{
+    for (const DpiCase& c : kCases) {
+        const DpiSensorRange range = RangeOf(c);
+        SCOPED_TRACE(testing::Message() << std::hex << "sensor 0x" << c.sensor << std::dec << " model " << c.model
+                                        << " typed " << std::wstring(c.typed).size() << " chars");
+        int value = 0;
+        int shown = 0;
+        switch (c.rule) {
+        case Rule::StageRow:
+            value = StageRowValue(range, c.typed);
+            shown = StageRowDpi(range, value);
+            break;
+        case Rule::ValueEdit:
+        case Rule::OptionItem:
+            value = ValueRuleValue(range, c.typed, c.rule == Rule::ValueEdit);
+            shown = ValueRuleDpi(range, value);
+            break;
+        }
+        EXPECT_EQ(c.value, value);
+        EXPECT_EQ(c.shown, shown);
+    }
+}
+
+TEST(MouseDpiRulesTest, ValueRuleShowsEveryBandOf3311)
+{
+    DpiSensorRange range;
+    range.sensor = 0x3311;
+    range.step = 50;
+    range.minimumDpi = 50;
+    const int values[] = {100, 199, 250, 299, 300, 329};
+    const int shown[] = {5050, 10000, 15100, 20000, 20200, 26000};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(shown[i], ValueRuleDpi(range, values[i])) << values[i];
+}
+
+TEST(MouseDpiRulesTest, ValueSliderMaximumFollowsSensorAndModel)
+{
+    struct { uint16_t sensor; int model; int maximum; } cases[] = {
+        {0x3311, 4, 219}, {0x3311, 12, 520}, {0x3311, 18, 520}, {0x3395, 7, 40000},
+        {0x3950, 13, 40000}, {0x3950, 14, 40000}, {0x3950, 7, 42000}, {0x3955, 15, 520}, {0x3325, 6, 520},
+    };
+    for (const auto& c : cases) {
+        DpiSensorRange range;
+        range.sensor = c.sensor;
+        range.model = c.model;
+        range.step = 50;
+        range.sliderMaximum = 520;
+        EXPECT_EQ(c.maximum, DpiValueSliderMaximum(range)) << std::hex << c.sensor << std::dec << " " << c.model;
+    }
+}
+
+TEST(MouseDpiRulesTest, StepZeroDividesByNothing)
+{
+    // A device that did not answer (or answered 0) leaves the range unknown; nothing is divided by it.
+    for (uint16_t sensor : {0x3325, 0x3311, 0x3395, 0x3950, 0x3955, 0x1234}) {
+        DpiSensorRange range;
+        range.sensor = sensor;
+        range.minimumDpi = 100;
+        EXPECT_FALSE(range.Known());
+        EXPECT_EQ(0, StageRowValue(range, L"5000"));
+        const int value = ValueRuleValue(range, L"5000", true);
+        EXPECT_TRUE(value == 0 || value == 5000) << sensor;
+        EXPECT_EQ(100, ValueRuleDpi(range, 10)) << sensor;
+        EXPECT_EQ(100, StageRowDpi(range, 10)) << sensor;
+    }
+}
+
+TEST(MouseDpiRulesTest, TypedTextIsReadAsADecimalNumberWithinInt)
+{
+    EXPECT_EQ(0, ParseTypedDpi(L""));
+    EXPECT_EQ(1200, ParseTypedDpi(L"1200 DPI"));
+    EXPECT_EQ(-5, ParseTypedDpi(L"-5"));
+    EXPECT_EQ(0, ParseTypedDpi(L"DPI"));
+    EXPECT_EQ(2147483647, ParseTypedDpi(L"99999999999999999999"));
+}
+
+TEST(MouseDpiRulesTest, RangeComesFromTheInformationBlock)
+{
+    uint8_t info[34] = {};
+    info[9] = 0x25;
+    info[10] = 0x33;
+    info[11] = 100;
+    info[12] = 0x08;
+    info[13] = 0x02;
+    info[14] = 200;
+    const DpiSensorRange range = DpiRangeFromInfoBlock(info, 9);
+    EXPECT_EQ(0x3325, range.sensor);
+    EXPECT_EQ(100, range.step);
+    EXPECT_EQ(520, range.sliderMaximum);
+    EXPECT_EQ(200, range.minimumDpi);
+    EXPECT_EQ(9, range.model);
+    EXPECT_TRUE(range.Known());
+}
+
+}  // namespace

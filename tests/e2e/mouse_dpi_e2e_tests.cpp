@@ -1,0 +1,105 @@
+// Kestro.exe with a mouse that is reached only through its receiver: the user opens the page's DPI settings,
+// picks a stage and moves the DPI slider, all with mouse clicks on the drawn window, and the new value ends
+// in the mouse (its settings block in simhid) and in the profile file.
+#include "ProgramProcess.h"
+#include "SimulatorControl.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+constexpr const wchar_t* kPipe = L"kestro-e2e-mouse-dpi";
+constexpr int kT4416 = 7;
+
+// Where the page's controls are drawn, in client coordinates of the main window: the device page starts
+// below the title bar and the row of device tabs (skin main.xml), the controls are placed by the model's
+// page layout (skin XML\DeviceXml\T4416.xml).
+constexpr POINT kPageOrigin = {24, 125};
+constexpr POINT kDpiTab = {144 + 70, 18};             // mouse_device_seting_option_1
+constexpr POINT kStage2 = {20 + 2 * 96 + 44, 84};     // dpi_option_item_2
+constexpr int kValueSliderLeft = 20 + 90 + 12;        // DPI_value_slider
+constexpr int kValueSliderWidth = 420;
+constexpr int kValueSliderY = 44 + 20 + 72 + 6 + 24 + 6 + 8;
+
+void ClickAt(HWND window, POINT onPage)
+{
+    const LPARAM at = MAKELPARAM(kPageOrigin.x + onPage.x, kPageOrigin.y + onPage.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, at);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+    Sleep(400);
+}
+
+int HexByte(const std::string& hex, int index) { return std::stoi(hex.substr(2 * index, 2), nullptr, 16); }
+
+Json::Value ProfileEntry(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return Json::Value();
+    FindClose(search);
+    std::ifstream in((folder + found.cFileName).c_str(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value root;
+    Json::Reader().parse(text, root);
+    return root["Device"][0];
+}
+
+template <typename Cond>
+bool WaitFor(Cond cond, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!cond()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(100);
+    }
+    return true;
+}
+
+TEST(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverAndTheFile)
+{
+    SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    ProgramProcess kestro;
+    const HWND window = StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+
+    const FILETIME plugged = FileTimeNow();
+    ASSERT_TRUE(Control(kPipe, L"add mouse mouse model=7 cable=0"));
+    ASSERT_TRUE(WaitForSelectedDevice(kT4416, 15000));
+    const std::wstring folder = DeviceDataFolder(L"T4416");
+    ASSERT_TRUE(WaitForProfileWrite(folder, plugged, 15000));
+    Sleep(500);
+
+    ClickAt(window, kDpiTab);
+    ClickAt(window, kStage2);
+    ASSERT_TRUE(WaitFor([] { return HexByte(MemoryHex(kPipe, L"mouse", L"settings", 12, 1), 0) == 2; }, 5000))
+        << "stage 2 did not become the active stage";
+
+    const std::string before = MemoryHex(kPipe, L"mouse", L"settings", 14 + 9 * 2 + 2, 2);
+    ClickAt(window, {kValueSliderLeft + kValueSliderWidth / 4, kValueSliderY});
+    int value = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string now = MemoryHex(kPipe, L"mouse", L"settings", 14 + 9 * 2 + 2, 2);
+            value = HexByte(now, 0) | HexByte(now, 1) << 8;
+            return !now.empty() && now != before;
+        },
+        5000))
+        << "the DPI value of stage 2 did not change on the mouse";
+    // About a quarter of the sensor's 40000: the slider's value is the DPI for this sensor.
+    EXPECT_GT(value, 5000);
+    EXPECT_LT(value, 15000);
+    EXPECT_TRUE(WaitFor([&] { return ProfileEntry(folder)["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt() == value; },
+                        5000));
+    EXPECT_EQ(2, ProfileEntry(folder)["DPIStages"]["StageActive"].asInt());
+}
+
+}  // namespace
