@@ -119,14 +119,18 @@ TEST_F(LightFrameTest, ReceiverSendsOneColourPerLed)
     EXPECT_EQ(ExpectedFrame(kLedCount), m_mouse->lastLightFrame());
 }
 
-TEST_F(LightFrameTest, KeySlotCountNeverReachesPastTheFrame)
+TEST_F(LightFrameTest, KeySlotCountOutsideOneTo170SendsNoFrame)
 {
     Connect(DeviceCommandChannel::kWiredMode);
-    m_page.m_deviceInfo[5] = 255;
+    for (uint8_t slots : {uint8_t{0}, uint8_t{171}, uint8_t{255}}) {
+        m_page.m_deviceInfo[5] = slots;
+        const int before = m_mouse->counters().lightChunks;
+        m_page.SendLightFrame();
+        EXPECT_EQ(before, m_mouse->counters().lightChunks) << int{slots};
+    }
+    m_page.m_deviceInfo[5] = 170;
     m_page.SendLightFrame();
-    const sim::Bytes sent = m_mouse->lastLightFrame();
-    ASSERT_LE(sent.size(), 170u * 3u);
-    EXPECT_EQ(ExpectedFrame(kLedCount), sim::Bytes(sent.begin(), sent.begin() + 3 * kLedCount));
+    EXPECT_EQ(170u * 3u, m_mouse->lastLightFrame().size());
 }
 
 TEST_F(LightFrameTest, PreviewPaintsVisibleButtonsInEveryMode)
