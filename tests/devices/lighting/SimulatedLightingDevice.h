@@ -4,7 +4,8 @@
 
 #include "LightingTestPage.h"
 
-#include "link/device/LightOverlay.h"
+#include "../../link/device/PictureButtons.h"
+
 #include "sim/ScopedBus.h"
 
 #include <gtest/gtest.h>
@@ -21,32 +22,6 @@ inline std::wstring CommandInterfacePath(const std::shared_ptr<sim::SimDevice>& 
     }
     return specs.size() == 1 ? specs[0].path : std::wstring();
 }
-
-class SelectPanel : public DuiLib::CVerticalLayoutUI {
-public:
-    LPCTSTR GetClass() const override { return _T("SelectPanel"); }
-};
-
-// A light button of the device picture that records its overlay.
-class OverlayButton : public DuiLib::CButtonUI, public ILightOverlay {
-public:
-    LPCTSTR GetClass() const override { return _T("DeviceKeyButton"); }
-    LPVOID GetInterface(LPCTSTR name) override
-    {
-        if (_tcscmp(name, kLightOverlayInterface) == 0) return static_cast<ILightOverlay*>(this);
-        return CButtonUI::GetInterface(name);
-    }
-    void SetLightColor(DWORD color, int brightness, bool show) override
-    {
-        lastColor = color;
-        lastBrightness = brightness;
-        shown = show;
-    }
-
-    DWORD lastColor = 0xDEAD;
-    int lastBrightness = -1;
-    bool shown = false;
-};
 
 class SimulatedLightingTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // bytes of CMD_LIGHT_FRAME on cable and receiver, frames skipped while another
 // exchange holds the channel.
 #include "LightTestPage.h"
+#include "PictureButtons.h"
 
 #include "../SimulatedProduct.h"
 
@@ -13,34 +14,6 @@
 #include <thread>
 
 namespace {
-
-class SelectPanel : public DuiLib::CVerticalLayoutUI {
-public:
-    LPCTSTR GetClass() const override { return _T("SelectPanel"); }
-};
-
-// A light button of the device picture that records its overlay.
-class OverlayButton : public DuiLib::CButtonUI, public ILightOverlay {
-public:
-    LPCTSTR GetClass() const override { return _T("DeviceKeyButton"); }
-    LPVOID GetInterface(LPCTSTR name) override
-    {
-        if (_tcscmp(name, kLightOverlayInterface) == 0) return static_cast<ILightOverlay*>(this);
-        return CButtonUI::GetInterface(name);
-    }
-    void SetLightColor(DWORD color, int brightness, bool show) override
-    {
-        lastColor = color;
-        lastBrightness = brightness;
-        shown = show;
-        ++paints;
-    }
-
-    DWORD lastColor = 0;
-    int lastBrightness = -1;
-    bool shown = false;
-    int paints = 0;
-};
 
 constexpr int kLedCount = 15;
 constexpr uint8_t kStreamedMode = 11;
