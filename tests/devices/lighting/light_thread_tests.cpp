@@ -1,6 +1,9 @@
 // The light thread: passes while connected, idles otherwise, and a stop that waits for the
 // thread to end on its own.
+#include "LightingTestPage.h"
+
 #include "devices/lighting/LightThread.h"
+#include "devices/lighting/PageLighting.h"
 #include "link/CriticalSection.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +138,29 @@ TEST(LightThreadTest, SecondStartReplacesTheRunningThread)
     WaitFor([&] { return second.load() > 5; }, 2000);
     EXPECT_EQ(firstAtRestart, first.load());
     EXPECT_GT(second.load(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageLightingTest, ThreadStepsThePagesEffectUntilThePageLightingGoes)
+{
+    LightingTestPage page(170);
+    page.CommandChannel().SetConnected(true);
+    page.SetMode(30, 1);  // threshold 0: every pass
+    {
+        KeyboardPageLighting lighting(page, page.lightState);
+        const int colour[6] = {10, 20, 30, 0, 0, 0};
+        lighting.engine.OnAudioData(colour, 6);
+        ASSERT_TRUE(lighting.StartLightThread());
+        WaitFor([&] { return page.GetLedValue(169) != 0; }, 2000);
+        EXPECT_EQ(MakeLedValue(10, 20, 30, 255), page.GetLedValue(169));
+        EXPECT_TRUE(lighting.IsLightThreadRunning());
+    }
+    page.SetLedValue(169, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(0u, page.GetLedValue(169));  // no thread is left painting
 }
 
 }  // namespace
