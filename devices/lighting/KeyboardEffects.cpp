@@ -31,6 +31,7 @@ KeyboardLightEngine::KeyboardLightEngine(CTolvarenUSBDevice& page, const DeviceL
     : LightPainter(page.GetLightWorkspace()), m_page(page), m_lightState(lightState)
 {
     ResetMusicBands();
+    UpdateKeySlots();
 }
 
 void KeyboardLightEngine::RunPass(uint32_t& ticks)

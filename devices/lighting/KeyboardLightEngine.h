@@ -84,6 +84,10 @@ public:
     void SpreadReactiveWave();
     void ClearReactiveWave();
 
+    // Takes the page's key-slot map for the key events; the page calls it on the UI thread
+    // after every read of the key layout. The notification threads read only this copy, one
+    // whole 16-bit entry at a time, never the page's map while it is rebuilt.
+    void UpdateKeySlots();
     // Key events of the keyboard: code is the device key slot, action 1 press, 2 release.
     void OnKeyEvent(int code, int action);
     void RouteKeyToEffect(int key, int action);
@@ -126,4 +130,5 @@ private:
     CTolvarenUSBDevice& m_page;
     const DeviceLightState& m_lightState;
     LightRandom m_random;
+    volatile int16_t m_keySlots[170];  // device key slot of each key index, -1 for none
 };

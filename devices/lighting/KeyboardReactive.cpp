@@ -172,13 +172,20 @@ void KeyboardLightEngine::EffectPathAnimation()
 
 // ---- key events ----
 
+void KeyboardLightEngine::UpdateKeySlots()
+{
+    for (int key = 0; key < kLedSlots; ++key) {
+        const auto found = m_light.keySlotMap.find(key);
+        m_keySlots[key] = static_cast<int16_t>(found != m_light.keySlotMap.end() ? found->second : -1);
+    }
+}
+
 void KeyboardLightEngine::OnKeyEvent(int code, int action)
 {
     if (action != kPress && action != kRelease) return;
-    for (const auto& slot : m_light.keySlotMap) {
-        if (slot.first < 0 || slot.first >= kLedSlots) continue;
-        if (slot.second == code) {
-            RouteKeyToEffect(slot.first, action);
+    for (int key = 0; key < kLedSlots; ++key) {
+        if (m_keySlots[key] >= 0 && m_keySlots[key] == code) {
+            RouteKeyToEffect(key, action);
             return;
         }
     }

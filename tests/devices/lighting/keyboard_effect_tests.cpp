@@ -35,6 +35,7 @@ protected:
     void Key(int key, int action)
     {
         page.m_keySlotMap[key] = static_cast<uint8_t>(kKeySlotCode + key);
+        engine.UpdateKeySlots();
         engine.OnKeyEvent(kKeySlotCode + key, action);
     }
 
