@@ -6,9 +6,20 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE RelWithDebInfo)
 endif()
 
+# Several checkouts of the sources (and the three trees) share one compiler cache when ccache is installed.
+find_program(KESTRO_CCACHE ccache)
+if(KESTRO_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KESTRO_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KESTRO_CCACHE})
+endif()
+
 # Unicode Win32, Windows 7 API level.
 add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# A pointer squeezed into a smaller integer, or an integer widened into a pointer, works in one bitness only:
+# both trees refuse it (the 64-bit tree also fails on any truncating pointer cast in C++).
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-Werror=int-to-pointer-cast>
+                    $<$<COMPILE_LANGUAGE:C>:-Werror=pointer-to-int-cast>)
 
 # The programs ship without MinGW's runtime DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)

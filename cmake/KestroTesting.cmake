@@ -4,6 +4,8 @@ enable_testing()
 
 kestro_wine_path(KESTRO_DIST_DIR_WIN ${KESTRO_DIST_DIR})
 kestro_wine_path(KESTRO_TEST_DATA_WIN ${PROJECT_SOURCE_DIR}/tests)
+# The simulator of this tree (built, not shipped), for tests that run it as a separate process.
+kestro_wine_path(KESTRO_SIMHID_WIN ${CMAKE_BINARY_DIR}/sim/simhid.exe)
 
 # kestro_add_test(NAME name LABELS l1 [l2...] SOURCES ... [LIBS ...] [NO_GTEST_MAIN] [DESKTOP] [TIMEOUT seconds])
 # DESKTOP: the test shows windows that take the focus or the mouse; such tests share one display, so they take
@@ -26,7 +28,7 @@ function(kestro_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "KESTRO_DIST_DIR=${KESTRO_DIST_DIR_WIN};KESTRO_TEST_DATA=${KESTRO_TEST_DATA_WIN}")
+    ENVIRONMENT "KESTRO_DIST_DIR=${KESTRO_DIST_DIR_WIN};KESTRO_TEST_DATA=${KESTRO_TEST_DATA_WIN};KESTRO_SIMHID=${KESTRO_SIMHID_WIN}")
   if(T_DESKTOP)
     set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK desktop)
   endif()

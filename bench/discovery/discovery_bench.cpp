@@ -125,6 +125,15 @@ std::wstring ProgramFolder()
     return result;
 }
 
+// simhid.exe is built beside the tests, not shipped: KESTRO_SIMHID names the one of the tree under test.
+std::wstring SimulatorPath(const std::wstring& folder)
+{
+    wchar_t simhid[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableW(L"KESTRO_SIMHID", simhid, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) return simhid;
+    return folder + L"..\\i686\\sim\\simhid.exe";
+}
+
 bool Start(const std::wstring& commandLine, PROCESS_INFORMATION& process)
 {
     STARTUPINFOW startup = {sizeof(startup)};
@@ -175,9 +184,7 @@ void KestroIdleCpu()
 {
     const std::wstring folder = ProgramFolder();
     const std::wstring kestro = folder + L"Kestro.exe";
-    // simhid.exe is built beside the tests, not shipped: <build>\i686\sim\simhid.exe.
-    std::wstring simhid = folder + L"simhid.exe";
-    if (GetFileAttributesW(simhid.c_str()) == INVALID_FILE_ATTRIBUTES) simhid = folder + L"..\\i686\\sim\\simhid.exe";
+    const std::wstring simhid = SimulatorPath(folder);
     if (GetFileAttributesW(kestro.c_str()) == INVALID_FILE_ATTRIBUTES ||
         GetFileAttributesW(simhid.c_str()) == INVALID_FILE_ATTRIBUTES) {
         std::printf("Kestro idle CPU: skipped (Kestro.exe or simhid.exe not in %ls)\n", folder.c_str());
@@ -249,7 +256,7 @@ void KestroPlugToTab()
 {
     const std::wstring folder = ProgramFolder();
     const std::wstring kestro = folder + L"Kestro.exe";
-    const std::wstring simhid = folder + L"..\\i686\\sim\\simhid.exe";
+    const std::wstring simhid = SimulatorPath(folder);
     if (GetFileAttributesW(kestro.c_str()) == INVALID_FILE_ATTRIBUTES ||
         GetFileAttributesW(simhid.c_str()) == INVALID_FILE_ATTRIBUTES)
         return;

@@ -110,4 +110,14 @@ TEST(LogFolder, IsWow64MatchesTheSystem)
     EXPECT_EQ(IsWow64(), expected != FALSE);
 }
 
+TEST(LogFolder, ShippedProgramRunsUnderWow64)
+{
+#ifdef _WIN64
+    GTEST_SKIP() << "the 64-bit build never runs under WOW64; this checks the shipped 32-bit process";
+#else
+    // The test prefix, like every supported Windows, is 64-bit.
+    EXPECT_TRUE(IsWow64());
+#endif
+}
+
 }  // namespace

@@ -39,16 +39,30 @@ ProgramProcess::~ProgramProcess()
     }
 }
 
-std::wstring ProgramProcess::ProgramFolder()
+namespace {
+
+std::wstring Environment(const wchar_t* name)
 {
     wchar_t buffer[MAX_PATH] = {};
-    DWORD length = GetEnvironmentVariableW(L"KESTRO_DIST_DIR", buffer, MAX_PATH);
+    DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return L"";
-    std::wstring folder(buffer, length);
-    if (folder.back() != L'\\')
+    return std::wstring(buffer, length);
+}
+
+}  // namespace
+
+std::wstring ProgramProcess::ProgramFolder()
+{
+    std::wstring folder = Environment(L"KESTRO_DIST_DIR");
+    if (!folder.empty() && folder.back() != L'\\')
         folder += L'\\';
     return folder;
+}
+
+std::wstring ProgramProcess::SimulatorPath()
+{
+    return Environment(L"KESTRO_SIMHID");
 }
 
 bool ProgramProcess::Start(const std::wstring& relativePath)

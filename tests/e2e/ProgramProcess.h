@@ -21,6 +21,8 @@ public:
     DWORD Id() const { return info_.dwProcessId; }
 
     static std::wstring ProgramFolder();
+    // The simulator of the build tree under test (built, not shipped), from KESTRO_SIMHID.
+    static std::wstring SimulatorPath();
 
 private:
     PROCESS_INFORMATION info_ = {};

@@ -17,8 +17,7 @@ constexpr int k5820QX = 5;
 
 std::wstring SimulatorPath()
 {
-    // simhid.exe is built beside the test programs, not shipped: <build>\i686\sim\simhid.exe.
-    return ProgramProcess::ProgramFolder() + L"..\\i686\\sim\\simhid.exe";
+    return ProgramProcess::SimulatorPath();
 }
 
 // Runs a command line and waits for it; the process handle when it keeps running (wait 0).
@@ -107,7 +106,14 @@ public:
     bool Start()
     {
         m_process = Run(L"\"" + SimulatorPath() + L"\" --empty --pipe " + kPipe, 0);
-        return m_process != nullptr && Control(L"devices");
+        if (m_process == nullptr) return false;
+        // The pipe exists once simhid has started; a slow start is not a failure.
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        while (!Control(L"devices")) {
+            if (GetTickCount64() > deadline || WaitForSingleObject(m_process, 0) == WAIT_OBJECT_0) return false;
+            Sleep(100);
+        }
+        return true;
     }
     ~SimulatorProcess()
     {
