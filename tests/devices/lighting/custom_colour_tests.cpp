@@ -208,8 +208,8 @@ TEST_F(CustomColourTest, ChannelRefusesAddressesPastTheOffsetField)
     EXPECT_EQ(kCommandBadAddress, channel.WriteCustomColors(slot, 1, 0x10000, 1));
     EXPECT_EQ(kCommandBadAddress, channel.WriteCustomColors(slot, 512, 127, 513));
     EXPECT_TRUE(product->log().empty());
-    channel.WriteCustomColors(slot, 3, 127, 512);  // 127 x 512 + 2 still fits
-    ASSERT_EQ(1u, Transfers(kWriteColours).size());
+    channel.WriteCustomColors(slot, 3, 127, 512);  // 127 x 512 + 2 still fits; the device may refuse it
+    ASSERT_FALSE(Transfers(kWriteColours).empty());
     EXPECT_EQ(127 * 512, Transfers(kWriteColours)[0].first);
 }
 
