@@ -9,3 +9,4 @@ constexpr int kCommandNotLinked = -101;     // a receiver answered 0xAA: its dev
 constexpr int kCommandStatusFailed = -102;  // reply status byte 0xFF
 constexpr int kCommandStatusRejected = -103;  // reply status byte 0xFE
 constexpr int kCommandBadBank = -201;       // key-table operations only know bank 0
+constexpr int kCommandBadAddress = -202;    // the transfer would reach past the 16-bit offset field

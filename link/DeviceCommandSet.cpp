@@ -31,6 +31,14 @@ uint8_t ChunkLength(uint32_t position, uint32_t chunkSize, uint32_t total)
     return static_cast<uint8_t>(position + chunkSize < total ? chunkSize : total - position);
 }
 
+// Every byte of a custom-colour transfer at group x stride + position must be addressable by the
+// frame's 16-bit offset; a larger address would wrap into another group.
+bool FitsOffsetField(uint32_t group, uint32_t stride, uint32_t length)
+{
+    const uint64_t end = static_cast<uint64_t>(group) * stride + length;
+    return end <= 0x10000u;
+}
+
 }  // namespace
 
 int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, uint8_t command,
@@ -195,6 +203,8 @@ int DeviceCommandChannel::WriteProfileBlock(const uint8_t* source, uint32_t leng
 
 int DeviceCommandChannel::ReadCustomColors(uint8_t* destination, uint32_t length, uint32_t group, uint32_t stride)
 {
+    if (!FitsOffsetField(group, stride, length))
+        return kCommandBadAddress;
     return TransferChunks(m_commandLock, CMD_READ_CUSTOM_COLORS, length, group * stride, m_chunkSize, nullptr,
                           destination);
 }
@@ -202,6 +212,8 @@ int DeviceCommandChannel::ReadCustomColors(uint8_t* destination, uint32_t length
 int DeviceCommandChannel::WriteCustomColors(const uint8_t* source, uint32_t length, uint32_t group,
                                             uint32_t stride)
 {
+    if (!FitsOffsetField(group, stride, length))
+        return kCommandBadAddress;
     return TransferChunks(m_lightLock, CMD_WRITE_CUSTOM_COLORS, length, group * stride, m_chunkSize, source,
                           nullptr);
 }

@@ -61,6 +61,8 @@ void CTolvarenUSBDevice::KeyEffectBreathing(const std::vector<KeyLightState>& st
         const KeyLightState& state = states[i];
         if (!state.enabled || state.type != kKeyBreathing) continue;
         KeyEffectState& led = m_keyEffects[i];
+        // The colour is the one of the breath in progress, before a finished breath turns the wheel.
+        const Rgb color = state.multiColor ? WheelColor(led.breathWheelIndex) : StateColor(state);
         const int phase = led.breathPhase + ClampedSpeed(state.speed) + kBreathSpeedBase;
         if (phase >= kBreathLength) {
             led.breathPhase = 0;
@@ -68,7 +70,6 @@ void CTolvarenUSBDevice::KeyEffectBreathing(const std::vector<KeyLightState>& st
         } else {
             led.breathPhase = static_cast<uint8_t>(phase);
         }
-        const Rgb color = state.multiColor ? WheelColor(led.breathWheelIndex) : StateColor(state);
         PutLed(i, MakeLedValue(color, ScaleFactor(BreathFactor(led.breathPhase), Brightness(state.brightness))));
     }
 }
@@ -85,14 +86,17 @@ void CTolvarenUSBDevice::KeyEffectColorCycle(const std::vector<KeyLightState>& s
 {
     for (size_t i = 0; i < LayerSize(states); ++i) {
         const KeyLightState& state = states[i];
-        if (!state.enabled || state.type != kKeyColorCycle) continue;
+        if (!state.enabled) continue;
         KeyEffectState& led = m_keyEffects[i];
-        // A layer that was never reset takes its pace from the state on first use.
+        // A reset prepares every enabled LED, so that a later change of its type to
+        // colour cycle starts from the wheel's start; a layer that was never reset
+        // takes its pace from the state on first use.
         if (reset || led.cycleThreshold == 0) {
             led.cycleCounter = 0;
             if (reset) led.cycleWheelIndex = 0;
             led.cycleThreshold = SpeedSteps(state.speed);
         }
+        if (state.type != kKeyColorCycle) continue;
         if (++led.cycleCounter >= led.cycleThreshold) {
             led.cycleCounter = 0;
             led.cycleWheelIndex = NextWheelIndex(led.cycleWheelIndex);

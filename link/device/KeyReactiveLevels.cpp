@@ -68,3 +68,22 @@ void CTolvarenUSBDevice::ClearKeyLevels()
     std::memset(m_reactiveLevels, 0, sizeof(m_reactiveLevels));
     std::memset(m_keyRing, 0, sizeof(m_keyRing));
 }
+
+void CTolvarenUSBDevice::RotateLedRing(int count, bool towardsEnd)
+{
+    const int n = std::min(count, kKeyRingSize);
+    if (n < 2) return;
+    if (towardsEnd)
+        std::rotate(m_keyRing, m_keyRing + n - 1, m_keyRing + n);
+    else
+        std::rotate(m_keyRing, m_keyRing + 1, m_keyRing + n);
+}
+
+LightWorkspace CTolvarenUSBDevice::GetLightWorkspace()
+{
+    static_assert(kReactiveLevelCount == LightWorkspace::kLevelCount, "one level per LED slot");
+    static_assert(kKeyRingSize == LightWorkspace::kRingSize, "one ring size");
+    return LightWorkspace{m_ledValues,   m_lightInfo, m_audioLightInfo, m_effectPhase, m_wheelIndex,
+                          m_stepCounter, m_reactiveLevels, m_hueOffsets, m_keyRing, m_keySlotMap,
+                          m_keyLedMap};
+}

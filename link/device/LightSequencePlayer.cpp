@@ -19,8 +19,7 @@ enum SequenceMode : uint8_t {
 };
 
 constexpr int kStaticPhases = 9;
-constexpr int kBreathCount = 3;       // a multicolour breathing step cycles red, green, blue
-constexpr int kBreathHueSpacing = 64;  // wheel entries 0, 64, 128
+constexpr uint8_t kBreathWheelEntry = 0;  // a multicolour breathing step breathes in the wheel's first colour
 constexpr int kBlinkWheelOffset = 14;
 constexpr int kWaveLedSpacing = 12;
 constexpr DWORD kBlinkUnitMs = 200;
@@ -42,7 +41,6 @@ void CTolvarenUSBDevice::PlayLightSequence()
         empty = count == 0;
         if (!empty) {
             m_player.step = m_lightSequence[m_sequenceStep];
-            m_player.step.player[0] = m_player.breaths;
         }
     }
     // No lock is held while an effect runs.
@@ -59,7 +57,6 @@ void CTolvarenUSBDevice::PlayLightSequence()
         if (m_player.calls >= threshold) {
             m_player.phase = NextPhase(m_player.phase, kBreathLength);
             m_player.calls = 0;
-            if (m_player.phase == 0) m_player.breaths = static_cast<uint8_t>((m_player.breaths + 1) % kBreathCount);
             SequenceBreathStep(step, m_player.phase);
         }
         break;
@@ -115,9 +112,7 @@ int CTolvarenUSBDevice::UsableStepCount() const
 
 void CTolvarenUSBDevice::SequenceBreathStep(const LightEffectStep& step, uint8_t phase)
 {
-    const Rgb color = step.multiColor ? WheelColor(static_cast<uint8_t>((step.player[0] % kBreathCount) *
-                                                                        kBreathHueSpacing))
-                                      : StepColor(step);
+    const Rgb color = step.multiColor ? WheelColor(kBreathWheelEntry) : StepColor(step);
     FillLeds(MakeLedValue(color, ScaleFactor(BreathFactor(phase), Brightness(step.brightness))));
 }
 

@@ -170,7 +170,12 @@ int CTolvarenUSBDevice::GetLightListIndex() { return m_lightListIndex; }
 void CTolvarenUSBDevice::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
 {
     const uint32_t words[4] = {w0, w1, w2, w3};
-    std::memcpy(&m_lightInfo, words, sizeof(m_lightInfo));
+    LightInfo info;
+    std::memcpy(&info, words, sizeof(info));
+    // Brightness and speed index five-entry tables wherever the effects look them up.
+    if (info.brightness > kMaxBrightnessStep) info.brightness = kMaxBrightnessStep;
+    if (info.speed > kMaxSpeedStep) info.speed = kMaxSpeedStep;
+    m_lightInfo = info;
 }
 
 void CTolvarenUSBDevice::SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2)

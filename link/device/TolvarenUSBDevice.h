@@ -7,6 +7,7 @@
 #include "link/DeviceInterfaceInfo.h"
 #include "link/device/DeviceLightPanel.h"
 #include "link/device/DevicePowerPanel.h"
+#include "link/device/LightWorkspace.h"
 #include "link/profile/AudioLightInfo.h"
 #include "link/profile/KeyAssignmentEntry.h"
 #include "link/profile/KeyLightState.h"
@@ -126,10 +127,16 @@ public:
     void KeyEffectColorCycle(const std::vector<KeyLightState>& states, bool reset);
     void KeyEffectBlink(const std::vector<KeyLightState>& states, bool reset);
     void KeyEffectOff(const std::vector<KeyLightState>& states, bool reset);
+    // Rotates the first count entries (at most the whole ring) of the key ring
+    // by one place: towards the end, the last of them moves to the front.
+    void RotateLedRing(int count, bool towardsEnd);
+    // The state the device pages' light engines step.
+    LightWorkspace GetLightWorkspace();
     // Millisecond clock of the timed effects (GetTickCount unless replaced).
     void SetTickSource(std::function<DWORD()> source) { m_tickSource = std::move(source); }
     // Pause of the UI thread after a light frame the device did not take.
     void SetFailedFramePause(DWORD milliseconds) { m_failedFramePauseMs = milliseconds; }
+    DWORD GetFailedFramePause() const { return m_failedFramePauseMs; }
 
     // Set while the main window builds the page.
     void SetDeviceXml(const wchar_t* name) { m_deviceXml = name ? name : L""; }
@@ -260,13 +267,14 @@ protected:
     DWORD m_lastBlinkToggle = 0;
     uint8_t m_reactiveLevels[kReactiveLevelCount] = {};
     uint8_t m_keyRing[kKeyRingSize] = {};
+    uint8_t m_hueOffsets[kReactiveLevelCount] = {};
+    uint8_t m_stepCounter = 0;
 
     // Custom-sequence player; reset with the page.
     struct SequencePlayerState {
         LightEffectStep step{};
         uint8_t calls = 0;
         uint8_t phase = 0;
-        uint8_t breaths = 0;  // breaths of a breathing step, 0..2
         bool started = false;
         DWORD stepStart = 0;
         bool blinkOn = false;

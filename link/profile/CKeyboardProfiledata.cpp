@@ -103,7 +103,9 @@ void CKeyboardProfiledata::SetCustomLightColors(const std::vector<uint32_t>& col
 
 int CKeyboardProfiledata::GetCustomLightGroupIndex()
 {
-    m_groupIndex = Clamp(ReadInt(Member(CurrentEntry(), kCustomLightMode), kGroupIndex), 0, kCustomLightGroupCount - 1);
+    // A group the keyboard does not have is not taken: the first group stands in for it.
+    const int stored = ReadInt(Member(CurrentEntry(), kCustomLightMode), kGroupIndex);
+    m_groupIndex = IsGroup(stored) ? stored : 0;
     return m_groupIndex;
 }
 

@@ -224,7 +224,7 @@ void CommandProduct::fillDefaults()
     make(MemoryArea::KeyLeds, 512);
     make(MemoryArea::KeyFunctions, 1024);
     make(MemoryArea::SecondKeyFunctions, 512);
-    make(MemoryArea::CustomColors, 8 * 512);
+    make(MemoryArea::CustomColors, 16 * 512);  // one slot per custom light group the program knows
     make(MemoryArea::Macros, 255 * 128);
     make(MemoryArea::Shoot, 8192);
     make(MemoryArea::Status, 64);

@@ -22,7 +22,7 @@ enum class Transport { Any, Cable, Receiver };
 // Memory areas and the commands that address them (offset = request bytes 5-6):
 //   Info 0x03 (64 bytes), Identity 0x30 (8), Settings 0x05/0x06 (4096), KeyCodes 0x07 (512),
 //   KeyLeds 0x1B (512), KeyFunctions 0x08/0x09 (bank x 512, 1024), SecondKeyFunctions 0x27 (512),
-//   CustomColors 0x0A/0x0B (8 groups x 512), Macros 0x15 (info byte 6 x 128 usable), Shoot 0x17
+//   CustomColors 0x0A/0x0B (16 groups x 512), Macros 0x15 (info byte 6 x 128 usable), Shoot 0x17
 //   (8192), Status 0x1A (64), LightFrame 0x12 (1024).
 enum class MemoryArea {
     Info, Identity, Settings, KeyCodes, KeyLeds, KeyFunctions, SecondKeyFunctions, CustomColors, Macros, Shoot,

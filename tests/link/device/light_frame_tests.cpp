@@ -2,6 +2,7 @@
 // bytes of CMD_LIGHT_FRAME on cable and receiver, frames skipped while another
 // exchange holds the channel.
 #include "LightTestPage.h"
+#include "PictureButtons.h"
 
 #include "../SimulatedProduct.h"
 
@@ -13,34 +14,6 @@
 #include <thread>
 
 namespace {
-
-class SelectPanel : public DuiLib::CVerticalLayoutUI {
-public:
-    LPCTSTR GetClass() const override { return _T("SelectPanel"); }
-};
-
-// A light button of the device picture that records its overlay.
-class OverlayButton : public DuiLib::CButtonUI, public ILightOverlay {
-public:
-    LPCTSTR GetClass() const override { return _T("DeviceKeyButton"); }
-    LPVOID GetInterface(LPCTSTR name) override
-    {
-        if (_tcscmp(name, kLightOverlayInterface) == 0) return static_cast<ILightOverlay*>(this);
-        return CButtonUI::GetInterface(name);
-    }
-    void SetLightColor(DWORD color, int brightness, bool show) override
-    {
-        lastColor = color;
-        lastBrightness = brightness;
-        shown = show;
-        ++paints;
-    }
-
-    DWORD lastColor = 0;
-    int lastBrightness = -1;
-    bool shown = false;
-    int paints = 0;
-};
 
 constexpr int kLedCount = 15;
 constexpr uint8_t kStreamedMode = 11;
@@ -119,14 +92,18 @@ TEST_F(LightFrameTest, ReceiverSendsOneColourPerLed)
     EXPECT_EQ(ExpectedFrame(kLedCount), m_mouse->lastLightFrame());
 }
 
-TEST_F(LightFrameTest, KeySlotCountNeverReachesPastTheFrame)
+TEST_F(LightFrameTest, KeySlotCountOutsideOneTo170SendsNoFrame)
 {
     Connect(DeviceCommandChannel::kWiredMode);
-    m_page.m_deviceInfo[5] = 255;
+    for (uint8_t slots : {uint8_t{0}, uint8_t{171}, uint8_t{255}}) {
+        m_page.m_deviceInfo[5] = slots;
+        const int before = m_mouse->counters().lightChunks;
+        m_page.SendLightFrame();
+        EXPECT_EQ(before, m_mouse->counters().lightChunks) << int{slots};
+    }
+    m_page.m_deviceInfo[5] = 170;
     m_page.SendLightFrame();
-    const sim::Bytes sent = m_mouse->lastLightFrame();
-    ASSERT_LE(sent.size(), 170u * 3u);
-    EXPECT_EQ(ExpectedFrame(kLedCount), sim::Bytes(sent.begin(), sent.begin() + 3 * kLedCount));
+    EXPECT_EQ(170u * 3u, m_mouse->lastLightFrame().size());
 }
 
 TEST_F(LightFrameTest, PreviewPaintsVisibleButtonsInEveryMode)

@@ -198,6 +198,52 @@ TEST(KeyEffectLayerTest, BreathingAndCycleWheelsStayInOneTurn)
     EXPECT_EQ(MakeLedValue(WheelColor(0), 255), page.GetLedValue(1));
 }
 
+TEST(KeyEffectLayerTest, BreathAtSpeedZeroTakesThirtyTwoPassesAndShowsItsColourToTheEnd)
+{
+    LightTestPage page(1);
+    KeyLightState breath = KeyState(0, 0, 0, 0);
+    breath.multiColor = 1;
+    breath.speed = 0;
+    const std::vector<KeyLightState> states = {breath};
+    page.KeyEffectBreathing(states, true);  // phase 4
+    for (int pass = 2; pass <= 31; ++pass) page.KeyEffectBreathing(states, false);
+    EXPECT_EQ(124, page.m_keyEffects[0].breathPhase);
+    EXPECT_EQ(0, page.m_keyEffects[0].breathWheelIndex);
+    page.KeyEffectBreathing(states, false);  // the breath ends: the wheel turns after the paint
+    EXPECT_EQ(0, page.m_keyEffects[0].breathPhase);
+    EXPECT_EQ(1, page.m_keyEffects[0].breathWheelIndex);
+    EXPECT_EQ(MakeLedValue(WheelColor(0), 0), page.GetLedValue(0));
+    page.KeyEffectBreathing(states, false);
+    EXPECT_EQ(MakeLedValue(WheelColor(1), 3), page.GetLedValue(0));  // curve 4 at full brightness
+}
+
+TEST(KeyEffectLayerTest, ColourCycleResetPreparesEveryEnabledEntry)
+{
+    LightTestPage page(1);
+    KeyLightState state = KeyState(1, 0, 0, 0);  // static now, colour cycle later
+    state.speed = 0;
+    page.m_keyEffects[0].cycleWheelIndex = 90;
+    page.KeyEffectColorCycle({state}, true);
+    EXPECT_EQ(0, page.m_keyEffects[0].cycleWheelIndex);
+    EXPECT_EQ(8, page.m_keyEffects[0].cycleThreshold);
+    state.type = 3;
+    for (int pass = 0; pass < 8; ++pass) page.KeyEffectColorCycle({state}, false);
+    EXPECT_EQ(MakeLedValue(WheelColor(1), 255), page.GetLedValue(0));  // one entry every eight passes
+}
+
+TEST(SequencePlayerTest, MulticolourBreathingStepBreathesInTheFirstWheelColour)
+{
+    LightTestPage page(1);
+    LightEffectStep step = Step(0, 4, 1, 2, 3, 100000);
+    step.multiColor = 1;
+    page.SetSequence({step});
+    for (int pass = 0; pass < 300; ++pass) {
+        page.PlayLightSequence();
+        const uint32_t value = page.GetLedValue(0);
+        ASSERT_EQ(MakeLedValue(WheelColor(0), LedBrightness(value)), value) << pass;
+    }
+}
+
 TEST(KeyEffectLayerTest, StatesPastTheLedsAreIgnored)
 {
     LightTestPage page(10);

@@ -154,7 +154,7 @@ TEST(KeyboardProfileTest, GroupIndexesOutsideTheTableCreateNothing)
     CKeyboardProfiledata store;
     folder.Load(store);
 
-    EXPECT_EQ(store.GetCustomLightGroupIndex(), kCustomLightGroupCount - 1);
+    EXPECT_EQ(store.GetCustomLightGroupIndex(), 0);  // a group the keyboard lacks is not taken
     EXPECT_EQ(store.GetCustomLightColors(1000000, 3), std::vector<uint32_t>(3, 0));
     EXPECT_EQ(store.GetCustomLightColors(-1, 3), std::vector<uint32_t>(3, 0));
     store.SetCustomLightColors({1, 2}, kCustomLightGroupCount);

@@ -1,0 +1,172 @@
+#include "devices/lighting/KeyboardCustomColours.h"
+
+#include "link/device/LedValue.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kSlotBufferSize = 512;
+constexpr int kPaintedKeys = 126;
+constexpr uint8_t kDeviceLedLimit = 170;
+constexpr size_t kBytesPerLed = 3;
+constexpr int kNoGroup = -1;
+
+void SetColour(uint32_t& value, uint8_t red, uint8_t green, uint8_t blue)
+{
+    value = MakeLedValue(red, green, blue, LedBrightness(value));
+}
+
+}  // namespace
+
+KeyboardCustomColours::KeyboardCustomColours(CTolvarenUSBDevice& page, CKeyboardProfiledata& profile,
+                                             DeviceLightState& lightState, Host host)
+    : m_page(page), m_light(page.GetLightWorkspace()), m_profile(profile), m_lightState(lightState),
+      m_host(std::move(host))
+{
+}
+
+bool KeyboardCustomColours::InCustomMode() const { return m_light.lightInfo.mode == kCustomColourMode; }
+
+int KeyboardCustomColours::TransferGroup() const
+{
+    const int group = m_light.lightInfo.customGroup;
+    return group < kCustomLightGroupCount ? group : kNoGroup;
+}
+
+int KeyboardCustomColours::TransferLength() const
+{
+    const int slots = m_host.keySlotCount ? m_host.keySlotCount() : 0;
+    return slots >= 1 && slots <= kDeviceLedLimit ? static_cast<int>(kBytesPerLed) * slots : 0;
+}
+
+void KeyboardCustomColours::BuildSlot(uint8_t* slot, bool scaled) const
+{
+    std::fill(slot, slot + kSlotBufferSize, 0);
+    for (size_t i = 0; i < m_light.leds.size(); ++i) {
+        const auto found = m_light.keyLedMap.find(static_cast<int>(i));
+        if (found == m_light.keyLedMap.end() || found->second >= kDeviceLedLimit) continue;
+        uint8_t* at = slot + kBytesPerLed * found->second;
+        const uint32_t value = m_light.leds[i];
+        const uint8_t brightness = scaled ? LedBrightness(value) : 0;
+        at[0] = scaled ? ScaleFactor(LedRed(value), brightness) : LedRed(value);
+        at[1] = scaled ? ScaleFactor(LedGreen(value), brightness) : LedGreen(value);
+        at[2] = scaled ? ScaleFactor(LedBlue(value), brightness) : LedBlue(value);
+    }
+}
+
+bool KeyboardCustomColours::CanTransfer() const
+{
+    // Without a known key-slot count or a group the keyboard has, nothing goes out.
+    return TransferGroup() != kNoGroup && TransferLength() != 0;
+}
+
+int KeyboardCustomColours::WriteSlot(const uint8_t* slot)
+{
+    const int group = TransferGroup();
+    const int length = TransferLength();
+    if (!CanTransfer()) return kCommandNoReply;
+    return m_page.CommandChannel().WriteCustomColors(slot, static_cast<uint32_t>(length), static_cast<uint32_t>(group),
+                                                     kSlotStride);
+}
+
+void KeyboardCustomColours::ReadCustomLightColors()
+{
+    const int group = TransferGroup();
+    const int length = TransferLength();
+    uint8_t slot[kSlotBufferSize] = {};
+    if (CanTransfer())
+        m_page.CommandChannel().ReadCustomColors(slot, static_cast<uint32_t>(length), static_cast<uint32_t>(group),
+                                                 kSlotStride);
+    for (size_t i = 0; i < m_light.leds.size(); ++i) {
+        const auto found = m_light.keyLedMap.find(static_cast<int>(i));
+        if (found == m_light.keyLedMap.end() || found->second >= kDeviceLedLimit) continue;
+        const uint8_t* at = slot + kBytesPerLed * found->second;
+        SetColour(m_light.leds[i], at[0], at[1], at[2]);
+    }
+    if (group != kNoGroup) {
+        m_profile.SetCustomLightColors(m_light.leds, group);
+        LoadGroup(group);
+    }
+    UploadGroupColors();
+}
+
+void KeyboardCustomColours::LoadGroup(int group)
+{
+    const std::vector<uint32_t> colours = m_profile.GetCustomLightColors(group, static_cast<int>(m_light.leds.size()));
+    // The LED vector keeps its size: the light thread and the frame timer read it meanwhile.
+    for (size_t i = 0; i < m_light.leds.size(); ++i) m_light.leds[i] = i < colours.size() ? colours[i] : 0;
+}
+
+void KeyboardCustomColours::SelectCustomLightGroup(int group)
+{
+    if (group < 0 || group >= kCustomLightGroupCount) return;
+    if (m_host.showPanelCustomMode) m_host.showPanelCustomMode(group);
+    m_profile.SetCustomLightGroupIndex(group);
+    m_lightState.bytes[DeviceLightState::kCustomGroup] = static_cast<uint8_t>(group);
+    if (m_host.saveProfile) m_host.saveProfile();
+}
+
+void KeyboardCustomColours::ApplyCustomLightGroup()
+{
+    const int group = m_profile.GetCustomLightGroupIndex();
+    LoadGroup(group);
+    if (m_host.showPanelCustomMode) m_host.showPanelCustomMode(group);
+    UploadGroupColors();
+}
+
+void KeyboardCustomColours::ReloadCustomLightColors()
+{
+    LoadGroup(m_profile.GetCustomLightGroupIndex());
+    UploadGroupColors();
+}
+
+void KeyboardCustomColours::FillAllLeds(bool on)
+{
+    const LightInfo& info = m_light.lightInfo;
+    const int keys = std::min(static_cast<int>(m_light.leds.size()), kPaintedKeys);
+    for (int i = 0; i < keys; ++i) {
+        if (on)
+            SetColour(m_light.leds[i], info.red, info.green, info.blue);
+        else
+            SetColour(m_light.leds[i], 0, 0, 0);
+    }
+    UploadGroupColors();
+    const int group = m_host.panelCustomMode ? m_host.panelCustomMode() : kNoGroup;
+    if (group < 0 || group >= kCustomLightGroupCount) return;
+    m_profile.SetCustomLightColors(m_light.leds, group);
+    if (m_host.saveProfile) m_host.saveProfile();
+}
+
+void KeyboardCustomColours::PaintCustomKeyColour(unsigned key)
+{
+    if (!InCustomMode() || key >= m_light.leds.size()) return;
+    const LightInfo& info = m_light.lightInfo;
+    SetColour(m_light.leds[key], info.red, info.green, info.blue);
+    const int group = m_host.panelCustomMode ? m_host.panelCustomMode() : kNoGroup;
+    if (group < 0 || group >= kCustomLightGroupCount) return;
+    m_profile.SetCustomLightColors(m_light.leds, group);
+    if (m_host.saveProfile) m_host.saveProfile();
+    uint8_t slot[kSlotBufferSize];
+    BuildSlot(slot, false);
+    WriteSlot(slot);
+}
+
+int KeyboardCustomColours::UploadGroupColors()
+{
+    if (!InCustomMode()) return 0;
+    uint8_t slot[kSlotBufferSize];
+    BuildSlot(slot, false);
+    if (CanTransfer() && WriteSlot(slot) != kCommandSuccess) ::Sleep(m_page.GetFailedFramePause());
+    return 0;
+}
+
+int KeyboardCustomColours::UploadCustomLightColors()
+{
+    const int group = TransferGroup();
+    if (group != kNoGroup) LoadGroup(group);
+    uint8_t slot[kSlotBufferSize];
+    BuildSlot(slot, true);
+    if (CanTransfer() && WriteSlot(slot) != kCommandSuccess) ::Sleep(m_page.GetFailedFramePause());
+    return 0;
+}

@@ -1,0 +1,63 @@
+// Light mode 19 of the keyboard: a colour of the user's own on every key, kept in numbered
+// custom groups, each both in the profile ("CustomLightMode") and in the keyboard's
+// custom-colour memory (one 512-byte slot per group). The page's LED values hold the colours
+// of the group shown, so that the preview shows them. All operations run on the UI thread.
+#pragma once
+
+#include "devices/DeviceLightState.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "link/profile/CKeyboardProfiledata.h"
+
+#include <cstdint>
+#include <functional>
+
+class KeyboardCustomColours {
+public:
+    static constexpr uint32_t kSlotStride = 512;
+    static constexpr uint8_t kCustomColourMode = 19;
+
+    // What the operations need of the page besides its LED values and channel.
+    struct Host {
+        std::function<int()> panelCustomMode;              // the light panel's group, -1 for none
+        std::function<void(int group)> showPanelCustomMode;
+        std::function<void()> saveProfile;
+        std::function<int()> keySlotCount;                 // validated 1..170, 0 while not read
+    };
+
+    KeyboardCustomColours(CTolvarenUSBDevice& page, CKeyboardProfiledata& profile, DeviceLightState& lightState,
+                          Host host);
+
+    // After a settings read that finds mode 19: the group's colours from the keyboard into
+    // the LED values and the profile, then back to the keyboard.
+    void ReadCustomLightColors();
+    void SelectCustomLightGroup(int group);
+    // The profile's selected group into the LED values, the panel and (mode 19) the keyboard.
+    void ApplyCustomLightGroup();
+    void ReloadCustomLightColors();
+    // Keys 0..125 take the panel colour (on) or black.
+    void FillAllLeds(bool on);
+    void PaintCustomKeyColour(unsigned key);
+    // Return 0; a failed upload pauses the UI thread.
+    int UploadGroupColors();
+    int UploadCustomLightColors();
+
+    // The group of LightInfo byte 12 when the keyboard has it; -1 otherwise.
+    int TransferGroup() const;
+
+private:
+    // Colours of every mapped key at the keyboard's LED numbers; scaled by each LED's
+    // brightness when asked.
+    void BuildSlot(uint8_t* slot, bool scaled) const;
+    // The group's slot to the keyboard; the channel's result, 0 when nothing may be sent.
+    int WriteSlot(const uint8_t* slot);
+    int TransferLength() const;
+    bool CanTransfer() const;
+    bool InCustomMode() const;
+    void LoadGroup(int group);
+
+    CTolvarenUSBDevice& m_page;
+    LightWorkspace m_light;
+    CKeyboardProfiledata& m_profile;
+    DeviceLightState& m_lightState;
+    Host m_host;
+};

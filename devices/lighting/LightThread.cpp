@@ -1,0 +1,116 @@
+#include "devices/lighting/LightThread.h"
+
+#include "link/DebugOutput.h"
+
+#include <process.h>
+
+namespace {
+
+constexpr DWORD kPassWaitMs = 1;
+constexpr DWORD kDisconnectedWaitMs = 100;
+constexpr DWORD kStopReportMs = 1000;
+
+}  // namespace
+
+LightThread::LightThread(DeviceCommandChannel& channel, Clock clock, std::wstring exitText)
+    : m_channel(channel), m_clock(clock), m_exitText(std::move(exitText)), m_tickSource([] { return ::GetTickCount(); })
+{
+}
+
+LightThread::~LightThread()
+{
+    Stop();
+}
+
+bool LightThread::Start(Pass pass)
+{
+    Stop();
+    m_pass = std::move(pass);
+    InterlockedExchange(&m_passes, 0);
+    m_stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (m_stopEvent == nullptr) return false;
+    const uintptr_t handle = _beginthreadex(nullptr, 0, &LightThread::ThreadEntry, this, 0, nullptr);
+    if (handle == 0) {
+        ::CloseHandle(m_stopEvent);
+        m_stopEvent = nullptr;
+        return false;
+    }
+    m_thread = reinterpret_cast<HANDLE>(handle);
+    return true;
+}
+
+void LightThread::Stop()
+{
+    if (m_stopEvent == nullptr) return;
+    ::SetEvent(m_stopEvent);
+    if (m_thread != nullptr) {
+        WaitForEnd();
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    ::CloseHandle(m_stopEvent);
+    m_stopEvent = nullptr;
+}
+
+void LightThread::WaitForEnd()
+{
+    // Only messages sent by other threads are answered here (PeekMessage runs them without
+    // removing anything), so a thread that sends to this one while it is being waited for
+    // cannot deadlock the wait, and no timer or paint of the page runs half-way through a stop.
+    const DWORD started = ::GetTickCount();
+    DWORD reported = 0;
+    for (;;) {
+        const DWORD result = ::MsgWaitForMultipleObjects(1, &m_thread, FALSE, kStopReportMs, QS_SENDMESSAGE);
+        if (result == WAIT_OBJECT_0) return;
+        if (result == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            continue;
+        }
+        if (result == WAIT_TIMEOUT) {
+            // Still running: the effect pass is waiting for a lock; keep waiting, and say so.
+            const DWORD waited = ::GetTickCount() - started;
+            if (waited / kStopReportMs != reported) {
+                reported = waited / kStopReportMs;
+                DebugOutputFormat(L"light thread still ending after %lu ms\n", static_cast<unsigned long>(waited));
+            }
+            continue;
+        }
+        // The message wait failed: wait for the thread alone.
+        ::WaitForSingleObject(m_thread, INFINITE);
+        return;
+    }
+}
+
+unsigned __stdcall LightThread::ThreadEntry(void* parameter)
+{
+    static_cast<LightThread*>(parameter)->Run();
+    return 0;
+}
+
+void LightThread::Run()
+{
+    DWORD lastTick = m_tickSource();
+    uint32_t ticks = 0;
+    while (::WaitForSingleObject(m_stopEvent, kPassWaitMs) == WAIT_TIMEOUT) {
+        if (!m_channel.IsConnected()) {
+            if (::WaitForSingleObject(m_stopEvent, kDisconnectedWaitMs) != WAIT_TIMEOUT) break;
+            continue;
+        }
+        // The main window is applying a light change or writes the LEDs itself.
+        if (m_channel.IsSyncLighting()) continue;
+        if (m_clock == Clock::Ticks) {
+            const DWORD now = m_tickSource();
+            if (now - lastTick > 1) {
+                lastTick = now;
+                ++ticks;
+            }
+        } else {
+            ++ticks;
+            ::Sleep(1);
+        }
+        m_pass(ticks);
+        InterlockedIncrement(&m_passes);
+    }
+    DebugOutput(m_exitText.c_str());
+}

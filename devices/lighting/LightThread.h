@@ -1,0 +1,57 @@
+// The light thread of a device page: a worker that wakes every millisecond and hands each pass
+// to the page's light engine, which steps the current effect into the page's LED values. It
+// idles while the device is not connected and while the channel's light-pause flag is set
+// (the main window then writes the LEDs itself).
+//
+// Stopping signals the stop event and waits until the thread has ended; the thread is never
+// terminated, so it never dies holding the sequence or per-key lock, and nothing it uses is
+// released before it has ended. The owner stops the thread before the engine and the page go.
+#pragma once
+
+#include "link/DeviceCommandChannel.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class LightThread {
+public:
+    // Keyboard and mouse effects follow the millisecond tick counter; mouse pad and headset
+    // effects count passes.
+    enum class Clock { Ticks, Passes };
+    // One pass: runs the effect once ticks has reached its threshold and then sets it to 0.
+    using Pass = std::function<void(uint32_t& ticks)>;
+
+    LightThread(DeviceCommandChannel& channel, Clock clock, std::wstring exitText);
+    ~LightThread();
+    LightThread(const LightThread&) = delete;
+    LightThread& operator=(const LightThread&) = delete;
+
+    // Stops a running thread first; false when the thread could not be started.
+    bool Start(Pass pass);
+    // Returns at once when no thread runs.
+    void Stop();
+    bool IsRunning() const { return m_thread != nullptr; }
+
+    // Millisecond clock of the tick counting (GetTickCount unless replaced; set before Start).
+    void SetTickSource(std::function<DWORD()> source) { m_tickSource = std::move(source); }
+    // Passes that reached the effect dispatch since the start.
+    uint32_t PassCount() const { return static_cast<uint32_t>(InterlockedCompareExchange(&m_passes, 0, 0)); }
+
+private:
+    static unsigned __stdcall ThreadEntry(void* parameter);
+    void Run();
+    // Waits for the thread to end, answering messages other threads send to this one meanwhile.
+    void WaitForEnd();
+
+    DeviceCommandChannel& m_channel;
+    const Clock m_clock;
+    const std::wstring m_exitText;
+    Pass m_pass;
+    std::function<DWORD()> m_tickSource;
+    HANDLE m_stopEvent = nullptr;
+    HANDLE m_thread = nullptr;
+    mutable volatile LONG m_passes = 0;
+};

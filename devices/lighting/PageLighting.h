@@ -1,0 +1,66 @@
+// The software lighting of one device page in one member: the family's effect engine and the
+// light thread that steps it. A page starts the thread when its device has connected and been
+// read; the member stops the thread before the engine goes, so a page that declares it after
+// the state the engine reads needs nothing more in its destructor. The frame timer's work is
+// the page's SendLightFrame: the keyboard and headset call LightFrames, the mouse and mouse
+// pad keep the base page's frame.
+#pragma once
+
+#include "devices/lighting/KeyboardLightEngine.h"
+#include "devices/lighting/LightThread.h"
+#include "devices/lighting/MouseLightEngine.h"
+#include "devices/lighting/PadLightEngine.h"
+
+#include <utility>
+
+template <class Engine>
+class PageLighting {
+public:
+    template <class... EngineArguments>
+    PageLighting(CTolvarenUSBDevice& page, LightThread::Clock clock, const wchar_t* exitText,
+                 EngineArguments&&... arguments)
+        : engine(page, std::forward<EngineArguments>(arguments)...), m_thread(page.CommandChannel(), clock, exitText)
+    {
+    }
+    ~PageLighting() { m_thread.Stop(); }
+    PageLighting(const PageLighting&) = delete;
+    PageLighting& operator=(const PageLighting&) = delete;
+
+    // A running thread is stopped first, so a page has at most one.
+    bool StartLightThread()
+    {
+        return m_thread.Start([this](uint32_t& ticks) { engine.RunPass(ticks); });
+    }
+    void StopLightThread() { m_thread.Stop(); }
+    bool IsLightThreadRunning() const { return m_thread.IsRunning(); }
+
+    Engine engine;
+
+private:
+    LightThread m_thread;
+};
+
+// The keyboard and mouse effects follow the millisecond clock, the mouse pad and headset count passes.
+class KeyboardPageLighting : public PageLighting<KeyboardLightEngine> {
+public:
+    KeyboardPageLighting(CTolvarenUSBDevice& page, const DeviceLightState& lightState)
+        : PageLighting(page, LightThread::Clock::Ticks, L"KB灯光线程设定退出", lightState)
+    {
+    }
+};
+
+class MousePageLighting : public PageLighting<MouseLightEngine> {
+public:
+    MousePageLighting(CTolvarenUSBDevice& page, const DeviceLightState& lightState)
+        : PageLighting(page, LightThread::Clock::Ticks, L"MS灯光线程设定退出", lightState)
+    {
+    }
+};
+
+class PadPageLighting : public PageLighting<PadLightEngine> {
+public:
+    PadPageLighting(CTolvarenUSBDevice& page, const DeviceLightState& lightState, PadLightEngine::Family family)
+        : PageLighting(page, LightThread::Clock::Passes, L"MS灯光线程设定退出", lightState, family)
+    {
+    }
+};

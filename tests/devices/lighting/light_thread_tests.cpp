@@ -1,0 +1,166 @@
+// The light thread: passes while connected, idles otherwise, and a stop that waits for the
+// thread to end on its own.
+#include "LightingTestPage.h"
+
+#include "devices/lighting/LightThread.h"
+#include "devices/lighting/PageLighting.h"
+#include "link/CriticalSection.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void WaitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TEST(LightThreadTest, StopWithoutAThreadReturnsAtOnce)
+{
+    DeviceCommandChannel channel;
+    LightThread thread(channel, LightThread::Clock::Ticks, L"test\n");
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(LightThreadTest, PassesRunOnlyWhileConnectedAndNotPaused)
+{
+    DeviceCommandChannel channel;
+    LightThread thread(channel, LightThread::Clock::Passes, L"test\n");
+    std::atomic<int> passes{0};
+    ASSERT_TRUE(thread.Start([&](uint32_t&) { ++passes; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(0, passes.load());  // not connected
+
+    channel.SetConnected(true);
+    WaitFor([&] { return passes.load() > 5; }, 2000);
+    EXPECT_GT(passes.load(), 5);
+
+    channel.SetSyncLighting(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int paused = passes.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(paused, passes.load());
+
+    channel.SetSyncLighting(false);
+    WaitFor([&] { return passes.load() > paused; }, 2000);
+    EXPECT_GT(passes.load(), paused);
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+TEST(LightThreadTest, TicksFollowTheMillisecondClockOrThePasses)
+{
+    DeviceCommandChannel channel;
+    channel.SetConnected(true);
+    std::atomic<DWORD> now{1000};
+    LightThread ticked(channel, LightThread::Clock::Ticks, L"test\n");
+    ticked.SetTickSource([&] { return now.load(); });
+    std::atomic<uint32_t> lastTicks{0};
+    std::atomic<int> passes{0};
+    ticked.Start([&](uint32_t& ticks) {
+        lastTicks = ticks;
+        ++passes;
+    });
+    WaitFor([&] { return passes.load() > 10; }, 2000);
+    EXPECT_EQ(0u, lastTicks.load());  // the clock stands still
+    now += 5;
+    WaitFor([&] { return lastTicks.load() == 1; }, 2000);
+    EXPECT_EQ(1u, lastTicks.load());
+    ticked.Stop();
+
+    LightThread counted(channel, LightThread::Clock::Passes, L"test\n");
+    std::atomic<uint32_t> highest{0};
+    counted.Start([&](uint32_t& ticks) {
+        highest = ticks;
+        if (ticks >= 3) ticks = 0;  // an effect with threshold 3
+    });
+    WaitFor([&] { return highest.load() == 3; }, 2000);
+    counted.Stop();
+    EXPECT_EQ(3u, highest.load());
+}
+
+TEST(LightThreadTest, StopWaitsForAPassHoldingUpOnALockInsteadOfKillingIt)
+{
+    DeviceCommandChannel channel;
+    channel.SetConnected(true);
+    CriticalSection sequenceLock;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> finished{false};
+    LightThread thread(channel, LightThread::Clock::Passes, L"test\n");
+
+    // The UI thread holds the lock for longer than any time-out of old, as while it replaces a list.
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        std::lock_guard<CriticalSection> lock(sequenceLock);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    });
+    WaitFor([&] { return held.load(); }, 2000);
+    thread.Start([&](uint32_t&) {
+        entered = true;
+        std::lock_guard<CriticalSection> lock(sequenceLock);
+        finished = true;
+    });
+    WaitFor([&] { return entered.load(); }, 2000);
+    ASSERT_TRUE(entered.load());
+    const auto started = Clock::now();
+    thread.Stop();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    holder.join();
+    EXPECT_TRUE(finished.load());  // the pass ran to its end
+    EXPECT_GE(waited, 1000);
+    EXPECT_FALSE(thread.IsRunning());
+    // The lock is free again: a killed thread would have left it held.
+    EXPECT_TRUE(sequenceLock.try_lock());
+    sequenceLock.unlock();
+}
+
+TEST(LightThreadTest, SecondStartReplacesTheRunningThread)
+{
+    DeviceCommandChannel channel;
+    channel.SetConnected(true);
+    LightThread thread(channel, LightThread::Clock::Passes, L"test\n");
+    std::atomic<int> first{0};
+    std::atomic<int> second{0};
+    thread.Start([&](uint32_t&) { ++first; });
+    WaitFor([&] { return first.load() > 0; }, 2000);
+    thread.Start([&](uint32_t&) { ++second; });
+    const int firstAtRestart = first.load();
+    WaitFor([&] { return second.load() > 5; }, 2000);
+    EXPECT_EQ(firstAtRestart, first.load());
+    EXPECT_GT(second.load(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageLightingTest, ThreadStepsThePagesEffectUntilThePageLightingGoes)
+{
+    LightingTestPage page(170);
+    page.CommandChannel().SetConnected(true);
+    page.SetMode(30, 1);  // threshold 0: every pass
+    {
+        KeyboardPageLighting lighting(page, page.lightState);
+        const int colour[6] = {10, 20, 30, 0, 0, 0};
+        lighting.engine.OnAudioData(colour, 6);
+        ASSERT_TRUE(lighting.StartLightThread());
+        WaitFor([&] { return page.GetLedValue(169) != 0; }, 2000);
+        EXPECT_EQ(MakeLedValue(10, 20, 30, 255), page.GetLedValue(169));
+        EXPECT_TRUE(lighting.IsLightThreadRunning());
+    }
+    page.SetLedValue(169, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(0u, page.GetLedValue(169));  // no thread is left painting
+}
+
+}  // namespace
