@@ -248,8 +248,8 @@ void CMainWnd::OnWindowInit()
     DWORD recipients = BSM_APPLICATIONS;
     BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, UWM_LIGHT_CONTROL_STATE, 1, 1);
 
-    m_languageIndex = ReadLanguageSetting();
-    ApplyLanguage(m_languageIndex);
+    // The language index is still unset here, so the start-up switch always applies the stored language.
+    ApplyLanguage(ReadLanguageSetting());
     BuildLanguageList();
     m_selectedDeviceIndex = ReadDeviceIndexSetting();
     WriteWindowHandleSetting();

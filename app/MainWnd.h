@@ -170,6 +170,12 @@ protected:
     virtual int ReadDeviceIndexSetting();
     virtual void WriteWindowHandleSetting();
     virtual void SetLanguageOptionText(const DuiLib::CDuiString& text);
+    virtual void WriteLanguageSetting(int languageId);
+    virtual void WriteReturnFlag(int value);
+    void BuildFontTable(LPCTSTR face);
+    void SelectLanguageOption(bool on);
+    void SelectLanguageItem(int languageIndex);
+    void ShowMessageBar(LPCTSTR textKey, bool show);
     virtual void RefillPageKeyLists(int languageIndex);
     // Device pages.
     virtual int CurrentDeviceModelIndex();  // -1 when no device page is current

@@ -123,18 +123,6 @@ DuiLib::IDialogBuilderCallback* CMainWnd::BuilderCallback()
     return this;
 }
 
-void CMainWnd::WriteDeviceIndexSetting(int modelIndex)
-{
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    const DWORD value = static_cast<DWORD>(modelIndex);
-    RegSetValueExW(key, L"IvraDeviceIndex", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
-    m_selectedDeviceIndex = modelIndex;
-}
-
 bool CMainWnd::IsKeySaveIdle()
 {
     return true;

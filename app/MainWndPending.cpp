@@ -92,15 +92,7 @@ void CMainWnd::CloseDropDown1(RECT) {}
 void CMainWnd::CloseDropDown2(RECT) {}
 void CMainWnd::CloseDropDown3(RECT) {}
 void CMainWnd::CloseDropDown4(RECT) {}
-void CMainWnd::ShowLanguageList(bool, RECT) {}
 
-// Registry settings and language: until they land the language in use never changes.
-int CMainWnd::ReadLanguageSetting() { return m_languageIndex; }
-void CMainWnd::ApplyLanguage(int languageIndex) { m_languageIndex = languageIndex; }
-void CMainWnd::BuildLanguageList() {}
-int CMainWnd::ReadDeviceIndexSetting() { return m_selectedDeviceIndex; }
-void CMainWnd::WriteWindowHandleSetting() {}
-void CMainWnd::SetLanguageOptionText(const CDuiString&) {}
 void CMainWnd::RefillPageKeyLists(int) {}
 
 // Device pages.
