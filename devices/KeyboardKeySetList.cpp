@@ -169,6 +169,18 @@ std::wstring CTolvarenKeyboardDevice::KeyboardKeyText(const KeyFunction& functio
     return text;
 }
 
+void CTolvarenKeyboardDevice::BindKeySetPanel()
+{
+    auto* keySet = dynamic_cast<CKeySetControlUI*>(FindSubControl(L"KeySetControlItem"));
+    if (keySet == nullptr) return;
+    m_keySetPanel = keySet;
+    keySet->BindControls();
+    keySet->SetDeviceKind(m_deviceKind);
+    keySet->ShowKeySetLayout(false);
+    keySet->SetOwnerWindow(m_mainWindow);
+    keySet->ResetControls();
+}
+
 void CTolvarenKeyboardDevice::SetKeyButtonTip(int keyIndex, const std::wstring& functionText)
 {
     auto* button = AsKeyButton(GetKeyButton(keyIndex));

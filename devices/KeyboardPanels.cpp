@@ -2,9 +2,9 @@
 // settings in them. A panel the layout lacks is skipped.
 #include "devices/TolvarenKeyboardDevice.h"
 
+#include "link/DebugOutput.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
-#include "panels/keyset/KeySetControlUI.h"
 
 namespace {
 
@@ -34,20 +34,13 @@ void CTolvarenKeyboardDevice::BindPanels()
         SetProfileName(profiles->GetCurrentProfilePath().c_str());
     }
     if (auto* light = FindPanel<CLightControlUI>(*this, L"LightControlItem")) {
-        m_lightPanel = light;
+        SetLightPanel(light);
         light->SetDeviceFamily(m_deviceKind);
         LoadNameLists();
         light->SetModeList(m_names.modeNames, m_names.modeVisible, kMaxLightStep, kMaxLightStep);
     }
     m_macroPanel = FindSubControl(L"MacroControlItem");
-    if (auto* keySet = FindPanel<CKeySetControlUI>(*this, L"KeySetControlItem")) {
-        m_keySetPanel = keySet;
-        keySet->BindControls();
-        keySet->SetDeviceKind(m_deviceKind);
-        keySet->ShowKeySetLayout(false);
-        keySet->SetOwnerWindow(m_mainWindow);
-        keySet->ResetControls();
-    }
+    BindKeySetPanel();
 }
 
 void CTolvarenKeyboardDevice::ResetSelectedProfile()
@@ -57,10 +50,15 @@ void CTolvarenKeyboardDevice::ResetSelectedProfile()
 
 void CTolvarenKeyboardDevice::ShowLightInPanel()
 {
-    auto* light = dynamic_cast<CLightControlUI*>(m_lightPanel);
+    auto* light = dynamic_cast<CLightControlUI*>(GetLightPanel());
     if (light == nullptr) return;
-    light->SetLightInfo(m_lightInfo);
-    light->SetAudioLightInfo(m_audioLightInfo);
+    // A panel whose layout lacks a control says so; the page's settings stay as they are.
+    try {
+        light->SetLightInfo(m_lightInfo);
+        light->SetAudioLightInfo(m_audioLightInfo);
+    } catch (const LightPanelError& error) {
+        DebugOutputFormat(L"%hs\n", error.what());
+    }
 }
 
 // The macro editor is not part of the page yet: nothing to select.

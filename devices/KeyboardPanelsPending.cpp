@@ -1,10 +1,7 @@
-// Interim: the panel side of the keyboard page until the panels are in the build.
+// Interim: the key-set side of the keyboard page until the key buttons and key tables are in the build.
 #include "devices/TolvarenKeyboardDevice.h"
 
-void CTolvarenKeyboardDevice::BindPanels() {}
-void CTolvarenKeyboardDevice::ResetSelectedProfile() {}
-void CTolvarenKeyboardDevice::ShowLightInPanel() {}
-void CTolvarenKeyboardDevice::ShowMeasuredMacroDelay() {}
+void CTolvarenKeyboardDevice::BindKeySetPanel() {}
 void CTolvarenKeyboardDevice::FillKeySetList() {}
 void CTolvarenKeyboardDevice::SetKeyButtonTip(int, const std::wstring&) {}
 void CTolvarenKeyboardDevice::ClearKeyButtonMarks() {}

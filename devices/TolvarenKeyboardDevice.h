@@ -170,6 +170,7 @@ protected:
     std::wstring Translate(const wchar_t* textKey);
     void BindKeyButtons(DuiLib::CContainerUI* container);
     void BindPanels();
+    void BindKeySetPanel();
     // The light panel shows the page's light and music-light settings.
     void ShowLightInPanel();
     // The macro panel selects its measured-delay option.

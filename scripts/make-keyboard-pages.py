@@ -157,11 +157,18 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
         </HorizontalLayout>
         <RichEdit name="repeat_input_richedit" height="28" width="600" textcolor="#FFE6E8EC" bkcolor="#FF2A2F38" multiline="false"/>
       </VerticalLayout>
+      <LightControl name="LightControlItem">
+        <LightSetControlUI/>
+      </LightControl>
     </VerticalLayout>
     <VerticalLayout name="KeySetUI" visible="false">
-      <KeySetControlUI name="KeySetControlItem"/>
+      <KeySetControl name="KeySetControlItem">
+        <KeySetControlUI/>
+      </KeySetControl>
     </VerticalLayout>
-    <DeviceProfileUI name="DeviceProfileItem"/>
+    <DeviceProfile name="DeviceProfileItem">
+      <DeviceProfileUI/>
+    </DeviceProfile>
   </TolvarenKeyboardDevice>
 </Window>
 '''
