@@ -7,6 +7,7 @@
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
 #include "app/pending/PendingControls.h"
+#include "panels/keyset/KeySetControlUI.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/DebugOutput.h"
 #include "link/JsonFile.h"
@@ -51,7 +52,7 @@ const ControlTag kControlTags[] = {
     {_T("LightControl"), pending::CLightControlUI::CreateControl},
     {_T("MagicControl"), pending::CMagicControlUI::CreateControl},
     {_T("Voice7719Control"), pending::CVoice7719ControlUI::CreateControl},
-    {_T("KeySetControl"), pending::CKeySetControlUI::CreateControl},
+    {_T("KeySetControl"), CKeySetControlUI::CreateControl},
     {_T("ShootControl"), pending::CShootControlUI::CreateControl},
     {_T("AboutControl"), pending::CAboutControlUI::CreateControl},
     {_T("OtherControl"), pending::COtherControlUI::CreateControl},
