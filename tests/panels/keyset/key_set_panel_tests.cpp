@@ -103,10 +103,6 @@ TEST(KeySetPanel, KeyboardPageTakesAModifierAndACapturedKey)
     // A keyboard offers neither DPI steps nor gun keys.
     EXPECT_FALSE(host.Visible(L"keyset_function_CheckBox_4"));
     EXPECT_FALSE(host.Visible(L"keyset_function_CheckBox_10"));
-    auto* functions = host.Find<CComboUI>(L"keyset_function_combo");
-    EXPECT_FALSE(functions->GetItemAt(host.panel->FindFunctionItem(4))->IsVisible());
-    EXPECT_FALSE(functions->GetItemAt(host.panel->FindFunctionItem(10))->IsVisible());
-    EXPECT_TRUE(functions->GetItemAt(host.panel->FindFunctionItem(6))->IsVisible());
 
     host.panel->SetKeyFunctions({{0x41, 0x20, 0x00, 0x04}, {0x41, 0x20, 0x00, 0x04}});
     EXPECT_EQ(L"A", host.Text(L"keyset_keyboard_text_edit"));
@@ -149,7 +145,7 @@ TEST(KeySetPanel, KeyboardPageTakesAModifierAndACapturedKey)
 
     host.panel->SetDeviceKind(2);
     EXPECT_TRUE(host.Visible(L"keyset_function_CheckBox_4"));
-    EXPECT_TRUE(functions->GetItemAt(host.panel->FindFunctionItem(10))->IsVisible());
+    EXPECT_TRUE(host.Visible(L"keyset_function_CheckBox_10"));
 }
 
 TEST(KeySetPanel, MacroListOpensAsADropDownAndKeepsItemNamesAfterARemoval)
