@@ -3,6 +3,7 @@
 #include "app/pending/PendingControls.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "panels/keyset/KeySetControlUI.h"
 
 using namespace DuiLib;
 
@@ -30,7 +31,7 @@ void RegisterControlFactories()
         {_T("CAudioRecordUI"), pending::CAudioRecordUI::CreateControl},
         {_T("CLightControlUI"), ::CLightControlUI::CreateControl},
         {_T("CMacroControlUI"), pending::CMacroControlUI::CreateControl},
-        {_T("CKeySetControlUI"), pending::CKeySetControlUI::CreateControl},
+        {_T("CKeySetControlUI"), ::CKeySetControlUI::CreateControl},
         {_T("CDeviceProfileUI"), ::CDeviceProfileUI::CreateControl},
         {_T("CShootControlUI"), pending::CShootControlUI::CreateControl},
         {_T("CMagicControlUI"), pending::CMagicControlUI::CreateControl},

@@ -8,6 +8,7 @@
 #include "app/log/AppLog.h"
 #include "app/pending/PendingControls.h"
 #include "devices/TolvarenKeyboardDevice.h"
+#include "panels/keyset/KeySetControlUI.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/DebugOutput.h"
 #include "link/JsonFile.h"
@@ -54,7 +55,7 @@ const ControlTag kControlTags[] = {
     {_T("LightControl"), ::CLightControlUI::CreateControl},
     {_T("MagicControl"), pending::CMagicControlUI::CreateControl},
     {_T("Voice7719Control"), pending::CVoice7719ControlUI::CreateControl},
-    {_T("KeySetControl"), pending::CKeySetControlUI::CreateControl},
+    {_T("KeySetControl"), CKeySetControlUI::CreateControl},
     {_T("ShootControl"), pending::CShootControlUI::CreateControl},
     {_T("AboutControl"), pending::CAboutControlUI::CreateControl},
     {_T("OtherControl"), pending::COtherControlUI::CreateControl},

@@ -8,6 +8,7 @@
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
+#include "panels/keyset/KeySetControlUI.h"
 
 #define KESTRO_PENDING_CONTROL(ClassName, BaseClass, ClassText)                        \
     class ClassName : public DuiLib::BaseClass {                                        \
@@ -35,7 +36,6 @@ KESTRO_PENDING_CONTROL(CCustomEditUI, CEditUI, "CCustomEditUI")
 KESTRO_PENDING_CONTROL(CHorizontalLayoutOptionUI, CHorizontalLayoutUI, "HorizontalLayoutOptionUI")
 
 // Device tab, power panel and configuration panels.
-KESTRO_PENDING_CONTROL(CKeySetControlUI, CHorizontalLayoutUI, "KeySetControlUI")
 KESTRO_PENDING_CONTROL(CAboutControlUI, CHorizontalLayoutUI, "AboutControlUI")
 KESTRO_PENDING_CONTROL(COtherControlUI, CHorizontalLayoutUI, "OtherControlUI")
 KESTRO_PENDING_CONTROL(CPerformanceControlUI, CHorizontalLayoutUI, "PerformanceControlUI")

@@ -86,6 +86,19 @@ TEST_F(Notify, GroupMembershipFollowsSetGroupAndDestruction)
     EXPECT_EQ(pm.GetOptionGroup(L"g"), nullptr);
 }
 
+TEST_F(Notify, ARemovedControlLeavesTheNameLookupsAtOnce)
+{
+    ASSERT_NE(Build(LR"(<HorizontalLayout name="row"><Option name="a"/><VerticalLayout name="box"><Label name="inner"/></VerticalLayout></HorizontalLayout>)"),
+              nullptr);
+    auto* row = Get<CContainerUI>(L"row");
+    ASSERT_TRUE(row->IsDelayedDestroy());
+    row->Remove(Get<COptionUI>(L"a"));
+    row->RemoveAll();
+    EXPECT_EQ(pm.FindControl(L"a"), nullptr);
+    EXPECT_EQ(pm.FindControl(L"box"), nullptr);
+    EXPECT_EQ(pm.FindControl(L"inner"), nullptr);
+}
+
 TEST_F(Notify, CheckBoxSendsClickSelectChangedAndCheckClick)
 {
     ASSERT_NE(Build(LR"(<HorizontalLayout><CheckBox name="7color"/></HorizontalLayout>)"), nullptr);

@@ -80,9 +80,10 @@ bool CContainerUI::Remove(CControlUI* pControl, bool bDoNotDestroy)
     if (!bDoNotDestroy && m_bAutoDestroy) {
         if (m_bDelayedDestroy && m_pManager) {
             // Deleted on the next message: the caller may be one of its own handlers.
-            // Until then it is out of name lookups, timers, focus and hover.
-            pControl->FindControl(ReapOne, m_pManager, UIFIND_ALL);
+            // Until then it is out of name lookups, timers, focus and hover (reaped after the hand-over,
+            // which detaches it from its parent and would register its names again).
             m_pManager->AddDelayedCleanup(pControl);
+            pControl->FindControl(ReapOne, m_pManager, UIFIND_ALL);
         } else {
             delete pControl;
         }
@@ -114,8 +115,8 @@ void CContainerUI::RemoveAll()
             continue;
         }
         if (m_bDelayedDestroy && m_pManager) {
-            pControl->FindControl(ReapOne, m_pManager, UIFIND_ALL);
             m_pManager->AddDelayedCleanup(pControl);
+            pControl->FindControl(ReapOne, m_pManager, UIFIND_ALL);
         } else {
             delete pControl;
         }

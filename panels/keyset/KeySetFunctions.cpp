@@ -1,0 +1,283 @@
+// The key-assignment panel's two conversions: building a KeyFunction from what the panel shows, and
+// showing a KeyFunction on its function page.
+#include "panels/keyset/KeySetControlUI.h"
+
+#include "panels/keyset/KeySetControlParts.h"
+#include "panels/keytables/KeyFunctionFields.h"
+
+using namespace DuiLib;
+using namespace keyset;
+using namespace KeyFunctionType;
+
+namespace {
+
+// Type, code and parameter low byte from a table row; key index and parameter high byte stay.
+KeyFunction WithRow(KeyFunction function, const KeyFunction& row)
+{
+    function.type = row.type;
+    function.code = row.code;
+    SetParameterLow(function, row.parameter);
+    return function;
+}
+
+}  // namespace
+
+void CKeySetControlUI::SetKeyFunctions(const KeyAssignmentEntry& entry)
+{
+    m_current = entry.current;
+    m_default = entry.defaultFunction;
+    ShowKeyFunction(m_current);
+}
+
+void CKeySetControlUI::ShowDefaultKeyFunction()
+{
+    ShowKeyFunction(m_default);
+}
+
+void CKeySetControlUI::ShowCurrentKeyFunction()
+{
+    ShowKeyFunction(m_current);
+}
+
+void CKeySetControlUI::SetCurrentKeyFunction(const KeyFunction& function)
+{
+    m_current = function;
+}
+
+KeyAssignmentEntry CKeySetControlUI::GetKeyFunction()
+{
+    m_current = BuildKeyFunction();
+    return {m_current, m_default};
+}
+
+int CKeySetControlUI::LowestSelectedFunctionPage()
+{
+    for (int page = 0; page < kPageCount; ++page)
+        if (COptionUI* check = FindOption(kFunctionCheckPrefix, page))
+            if (check->IsSelected())
+                return page;
+    return kPageDefault;
+}
+
+KeyFunction CKeySetControlUI::BuildKeyFunction()
+{
+    KeyFunction function = m_current;
+    const int page = LowestSelectedFunctionPage();
+    auto fromFamily = [&](KeyOptionFamily family) {
+        const OptionFamily info = FamilyOf(family);
+        return WithRow(function, info.rows.rows[GetSelectedOption(family)]);
+    };
+    switch (page) {
+    case kPageMouseButton:
+        return fromFamily(KeyOptionFamily::MouseButton);
+    case kPageDpi:
+        return fromFamily(KeyOptionFamily::Dpi);
+    case kPageMedia:
+        return fromFamily(KeyOptionFamily::Media);
+    case kPageSystem:
+        return fromFamily(KeyOptionFamily::System);
+    case kPageOffice:
+        return fromFamily(KeyOptionFamily::Office);
+    case kPageSwing:
+    case kPageWheel: {
+        const bool swing = page == kPageSwing;
+        CComboUI* directionCombo = swing ? m_pSwingCombo : m_pWheelCombo;
+        function.type = swing ? kSwing : kWheel;
+        function.code = PackDelaySpeed(EditNumber(swing ? m_pSwingDelayEdit : m_pWheelDelayEdit),
+                                       EditNumber(swing ? m_pSwingSpeedEdit : m_pWheelSpeedEdit));
+        const int count = EditNumber(swing ? m_pSwingCountEdit : m_pWheelCountEdit);
+        const int direction = ComboSelection(directionCombo);
+        if (direction == 0 || direction == 1)
+            SetParameterLow(function, swing ? SwingParameter(count, direction) : WheelParameter(count, direction));
+        return function;
+    }
+    case kPageRapidFire:
+        function.type = kRapidFire;
+        function.code = static_cast<uint8_t>(EditNumber(m_pFireIntervalEdit));
+        SetParameterLow(function, EditNumber(m_pFireCountEdit));
+        return function;
+    case kPageKeyboard:
+        ShowVirtualKeyboard(true);
+        function.type = kKeyboardKey;
+        function.code = ModifierBitOf(GetCombinationKey());
+        if (m_pKeyTextEdit == nullptr || m_pKeyTextEdit->GetText().IsEmpty())
+            SetParameterLow(function, 0);
+        return function;
+    case kPageMacro: {
+        if (m_pMacroList == nullptr || m_pMacroList->GetCount() == 0)
+            return function;
+        function.code = static_cast<uint8_t>(GetSelectedMacroOption());
+        const int endMode = GetMacroEndMode();
+        if (endMode == kMacroEndModeRepeat) {
+            function.type = kMacroRepeated;
+            SetParameterLow(function, EditNumber(m_pMacroCycleEdit));
+        } else {
+            function.type = kMacroByEndMode;
+            SetParameterLow(function, endMode);
+        }
+        return function;
+    }
+    case kPageGunKey:
+        function.type = kGunKey;
+        function.code = static_cast<uint8_t>(ComboSelection(m_pGunKeyCombo));
+        SetParameterLow(function, 0);
+        return function;
+    default:
+        return m_default;
+    }
+}
+
+void CKeySetControlUI::ShowKeyFunction(KeyFunction function)
+{
+    const uint8_t parameter = static_cast<uint8_t>(function.parameter & 0xFF);
+    auto showRow = [&](KeyOptionFamily family) {
+        const int row = FindKeyFunctionRow(FamilyOf(family).rows, function.code, parameter);
+        if (row >= 0)
+            SelectOption(family, row);
+    };
+    int page = -1;
+    switch (function.type) {
+    case kNone:
+        page = kPageDefault;
+        break;
+    case kMouseButton:
+        page = kPageMouseButton;
+        break;
+    case kSwing:
+        page = kPageSwing;
+        break;
+    case kWheel:
+        page = kPageWheel;
+        break;
+    case kDpiStep:
+        page = kPageDpi;
+        break;
+    case kRapidFire:
+        page = kPageRapidFire;
+        break;
+    case kKeyboardKey:
+        page = kPageKeyboard;
+        break;
+    case kMediaKey:
+        page = kPageMedia;
+        break;
+    case kSystemKey:
+        page = kPageSystem;
+        break;
+    case kMacroByEndMode:
+    case kMacroRepeated:
+        page = kPageMacro;
+        break;
+    case kGunKey:
+        page = kPageGunKey;
+        break;
+    case kOfficePage:
+        page = kPageOffice;
+        break;
+    default:
+        break;
+    }
+
+    if (page >= 0) {
+        SetFunctionSwitch(page, true);
+    } else {
+        // A function without a page of its own leaves no page chosen, so nothing stale is built from it.
+        for (int other = 0; other < kPageCount; ++other)
+            SetFunctionSwitch(other, false);
+    }
+
+    switch (function.type) {
+    case kMouseButton:
+        showRow(KeyOptionFamily::MouseButton);
+        break;
+    case kDpiStep:
+        showRow(KeyOptionFamily::Dpi);
+        break;
+    case kMediaKey:
+        showRow(KeyOptionFamily::Media);
+        break;
+    case kSystemKey:
+        showRow(KeyOptionFamily::System);
+        break;
+    case kSwing:
+    case kWheel: {
+        const bool swing = function.type == kSwing;
+        SetEditNumber(swing ? m_pSwingDelayEdit : m_pWheelDelayEdit, DelayOf(function.code));
+        SetEditNumber(swing ? m_pSwingSpeedEdit : m_pWheelSpeedEdit, SpeedOf(function.code));
+        SetEditNumber(swing ? m_pSwingCountEdit : m_pWheelCountEdit,
+                      swing ? SwingCountOf(parameter) : WheelCountOf(parameter));
+        SelectComboItem(swing ? m_pSwingCombo : m_pWheelCombo, DirectionOf(parameter));
+        break;
+    }
+    case kRapidFire:
+        SetEditNumber(m_pFireIntervalEdit, function.code);
+        SetEditNumber(m_pFireCountEdit, parameter);
+        break;
+    case kKeyboardKey:
+        ShowKeyboardFunction(function);
+        break;
+    case kMacroByEndMode:
+    case kMacroRepeated:
+        ShowMacroFunction(function);
+        break;
+    case kGunKey:
+        SelectComboItem(m_pGunKeyCombo, function.code);
+        break;
+    default:
+        break;
+    }
+
+    const int item = page >= 0 ? FindFunctionItem(page) : -1;
+    if (item < 0) {
+        ShowKeySetLayout(false);
+        return;
+    }
+    ShowKeySetLayout(true);
+    SelectComboItem(m_pFunctionCombo, item);
+    ShowVirtualKeyboard(page == kPageKeyboard);
+    SelectFunctionPage(page);
+}
+
+void CKeySetControlUI::ShowKeyboardFunction(const KeyFunction& function)
+{
+    const uint8_t usage = static_cast<uint8_t>(function.parameter & 0xFF);
+    if (function.code == 0) {
+        SelectCombinationKey(-1, false);
+        const int row = FindKeyRowByUsage(usage);
+        if (row >= 0) {
+            SetKeyboardKeyText(KeyNameTable[row]);
+            return;
+        }
+        // A key the panel cannot name is shown as no key at all, and kept that way.
+        SetKeyboardKeyText(L"");
+        m_current = function;
+        m_current.code = 0;
+        SetParameterLow(m_current, 0);
+        return;
+    }
+    if (function.code > 0x80)
+        return;
+    const int modifier = FindModifierRow(function.code);
+    SelectCombinationKey(modifier >= 0 ? modifier + 1 : -1, modifier >= 0);
+    const int row = FindKeyRowByUsage(usage);
+    SetKeyboardKeyText(row >= 0 ? KeyNameTable[row] : L"");
+}
+
+void CKeySetControlUI::ShowMacroFunction(const KeyFunction& function)
+{
+    const int macroCount = m_pMacroList != nullptr ? m_pMacroList->GetCount() : 0;
+    const bool known = function.code <= macroCount;
+    UnselectMacroOptions();
+    if (known)
+        SelectMacroOption(function.code);
+    if (function.type == kMacroByEndMode) {
+        const int endMode = function.parameter & 0xFF;
+        const bool hasItem = m_pMacroEndCombo != nullptr && endMode < m_pMacroEndCombo->GetCount();
+        SelectComboItem(m_pMacroEndCombo, known && hasItem ? endMode : -1);
+        ShowMacroCycleLayout(false);
+        return;
+    }
+    ShowMacroCycleLayout(known);
+    SetEditNumber(m_pMacroCycleEdit, function.parameter & 0xFF);
+    SelectComboItem(m_pMacroEndCombo, kMacroEndModeRepeat);
+}
