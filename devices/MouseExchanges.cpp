@@ -27,6 +27,12 @@ bool CTolvarenMouseDevice::MouseReachable()
     return !m_commandChannel.IsReceiverLink() || m_commandChannel.QueryLink();
 }
 
+int CTolvarenMouseDevice::IsLinkOnline()
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    return channel.IsConnected() && channel.IsReceiverLink() && channel.QueryLink() ? 1 : 0;
+}
+
 int CTolvarenMouseDevice::GetKeySlot(int keyIndex) const
 {
     const auto found = m_keySlotMap.find(keyIndex);

@@ -23,6 +23,8 @@ public:
     int ApplyProfileLighting() override;
     void OnConnected() override;
     void OnResync() override;
+    // 1 only while the channel is open on the receiver and the receiver reports the mouse linked.
+    int IsLinkOnline() override;
     int LoadProfile() override;
     void RefreshSettingsUI() override;
     void RestoreDefaultProfile() override;

@@ -103,6 +103,26 @@ void CHIDDevice::FinishPendingRead(OVERLAPPED& overlapped, HANDLE event)
 
 void CHIDDevice::ReaderThreadProc()
 {
+    try {
+        ReadReports();
+    } catch (...) {
+        OutputDebugStringW(L"HID reader ended by an exception\n");
+    }
+}
+
+void CHIDDevice::Deliver(const uint8_t* bytes, uint16_t count)
+{
+    if (!m_callback)
+        return;
+    try {
+        m_callback(bytes, count);
+    } catch (...) {
+        OutputDebugStringW(L"HID input report dropped: its handler threw\n");
+    }
+}
+
+void CHIDDevice::ReadReports()
+{
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!event)
         return;
@@ -119,8 +139,7 @@ void CHIDDevice::ReaderThreadProc()
         } else {
             DWORD error = GetLastError();
             if (error == ERROR_DEVICE_NOT_CONNECTED) {
-                if (m_callback)
-                    m_callback(nullptr, 0);
+                Deliver(nullptr, 0);
                 break;
             }
             if (error != ERROR_IO_PENDING && error != ERROR_OPERATION_ABORTED) {
@@ -147,14 +166,12 @@ void CHIDDevice::ReaderThreadProc()
         DWORD bytes = 0;
         if (!GetOverlappedResult(m_handle, &overlapped, &bytes, TRUE)) {
             if (GetLastError() == ERROR_DEVICE_NOT_CONNECTED) {
-                if (m_callback)
-                    m_callback(nullptr, 0);
+                Deliver(nullptr, 0);
                 break;
             }
             bytes = 0;
         }
-        if (m_callback)
-            m_callback(buffer.data(), static_cast<uint16_t>(bytes));
+        Deliver(buffer.data(), static_cast<uint16_t>(bytes));
     }
 
     if (pending)

@@ -44,6 +44,10 @@ public:
 
 private:
     void ReaderThreadProc();
+    void ReadReports();
+    // Hands one report (or the disconnect, as null) to the callback; a callback that throws loses the report
+    // but never ends the reader, which the system runs.
+    void Deliver(const uint8_t* bytes, uint16_t count);
     // Leaves the reader loop: cancels a read that is still pending and waits until it has finished, so that
     // its buffer can be freed.
     void FinishPendingRead(OVERLAPPED& overlapped, HANDLE event);
