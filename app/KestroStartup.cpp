@@ -8,6 +8,7 @@
 #include "app/log/AppLog.h"
 #include "devices/NotifySyncThreads.h"
 #include "link/DebugOutput.h"
+#include "link/TextConvert.h"
 
 #include <memory>
 
@@ -41,6 +42,29 @@ struct ProgramFonts {
 // WS_SYSMENU | WS_MINIMIZEBOX.
 constexpr DWORD kMainWindowStyle = 0x96CA0000;
 
+// The UI layer reports what it could not do (a layout file that cannot be built, an exception stopped at a
+// window procedure); those lines belong in the program's log.
+void WriteUiLogLine(LPCTSTR line)
+{
+    if (line != nullptr)
+        WriteLog(WideToUtf8(line).c_str());
+}
+
+// Without its main layout the program has no controls, tabs or tray menu to offer: it says which file
+// failed and why, and ends.
+void EndWithoutMainLayout(CMainWnd& window)
+{
+    const CDuiString error = window.GetLayoutError();
+    WriteLogFormat("main window layout cannot be built: %s", WideToUtf8(error.GetData()).c_str());
+    const CDuiString text = CDuiString(_T("Kestro cannot start: its window layout cannot be built.\n\n")) + error;
+    ::MessageBoxW(window.GetHWND(), text.GetData(), L"Kestro", MB_OK | MB_ICONERROR);
+    ::DestroyWindow(window.GetHWND());
+    // The window's end posts the quit message that no message loop will take now.
+    MSG quit;
+    while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 }  // namespace
 
 void SetupSkinResources()
@@ -53,6 +77,7 @@ void SetupSkinResources()
 
 int RunKestro(HINSTANCE instance)
 {
+    SetUiLogSink(WriteUiLogLine);
     ProgramFonts fonts;
     fonts.LoadAll();
 
@@ -86,8 +111,12 @@ int RunKestro(HINSTANCE instance)
         return 0;
     }
     // Without a window nothing would ever end the message loop.
-    if (mainWindow->Create(nullptr, _T("Ivra"), kMainWindowStyle, 0, 0, 0, 1200, 768, nullptr) != nullptr)
-        CPaintManagerUI::MessageLoop();
+    if (mainWindow->Create(nullptr, _T("Ivra"), kMainWindowStyle, 0, 0, 0, 1200, 768, nullptr) != nullptr) {
+        if (mainWindow->GetLayoutError().IsEmpty())
+            CPaintManagerUI::MessageLoop();
+        else
+            EndWithoutMainLayout(*mainWindow);
+    }
 
     mainWindow.reset();
     CResourceManager::GetInstance()->Release();

@@ -15,6 +15,7 @@
 #include "link/ModelTables.h"
 #include "link/profile/ProfileSaveNotice.h"
 #include "panels/ProfileSaveAlert.h"
+#include "link/profile/DamagedFile.h"
 
 #include <shlobj.h>
 
@@ -290,8 +291,12 @@ void CMainWnd::LoadAudioStyles()
     m_audioStyles = user.isObject() ? user["Device"] : Json::Value();
     if (m_audioStyles.isNull()) {
         const Json::Value defaults = ReadJsonFile(defaultPath);
-        // A per-user file that exists but cannot be opened is left alone.
-        if (!defaults.isNull() && status != JsonReadStatus::Unreadable)
+        // A per-user file that exists but cannot be opened is left alone; one that holds no styles is the
+        // user's too and is kept aside before the defaults take its place.
+        bool replace = !defaults.isNull() && status != JsonReadStatus::Unreadable;
+        if (replace && status != JsonReadStatus::Missing)
+            replace = KeepDamagedFileAside(userPath);
+        if (replace)
             WriteJsonFile(userPath, defaults);
         m_audioStyles = defaults.isObject() ? defaults["Device"] : Json::Value();
     }

@@ -7,9 +7,12 @@
 #include "app/RegisteredMessages.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/discovery/DeviceScan.h"
+#include "app/log/AppLog.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MsgWnd.h"
+
+#include <exception>
 
 using DuiLib::CControlUI;
 
@@ -24,7 +27,15 @@ unsigned __stdcall DeviceScanThread(void* argument)
     settings.mainWindow = GetMainWindowHandle();
     settings.appActiveMessage = WM_APPACTIVE;
     settings.pauseMs = kScanPauseMs;
-    return RunDeviceScan(param->owner->DeviceSlots(), param->stopEvent, settings);
+    // Nothing may unwind out of a thread procedure: discovery ends, the program goes on.
+    try {
+        return RunDeviceScan(param->owner->DeviceSlots(), param->stopEvent, settings);
+    } catch (const std::exception& error) {
+        WriteLogFormat("device discovery ended by an exception: %s", error.what());
+    } catch (...) {
+        WriteLog("device discovery ended by an unknown exception");
+    }
+    return 1;
 }
 
 }  // namespace

@@ -263,11 +263,14 @@ void CMainWnd::OnCopyData(const COPYDATASTRUCT* data)
 
 void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM lParam)
 {
+    // The system sends it with a rectangle of its own; any other copy carries a pointer that means nothing here.
+    if (lParam == 0 || !DuiLib::IsMessageFromOwnThread())
+        return;
     m_pm.SetDPI(LOWORD(wParam));
     m_pm.ResetDPIAssets();
-    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
-        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
     if (CControlUI* root = m_pm.GetRoot())
         root->NeedUpdate();

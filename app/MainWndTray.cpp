@@ -4,6 +4,7 @@
 
 #include "app/MenuRecords.h"
 #include "link/PrivateMessages.h"
+#include "app/TrayMenuLayout.h"
 #include "app/TrayMenuPlacement.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/log/AppLog.h"
@@ -60,7 +61,7 @@ void CMainWnd::ShowTrayMenu()
     ::GetCursorPos(&anchor);
     DWORD alignment = eMenuAlignment_Left | eMenuAlignment_Top;
     PlaceMenuNearTray(anchor, alignment);
-    m_pTrayMenu->Init(nullptr, _T("menu.xml"), anchor, &m_pm, nullptr, alignment);
+    m_pTrayMenu->Init(nullptr, TrayMenuLayout::Choose(L"menu.xml"), anchor, &m_pm, nullptr, alignment);
     MenuRecords::StampMenu(m_pTrayMenu);
 }
 

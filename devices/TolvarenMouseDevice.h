@@ -28,6 +28,7 @@ public:
     void OnConnected() override;
     void OnResync() override;
     void QueryPowerStatus() override;
+    // 1 only while the channel is open on the receiver and the receiver reports the mouse linked.
     int IsLinkOnline() override;
     int LoadProfile() override;
     void RefreshSettingsUI() override;

@@ -64,6 +64,16 @@ void LogFrame(const wchar_t* heading, const uint8_t* frame)
     LogFrameHalf(frame + 32);
 }
 
+// A whole frame that echoes the request's offset and data length: the answer to this request, not a late
+// one to an earlier request of the same command.
+bool IsDataReplyTo(const uint8_t* request, const uint8_t* reply, DWORD count, DWORD frameLength)
+{
+    return count >= frameLength && count >= CommandFrame::kDataOffset &&
+           reply[CommandFrame::kLengthByte] == request[CommandFrame::kLengthByte] &&
+           reply[CommandFrame::kOffsetLowByte] == request[CommandFrame::kOffsetLowByte] &&
+           reply[CommandFrame::kOffsetHighByte] == request[CommandFrame::kOffsetHighByte];
+}
+
 // Clears the busy flag however the exchange ends.
 class BusyScope {
 public:
@@ -102,23 +112,26 @@ bool DeviceCommandChannel::SetTransferSize(uint16_t size)
 int DeviceCommandChannel::Exchange(const uint8_t* request, size_t requestLength, uint8_t* reply,
                                    size_t replyLength, DWORD* bytesRead)
 {
-    return RunExchange(kFullPolicy, request, requestLength, reply, replyLength, bytesRead);
+    return RunExchange(kFullPolicy, ReplyUse::Acknowledgement, request, requestLength, reply, replyLength,
+                       bytesRead);
 }
 
 int DeviceCommandChannel::ExchangeOnce(const uint8_t* request, size_t requestLength, uint8_t* reply,
                                        size_t replyLength, DWORD* bytesRead)
 {
-    return RunExchange(kOncePolicy, request, requestLength, reply, replyLength, bytesRead);
+    return RunExchange(kOncePolicy, ReplyUse::Acknowledgement, request, requestLength, reply, replyLength,
+                       bytesRead);
 }
 
 int DeviceCommandChannel::ExchangeQuiet(const uint8_t* request, size_t requestLength, uint8_t* reply,
                                         size_t replyLength, DWORD* bytesRead)
 {
-    return RunExchange(kQuietPolicy, request, requestLength, reply, replyLength, bytesRead);
+    return RunExchange(kQuietPolicy, ReplyUse::Acknowledgement, request, requestLength, reply, replyLength,
+                       bytesRead);
 }
 
-int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, const uint8_t* request, size_t requestLength,
-                                      uint8_t* reply, size_t replyLength, DWORD* bytesRead)
+int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request,
+                                      size_t requestLength, uint8_t* reply, size_t replyLength, DWORD* bytesRead)
 {
     BusyScope busy(m_busy);
     if (bytesRead != nullptr)
@@ -156,8 +169,7 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, const uint8_
         }
 
         uint8_t received[CommandFrame::kSize] = {};
-        result = ReadReply(policy, device, receiver, frame[CommandFrame::kCommandByte], received, readLength,
-                           rereads, lastRead);
+        result = ReadReply(policy, use, device, receiver, frame, received, readLength, rereads, lastRead);
         if (reply != nullptr)
             std::memcpy(reply, received, readLength);
 
@@ -171,12 +183,14 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, const uint8_
     return result;
 }
 
-// Reads until the reply to command arrives, re-reading a stale reply (and, for
+// Reads until the answer to frame arrives, re-reading a stale reply (and, for
 // the full exchange, a missing one) while the exchange's re-read count allows.
-int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, HidDevice& device, bool receiver, uint8_t command,
-                                    uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead)
+int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
+                                    const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads,
+                                    DWORD& lastRead)
 {
     const DWORD readMs = receiver ? policy.receiverReadMs : policy.wiredReadMs;
+    const uint8_t command = frame[CommandFrame::kCommandByte];
 
     for (;;) {
         std::memset(reply, 0, CommandFrame::kSize);
@@ -194,12 +208,15 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, HidDevice& dev
             return kCommandNoReply;
         }
         const uint8_t echoed = reply[CommandFrame::kCommandByte];
-        if (echoed == command)
+        const bool answer =
+            echoed == command && (use == ReplyUse::Acknowledgement || IsDataReplyTo(frame, reply, count, readLength));
+        if (answer)
             return kCommandSuccess;
-        if (receiver && echoed == CommandFrame::kNotLinkedEcho)
+        if (receiver && echoed == CommandFrame::kNotLinkedEcho && command != CommandFrame::kNotLinkedEcho)
             return kCommandNotLinked;
         if (++rereads < kMaxReadsCounted)
             continue;
-        return kCommandSuccess;  // still another command's reply, but a report came
+        // Still not the answer. An acknowledgement takes any report that came; data never comes from one.
+        return use == ReplyUse::Acknowledgement ? kCommandSuccess : kCommandNoReply;
     }
 }

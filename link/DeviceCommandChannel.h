@@ -100,14 +100,19 @@ private:
     static const ExchangePolicy kOncePolicy;
     static const ExchangePolicy kQuietPolicy;
 
-    int RunExchange(const ExchangePolicy& policy, const uint8_t* request, size_t requestLength, uint8_t* reply,
-                    size_t replyLength, DWORD* bytesRead);
-    int ReadReply(const ExchangePolicy& policy, HidDevice& device, bool receiver, uint8_t command, uint8_t* reply,
-                  DWORD readLength, int& rereads, DWORD& lastRead);
+    // What makes a report the answer to a request. An acknowledgement only has to echo the command; a
+    // reply whose data the caller uses must also echo the offset and the data length and be a whole
+    // frame, or it is a late answer to an earlier request (or a cut one) and never taken as data.
+    enum class ReplyUse { Acknowledgement, Data };
+
+    int RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request, size_t requestLength,
+                    uint8_t* reply, size_t replyLength, DWORD* bytesRead);
+    int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
+                  const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead);
 
     enum class Exchanger { Full, Once, Quiet };
     // One frame under lock: builds it, exchanges it, maps the reply status.
-    int SendFrame(CriticalSection& lock, Exchanger exchanger, uint8_t command, uint8_t dataLength,
+    int SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command, uint8_t dataLength,
                   uint32_t offset, const uint8_t* data, uint8_t* reply);
     // Cuts total bytes into chunks; copies each chunk's reply data into
     // destination, or sends each chunk of source.

@@ -41,24 +41,16 @@ bool FitsOffsetField(uint32_t group, uint32_t stride, uint32_t length)
 
 }  // namespace
 
-int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, uint8_t command,
+int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command,
                                     uint8_t dataLength, uint32_t offset, const uint8_t* data, uint8_t* reply)
 {
     const CommandFrame frame = CommandFrame::Request(command, dataLength, static_cast<uint16_t>(offset), data,
                                                      data != nullptr ? dataLength : 0);
+    const ExchangePolicy& policy = exchanger == Exchanger::Once    ? kOncePolicy
+                                   : exchanger == Exchanger::Quiet ? kQuietPolicy
+                                                                   : kFullPolicy;
     std::lock_guard<CriticalSection> guard(lock);
-    int result;
-    switch (exchanger) {
-    case Exchanger::Once:
-        result = ExchangeOnce(frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
-        break;
-    case Exchanger::Quiet:
-        result = ExchangeQuiet(frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
-        break;
-    default:
-        result = Exchange(frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
-        break;
-    }
+    const int result = RunExchange(policy, use, frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
     return ApplyReplyStatus(result, reply);
 }
 
@@ -68,7 +60,8 @@ int DeviceCommandChannel::TransferChunks(CriticalSection& lock, uint8_t command,
     for (uint32_t position = 0; position < total; position += chunkSize) {
         const uint8_t length = ChunkLength(position, chunkSize, total);
         uint8_t reply[CommandFrame::kSize] = {};
-        const int result = SendFrame(lock, Exchanger::Full, command, length, base + position,
+        const ReplyUse use = destination != nullptr ? ReplyUse::Data : ReplyUse::Acknowledgement;
+        const int result = SendFrame(lock, Exchanger::Full, use, command, length, base + position,
                                      source != nullptr ? source + position : nullptr, reply);
         if (result != kCommandSuccess)
             return result;
@@ -90,33 +83,34 @@ int DeviceCommandChannel::TransferKeyTable(uint8_t command, uint32_t bank, const
 int DeviceCommandChannel::BeginConfig()
 {
     uint8_t reply[CommandFrame::kSize] = {};
-    return SendFrame(m_commandLock, Exchanger::Full, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
+    return SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
 }
 
 int DeviceCommandChannel::EndConfig()
 {
     Sleep(10);  // the device needs a pause before the transaction is closed
     uint8_t reply[CommandFrame::kSize] = {};
-    return SendFrame(m_commandLock, Exchanger::Full, CMD_END_CONFIG, 0, 0, nullptr, reply);
+    return SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_END_CONFIG, 0, 0, nullptr, reply);
 }
 
 int DeviceCommandChannel::StartSoftLight()
 {
     uint8_t reply[CommandFrame::kSize] = {};
-    return SendFrame(m_commandLock, Exchanger::Full, CMD_START_SOFT_LIGHT, 0, 0, nullptr, reply);
+    return SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_START_SOFT_LIGHT, 0, 0, nullptr,
+                     reply);
 }
 
 int DeviceCommandChannel::BeginConfigOnce()
 {
     uint8_t reply[CommandFrame::kSize] = {};
-    return SendFrame(m_commandLock, Exchanger::Once, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
+    return SendFrame(m_commandLock, Exchanger::Once, ReplyUse::Acknowledgement, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
 }
 
 int DeviceCommandChannel::ReadDeviceId(uint8_t* destination)
 {
     uint8_t reply[CommandFrame::kSize] = {};
-    const int result = SendFrame(m_commandLock, Exchanger::Once, CMD_READ_DEVICE_ID, kDeviceIdBlockSize, 0,
-                                 nullptr, reply);
+    const int result = SendFrame(m_commandLock, Exchanger::Once, ReplyUse::Data, CMD_READ_DEVICE_ID,
+                                 kDeviceIdBlockSize, 0, nullptr, reply);
     if (result == kCommandSuccess && destination != nullptr)
         std::memcpy(destination, reply + CommandFrame::kDataOffset, kDeviceIdBlockSize);
     return result;
@@ -127,7 +121,8 @@ int DeviceCommandChannel::ReadStatus(uint8_t* destination, uint32_t length, uint
     // One frame carries at most 56 data bytes; never copy past the reply.
     const uint8_t wanted = static_cast<uint8_t>(std::min<uint32_t>(length, CommandFrame::kMaxDataLength));
     uint8_t reply[CommandFrame::kSize] = {};
-    const int result = SendFrame(m_commandLock, Exchanger::Full, CMD_READ_STATUS, wanted, address, nullptr, reply);
+    const int result =
+        SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Data, CMD_READ_STATUS, wanted, address, nullptr, reply);
     if (result == kCommandSuccess && destination != nullptr)
         std::memcpy(destination, reply + CommandFrame::kDataOffset, wanted);
     return result;
@@ -138,7 +133,7 @@ bool DeviceCommandChannel::QueryLink()
     if (!IsReceiverLink())
         return true;
     uint8_t reply[CommandFrame::kSize] = {};
-    const int result = SendFrame(m_commandLock, Exchanger::Full, CMD_LINK_TEST, 0, 0, nullptr, reply);
+    const int result = SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Data, CMD_LINK_TEST, 0, 0, nullptr, reply);
     if (result != kCommandSuccess)
         return false;
     const uint8_t* data = reply + CommandFrame::kDataOffset;
@@ -230,8 +225,8 @@ int DeviceCommandChannel::WriteLightFrame(const uint8_t* source, uint32_t length
             continue;
         }
         uint8_t reply[CommandFrame::kSize] = {};
-        const int result = SendFrame(m_lightLock, Exchanger::Quiet, CMD_LIGHT_FRAME, chunk, position,
-                                     source != nullptr ? source + position : nullptr, reply);
+        const int result = SendFrame(m_lightLock, Exchanger::Quiet, ReplyUse::Acknowledgement, CMD_LIGHT_FRAME, chunk,
+                                     position, source != nullptr ? source + position : nullptr, reply);
         if (result != kCommandSuccess)
             return result;
     }

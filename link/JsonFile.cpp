@@ -8,12 +8,15 @@
 #include <windows.h>
 
 #include <cstring>
+#include <exception>
 
 namespace {
 
 // Larger files are not the program's own; refusing them keeps a 32-bit
 // process from exhausting its address space on a stray file.
 constexpr LONGLONG kMaxFileSize = 256LL * 1024 * 1024;
+
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 const wchar_t kOpenResultFormat[] = L"readjsonFile \u9519\u8BEF\u5417\uFF1A\uFF1A%d\n";  // "readjsonFile 错误吗：：%d\n"
 
@@ -70,24 +73,43 @@ std::string ReadFileText(const wchar_t* path)
     return text;
 }
 
+namespace {
+
+// False for text that is not JSON. The reader throws for some of it (nesting
+// deeper than it allows); that is a damaged file like any other.
+bool ParseJsonText(const std::string& text, Json::Value& root)
+{
+    try {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        Json::Reader reader;
+        if (reader.parse(ApplyEscapeRule(text), root, true))
+            return true;
+#pragma GCC diagnostic pop
+    } catch (const std::exception& error) {
+        const std::string reason = error.what();
+        DebugOutput((L"JSON text rejected: " + std::wstring(reason.begin(), reason.end())).c_str());
+    }
+    root = Json::Value();
+    return false;
+}
+
+}  // namespace
+
 Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status)
 {
     std::string text;
     JsonReadStatus result = ReadWholeFile(path, text, true);
+    // Editors may save UTF-8 with a byte-order mark; the text after it is the document.
+    if (text.compare(0, sizeof(kUtf8ByteOrderMark) - 1, kUtf8ByteOrderMark) == 0)
+        text.erase(0, sizeof(kUtf8ByteOrderMark) - 1);
     Json::Value root;
     if (text.empty()) {
         DebugOutput(path);
         if (result == JsonReadStatus::Ok)
             result = JsonReadStatus::Invalid;
-    } else {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        Json::Reader reader;
-        if (!reader.parse(ApplyEscapeRule(text), root, true)) {
-            root = Json::Value();
-            result = JsonReadStatus::Invalid;
-        }
-#pragma GCC diagnostic pop
+    } else if (!ParseJsonText(text, root)) {
+        result = JsonReadStatus::Invalid;
     }
     if (status != nullptr)
         *status = result;

@@ -18,8 +18,10 @@ enum class JsonReadStatus {
 // opened or read completely.
 std::string ReadFileText(const wchar_t* path);
 
-// The parsed file (comments kept, "\u" escapes decoded by EscapeCodePointToBytes);
-// a null value on any failure, whose reason goes to status when given.
+// The parsed file (comments kept, "\u" escapes decoded by EscapeCodePointToBytes,
+// a leading UTF-8 byte-order mark skipped); a null value on any failure, whose
+// reason goes to status when given. Never throws: text the reader rejects in
+// any way, nesting too deep included, is Invalid.
 Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status = nullptr);
 
 // Writes value in the styled layout with CR LF line ends and one empty line

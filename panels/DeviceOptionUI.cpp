@@ -337,8 +337,10 @@ void CDeviceOptionUI::OnBatteryTimer()
 
 void CDeviceOptionUI::OnPresenceTimer()
 {
-    if (!m_device->CommandChannel().IsReceiverLink()) return;  // a cable link is never re-armed
-    if (m_device->IsLinkOnline()) {
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    if (!channel.IsReceiverLink()) return;  // a cable link is never re-armed
+    // A closed channel means the receiver itself is gone: its device cannot be linked.
+    if (channel.IsConnected() && m_device->IsLinkOnline()) {
         if (!m_linked) m_device->OnConnected();  // the device came back: read it again
         m_linked = true;
         if (!IsTabVisible()) {

@@ -79,7 +79,8 @@ LRESULT CMsgWnd::OnSysCommand(UINT, WPARAM, LPARAM, BOOL& bHandled)
 LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
-    if (uMsg == WM_DPICHANGED) {
+    // Only the system's own, sent copy carries a rectangle of this process.
+    if (uMsg == WM_DPICHANGED && lParam != 0 && IsMessageFromOwnThread()) {
         m_pm.SetDPI(LOWORD(wParam));
         m_pm.ResetDPIAssets();
         if (const auto* rect = reinterpret_cast<const RECT*>(lParam))

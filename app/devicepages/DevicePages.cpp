@@ -2,6 +2,8 @@
 #include "app/devicepages/DevicePages.h"
 
 #include "app/discovery/DeviceSlotLists.h"
+#include "app/log/AppLog.h"
+#include "link/TextConvert.h"
 #include "link/ModelTables.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
@@ -14,10 +16,21 @@ constexpr const wchar_t* kDeviceSwitch = L"device_switch";
 constexpr const wchar_t* kPowerSwitch = L"device_power_switch";
 constexpr const wchar_t* kTabRow = L"device_select_layout";
 
-DuiLib::CControlUI* Build(const wchar_t* xml, IDevicePageHost& host)
+// Builds one layout of a page; a layout that cannot be built, or whose root is not the control the page
+// needs, is logged with its file and the reason, since the model's tab cannot exist without it.
+template <typename Control>
+Control* Build(const wchar_t* xml, IDevicePageHost& host, const char* model)
 {
     DuiLib::CDialogBuilder builder;
-    return builder.Create(xml, nullptr, host.BuilderCallback(), &host.PaintManager());
+    DuiLib::CControlUI* root = builder.Create(xml, nullptr, host.BuilderCallback(), &host.PaintManager());
+    auto* control = dynamic_cast<Control*>(root);
+    if (control == nullptr) {
+        const std::string reason = root == nullptr ? WideToUtf8(builder.GetLastError().GetData())
+                                                   : WideToUtf8(xml) + " holds no control of the expected class";
+        WriteLogFormat("device page of %s not built: %s", model, reason.c_str());
+        delete root;
+    }
+    return control;
 }
 
 }  // namespace
@@ -96,20 +109,21 @@ bool DevicePages::CreatePage(PageFamily family, int interfaceRow, int subKind)
     const DeviceOptionEntry& option = DeviceOptionTable[model];
     const DeviceLayoutEntry& layout = DeviceLayoutTable[model];
 
-    DuiLib::CControlUI* powerControl = Build(kPowerPanelXml, m_host);
-    DuiLib::CControlUI* tabControl = Build(option.optionXml, m_host);
-    DuiLib::CControlUI* pageControl = Build(layout.deviceXml, m_host);
-    auto* power = dynamic_cast<CMpDevicePowerUI*>(powerControl);
-    auto* tab = dynamic_cast<CDeviceOptionUI*>(tabControl);
-    auto* page = dynamic_cast<CTolvarenUSBDevice*>(pageControl);
+    const std::string modelName = WideToUtf8(option.modelName);
+    auto* power = Build<CMpDevicePowerUI>(kPowerPanelXml, m_host, modelName.c_str());
+    auto* tab = Build<CDeviceOptionUI>(option.optionXml, m_host, modelName.c_str());
+    auto* page = Build<CTolvarenUSBDevice>(layout.deviceXml, m_host, modelName.c_str());
     DuiLib::CContainerUI* tabRow = FindContainer(kTabRow);
     DuiLib::CTabLayoutUI* pageSwitch = FindTabLayout(kDeviceSwitch);
     DuiLib::CTabLayoutUI* powerSwitch = FindTabLayout(option.powerSwitchName);
     if (power == nullptr || tab == nullptr || page == nullptr || tabRow == nullptr || pageSwitch == nullptr ||
         powerSwitch == nullptr) {
-        delete powerControl;
-        delete tabControl;
-        delete pageControl;
+        if (tabRow == nullptr || pageSwitch == nullptr || powerSwitch == nullptr)
+            WriteLogFormat("device page of %s not built: the main layout lacks its tab row or page switch",
+                           modelName.c_str());
+        delete power;
+        delete tab;
+        delete page;
         return false;
     }
 

@@ -62,6 +62,18 @@ void CDialog::ForgetWindows()
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Nothing may unwind through the system's dialog manager: a handler that throws leaves the message
+    // to the default handling.
+    try {
+        return HandleDialogMessage(hwnd, message, wParam, lParam);
+    } catch (...) {
+        OutputDebugStringW(L"dialog message handler threw; message left to the default handling\n");
+        return FALSE;
+    }
+}
+
+INT_PTR CDialog::HandleDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
     CDialog* dialog = nullptr;
     if (message == WM_INITDIALOG) {
         dialog = reinterpret_cast<CDialog*>(lParam);

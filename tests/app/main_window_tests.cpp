@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 using namespace DuiLib;
 
@@ -249,6 +250,32 @@ TEST_F(MainWindow, CopyDataIsCutToItsBuffers)
     data = {3, 10, spectrum.data()};
     Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     EXPECT_TRUE(window->calls.empty());
+}
+
+// A DPI change carries the system's rectangle; copies posted or sent by another program carry pointers
+// into nothing and change nothing.
+TEST_F(MainWindow, DpiChangeFromAnotherProgramIsIgnored)
+{
+    const int dpi = window->Manager().GetDPIObj()->GetDPI();
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    const LPARAM bogus = 0x20;
+    PostMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(192, 192), bogus);
+    PumpFor(50);
+    // Sent from another thread, as another process would: a bad pointer, and a rectangle of the sender's.
+    RECT suggested = {0, 0, 10, 10};
+    for (const LPARAM lParam : {bogus, reinterpret_cast<LPARAM>(&suggested)}) {
+        std::thread sender(
+            [&] { SendMessageTimeoutW(hwnd, WM_DPICHANGED, MAKEWPARAM(192, 192), lParam, 0, 2000, nullptr); });
+        PumpFor(100);
+        sender.join();
+    }
+
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(window->Manager().GetDPIObj()->GetDPI(), dpi);
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
 }
 
 TEST_F(MainWindow, PrivateMessagesReachTheirHandlers)

@@ -4,6 +4,7 @@
 
 #include "app/MainWnd.h"
 #include "link/PrivateMessages.h"
+#include "app/TrayMenuLayout.h"
 #include "app/TrayMenuPlacement.h"
 #include "app/log/AppLog.h"
 
@@ -288,6 +289,52 @@ TEST(TrayMenuPlacementTest, AnchorMovesAwayFromTheTaskbar)
         EXPECT_EQ(anchor.y, c.anchor.y) << c.taskbar;
         EXPECT_EQ(alignment, c.alignment) << c.taskbar;
     }
+}
+
+// The tray menu is the only way out of the program: a skin menu that is missing, broken or without "exit"
+// gives way to the program's own items, which include "exit".
+TEST(TrayMenuLayoutTest, AMenuWithoutAnExitIsReplacedByOneWithIt)
+{
+    PrepareUi();
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"tray_menus_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    struct Case {
+        const wchar_t* file;
+        const char* content;  // null: no file
+        bool kept;
+    };
+    const Case cases[] = {
+        {L"good.xml", R"(<Window><Menu><MenuElement name="about_menu"/><MenuElement name="exit"/></Menu></Window>)",
+         true},
+        {L"missing.xml", nullptr, false},
+        {L"broken.xml", R"(<Window><Menu><MenuElement name="exit"></Menu></Window>)", false},
+        {L"no_exit.xml", R"(<Window><Menu><MenuElement name="about_menu"/><MenuElement name="Exit"/></Menu></Window>)",
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = folder + L"\\" + c.file;
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        if (c.content != nullptr)
+            std::ofstream(path.c_str(), std::ios::binary) << c.content;
+        const wchar_t* chosen = TrayMenuLayout::Choose(path.c_str());
+        EXPECT_EQ(chosen == path.c_str(), c.kept);
+        if (!c.kept) {
+            CDialogBuilder builder;
+            CControlUI* root = builder.Create(chosen, nullptr, nullptr, nullptr);
+            ASSERT_NE(root, nullptr) << builder.GetLastError().GetData();
+            auto* menu = static_cast<CContainerUI*>(root->GetInterface(_T("Container")));
+            ASSERT_NE(menu, nullptr);
+            bool hasExit = false;
+            for (int i = 0; i < menu->GetCount(); ++i)
+                hasExit = hasExit || menu->GetItemAt(i)->GetName() == _T("exit");
+            EXPECT_TRUE(hasExit);
+            delete root;
+        }
+        DeleteFileW(path.c_str());
+    }
+    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

@@ -158,6 +158,104 @@ TEST_F(MousePageTest, DamagedProfileIsKeptAside)
     EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
 }
 
+// User files no editor of the program writes: nesting deeper than the JSON reader takes, a byte-order mark.
+// The connect must neither throw nor lose what the user has; a damaged profile is kept aside.
+TEST_F(MousePageTest, HostileUserFilesNeitherStopTheConnectNorLoseTheUsersData)
+{
+    const std::string tooDeep = std::string(5000, '[') + std::string(5000, ']');
+    struct Case {
+        const char* what;
+        const wchar_t* file;  // in the user folder
+        std::string content;
+        bool profileKeptAside;
+    };
+    const Case cases[] = {
+        {"profile nested too deep", L"test-profile.Json", tooDeep, true},
+        {"macro list nested too deep", L"macro.config", tooDeep, false},
+        {"light list nested too deep", L"obrec_light.config", tooDeep, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring path = m_page->GetUserDataFolder() + c.file;
+        ASSERT_TRUE(WriteWholeFile(path, c.content));
+        m_bus.reset();  // one bus at a time
+        AttachMouse(kT4416, false);
+
+        EXPECT_NO_THROW(m_page->OnConnected());
+
+        EXPECT_EQ(c.profileKeptAside, FileExists(ProfilePath() + L".damaged"));
+        const Json::Value entry = ProfileEntry();
+        ASSERT_TRUE(entry.isObject());
+        EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+        if (!c.profileKeptAside) {
+            EXPECT_EQ(c.content, ReadWholeFile(path));  // read only, left as it is
+        }
+        DeleteFileW(path.c_str());
+        DeleteFileW(ProfilePath().c_str());
+        DeleteFileW((ProfilePath() + L".damaged").c_str());
+    }
+}
+
+TEST_F(MousePageTest, ProfileSavedWithAByteOrderMarkIsTheUsersProfile)
+{
+    Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+    profile["Device"][0]["SystemStages"]["DoubleClickTime"] = 777;
+    ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
+    ASSERT_TRUE(WriteWholeFile(ProfilePath(), "\xEF\xBB\xBF" + ReadWholeFile(ProfilePath())));
+    AttachMouse(kT4416, false);
+
+    m_page->OnConnected();
+
+    EXPECT_FALSE(FileExists(ProfilePath() + L".damaged"));
+    EXPECT_EQ(777, ProfileEntry()["SystemStages"]["DoubleClickTime"].asInt());
+}
+
+// Settings-block replies that are cut or answer another command are no settings: the profile keeps what
+// it had instead of zeros or shifted values.
+TEST_F(MousePageTest, CutOrForeignSettingsRepliesNeverReachTheProfile)
+{
+    using K = sim::CommandFault::Kind;
+    struct Case {
+        const char* what;
+        sim::CommandFault fault;
+    };
+    const Case cases[] = {
+        {"cut after 20 bytes", {K::ShortReply, CMD_READ_PROFILE_BLOCK, -1, -1, 0, 20}},
+        {"another command's echo", {K::WrongEcho, CMD_READ_PROFILE_BLOCK, -1, -1, 0, CMD_READ_STATUS}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_bus.reset();  // one bus at a time
+        AttachMouse(kT4416, false);
+        m_mouse->addFault(c.fault);
+
+        m_page->OnConnected();
+
+        const Json::Value entry = ProfileEntry();
+        ASSERT_TRUE(entry.isObject());
+        // The shipped defaults, not the device's (8) and not zeros.
+        EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+        EXPECT_EQ(10, entry["SystemStages"]["Sleep"].asInt());
+        DeleteFileW(ProfilePath().c_str());
+    }
+}
+
+// The tab's presence checks ask this: only a receiver that is open and reports its mouse counts.
+TEST_F(MousePageTest, LinkIsOnlineOnlyThroughAnOpenReceiverWithItsMouse)
+{
+    AttachMouse(kT4416, true, true);
+    EXPECT_EQ(1, m_page->IsLinkOnline());
+    m_mouse->setLinked(false);
+    EXPECT_EQ(0, m_page->IsLinkOnline());
+    m_mouse->setLinked(true);
+    m_page->CommandChannel().SetConnected(false);  // the receiver was pulled
+    EXPECT_EQ(0, m_page->IsLinkOnline());
+
+    m_bus.reset();
+    AttachMouse(kT4416, false);
+    EXPECT_EQ(0, m_page->IsLinkOnline());
+}
+
 TEST_F(MousePageTest, DeviceBytesOutOfRangeAreBounded)
 {
     AttachMouse(kT4416, false);

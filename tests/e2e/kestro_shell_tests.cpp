@@ -126,6 +126,42 @@ TEST(KestroShell, RunsAsOneDrawnInstanceAndEndsCleanly)
     EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";
 }
 
+// A music-light styles file nested deeper than the JSON reader takes, read at start-up: the program must come
+// up, keep the user's file aside, start again from the defaults and end cleanly, so no later start is locked
+// out by a hung instance.
+TEST(KestroShell, StartsWithADamagedStylesFileKeptAside)
+{
+    const std::wstring folder = LogPath().substr(0, LogPath().rfind(L'\\') + 1);
+    const std::wstring styles = folder + L"AudioFile.json";
+    const std::string saved = ReadFile(styles);
+    const std::string damaged = std::string(5000, '[') + std::string(5000, ']');
+    CreateDirectoryW(folder.c_str(), nullptr);
+    {
+        std::ofstream out(styles.c_str(), std::ios::binary);
+        out << damaged;
+    }
+    DeleteFileW((styles + L".damaged").c_str());
+
+    ProgramProcess kestro;
+    ASSERT_TRUE(kestro.Start(L"Kestro.exe")) << "could not start Kestro, error " << GetLastError();
+    HWND window = kestro.WaitForWindow(20000, L"MainWnd");
+    ASSERT_NE(window, nullptr) << "no main window appeared";
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (ReadFile(styles + L".damaged").empty() && GetTickCount64() < deadline)
+        Sleep(50);
+    EXPECT_EQ(ReadFile(styles + L".damaged"), damaged);
+    EXPECT_EQ(ReadFile(styles).rfind("{", 0), 0u) << "the defaults take the file's place";
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";
+
+    DeleteFileW((styles + L".damaged").c_str());
+    if (!saved.empty()) {
+        std::ofstream out(styles.c_str(), std::ios::binary);
+        out << saved;
+    }
+}
+
 // The program's open menu window (an owned pop-up, so not among the windows WaitForWindow looks at).
 HWND WaitForMenuOf(const ProgramProcess& program, DWORD timeoutMs)
 {

@@ -1,6 +1,8 @@
 #include "BusFixture.h"
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -115,6 +117,108 @@ TEST_F(ChannelExchange, ReceiverDropsRepliesQueuedBeforeTheRequest)
         EXPECT_EQ(reply[0], mode == DeviceCommandChannel::kReceiverMode ? 0xA1 : 0xA0);
         m_channel.reset();
     }
+}
+
+// Replies that are not the answer to a read: late answers to an earlier request of the same command and cut
+// reports. The answer, when it follows, is taken; without it the read fails and nothing is copied.
+TEST_F(ChannelExchange, ReadDataComesOnlyFromTheAnswerToItsOwnRequest)
+{
+    constexpr uint16_t kOffset = 128;
+    constexpr uint8_t kLength = 8;
+    struct Case {
+        const char* what;
+        std::function<sim::Bytes(const sim::Bytes& request)> wrong;
+    };
+    auto withOffset = [](const sim::Bytes& request, uint16_t offset) {
+        sim::Bytes earlier = request;
+        earlier[5] = static_cast<uint8_t>(offset & 0xFF);
+        earlier[6] = static_cast<uint8_t>(offset >> 8);
+        return ScriptedCommandDevice::Answer(earlier);
+    };
+    const Case cases[] = {
+        {"answer to the chunk before", [&](const sim::Bytes& r) { return withOffset(r, kOffset - 56); }},
+        {"offset high byte differs", [&](const sim::Bytes& r) { return withOffset(r, kOffset + 0x100); }},
+        {"other data length",
+         [](const sim::Bytes& r) {
+             sim::Bytes other = r;
+             other[4] = 56;
+             return ScriptedCommandDevice::Answer(other);
+         }},
+        {"cut after the header",
+         [](const sim::Bytes& r) {
+             sim::Bytes cut = ScriptedCommandDevice::Answer(r);
+             cut.resize(12);
+             return cut;
+         }},
+        {"one byte short",
+         [](const sim::Bytes& r) {
+             sim::Bytes cut = ScriptedCommandDevice::Answer(r);
+             cut.resize(63);
+             return cut;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool answerFollows : {true, false}) {
+            SCOPED_TRACE(answerFollows ? "answer follows" : "no answer");
+            m_channel = std::make_unique<DeviceCommandChannel>();
+            Connect(DeviceCommandChannel::kWiredMode);
+            m_device->ClearRequests();
+            m_device->SetResponder([&](const sim::Bytes& request) {
+                std::vector<ScriptedCommandDevice::Reply> replies{{c.wrong(request)}};
+                if (answerFollows)
+                    replies.push_back({ScriptedCommandDevice::Answer(request)});
+                return replies;
+            });
+            uint8_t data[kLength];
+            std::memset(data, 0xEE, sizeof(data));
+            if (answerFollows) {
+                EXPECT_EQ(m_channel->ReadProfileBlock(data, kLength, kOffset), kCommandSuccess);
+                EXPECT_EQ(m_device->Requests().size(), 1u);
+                for (unsigned i = 0; i < kLength; ++i)
+                    EXPECT_EQ(data[i], ScriptedCommandDevice::MemoryByte(kOffset + i)) << i;
+            } else {
+                EXPECT_EQ(m_channel->ReadProfileBlock(data, kLength, kOffset), kCommandNoReply);
+                EXPECT_EQ(m_device->Requests().size(), 4u);  // each attempt asks again
+                EXPECT_EQ(data[0], 0xEE);
+            }
+        }
+    }
+    m_channel.reset();
+}
+
+TEST_F(ChannelExchange, LinkTestAndStatusReadsNeedTheirOwnAnswer)
+{
+    Connect(DeviceCommandChannel::kReceiverMode);
+    // A linked answer of another offset, then a cut one: neither says the device is linked.
+    m_device->SetResponder([](const sim::Bytes& request) {
+        sim::Bytes shifted = ScriptedCommandDevice::Answer(request);
+        shifted[5] = 1;
+        shifted[8] = shifted[9] = 0xFF;
+        sim::Bytes cut = ScriptedCommandDevice::Answer(request);
+        cut[8] = cut[9] = 0xFF;
+        cut.resize(10);
+        return std::vector<ScriptedCommandDevice::Reply>{{shifted}, {cut}};
+    });
+    EXPECT_FALSE(m_channel->QueryLink());
+    uint8_t status[4] = {};
+    EXPECT_EQ(m_channel->ReadStatus(status, sizeof(status), 0x20), kCommandNoReply);
+}
+
+// Acknowledgements carry no data: a late one of the same command still confirms the write.
+TEST_F(ChannelExchange, WriteAcknowledgementsKeepTheCommandEchoRule)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes& request) {
+        sim::Bytes late = ScriptedCommandDevice::Answer(request);
+        late[5] = 0;
+        late[4] = 56;
+        late.resize(20);
+        return std::vector<ScriptedCommandDevice::Reply>{{late}};
+    });
+    const uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(m_channel->WriteProfileBlock(block, sizeof(block), 128), kCommandSuccess);
+    EXPECT_EQ(m_device->Requests().size(), 1u);
 }
 
 TEST_F(ChannelExchange, FailedWriteEndsTheExchangeAtOnce)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -171,18 +172,29 @@ TEST_F(JsonFileTest, FilesWithoutAValueReadAsNullWithTheirReason)
 {
     struct Case {
         const wchar_t* name;
-        const char* content;  // null: no file
+        bool present;
+        std::string content;
         JsonReadStatus status;
     };
+    // Nesting far beyond what the reader takes makes it throw; that must not leave the reader.
+    const std::string deepArrays(5000, '[');
+    std::string deepObjects;
+    for (int i = 0; i < 3000; ++i)
+        deepObjects += "{\"Device\":";
     const Case cases[] = {
-        {L"missing.json", nullptr, JsonReadStatus::Missing},
-        {L"empty.json", "", JsonReadStatus::Invalid},
-        {L"blank.json", "  \r\n\t ", JsonReadStatus::Invalid},
-        {L"broken.json", "{\"a\":", JsonReadStatus::Invalid},
+        {L"missing.json", false, "", JsonReadStatus::Missing},
+        {L"empty.json", true, "", JsonReadStatus::Invalid},
+        {L"blank.json", true, "  \r\n\t ", JsonReadStatus::Invalid},
+        {L"broken.json", true, "{\"a\":", JsonReadStatus::Invalid},
+        {L"bom_only.json", true, "\xEF\xBB\xBF", JsonReadStatus::Invalid},
+        {L"deep_arrays.json", true, deepArrays, JsonReadStatus::Invalid},
+        {L"deep_closed_arrays.json", true, deepArrays + std::string(5000, ']'), JsonReadStatus::Invalid},
+        {L"deep_objects.json", true, deepObjects + "1" + std::string(3000, '}'), JsonReadStatus::Invalid},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
         const std::wstring path = m_folder.File(c.name);
-        if (c.content != nullptr) {
+        if (c.present) {
             ASSERT_TRUE(WriteRawFile(path, c.content));
         }
         JsonReadStatus status = JsonReadStatus::Ok;
@@ -192,6 +204,16 @@ TEST_F(JsonFileTest, FilesWithoutAValueReadAsNullWithTheirReason)
     JsonReadStatus status = JsonReadStatus::Ok;
     ReadJsonFile(m_folder.File(L"no_such_folder\\x.json").c_str(), &status);
     EXPECT_EQ(status, JsonReadStatus::Missing);
+}
+
+TEST_F(JsonFileTest, ByteOrderMarkBeforeTheDocumentIsSkipped)
+{
+    const std::wstring path = m_folder.File(L"bom.json");
+    ASSERT_TRUE(WriteRawFile(path, "\xEF\xBB\xBF{\"Device\":[{\"Name\":\"\xE4\xB8\xAD\"}]}"));
+    JsonReadStatus status = JsonReadStatus::Invalid;
+    const Json::Value root = ReadJsonFile(path.c_str(), &status);
+    EXPECT_EQ(status, JsonReadStatus::Ok);
+    EXPECT_EQ(root["Device"][0]["Name"].asString(), "\xE4\xB8\xAD");
 }
 
 TEST_F(JsonFileTest, TextEndsAtTheFirstZeroByte)

@@ -108,6 +108,34 @@ TEST_F(MouseTest, OneStateThroughCableAndReceiverWithChunkedTransfers)
     EXPECT_EQ(mouse->counters().configDepth, 0);
 }
 
+// Kestro takes read data only from a reply that echoes the request's command, data length and offset, as a
+// real device's replies do; the simulated ones must too, on both transports.
+TEST_F(MouseTest, RepliesEchoCommandLengthAndOffset)
+{
+    Channel cable(pathOf(*bus, "mouse", 0));
+    Channel receiver(pathOf(*bus, "mouse:rx", 0));
+    struct Case {
+        Channel* channel;
+        uint8_t command;
+        uint8_t length;
+        uint16_t offset;
+    };
+    const Case cases[] = {
+        {&cable, 0x05, 56, 0x0138}, {&cable, 0x03, 24, 0},   {&cable, 0x30, 6, 0},
+        {&receiver, 0x05, 24, 0x0098}, {&receiver, 0xAA, 0, 0}, {&cable, 0x06, 8, 0x0180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::vector<uint8_t> data(c.command == 0x06 ? c.length : 0, 0x11);
+        const auto reply = c.channel->send(c.command, c.length, c.offset, data);
+        ASSERT_EQ(reply.size(), 64u);
+        EXPECT_EQ(reply[3], c.command);
+        EXPECT_EQ(reply[4], c.length);
+        EXPECT_EQ(reply[5], c.offset & 0xFF);
+        EXPECT_EQ(reply[6], c.offset >> 8);
+    }
+}
+
 TEST_F(MouseTest, ReceiverWithoutItsDeviceAnswersAA)
 {
     mouse->setLinked(false);

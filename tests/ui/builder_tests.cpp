@@ -233,12 +233,25 @@ TEST_F(Builder, IncludesAndTheResourceIndexResolveFilesInTheSkinFolder)
     EXPECT_EQ(pm.FindControl(L"tail")->GetText(), CDuiString(L"尾"));
 }
 
+// Nesting that would take the recursive build, layout and paint deeper than a thread's stack allows.
+std::wstring NestedLayouts(int depth)
+{
+    std::wstring xml = L"<Window>";
+    for (int i = 0; i < depth; ++i) xml += L"<VerticalLayout>";
+    for (int i = 0; i < depth; ++i) xml += L"</VerticalLayout>";
+    return xml + L"</Window>";
+}
+
 TEST_F(Builder, UnreadableLayoutsGiveNullAndALogLineNeverACrash)
 {
+    static const std::wstring tooDeep = NestedLayouts(200000);
+    static const std::wstring justTooDeep = NestedLayouts(100);
     struct Case { const wchar_t* xml; const wchar_t* logged; } cases[] = {
         { L"<VerticalLayout><Button></VerticalLayout>", L"cannot be read" },
         { L"no_such_layout_file.xml", L"not found" },
         { L"<Window size=\"10,10\"></Window>", nullptr },
+        { tooDeep.c_str(), L"nested deeper than 100 levels" },
+        { justTooDeep.c_str(), L"nested deeper than 100 levels" },
     };
     for (auto& c : cases) {
         g_log.clear();
@@ -249,6 +262,11 @@ TEST_F(Builder, UnreadableLayoutsGiveNullAndALogLineNeverACrash)
             EXPECT_TRUE(LogContains(c.logged)) << c.xml;
         }
     }
+    // The deepest nesting that is still built.
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(NestedLayouts(99).c_str(), NULL, NULL, &pm);
+    ASSERT_NE(root, nullptr) << builder.GetLastError().GetData();
+    delete root;
 }
 
 } // namespace

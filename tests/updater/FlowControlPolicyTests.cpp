@@ -159,9 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{ "single_busy_forever", Policy::SingleBank, 1, { { 1, { B } } }, {}, kUpdateOfferDeferred,
                     Repeat("O1", kMaxOfferPasses) },
 
-        // Remembering pass: an image whose offer was taken is done; a rejected one counts as done too.
+        // Remembering pass: an image whose offer was taken is done; a rejected one counts as done too, but a run
+        // in which every image was only rejected installed nothing and is not a success.
         PolicyCase{ "remember_accepted", Policy::Remembering, 1, { { 1, { A } } }, {}, 0, "O1A1P1" },
-        PolicyCase{ "remember_rejected_counts_done", Policy::Remembering, 1, { { 1, { R } } }, {}, 0, "O1" },
+        PolicyCase{ "remember_rejected_only_took_nothing", Policy::Remembering, 1, { { 1, { R } } }, {}, 2, "O1" },
+        PolicyCase{ "remember_all_rejected_took_nothing", Policy::Remembering, 2, { { 1, { R } }, { 2, { R } } }, {},
+                    2, "O1O2" },
+        PolicyCase{ "remember_not_supported_is_no_success", Policy::Remembering, 1, { { 1, { N } } }, {}, 2,
+                    "O1P1" },
         PolicyCase{ "remember_skip_then_accept", Policy::Remembering, 1, { { 1, { S, A } } }, {}, 0, "O1O1A1P1" },
         PolicyCase{ "remember_one_of_two_taken", Policy::Remembering, 2, { { 1, { A } }, { 2, { B } } }, {}, 3,
                     "O1A1P1O2" },

@@ -311,6 +311,47 @@ TEST_F(PyreltProgramTest, HiddenCopyUpdatesTheSimulatedDeviceAndBroadcastsItsPro
     simulator.ExitCode(5000);
 }
 
+// Updates that end without success: an offer the device does not support (its payload is still sent and
+// reaches 100 %) and an offer the device rejects. Neither is reported finished; both report the failed step.
+TEST_F(PyreltProgramTest, HiddenCopyReportsAnUpdateThatDidNotSucceedAsFailed)
+{
+    const std::wstring programFolder = Environment(L"KESTRO_DIST_DIR");
+    ASSERT_FALSE(programFolder.empty());
+    for (const wchar_t* answer : {L"unsupported", L"reject"}) {
+        SCOPED_TRACE(std::string(answer, answer + wcslen(answer)));
+        ChildProcess simulator;
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(simulator));
+        ASSERT_EQ(Control(L"add cfu updater vid=38EE pid=0010 component=0F bank=2 fw=10003001").rfind("ok", 0), 0u);
+        ASSERT_EQ(Control(std::wstring(L"cfu updater default-offer ") + answer).rfind("ok", 0), 0u);
+
+        StatusListener listener;
+        SetEnvironmentVariableW(L"KESTRO_SIM_BUS", m_pipe.c_str());
+        ChildProcess updater;
+        ASSERT_TRUE(updater.Start(L"\"" + programFolder + L"\\DefaultData\\T4416-T4406-3395.exe\""));
+        SetEnvironmentVariableW(L"KESTRO_SIM_BUS", nullptr);
+
+        ASSERT_TRUE(listener.PumpUntilExit(updater.Handle(), kUpdateTimeoutMs)) << "the hidden updater did not end";
+        const auto& codes = listener.Codes();
+        auto count = [&codes](WPARAM code) {
+            return std::count_if(codes.begin(), codes.end(),
+                                 [code](const std::pair<WPARAM, LPARAM>& c) { return c.first == code; });
+        };
+        EXPECT_EQ(count(UPDATE_STATUS_FINISHED), 0);
+        EXPECT_EQ(count(UPDATE_STATUS_STEP_FAILED), 1);
+        EXPECT_EQ(count(UPDATE_STATUS_ENDED), 1);
+        const auto failed = std::find_if(codes.begin(), codes.end(), [](const std::pair<WPARAM, LPARAM>& c) {
+            return c.first == UPDATE_STATUS_STEP_FAILED;
+        });
+        const auto ended = std::find_if(codes.begin(), codes.end(), [](const std::pair<WPARAM, LPARAM>& c) {
+            return c.first == UPDATE_STATUS_ENDED;
+        });
+        EXPECT_LT(failed, ended);
+
+        Control(L"quit");
+        simulator.ExitCode(5000);
+    }
+}
+
 TEST_F(PyreltProgramTest, HiddenCopyWithoutItsDeviceReportsNoDeviceAndEnds)
 {
     const std::wstring programFolder = Environment(L"KESTRO_DIST_DIR");

@@ -136,7 +136,14 @@ void CPyreltDlg::OnBnClickedStart()
 DWORD WINAPI CPyreltDlg::UpdateWorkerThread(void* parameter)
 {
     auto* dialog = static_cast<CPyreltDlg*>(parameter);
-    dialog->RunUpdateSequence();
+    // Nothing may unwind out of a thread procedure; an update that stops this way has failed.
+    try {
+        dialog->RunUpdateSequence();
+    } catch (const std::exception& error) {
+        dialog->ReportUnexpectedEnd(error.what());
+    } catch (...) {
+        dialog->ReportUnexpectedEnd("unknown exception");
+    }
     if (dialog->m_hiddenMode || dialog->IsHideWindowChecked()) {
         Sleep(kHiddenCloseDelayMs);
         CWnd* mainWindow = AfxGetMainWnd();

@@ -19,6 +19,8 @@ public:
     void ApplyLanguage(LANGID languageId);
     // The update sequence; runs on the worker thread.
     void RunUpdateSequence();
+    // An update sequence stopped by an exception: reported as a failed step.
+    void ReportUnexpectedEnd(const char* what);
 
     // Writes the three firmware resources to the temporary folder.
     void ExtractEmbeddedFiles();

@@ -1,6 +1,7 @@
 // The update sequence: find the device, load the carried firmware image, open the device, read its description,
 // run the update and clean up; every outcome goes to standard output, the log and the status broadcast.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/PyreltDlg.h"
@@ -58,6 +59,17 @@ void PrintDescription(const std::vector<uint8_t>& description)
 }
 
 }  // namespace
+
+void CPyreltDlg::ReportUnexpectedEnd(const char* what)
+{
+    BroadcastUpdateStatus(UPDATE_STATUS_STEP_FAILED, 0);
+    PrintOut("Update stopped: %s.", what);
+    const std::string reason = what != nullptr ? what : "";
+    const std::wstring wideReason(reason.begin(), reason.end());
+    CString text;
+    text.Format(L"Update stopped: %ls.\n", wideReason.c_str());
+    AppendLog(text, kErrorColour);
+}
 
 void CPyreltDlg::RunUpdateSequence()
 {
@@ -119,7 +131,9 @@ void CPyreltDlg::RunUpdateSequence()
         } else {
             PrintOut("\n######################## Download ########################\n");
             result = CfuUpdate(handle);
-            if (result != 0)
+            if (result == 0)
+                ReportUpdateSucceeded();
+            else
                 ReportStepFailure(*this, "Update fail, rst %d.", L"Update fail, rst %d.\n", result);
         }
     }

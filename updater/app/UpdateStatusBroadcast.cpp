@@ -47,13 +47,18 @@ int ReportUpdateStatus(CfuHandle endpoint, const UpdateProgress* progress)
         if (g_pyreltDlg)
             g_pyreltDlg->AppendLog(g_pyreltDlg->InProgressText(), kInProgressColour);
         BroadcastUpdateStatus(UPDATE_STATUS_PROGRESS, 10);
-    } else if (progress->percent == 100) {
-        Sleep(kFinishedPauseMs);
-        if (g_pyreltDlg)
-            g_pyreltDlg->AppendLog(g_pyreltDlg->SuccessText(), kSuccessColour);
-        BroadcastUpdateStatus(UPDATE_STATUS_FINISHED, 0);
-    } else {
+    } else if (progress->percent != 100) {
         BroadcastUpdateStatus(UPDATE_STATUS_PROGRESS, progress->percent);
     }
+    // A payload at 100 % is not yet a successful update: the run may still end in failure (an offer the
+    // device did not support, images left undone). ReportUpdateSucceeded follows the update's own result.
     return 0;
+}
+
+void ReportUpdateSucceeded()
+{
+    Sleep(kFinishedPauseMs);
+    if (g_pyreltDlg)
+        g_pyreltDlg->AppendLog(g_pyreltDlg->SuccessText(), kSuccessColour);
+    BroadcastUpdateStatus(UPDATE_STATUS_FINISHED, 0);
 }

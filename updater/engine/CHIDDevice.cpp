@@ -117,6 +117,26 @@ bool CHIDDevice::FinishPendingRead(OVERLAPPED& overlapped, HANDLE event)
 
 void CHIDDevice::ReaderThreadProc()
 {
+    try {
+        ReadReports();
+    } catch (...) {
+        OutputDebugStringW(L"HID reader ended by an exception\n");
+    }
+}
+
+void CHIDDevice::Deliver(const uint8_t* bytes, uint16_t count)
+{
+    if (!m_callback)
+        return;
+    try {
+        m_callback(bytes, count);
+    } catch (...) {
+        OutputDebugStringW(L"HID input report dropped: its handler threw\n");
+    }
+}
+
+void CHIDDevice::ReadReports()
+{
     auto* read = new PendingRead;
     read->event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!read->event) {
@@ -137,8 +157,7 @@ void CHIDDevice::ReaderThreadProc()
         } else {
             DWORD error = GetLastError();
             if (error == ERROR_DEVICE_NOT_CONNECTED) {
-                if (m_callback)
-                    m_callback(nullptr, 0);
+                Deliver(nullptr, 0);
                 break;
             }
             if (error != ERROR_IO_PENDING && error != ERROR_OPERATION_ABORTED) {
@@ -165,14 +184,12 @@ void CHIDDevice::ReaderThreadProc()
         DWORD bytes = 0;
         if (!GetOverlappedResult(m_handle, &overlapped, &bytes, TRUE)) {
             if (GetLastError() == ERROR_DEVICE_NOT_CONNECTED) {
-                if (m_callback)
-                    m_callback(nullptr, 0);
+                Deliver(nullptr, 0);
                 break;
             }
             bytes = 0;
         }
-        if (m_callback)
-            m_callback(buffer.data(), static_cast<uint16_t>(bytes));
+        Deliver(buffer.data(), static_cast<uint16_t>(bytes));
     }
 
     if (pending && !FinishPendingRead(overlapped, event)) {

@@ -44,6 +44,10 @@ public:
 
 private:
     void ReaderThreadProc();
+    void ReadReports();
+    // Hands one report (or the disconnect, as null) to the callback; a callback that throws loses the report
+    // but never ends the reader, which the system runs.
+    void Deliver(const uint8_t* bytes, uint16_t count);
     // Leaves the reader loop: cancels a read that is still pending and waits until it has finished. False when
     // the read could not be cancelled and did not end within a bounded wait: its buffer must then never be freed.
     bool FinishPendingRead(OVERLAPPED& overlapped, HANDLE event);

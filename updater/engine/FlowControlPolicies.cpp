@@ -184,6 +184,9 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
     const std::vector<int> snapshot = acceptedTags;
     bool progressed = false;
     bool accepted = false;
+    // Whether any image was taken by the device, in this run or earlier in the same list: images that were
+    // only rejected are done without being installed, and that is no successful update.
+    bool anyTaken = false;
     // An image is done once, however many passes see it done again.
     std::vector<bool> doneImages(count, false);
     size_t done = 0;
@@ -199,13 +202,14 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
             int tag = image.OfferTag();
             if (std::find(snapshot.begin(), snapshot.end(), tag) != snapshot.end()) {
                 markDone(i);
+                anyTaken = true;
                 continue;
             }
             int offer = 0;
             if (int ended = OfferInPass(m_updater, image, offer))
                 return ended;
             if (offer == kOfferAccepted) {
-                progressed = accepted = true;
+                progressed = accepted = anyTaken = true;
                 acceptedTags.push_back(tag);
                 markDone(i);
                 m_updater.ReportOfferAccepted(tag);
@@ -225,7 +229,7 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
         if (progressed && !accepted)
             continue;
         if (done == count)
-            return kUpdateOk;
+            return anyTaken ? kUpdateOk : kUpdateNothingTaken;
         return progressed ? kUpdateIncomplete : kUpdateNothingTaken;
     }
     return kUpdateOfferDeferred;

@@ -244,12 +244,44 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
     return Create(pCallback, pManager, pParent);
 }
 
+// Nesting a layout may have: far more than any window needs, and little enough that building, laying out
+// and painting its controls (each recursive) stay well inside a thread's stack.
+static const int kMaxLayoutDepth = 100;
+
+// Depth of the deepest node below root (root itself is 1), found without recursion.
+static int LayoutDepth(const pugi::xml_node& root)
+{
+    int depth = 1, deepest = 1;
+    pugi::xml_node node = root;
+    for (;;) {
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+        } else {
+            while (node != root && !node.next_sibling()) {
+                node = node.parent();
+                --depth;
+            }
+            if (node == root) break;
+            node = node.next_sibling();
+        }
+        if (depth > deepest) deepest = depth;
+    }
+    return deepest;
+}
+
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager, CControlUI* pParent)
 {
     if (!m_pImpl->loaded) return NULL;
     pugi::xml_node root = m_pImpl->doc.document_element();
     if (!root) {
         m_pImpl->lastError = _T("empty layout");
+        return NULL;
+    }
+    if (LayoutDepth(root) > kMaxLayoutDepth) {
+        m_pImpl->lastError.Format(L"%s: elements nested deeper than %d levels", m_pImpl->source.GetData(),
+                                  kMaxLayoutDepth);
+        Log(_T("layout cannot be built: %s"), m_pImpl->lastError.GetData());
         return NULL;
     }
     BuildContext ctx = { pCallback, pManager };

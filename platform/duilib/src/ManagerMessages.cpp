@@ -382,21 +382,23 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         HideTooltip(m_hwndTooltip, m_pImpl->toolInfo, m_pImpl->tooltipVisible);
         break;
     case WM_NOTIFY: {
-        if (lParam == 0) break;
+        // Only a child of this window notifies, and it sends: posted copies never get here (the thread's
+        // filter drops them) and one sent from another thread or process carries a pointer into its memory.
+        if (lParam == 0 || !IsMessageFromOwnThread()) break;
         LPNMHDR hdr = (LPNMHDR)lParam;
-        if (hdr->hwndFrom == NULL || hdr->hwndFrom == m_hwndTooltip) break;
+        if (hdr->hwndFrom == NULL || hdr->hwndFrom == m_hwndTooltip || !::IsChild(m_hWndPaint, hdr->hwndFrom)) break;
         lRes = ::SendMessageW(hdr->hwndFrom, OCM__BASE + uMsg, wParam, lParam);
         return true;
     }
     case WM_COMMAND: {
-        if (lParam == 0 || (HWND)lParam == m_hWndPaint) break;
+        if (lParam == 0 || !::IsChild(m_hWndPaint, (HWND)lParam)) break;
         // Notifications of native children go back to the child (edit change, update).
         lRes = ::SendMessageW((HWND)lParam, OCM__BASE + uMsg, wParam, lParam);
         return true;
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
-        if (lParam == 0) break;
+        if (lParam == 0 || !::IsChild(m_hWndPaint, (HWND)lParam)) break;
         lRes = ::SendMessageW((HWND)lParam, OCM__BASE + uMsg, wParam, lParam);
         if (lRes == 0) break;   // the child did not answer: default colours
         return true;

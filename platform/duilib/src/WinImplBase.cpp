@@ -175,15 +175,18 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&)
     CDialogBuilder builder;
     CDuiString skin = GetSkinFile();
     CControlUI* pRoot = builder.Create((LPCTSTR)skin, (LPCTSTR)GetSkinType(), this, &m_pm);
+    m_layoutError.Empty();
     if (pRoot == NULL) {
-        // Keep the window usable (Alt+F4 closes it) and say what went wrong.
+        // Keep the window usable (Alt+F4 closes it) and say which file failed and why.
+        m_layoutError = builder.GetLastError();
+        if (m_layoutError.IsEmpty()) m_layoutError = skin + _T(": no control in the layout");
         Log(_T("layout \"%s\" of window \"%s\" cannot be built: %s"), skin.GetData(), GetWindowClassName(),
-            builder.GetLastError().GetData());
+            m_layoutError.GetData());
         CLabelUI* pLabel = new CLabelUI;
         pLabel->SetBkColor(0xFF202226);
         pLabel->SetTextColor(0xFFE04848);
         pLabel->SetResourceText(false);
-        pLabel->SetText((CDuiString(_T("Layout not found: ")) + skin).GetData());
+        pLabel->SetText((CDuiString(_T("Layout cannot be built: ")) + m_layoutError).GetData());
         pLabel->SetAttribute(_T("align"), _T("center"));
         pRoot = pLabel;
         if (m_pm.GetInitSize().cx == 0) m_pm.SetInitSize(400, 200);

@@ -119,6 +119,7 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCTSTR pstrName, DWORD dwStyle, DWORD 
     if (GetSuperClassName() != NULL && !RegisterSuperclass()) return NULL;
     if (GetSuperClassName() == NULL && !RegisterWindowClass()) return NULL;
     HINSTANCE inst = CPaintManagerUI::GetInstance() ? CPaintManagerUI::GetInstance() : ::GetModuleHandleW(NULL);
+    GuardThreadAgainstPostedPointerMessages();
     m_hWnd = ::CreateWindowExW(dwExStyle, GetWindowClassName(), pstrName, dwStyle, x, y, cx, cy, hwndParent, hMenu,
                                inst, this);
     if (m_hWnd == NULL) Log(_T("window \"%s\" could not be created (error %lu)"), GetWindowClassName(), ::GetLastError());
@@ -278,14 +279,16 @@ static void RecordModalClose(HWND hWnd, WPARAM wParam)
 
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    CWindowWnd* pThis = NULL;
+    CWindowWnd* pThis = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     if (uMsg == WM_NCCREATE) {
+        // Only the window's own creation binds its object; a copy sent later from elsewhere must not.
         LPCREATESTRUCT lpcs = reinterpret_cast<LPCREATESTRUCT>(lParam);
-        pThis = static_cast<CWindowWnd*>(lpcs->lpCreateParams);
-        pThis->m_hWnd = hWnd;
-        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LPARAM>(pThis));
+        if (pThis == NULL && lpcs != NULL && lpcs->lpCreateParams != NULL) {
+            pThis = static_cast<CWindowWnd*>(lpcs->lpCreateParams);
+            pThis->m_hWnd = hWnd;
+            ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LPARAM>(pThis));
+        }
     } else {
-        pThis = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
         if (uMsg == WM_NCDESTROY && pThis != NULL) {
             LRESULT lRes = ::CallWindowProcW(pThis->m_OldWndProc, hWnd, uMsg, wParam, lParam);
             ::SetWindowLongPtrW(pThis->m_hWnd, GWLP_USERDATA, 0L);
@@ -296,20 +299,23 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
         }
     }
     if (uMsg == WM_CLOSE) RecordModalClose(hWnd, wParam);
-    if (pThis != NULL) return pThis->HandleMessage(uMsg, wParam, lParam);
+    if (pThis != NULL)
+        return HandleWithoutThrowing(hWnd, uMsg, wParam, lParam,
+                                     [&] { return pThis->HandleMessage(uMsg, wParam, lParam); });
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
 LRESULT CALLBACK CWindowWnd::__ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    CWindowWnd* pThis = NULL;
+    CWindowWnd* pThis = reinterpret_cast<CWindowWnd*>(::GetPropW(hWnd, L"WndX"));
     if (uMsg == WM_NCCREATE) {
         LPCREATESTRUCT lpcs = reinterpret_cast<LPCREATESTRUCT>(lParam);
-        pThis = static_cast<CWindowWnd*>(lpcs->lpCreateParams);
-        ::SetPropW(hWnd, L"WndX", (HANDLE)pThis);
-        pThis->m_hWnd = hWnd;
+        if (pThis == NULL && lpcs != NULL && lpcs->lpCreateParams != NULL) {
+            pThis = static_cast<CWindowWnd*>(lpcs->lpCreateParams);
+            ::SetPropW(hWnd, L"WndX", (HANDLE)pThis);
+            pThis->m_hWnd = hWnd;
+        }
     } else {
-        pThis = reinterpret_cast<CWindowWnd*>(::GetPropW(hWnd, L"WndX"));
         if (uMsg == WM_NCDESTROY && pThis != NULL) {
             LRESULT lRes = ::CallWindowProcW(pThis->m_OldWndProc, hWnd, uMsg, wParam, lParam);
             if (pThis->m_bSubclassed) pThis->Unsubclass();
@@ -319,7 +325,9 @@ LRESULT CALLBACK CWindowWnd::__ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, 
             return lRes;
         }
     }
-    if (pThis != NULL) return pThis->HandleMessage(uMsg, wParam, lParam);
+    if (pThis != NULL)
+        return HandleWithoutThrowing(hWnd, uMsg, wParam, lParam,
+                                     [&] { return pThis->HandleMessage(uMsg, wParam, lParam); });
     return ::DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 

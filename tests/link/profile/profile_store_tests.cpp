@@ -24,6 +24,16 @@ struct LoadCase {
     bool damagedKeptAside;     // the original bytes moved to "profile.Json.damaged"
 };
 
+// Deeper than the JSON reader takes: the reader gives up by throwing.
+std::string NestedTooDeep()
+{
+    std::string text = "{\"Device\": [";
+    for (int i = 0; i < 4000; ++i)
+        text += "{\"a\":";
+    return text + "1" + std::string(4000, '}') + "]}";
+}
+const std::string kNestedTooDeep = NestedTooDeep();
+
 const LoadCase kLoadCases[] = {
     {"no file", nullptr, kDefaultEntry, R"({"Device": [{"LightInfo": {"SelectItem": 3, "Light": 2}}]})", false},
     {"empty Device array", R"({"Device": [], "Other": 1})", kDefaultEntry,
@@ -39,6 +49,9 @@ const LoadCase kLoadCases[] = {
      R"({"Device": [{"LightInfo": {"SelectItem": 3, "Light": 2}}], "Other": 1})", false},
     {"another element not an object", R"({"Device": [{"Speed": 1}, 7, {"Speed": 2}]})", R"({"Speed": 1})",
      R"({"Device": [{"Speed": 1}, 7, {"Speed": 2}]})", false},
+    {"nested too deep", kNestedTooDeep.c_str(), kDefaultEntry, kDefaultDocument, true},
+    {"saved with a byte-order mark", "\xEF\xBB\xBF{\"Device\": [{\"Speed\": 1}], \"Other\": 1}", R"({"Speed": 1})",
+     R"({"Device": [{"Speed": 1}], "Other": 1})", false},
 };
 
 TEST(ProfileStoreTest, LoadTakesTheFileEntryOrCompletesItFromTheDefault)

@@ -158,6 +158,27 @@ TEST_F(DeviceTabTimerTest, LinkedDeviceGoingOutOfRangeIsReportedWhileShownAndRea
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
 }
 
+// A pulled receiver closes the channel and the main window hides the tab; a presence check already armed
+// must not bring the tab back, whatever the page's own link test would say.
+TEST_F(DeviceTabTimerTest, PulledReceiverIsNeverReportedPresentAgain)
+{
+    page.Link(DeviceCommandChannel::kReceiverMode, true);
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+    ASSERT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
+    presence.reports.clear();
+
+    page.Link(DeviceCommandChannel::kReceiverMode, false);
+    tab.SetVisible(false);
+    page.online = true;
+    page.linkTests = 0;
+    Fire(TIMER_WIRELESS_PRESENCE);
+    EXPECT_TRUE(presence.reports.empty());
+    EXPECT_EQ(0, page.linkTests);
+    EXPECT_FALSE(tab.IsTabVisible());
+    EXPECT_FALSE(armed.count(TIMER_WIRELESS_PRESENCE));
+}
+
 TEST_F(DeviceTabTimerTest, PresenceTimerIsArmedOnlyForAnOpenChannel)
 {
     page.Link(DeviceCommandChannel::kReceiverMode, false);

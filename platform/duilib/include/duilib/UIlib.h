@@ -11,6 +11,7 @@
 #include "duilib/Utils/Utils.h"
 #include "duilib/Utils/DPI.h"
 #include "duilib/Utils/UILog.h"
+#include "duilib/Utils/MessageGuard.h"
 #include "duilib/Core/UIManager.h"
 #include "duilib/Core/UIBase.h"
 #include "duilib/Core/UIControl.h"

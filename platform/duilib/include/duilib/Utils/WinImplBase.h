@@ -34,6 +34,10 @@ public:
     // Dispatches through the message maps (virtual windows first).
     void Notify(TNotifyUI& msg) override;
 
+    // Empty when the window's layout was built; otherwise which file failed and why (the window then shows
+    // this text in place of its layout).
+    const CDuiString& GetLayoutError() const { return m_layoutError; }
+
     DUI_DECLARE_MESSAGE_MAP()
     // Target of the base map's "click" entry. Does nothing: caption buttons are
     // handled by each window, so an unlisted "closebtn" never closes a window.
@@ -50,6 +54,7 @@ protected:
     virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam);
 
     CPaintManagerUI m_pm;
+    CDuiString m_layoutError;
 
 public:
     UINT GetClassStyle() const override;
