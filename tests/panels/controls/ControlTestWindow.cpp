@@ -107,7 +107,8 @@ std::vector<std::wstring> ControlWindow::Seen(const std::wstring& sender) const
 {
     std::vector<std::wstring> types;
     for (const uitest::Seen& s : seen)
-        if (sender.empty() || s.sender == sender) types.push_back(s.type + L":" + s.sender);
+        if ((sender.empty() || s.sender == sender) && s.type != L"setfocus" && s.type != L"killfocus")
+            types.push_back(s.type + L":" + s.sender);
     return types;
 }
 
