@@ -40,14 +40,14 @@ struct PanelTag {
 };
 
 const ControlTag kControlTags[] = {
-    {_T("CircleProgress"), pending::CCircleProgressUI::CreateControl},
-    {_T("SelectPanel"), pending::CSelectPanelUI::CreateControl},
-    {_T("DeviceKeyButton"), pending::CDeviceKeyButtonUI::CreateControl},
-    {_T("HandImgButton"), pending::CHandImgButtonUI::CreateControl},
-    {_T("AudioRecord"), pending::CAudioRecordUI::CreateControl},
-    {_T("HandImgSelectButton"), pending::CHandImgSelectButtonUI::CreateControl},
-    {_T("RedioMacroButton"), pending::CRedioMacroButtonUI::CreateControl},
-    {_T("ComboEditContainerElement"), pending::CComboEditContainerElementUI::CreateControl},
+    {_T("CircleProgress"), DuiLib::CCircleProgressUI::CreateControl},
+    {_T("SelectPanel"), DuiLib::CSelectPanelUI::CreateControl},
+    {_T("DeviceKeyButton"), DuiLib::CDeviceKeyButtonUI::CreateControl},
+    {_T("HandImgButton"), DuiLib::CHandImgButtonUI::CreateControl},
+    {_T("AudioRecord"), DuiLib::CAudioRecordUI::CreateControl},
+    {_T("HandImgSelectButton"), DuiLib::CHandImgSelectButtonUI::CreateControl},
+    {_T("RedioMacroButton"), DuiLib::CRedioMacroButtonUI::CreateControl},
+    {_T("ComboEditContainerElement"), DuiLib::CComboEditContainerElementUI::CreateControl},
     {_T("TolvarenMousePadDevice"), pending::CTolvarenMousePadDevice::CreateControl},
     {_T("TolvarenHS7719Device"), pending::CTolvarenHS7719Device::CreateControl},
     {_T("TolvarenMouseDevice"), CTolvarenMouseDevice::CreateControl},
@@ -59,8 +59,8 @@ const ControlTag kControlTags[] = {
     {_T("KeySetControl"), CKeySetControlUI::CreateControl},
     {_T("ShootControl"), pending::CShootControlUI::CreateControl},
     {_T("AboutControl"), pending::CAboutControlUI::CreateControl},
-    {_T("OtherControl"), pending::COtherControlUI::CreateControl},
-    {_T("PerformanceControl"), pending::CPerformanceControlUI::CreateControl},
+    {_T("OtherControl"), ::COtherControlUI::CreateControl},
+    {_T("PerformanceControl"), ::CPerformanceControlUI::CreateControl},
 };
 
 const PanelTag kPanelTags[] = {

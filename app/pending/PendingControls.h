@@ -9,6 +9,19 @@
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/keyset/KeySetControlUI.h"
+#include "panels/AudioRecordUI.h"
+#include "panels/ChartViewUI.h"
+#include "panels/CircleProgressUI.h"
+#include "panels/CloudShareListItemUI.h"
+#include "panels/ComboEditContainerElementUI.h"
+#include "panels/CustomEditUI.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/EmptyPanelsUI.h"
+#include "panels/HandImgButtonUI.h"
+#include "panels/HorizontalLayoutOptionUI.h"
+#include "panels/RedioMacroButtonUI.h"
+#include "panels/SelectPanelUI.h"
+#include "panels/WndUI.h"
 
 #define KESTRO_PENDING_CONTROL(ClassName, BaseClass, ClassText)                        \
     class ClassName : public DuiLib::BaseClass {                                        \
@@ -20,25 +33,10 @@
 namespace pending {
 
 // Drawing, picture and list-item controls.
-KESTRO_PENDING_CONTROL(CCircleProgressUI, CProgressUI, "CircleProgress")
-KESTRO_PENDING_CONTROL(CChartViewUI, CControlUI, "ChartViewUI")
-KESTRO_PENDING_CONTROL(CWndUI, CControlUI, "Wnd")
-KESTRO_PENDING_CONTROL(CSelectPanelUI, CVerticalLayoutUI, "SelectPanel")
-KESTRO_PENDING_CONTROL(CDeviceKeyButtonUI, CButtonUI, "DeviceKeyButton")
-KESTRO_PENDING_CONTROL(CCloudShareListItemUI, CListContainerElementUI, "CloudShareListItemUI")
 KESTRO_PENDING_CONTROL(CUpdateInfoListItemUI, CListContainerElementUI, "UpdateInfoListItemUI")
-KESTRO_PENDING_CONTROL(CComboEditContainerElementUI, CListContainerElementUI, "ComboEditContainerElementUI")
-KESTRO_PENDING_CONTROL(CHandImgButtonUI, CButtonUI, "HandImgButton")
-KESTRO_PENDING_CONTROL(CHandImgSelectButtonUI, CButtonUI, "HandImgSelectButton")
-KESTRO_PENDING_CONTROL(CRedioMacroButtonUI, CButtonUI, "RedioMacroButton")
-KESTRO_PENDING_CONTROL(CAudioRecordUI, CLabelUI, "AudioRecord")
-KESTRO_PENDING_CONTROL(CCustomEditUI, CEditUI, "CCustomEditUI")
-KESTRO_PENDING_CONTROL(CHorizontalLayoutOptionUI, CHorizontalLayoutUI, "HorizontalLayoutOptionUI")
 
 // Device tab, power panel and configuration panels.
 KESTRO_PENDING_CONTROL(CAboutControlUI, CHorizontalLayoutUI, "AboutControlUI")
-KESTRO_PENDING_CONTROL(COtherControlUI, CHorizontalLayoutUI, "OtherControlUI")
-KESTRO_PENDING_CONTROL(CPerformanceControlUI, CHorizontalLayoutUI, "PerformanceControlUI")
 
 // Macro and recoil editors.
 KESTRO_PENDING_CONTROL(CMacroControlUI, CHorizontalLayoutUI, "MacroControlUI")

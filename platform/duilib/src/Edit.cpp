@@ -63,39 +63,7 @@ void CEditWnd::Init(CEditUI* pOwner)
     m_bInit = true;
 }
 
-RECT CEditWnd::CalPos()
-{
-    RECT rc = m_pOwner->GetPos();
-    RECT pad = m_pOwner->GetTextPadding();
-    rc.left += pad.left;
-    rc.top += pad.top;
-    rc.right -= pad.right;
-    rc.bottom -= pad.bottom;
-    CPaintManagerUI* pm = m_pOwner->GetManager();
-    TFontInfo* fi = pm ? pm->GetFontInfo(m_pOwner->GetFont()) : NULL;
-    CRichEditUI* rich = static_cast<CRichEditUI*>(m_pOwner->GetInterface(_T("RichEdit")));
-    bool multiline = rich && rich->IsMultiLine();
-    if (fi && !multiline) {
-        LONG h = fi->tm.tmHeight;
-        if (h < rc.bottom - rc.top) {
-            rc.top += ((rc.bottom - rc.top) - h) / 2;
-            rc.bottom = rc.top + h;
-        }
-    }
-    // Clip by every ancestor; a hidden ancestor leaves nothing.
-    for (CControlUI* p = m_pOwner->GetParent(); p != NULL; p = p->GetParent()) {
-        if (!p->IsVisible()) {
-            ::SetRectEmpty(&rc);
-            break;
-        }
-        RECT client = p->GetClientPos();
-        if (!::IntersectRect(&rc, &rc, &client)) {
-            ::SetRectEmpty(&rc);
-            break;
-        }
-    }
-    return rc;
-}
+RECT CEditWnd::CalPos() { return m_pOwner->CalcNativeEditPos(); }
 
 void CEditWnd::OnFinalMessage(HWND hWnd)
 {
@@ -208,6 +176,40 @@ UINT CEditUI::GetControlFlags() const
 {
     if (!IsEnabled()) return 0;
     return UIFLAG_SETCURSOR | UIFLAG_TABSTOP;
+}
+
+RECT CEditUI::CalcNativeEditPos() const
+{
+    RECT rc = m_rcItem;
+    RECT pad = GetTextPadding();
+    rc.left += pad.left;
+    rc.top += pad.top;
+    rc.right -= pad.right;
+    rc.bottom -= pad.bottom;
+    CPaintManagerUI* pm = m_pManager;
+    TFontInfo* fi = pm ? pm->GetFontInfo(m_iFont) : NULL;
+    const CRichEditUI* rich = static_cast<const CRichEditUI*>(const_cast<CEditUI*>(this)->GetInterface(_T("RichEdit")));
+    bool multiline = rich && rich->IsMultiLine();
+    if (fi && !multiline) {
+        LONG h = fi->tm.tmHeight;
+        if (h < rc.bottom - rc.top) {
+            rc.top += ((rc.bottom - rc.top) - h) / 2;
+            rc.bottom = rc.top + h;
+        }
+    }
+    // Clip by every ancestor; a hidden ancestor leaves nothing.
+    for (CControlUI* p = m_pParent; p != NULL; p = p->GetParent()) {
+        if (!p->IsVisible()) {
+            ::SetRectEmpty(&rc);
+            break;
+        }
+        RECT client = p->GetClientPos();
+        if (!::IntersectRect(&rc, &rc, &client)) {
+            ::SetRectEmpty(&rc);
+            break;
+        }
+    }
+    return rc;
 }
 
 HWND CEditUI::GetNativeWindow() const { return m_pWindow ? m_pWindow->GetHWND() : NULL; }

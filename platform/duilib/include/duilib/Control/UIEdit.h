@@ -85,6 +85,9 @@ public:
     // Opens the native edit (no-op when already open or when disabled/read-only).
     void OpenNativeEdit();
     void CloseNativeEdit();
+    // Where a native edit sits over this control: the text area less padding, one font line high and
+    // centred, clipped by every ancestor (empty when an ancestor is hidden).
+    RECT CalcNativeEditPos() const;
 
 protected:
     CEditWnd* m_pWindow;

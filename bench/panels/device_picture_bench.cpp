@@ -1,0 +1,198 @@
+// A keyboard's device picture as the program shows it: 110 key buttons and 170 LED buttons on a select panel
+// over the device photo. Prints the time to build the picture from its layout, and the time of one light
+// frame: every LED gets a new colour, the page paints the LED values on its light buttons, and the picture
+// is repainted. A light frame comes every 10 ms, so the repaint must take well under that.
+#include "link/device/LedValue.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/SelectPanelUI.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+#include <gdiplus.h>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr int kKeyCount = 110;
+constexpr int kLedCount = 170;
+constexpr int kBuilds = 20;
+constexpr int kFrames = 200;
+
+double Ms(LARGE_INTEGER from, LARGE_INTEGER to)
+{
+    LARGE_INTEGER frequency;
+    ::QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now()
+{
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    return t;
+}
+
+std::wstring WritePng(const wchar_t* name, int w, int h, const std::function<Gdiplus::Color(int, int)>& colourAt)
+{
+    CRenderEngine::StartupGdiplus();
+    wchar_t folder[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + name;
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bitmap.SetPixel(x, y, colourAt(x, y));
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i)
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr);
+    return path;
+}
+
+struct Pictures {
+    // The device photo behind the buttons.
+    std::wstring photo = WritePng(L"kestro_bench_photo.png", 1000, 420, [](int x, int y) {
+        return Gdiplus::Color(255, static_cast<BYTE>(20 + x / 20), static_cast<BYTE>(24 + y / 20), 32);
+    });
+    // A key cap: light grey, transparent at the rim.
+    std::wstring cap = WritePng(L"kestro_bench_cap.png", 44, 44, [](int x, int y) {
+        const bool rim = x < 2 || y < 2 || x > 41 || y > 41;
+        return Gdiplus::Color(rim ? 0 : 200, 60, 64, 72);
+    });
+    // The glow an LED casts, tinted with the LED's colour: bright at the centre, fading out.
+    std::wstring glow = WritePng(L"kestro_bench_glow.png", 44, 44, [](int x, int y) {
+        const int dx = x - 22, dy = y - 22;
+        const int d2 = dx * dx + dy * dy;
+        const BYTE alpha = d2 >= 22 * 22 ? 0 : static_cast<BYTE>(255 - d2 * 255 / (22 * 22));
+        return Gdiplus::Color(alpha, 255, 255, 255);
+    });
+    std::wstring mark = WritePng(L"kestro_bench_mark.png", 8, 8, [](int, int) { return Gdiplus::Color(255, 0, 200, 255); });
+};
+
+// Keys in six rows of up to 19 on a 48-pixel pitch; LEDs under 110 of them and 60 more in two side strips.
+std::wstring PictureLayout(const Pictures& p)
+{
+    std::wstring xml = L"<Window size=\"1200,768\"><CTolvarenUSBDevice name=\"page\" bkcolor=\"#FF16181C\">"
+                       L"<CSelectPanelUI name=\"panel\" width=\"1000\" height=\"420\" bkimage=\"" + p.photo + L"\">";
+    wchar_t button[512];
+    for (int key = 0; key < kKeyCount; ++key) {
+        const int x = 40 + (key % 19) * 48, y = 60 + (key / 19) * 48;
+        swprintf(button, 512,
+                 L"<DeviceKeyButton name=\"key_%d\" float=\"true\" pos=\"%d,%d,%d,%d\" normalimage=\"%ls\" "
+                 L"keysetimage=\"file='%ls' dest='34,2,42,10'\" text=\"K%d\" textcolor=\"#FFE6E6E6\"/>",
+                 key, x, y, x + 44, y + 44, p.cap.c_str(), p.mark.c_str(), key);
+        xml += button;
+    }
+    for (int led = 0; led < kLedCount; ++led) {
+        int x, y, w = 44;
+        if (led < kKeyCount) {
+            x = 40 + (led % 19) * 48;
+            y = 60 + (led / 19) * 48;
+        } else {
+            const int strip = led - kKeyCount;
+            x = strip < 30 ? 10 : 970;
+            y = 40 + (strip % 30) * 12;
+            w = 16;
+        }
+        swprintf(button, 512,
+                 L"<DeviceKeyButton name=\"led_%d\" userdata=\"light_%d\" float=\"true\" pos=\"%d,%d,%d,%d\" "
+                 L"lightimage=\"%ls\" mouse=\"false\"/>",
+                 led, led, x, y, x + w, y + (w == 44 ? 44 : 12), p.glow.c_str());
+        xml += button;
+    }
+    return xml + L"</CSelectPanelUI></CTolvarenUSBDevice></Window>";
+}
+
+class PictureWindow : public WindowImplBase {
+public:
+    explicit PictureWindow(std::wstring xml) : m_xml(std::move(xml)) {}
+    LPCTSTR GetWindowClassName() const override { return _T("DevicePictureBench"); }
+    CDuiString GetSkinFile() override { return m_xml.c_str(); }
+    CPaintManagerUI& pm() { return m_pm; }
+
+private:
+    std::wstring m_xml;
+};
+
+void RegisterControls()
+{
+    CControlFactory* factory = CControlFactory::GetInstance();
+    factory->RegistControl(_T("CTolvarenUSBDevice"), CTolvarenUSBDevice::CreateControl);
+    factory->RegistControl(_T("CSelectPanelUI"), CSelectPanelUI::CreateControl);
+    factory->RegistControl(_T("CDeviceKeyButtonUI"), CDeviceKeyButtonUI::CreateControl);
+}
+
+void TimeBuild(const std::wstring& xml)
+{
+    double total = 0;
+    for (int i = 0; i < kBuilds; ++i) {
+        CPaintManagerUI pm;
+        const LARGE_INTEGER t0 = Now();
+        CDialogBuilder builder;
+        CControlUI* root = builder.Create(xml.c_str(), nullptr, nullptr, &pm);
+        pm.AttachDialog(root);
+        root->SetPos({0, 0, 1200, 768}, false);
+        total += Ms(t0, Now());
+    }
+    printf("build of the picture (%d key + %d LED buttons) from XML, with its first layout: %8.2f ms\n", kKeyCount,
+           kLedCount, total / kBuilds);
+}
+
+void TimeLightFrames(const std::wstring& xml)
+{
+    PictureWindow window(xml);
+    HWND hwnd = window.Create(nullptr, L"bench", WS_POPUP, 0, 0, 0, 1200, 768);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ::UpdateWindow(hwnd);
+
+    auto* page = static_cast<CTolvarenUSBDevice*>(window.pm().FindControl(_T("page")));
+    page->SetDeviceXml(L"bench.xml");
+    page->SetKeyCount(kKeyCount);
+    page->SetLedCount(kLedCount);
+    page->InitDevicePage();
+    page->SetLightControl(true);
+    CControlUI* panel = page->GetSelectPanel();
+    ::UpdateWindow(hwnd);
+
+    double colours = 0, frames = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const LARGE_INTEGER t0 = Now();
+        for (int led = 0; led < kLedCount; ++led) {
+            const uint8_t phase = static_cast<uint8_t>(frame * 7 + led * 3);
+            page->SetLedValue(led, MakeLedValue(phase, static_cast<uint8_t>(255 - phase), static_cast<uint8_t>(led), 255));
+        }
+        page->SendLightFrame();
+        const LARGE_INTEGER t1 = Now();
+        panel->Invalidate();
+        ::UpdateWindow(hwnd);
+        const LARGE_INTEGER t2 = Now();
+        colours += Ms(t0, t1);
+        frames += Ms(t0, t2);
+    }
+    printf("light frame: new colour for all %d LEDs, painted on the light buttons:        %8.2f ms\n", kLedCount,
+           colours / kFrames);
+    printf("light frame: the same and the picture repainted (goal well under 10 ms):      %8.2f ms\n",
+           frames / kFrames);
+    ::DestroyWindow(hwnd);
+}
+
+}  // namespace
+
+int wmain()
+{
+    CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+    RegisterControls();
+    Pictures pictures;
+    const std::wstring xml = PictureLayout(pictures);
+    TimeBuild(xml);
+    TimeLightFrames(xml);
+    for (const std::wstring* file : {&pictures.photo, &pictures.cap, &pictures.glow, &pictures.mark})
+        ::DeleteFileW(file->c_str());
+    return 0;
+}
