@@ -323,8 +323,9 @@ TEST_F(KeyboardEffectTest, ModeInitialisersPlaceTheirStartPositions)
     EXPECT_EQ(60, page.m_hueOffsets[51]);
     page.SetColour(255, 0, 0);
     engine.EffectColumnBreathing();
-    EXPECT_EQ(54, Level(120));
-    EXPECT_EQ(MakeLedValue(255, 0, 0, 80), At(120));  // long curve 54: 81
+    EXPECT_EQ(54, Level(21));  // column 1, row 1 starts at 52
+    EXPECT_EQ(MakeLedValue(255, 0, 0, 80), At(21));  // long curve 54: 81
+    EXPECT_EQ(52, Level(120));  // not on the snake: the effect leaves it
 
     engine.InitialiseMode(4);
     EXPECT_EQ(33, page.m_hueOffsets[0]);

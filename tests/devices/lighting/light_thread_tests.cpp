@@ -79,11 +79,13 @@ TEST(LightThreadTest, TicksFollowTheMillisecondClockOrThePasses)
 
     LightThread counted(channel, LightThread::Clock::Passes, L"test\n");
     std::atomic<uint32_t> highest{0};
+    std::atomic<int> counts{0};
     counted.Start([&](uint32_t& ticks) {
-        highest = ticks;
+        if (ticks > highest.load()) highest = ticks;
         if (ticks >= 3) ticks = 0;  // an effect with threshold 3
+        ++counts;
     });
-    WaitFor([&] { return highest.load() == 3; }, 2000);
+    WaitFor([&] { return counts.load() > 20; }, 2000);
     counted.Stop();
     EXPECT_EQ(3u, highest.load());
 }
@@ -149,6 +151,7 @@ TEST(PageLightingTest, ThreadStepsThePagesEffectUntilThePageLightingGoes)
     LightingTestPage page(170);
     page.CommandChannel().SetConnected(true);
     page.SetMode(30, 1);  // threshold 0: every pass
+    page.SetColour(0, 0, 0, false, 4);
     {
         KeyboardPageLighting lighting(page, page.lightState);
         const int colour[6] = {10, 20, 30, 0, 0, 0};
