@@ -129,7 +129,7 @@ void CMainWnd::WriteDeviceIndexSetting(int modelIndex)
 
 bool CMainWnd::IsKeySaveIdle()
 {
-    return true;
+    return m_keySaveIdle;
 }
 
 void CMainWnd::EndKeyCapture()

@@ -78,8 +78,7 @@ void CMainWnd::SendModelTableToWorkTool() {}
 void CMainWnd::SetWindowActiveFlag(int) {}
 void CMainWnd::SetLightControlFlag(int) {}
 
-// Profiles and game light.
-void CMainWnd::ApplySelectedProfile() {}
+// Game light.
 void CMainWnd::RestoreGameLight() {}
 
 // Drop-down lists.
@@ -110,7 +109,6 @@ int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
 // Macro recording and editing.
 void CMainWnd::StartMacroRecording(int, int) {}
 bool CMainWnd::IsCurrentMacroCustomDelayChecked() { return false; }
-void CMainWnd::EnableKeySaveButtons(int, int) {}
 void CMainWnd::InsertMacroButtonAction(int, bool) {}
 void CMainWnd::SaveCurrentMacro() {}
 
@@ -120,20 +118,21 @@ void CMainWnd::SendAudioStyleColor() {}
 
 // Notification handlers.
 void CMainWnd::OnWindowSize(TNotifyUI&) {}
-void CMainWnd::OnColorChanged(TNotifyUI&) {}
+void CMainWnd::OnColorChanged(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 // Of the clicks only the title bar's close button is handled so far: it hides the window to the tray.
 void CMainWnd::OnClickNotify(TNotifyUI& msg)
 {
+    if (OnProfileOrLightNotify(msg)) return;
     if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("closebtn")) == 0)
         HideToTray();
 }
 void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
 void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
-void CMainWnd::OnSelectChanged(TNotifyUI&) {}
-void CMainWnd::OnValueChanged(TNotifyUI&) {}
+void CMainWnd::OnSelectChanged(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
+void CMainWnd::OnValueChanged(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 void CMainWnd::OnMoveValueChanged(TNotifyUI&) {}
-void CMainWnd::OnItemSelect(TNotifyUI&) {}
+void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 void CMainWnd::OnItemClick(TNotifyUI&) {}
 void CMainWnd::OnTextChanged(TNotifyUI&) {}
-void CMainWnd::OnKillFocusNotify(TNotifyUI&) {}
+void CMainWnd::OnKillFocusNotify(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 void CMainWnd::OnClickSelectEnd(TNotifyUI&) {}
