@@ -18,8 +18,11 @@
 #include <json/json.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+class CDeviceProfileUI;
+class CTolvarenUSBDevice;
 class DevicePages;
 class CProfileSaveAlert;
 
@@ -231,6 +234,54 @@ protected:
     void LoadAudioStyles();
     void ForwardMouseEventToParent(DuiLib::TNotifyUI& msg, int eventType);
     DuiLib::CControlUI* FindMainControl(LPCTSTR name) const;
+
+    // --- profile commands (MainWndProfiles.cpp) and lighting forwarders (MainWndLighting.cpp) ---
+    // Routes the clicks, selections, sliders, combos, palettes and edits these commands own; true when the
+    // sender's name was one of theirs.
+    bool OnProfileOrLightNotify(DuiLib::TNotifyUI& msg);
+    // The page of the visible and selected device tab, null when no device is shown.
+    virtual CTolvarenUSBDevice* GetCurrentDevice();
+    // A message box over the main window (or without a parent); text is a text key unless textIsKey is 0.
+    virtual int ShowMessage(LPCTSTR text, int buttons, bool textIsKey = true, bool withParent = true);
+    virtual bool ShowOpenFileDialog(LPCTSTR filter, HWND owner, std::wstring& path);
+    virtual bool ShowSaveFileDialog(LPCTSTR filter, HWND owner, std::wstring& path);
+    CDeviceProfileUI* ConfirmedProfilePanel(LPCTSTR question);
+    virtual void OnDefaultButton();
+    virtual void OnAddProfile();
+    virtual void OnDeleteProfile();
+    virtual void OnCopyProfile();
+    virtual void OnImportProfile();
+    virtual void OnExportProfile();
+    virtual void OnRenameProfile();
+    virtual void OnResetProfile();
+    virtual void DeleteColorOptionFile();
+    virtual void SelectOptionTab(int page);
+    virtual void OnKeyClick(int key);
+    virtual void OnSaveKeyProfile();
+    virtual void OnResetAllButtons();
+    // The macro upload step: 0 uploaded, -1 failed (box "message_text_7" when boxOnFailure), above 0 the
+    // macros overflow the device's memory by that much (box told so).
+    int UploadAssignedMacros(CTolvarenUSBDevice& page, bool boxOnFailure);
+    virtual void OnLightModeSelect();
+    virtual void OnLightBrightnessChanged();
+    virtual void OnLightSpeedChanged();
+    virtual void OnLightDirection(int direction);
+    virtual void OnSevenColorCheck();
+    virtual void OnKWPBModeSelect();
+    virtual void OnCustomLightModeSelect();
+    virtual void OnLightPaletteColor();
+    virtual void OnLightPresetColor(int n);
+    virtual void OnLightRedEdited();
+    virtual void OnLightGreenEdited();
+    virtual void OnLightBlueEdited();
+    virtual void OnMouseSettingsOption(int n);
+    virtual void OnAudioLightSettingsChanged();
+    virtual void OnAudioColorTargetCheck();
+    virtual void OnAudioPaletteColor();
+    virtual void OnAudioPresetColor(int n);
+    virtual void OnAudioColorEdited(int component);
+    virtual void OnClearAudioBackground();
+    bool m_keySaveIdle = true;
 
     // --- state ---
     int m_languageIndex = -1;

@@ -136,7 +136,7 @@ DuiLib::IDialogBuilderCallback* CMainWnd::BuilderCallback()
 
 bool CMainWnd::IsKeySaveIdle()
 {
-    return true;
+    return m_keySaveIdle;
 }
 
 void CMainWnd::EndKeyCapture()

@@ -83,8 +83,7 @@ void CMainWnd::SendModelTableToWorkTool() {}
 void CMainWnd::SetWindowActiveFlag(int) {}
 void CMainWnd::SetLightControlFlag(int) {}
 
-// Profiles and game light.
-void CMainWnd::ApplySelectedProfile() {}
+// Game light.
 void CMainWnd::RestoreGameLight() {}
 
 // Drop-down lists.
@@ -107,7 +106,6 @@ int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
 // Macro recording and editing.
 void CMainWnd::StartMacroRecording(int, int) {}
 bool CMainWnd::IsCurrentMacroCustomDelayChecked() { return false; }
-void CMainWnd::EnableKeySaveButtons(int, int) {}
 void CMainWnd::InsertMacroButtonAction(int, bool) {}
 void CMainWnd::SaveCurrentMacro() {}
 
@@ -117,23 +115,27 @@ void CMainWnd::SendAudioStyleColor() {}
 
 // Notification handlers.
 void CMainWnd::OnWindowSize(TNotifyUI&) {}
-void CMainWnd::OnColorChanged(TNotifyUI&) {}
+void CMainWnd::OnColorChanged(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 // Of the clicks only the title bar's close button is handled so far: it hides the window to the tray.
 void CMainWnd::OnClickNotify(TNotifyUI& msg)
 {
+    if (OnProfileOrLightNotify(msg)) return;
     if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("closebtn")) == 0)
         HideToTray();
 }
 void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
 void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
-// Of the selections, sliders and edits only the keyboard and mouse pages' own controls are handled so far.
+// Of the selections, sliders and edits the profile and lighting commands and the keyboard and mouse pages' own
+// controls are handled so far.
 void CMainWnd::OnSelectChanged(TNotifyUI& msg)
 {
+    if (OnProfileOrLightNotify(msg)) return;
     HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg);
     if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnSelectChanged(*mouse, msg);
 }
 void CMainWnd::OnValueChanged(TNotifyUI& msg)
 {
+    if (OnProfileOrLightNotify(msg)) return;
     HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg);
     if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnValueChanged(*mouse, msg);
 }
@@ -141,11 +143,12 @@ void CMainWnd::OnMoveValueChanged(TNotifyUI& msg)
 {
     if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnMoveValueChanged(*mouse, msg);
 }
-void CMainWnd::OnItemSelect(TNotifyUI&) {}
+void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 void CMainWnd::OnItemClick(TNotifyUI&) {}
 void CMainWnd::OnTextChanged(TNotifyUI&) {}
 void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
 {
+    if (OnProfileOrLightNotify(msg)) return;
     if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
 }
 void CMainWnd::OnClickSelectEnd(TNotifyUI&) {}

@@ -1,0 +1,339 @@
+// CMainWnd: the commands of a device page's profile panel and key buttons. Each works on the current
+// device page and does nothing without one; each question is asked before anything changes.
+#include "app/MainWnd.h"
+
+#include "app/PagePanels.h"
+#include "app/devicepages/DevicePages.h"
+#include "devices/TolvarenMouseDevice.h"
+#include "link/JsonFile.h"
+#include "link/TextConvert.h"
+#include "panels/MsgWnd.h"
+#include "panels/PlaceholderText.h"
+#include "panels/ProfileListFile.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+using namespace DuiLib;
+
+namespace {
+
+// Filter of the profile file dialogs: description, pattern, end.
+const wchar_t kProfileFilter[] = L"Profile Files(*.json)\0*.json;\0";
+constexpr DWORD kFileDialogFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY;
+constexpr DWORD kFileDialogPathChars = 26261;
+
+// The sections of a profile that resetting its key assignments keeps.
+const char* const kKeptSections[] = {"DPIStages", "LightInfo", "AudioLightInfo", "ReportStages", "SystemStages",
+                                     "SynchroLight"};
+
+bool RunFileDialog(bool save, LPCTSTR filter, HWND owner, std::wstring& path)
+{
+    std::vector<wchar_t> buffer(kFileDialogPathChars, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = kFileDialogPathChars;
+    dialog.lpstrTitle = L"";
+    dialog.lpstrDefExt = L"*.*";
+    dialog.Flags = kFileDialogFlags;
+    const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
+    if (!chosen)
+        return false;
+    path = buffer.data();
+    return true;
+}
+
+// A present, non-null member.
+bool HasMember(const Json::Value& document, const char* name)
+{
+    return document.isObject() && document.isMember(name) && !document[name].isNull();
+}
+
+}  // namespace
+
+CTolvarenUSBDevice* CMainWnd::GetCurrentDevice()
+{
+    return m_devicePages ? m_devicePages->GetCurrentDevice() : nullptr;
+}
+
+int CMainWnd::ShowMessage(LPCTSTR text, int buttons, bool textIsKey, bool withParent)
+{
+    return ShowMsgWnd(withParent ? m_hWnd : nullptr, nullptr, text, m_dpi, textIsKey ? 1 : 0, buttons);
+}
+
+bool CMainWnd::ShowOpenFileDialog(LPCTSTR filter, HWND owner, std::wstring& path)
+{
+    return RunFileDialog(false, filter, owner, path);
+}
+
+bool CMainWnd::ShowSaveFileDialog(LPCTSTR filter, HWND owner, std::wstring& path)
+{
+    return RunFileDialog(true, filter, owner, path);
+}
+
+int CMainWnd::UploadAssignedMacros(CTolvarenUSBDevice& page, bool boxOnFailure)
+{
+    const int result = page.WriteMacros(page.CollectAssignedMacros());
+    if (result == -1) {
+        if (boxOnFailure)
+            ShowMessage(_T("message_text_7"), MSGWND_CONFIRM);
+    } else if (result > 0) {
+        // The translation is data: the overflow goes into its place-holder as text, never through printf.
+        const std::wstring text = FillPlaceholder(CResourceManager::GetInstance()->GetText(_T("message_text_16")),
+                                                  std::to_wstring(result));
+        ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
+    }
+    return result;
+}
+
+void CMainWnd::OnDefaultButton()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (page == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
+        return;
+    page->RestoreDefaultProfile();
+    page->WriteCurrentKeyTable(0);
+    page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+}
+
+// The profile panel of the current page once the user let the command go on; null otherwise.
+CDeviceProfileUI* CMainWnd::ConfirmedProfilePanel(LPCTSTR question)
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
+    if (panel == nullptr || ShowMessage(question, MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
+        return nullptr;
+    return panel;
+}
+
+void CMainWnd::OnAddProfile()
+{
+    if (CDeviceProfileUI* panel = ConfirmedProfilePanel(_T("message_text_27")))
+        panel->AddProfile();
+}
+
+void CMainWnd::OnDeleteProfile()
+{
+    if (CDeviceProfileUI* panel = ConfirmedProfilePanel(_T("message_text_29")))
+        panel->DeleteProfile();
+}
+
+void CMainWnd::OnCopyProfile()
+{
+    if (CDeviceProfileUI* panel = ConfirmedProfilePanel(_T("message_text_26")))
+        panel->CopyProfile();
+}
+
+void CMainWnd::OnImportProfile()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
+    if (panel == nullptr || panel->GetSelectedIndex() == -1)
+        return;
+    std::wstring path;
+    if (!ShowOpenFileDialog(kProfileFilter, m_hWnd, path))
+        return;
+    // Only a file that looks like a profile is taken; anything else is ignored without a word.
+    const Json::Value document = ReadJsonFile(path.c_str());
+    if (HasMember(document, "profilename") && HasMember(document, "profileUUID"))
+        panel->ImportProfile(path);
+}
+
+void CMainWnd::OnExportProfile()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
+    if (panel == nullptr || panel->GetSelectedIndex() == -1)
+        return;
+    std::wstring path;
+    if (ShowSaveFileDialog(kProfileFilter, m_hWnd, path) && !path.empty())
+        panel->ExportProfile(path);
+}
+
+void CMainWnd::OnRenameProfile()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
+    if (panel == nullptr)
+        return;
+    const CDuiString name = panel->GetNameEditText();
+    if (name.IsEmpty())
+        return;
+    switch (panel->RenameProfile(name.GetData())) {
+    case CDeviceProfileUI::kRenameNameTaken:
+        ShowMessage(_T("message_text_5"), MSGWND_CONFIRM, true, false);
+        break;
+    case CDeviceProfileUI::kRenameBlank:
+        ShowMessage(_T("message_text_25"), MSGWND_CONFIRM, true, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainWnd::DeleteColorOptionFile()
+{
+    ::DeleteFileW((GetAppDataFolder() + _T("color_option_info.config")).GetData());
+}
+
+void CMainWnd::OnResetProfile()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
+    if (panel == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
+        return;
+    DeleteColorOptionFile();
+    panel->ResetProfile();
+    page->LoadProfile();
+    page->RefreshSettingsUI();
+    page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+    const int kind = page->GetDeviceKind();
+    if (kind == kPageKindKeyboard || kind == kPageKindMouse) {
+        if (UploadAssignedMacros(*page, true) > 0)
+            return;
+        page->WriteCurrentKeyTable(0);
+    }
+    EnableKeySaveButtons(0, 1);
+}
+
+void CMainWnd::SelectOptionTab(int pageNumber)
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (page == nullptr)
+        return;
+    page->SelectFunctionPage(pageNumber);
+    if (CDeviceProfileUI* panel = ProfilePanelOf(*page))
+        panel->SelectOptionTab(pageNumber);
+}
+
+void CMainWnd::ApplySelectedProfile()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
+    if (panel == nullptr)
+        return;
+    panel->SelectProfile(panel->GetSelectedIndex(), false);
+    page->SetProfileName(panel->GetCurrentProfilePath().c_str());
+    page->LoadProfile();
+    page->ResetStaleMacroKeys();
+    page->RefreshSettingsUI();
+    page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+    if (UploadAssignedMacros(*page, true) <= 0)
+        page->WriteCurrentKeyTable(0);
+}
+
+namespace {
+
+bool IsLeftButton(const KeyFunction& function)
+{
+    return function.type == 0x10 && function.code == 0x01 && function.parameter == 0;
+}
+
+// True when key is the mouse's only key left on the left button, which must stay somewhere.
+bool IsLastLeftButton(const std::vector<KeyAssignmentEntry>& keys, int key)
+{
+    if (key < 0 || static_cast<size_t>(key) >= keys.size() || !IsLeftButton(keys[key].current))
+        return false;
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (static_cast<int>(i) != key && IsLeftButton(keys[i].current))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void CMainWnd::OnKeyClick(int key)
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (page == nullptr)
+        return;
+    const int functionPage = page->GetFunctionPage();
+    if (functionPage == 2) {
+        if (ReadJsonFile(page->GetProfilePath().c_str()).isNull())
+            return;
+        if (auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(page)) {
+            if (IsLastLeftButton(mouse->GetKeyAssignments(), key)) {
+                ShowMessage(_T("message_text_6"), MSGWND_CONFIRM);
+                return;
+            }
+        }
+        page->SelectKey(key);
+    }
+    // Painting single keys (lighting page of a keyboard) belongs to the keyboard page, which has no such
+    // operation yet.
+}
+
+void CMainWnd::OnSaveKeyProfile()
+{
+    if (CTolvarenUSBDevice* page = GetCurrentDevice()) {
+        if (UploadAssignedMacros(*page, false) > 0) {
+            // The table stays in the profile even though the device could not take its macros.
+            page->SaveProfile();
+            return;
+        }
+        page->WriteCurrentKeyTable(0);
+        page->SaveProfile();
+    }
+    EnableKeySaveButtons(0, 1);
+}
+
+void CMainWnd::OnResetAllButtons()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (page == nullptr)
+        return;
+    const std::wstring folder = page->GetUserDataFolder();
+    const profile_list::ListRead list = profile_list::ReadProfileList(folder + L"ProfileList.ini");
+    if (list.state != profile_list::ListState::Ok)
+        return;
+    const Json::Value& selected = list.document["profileselect"];
+    if (!selected.isIntegral() || selected.asLargestInt() < 0 ||
+        selected.asLargestInt() >= profile_list::EntryCount(list.document))
+        return;
+    const std::string uuid = profile_list::EntryUuid(list.document, static_cast<int>(selected.asLargestInt()));
+    if (uuid.empty())
+        return;
+    const std::wstring path = folder + Utf8ToWide(uuid) + L".Json";
+    JsonReadStatus status = JsonReadStatus::Ok;
+
+    // Both files must be whole: a profile that exists but cannot be read keeps the user's settings, and a
+    // default that cannot be read has nothing to reset to.
+    Json::Value defaults = ReadJsonFile(page->GetDefaultProfilePath().c_str(), &status);
+    if (status != JsonReadStatus::Ok || !defaults["Device"].isArray() || defaults["Device"].empty())
+        return;
+    const Json::Value profile = ReadJsonFile(path.c_str(), &status);
+    if (status != JsonReadStatus::Ok || !profile["Device"].isArray() || profile["Device"].empty())
+        return;
+    for (const char* section : kKeptSections)
+        defaults["Device"][0][section] = profile["Device"][0][section];
+    if (!WriteJsonFile(path.c_str(), defaults))
+        return;
+
+    page->LoadProfile();
+    page->RefreshSettingsUI();
+    const int kind = page->GetDeviceKind();
+    if (kind == kPageKindKeyboard || kind == kPageKindMouse) {
+        if (UploadAssignedMacros(*page, true) > 0)
+            return;
+        page->WriteCurrentKeyTable(0);
+    }
+    EnableKeySaveButtons(0, 0);
+}
+
+void CMainWnd::EnableKeySaveButtons(int lock, int idle)
+{
+    if (lock != 0) {
+        // While a key assignment is being edited the user may not switch devices or profiles.
+        if (CControlUI* tabs = FindMainControl(_T("device_select_layout")))
+            tabs->SetEnabled(idle != 0);
+        CTolvarenUSBDevice* page = GetCurrentDevice();
+        if (CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr)
+            panel->SetEnabled(idle != 0);
+    }
+    m_keySaveIdle = idle != 0;
+}

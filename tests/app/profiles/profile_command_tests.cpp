@@ -1,0 +1,413 @@
+// The profile commands and lighting forwarders of the main window: which notification reaches which
+// command, what each command does to the page and its panels, and what the profile files hold afterwards.
+#include "CommandHostWnd.h"
+
+#include "tests/devices/MousePageFixture.h"
+
+#include "app/PagePanels.h"
+#include "link/JsonFile.h"
+#include "panels/MsgWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr int kT4416 = 7;
+
+// ---- routing ----
+
+struct RouteCase {
+    LPCTSTR type;
+    LPCTSTR name;
+    const char* expected;  // "" when the notification is not one of these commands
+};
+
+const RouteCase kRoutes[] = {
+    {DUI_MSGTYPE_CLICK, _T("default_btn"), "OnDefaultButton"},
+    {DUI_MSGTYPE_CLICK, _T("DEFAULT_BTN"), "OnDefaultButton"},
+    {DUI_MSGTYPE_CLICK, _T("device_add_btn"), "OnAddProfile"},
+    {DUI_MSGTYPE_CLICK, _T("device_sub_btn"), "OnDeleteProfile"},
+    {DUI_MSGTYPE_CLICK, _T("device_export_btn"), "OnExportProfile"},
+    {DUI_MSGTYPE_CLICK, _T("device_import_btn"), "OnImportProfile"},
+    {DUI_MSGTYPE_CLICK, _T("device_copy_btn"), "OnCopyProfile"},
+    {DUI_MSGTYPE_CLICK, _T("device_reset_btn"), "OnResetProfile"},
+    {DUI_MSGTYPE_CLICK, _T("device_profile_edit_save_btn"), "OnRenameProfile"},
+    {DUI_MSGTYPE_CLICK, _T("reset_allbutton_btn"), "OnResetAllButtons"},
+    {DUI_MSGTYPE_CLICK, _T("key_butt_prosave"), "OnSaveKeyProfile"},
+    {DUI_MSGTYPE_CLICK, _T("Close_bkColor_btn"), "OnClearAudioBackground"},
+    {DUI_MSGTYPE_CLICK, _T("key_3"), "OnKeyClick(3)"},
+    {DUI_MSGTYPE_CLICK, _T("KEY_"), "OnKeyClick(0)"},
+    {DUI_MSGTYPE_CLICK, _T("color_option_4"), "OnLightPresetColor(4)"},
+    {DUI_MSGTYPE_CLICK, _T("audiocolor_option_2"), "OnAudioPresetColor(2)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("deng_Op_tab"), "SelectOptionTab(1)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("key_Op_tab"), "SelectOptionTab(2)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("system_Op_tab"), "SelectOptionTab(3)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("macro_Op_tab"), "SelectOptionTab(4)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("Other_Op_tab"), "SelectOptionTab(5)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("about_Op_tab"), "SelectOptionTab(6)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("7719_voice_Op_tab"), "SelectOptionTab(8)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("magic_Op_tab"), "SelectOptionTab(9)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("Virtual7.1_Op_tab"), "SelectOptionTab(10)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("deng_FXL_check"), "OnLightDirection(1)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("deng_FXR_check"), "OnLightDirection(0)"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("deng_7color_check"), "OnSevenColorCheck"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("deng_7audiocolor_check"), "OnAudioLightSettingsChanged"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("audio_BkColor_check"), "OnAudioColorTargetCheck"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("audio_FgColor_check"), "OnAudioColorTargetCheck"},
+    {DUI_MSGTYPE_SELECTCHANGED, _T("mouse_device_seting_option_2"), "OnMouseSettingsOption(2)"},
+    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_modeSelect"), "OnLightModeSelect"},
+    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_custommodeSelect"), "OnCustomLightModeSelect"},
+    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_KWPBmodeSelect"), "OnKWPBModeSelect"},
+    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_audiomodeSelect"), "OnAudioLightSettingsChanged"},
+    {DUI_MSGTYPE_VALUECHANGED, _T("deng_light_slider"), "OnLightBrightnessChanged"},
+    {DUI_MSGTYPE_VALUECHANGED, _T("deng_speed_slider"), "OnLightSpeedChanged"},
+    {DUI_MSGTYPE_COLORCHANGED, _T("deng_Color_Pallet"), "OnLightPaletteColor"},
+    {DUI_MSGTYPE_COLORCHANGED, _T("deng_audioColor_Pallet"), "OnAudioPaletteColor"},
+    {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_R"), "OnLightRedEdited"},
+    {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_G"), "OnLightGreenEdited"},
+    {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_B"), "OnLightBlueEdited"},
+    {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_R"), "OnAudioColorEdited(0)"},
+    {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_G"), "OnAudioColorEdited(1)"},
+    {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_B"), "OnAudioColorEdited(2)"},
+    // Other notifications of the same names, and names that only look alike, are left to the other handlers.
+    {DUI_MSGTYPE_SELECTCHANGED, _T("default_btn"), ""},
+    {DUI_MSGTYPE_CLICK, _T("deng_Op_tab"), ""},
+    {DUI_MSGTYPE_CLICK, _T("DPI_color_option_2"), ""},
+    {DUI_MSGTYPE_CLICK, _T("key_fictitious_keyboard"), ""},
+    {DUI_MSGTYPE_CLICK, _T("closebtn"), ""},
+    {DUI_MSGTYPE_VALUECHANGED, _T("deng_light_slider_x"), ""},
+};
+
+TEST(ProfileCommandRouting, EachControlReachesItsCommand)
+{
+    CommandRecordingWnd window;
+    for (const RouteCase& route : kRoutes) {
+        SCOPED_TRACE(std::wstring(route.type) + L" " + route.name);
+        window.calls.clear();
+        CControlUI sender;
+        sender.SetName(route.name);
+        TNotifyUI msg{};
+        msg.sType = route.type;
+        msg.pSender = &sender;
+        const bool handled = window.OnProfileOrLightNotify(msg);
+        if (*route.expected == '\0') {
+            EXPECT_FALSE(handled);
+            EXPECT_TRUE(window.calls.empty());
+        } else {
+            EXPECT_TRUE(handled);
+            EXPECT_EQ(window.calls, std::vector<std::string>{route.expected});
+        }
+    }
+}
+
+// ---- lighting forwarders ----
+
+// A recording page holding a lighting panel with the controls the forwarders read.
+class LightForwarderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_panel = new CLightControlUI;
+        auto* slider = new CSliderUI;
+        slider->SetName(_T("deng_light_slider"));
+        slider->SetMinValue(0);
+        slider->SetMaxValue(4);
+        m_panel->Add(slider);
+        for (LPCTSTR name : {_T("deng_edit_R"), _T("deng_edit_G"), _T("deng_edit_B"), _T("deng_audioedit_R"),
+                             _T("deng_audioedit_G"), _T("deng_audioedit_B")}) {
+            auto* edit = new CEditUI;
+            edit->SetName(name);
+            m_panel->Add(edit);
+        }
+        auto* preset = new CButtonUI;
+        preset->SetName(_T("color_option_2"));
+        preset->SetBkColor(0xFF102030);
+        m_panel->Add(preset);
+        m_page.Add(m_panel);
+        m_page.SetLightPanel(m_panel);
+        m_page.SetDeviceKind(kPageKindMouse, 0);
+        m_window.page = &m_page;
+    }
+
+    CDuiString Text(LPCTSTR name) { return m_panel->FindSubControl(name)->GetText(); }
+    void SetText(LPCTSTR name, LPCTSTR text) { m_panel->FindSubControl(name)->SetText(text); }
+    const std::vector<std::string> kLightSteps{"SetLightInfo", "SaveProfile", "ApplyProfileLighting",
+                                               "WriteSettingsBlock(0)"};
+
+    RecordingPage m_page;
+    CLightControlUI* m_panel = nullptr;  // owned by the page
+    CommandHostWnd m_window;
+};
+
+TEST_F(LightForwarderTest, BrightnessTakesThePageOutOfTheSynchronisedLighting)
+{
+    m_page.CommandChannel().SetSyncLighting(true);
+    static_cast<CSliderUI*>(m_panel->FindSubControl(_T("deng_light_slider")))->SetValue(3);
+
+    m_window.OnLightBrightnessChanged();
+
+    EXPECT_EQ(3, m_page.CurrentLightInfo().brightness);
+    EXPECT_FALSE(m_page.CommandChannel().IsSyncLighting());
+    EXPECT_EQ(m_page.calls, kLightSteps);
+}
+
+TEST_F(LightForwarderTest, PresetColourKeepsTheSynchronisedLightingAndShowsItsComponents)
+{
+    m_page.CommandChannel().SetSyncLighting(true);
+    LightInfo rainbow{};
+    rainbow.multiColor = 1;
+    uint32_t words[4] = {};
+    std::memcpy(words, &rainbow, sizeof(rainbow));
+    m_page.SetLightInfo(words[0], words[1], words[2], words[3]);
+    m_page.calls.clear();
+
+    m_window.OnLightPresetColor(2);
+
+    const LightInfo& info = m_page.CurrentLightInfo();
+    EXPECT_EQ(0x10, info.red);
+    EXPECT_EQ(0x20, info.green);
+    EXPECT_EQ(0x30, info.blue);
+    EXPECT_EQ(0, info.multiColor);
+    EXPECT_TRUE(m_page.CommandChannel().IsSyncLighting());
+    EXPECT_EQ(CDuiString(_T("16")), Text(_T("deng_edit_R")));
+    EXPECT_EQ(CDuiString(_T("48")), Text(_T("deng_edit_B")));
+    EXPECT_EQ(m_page.calls, kLightSteps);
+}
+
+TEST_F(LightForwarderTest, ColourEditsAreClampedAndShowWhatIsStored)
+{
+    SetText(_T("deng_edit_G"), _T("999"));
+    m_window.OnLightGreenEdited();
+    EXPECT_EQ(255, m_page.CurrentLightInfo().green);
+    EXPECT_EQ(CDuiString(_T("255")), Text(_T("deng_edit_G")));
+
+    SetText(_T("deng_edit_B"), _T(""));
+    m_window.OnLightBlueEdited();
+    EXPECT_EQ(0, m_page.CurrentLightInfo().blue);
+    EXPECT_EQ(CDuiString(_T("0")), Text(_T("deng_edit_B")));
+}
+
+TEST_F(LightForwarderTest, KeyboardOnlyForwardersLeaveOtherPagesAlone)
+{
+    m_window.OnKWPBModeSelect();
+    EXPECT_TRUE(m_page.calls.empty());
+}
+
+TEST_F(LightForwarderTest, NothingHappensWithoutADevicePage)
+{
+    m_window.page = nullptr;
+    m_window.OnLightBrightnessChanged();
+    m_window.OnLightPresetColor(2);
+    m_window.OnLightGreenEdited();
+    m_window.OnAudioColorEdited(1);
+    m_window.OnSaveKeyProfile();
+    m_window.OnResetAllButtons();
+    EXPECT_TRUE(m_page.calls.empty());
+    EXPECT_TRUE(m_window.messages.empty());
+}
+
+TEST_F(LightForwarderTest, AudioEditSetsTheForegroundAndEndsTheRainbow)
+{
+    AudioLightInfo audio{};
+    audio.colorTypeFlag = 1;
+    audio.sevenColor = 1;
+    uint32_t words[3] = {};
+    std::memcpy(words, &audio, sizeof(audio));
+    m_page.SetAudioLightInfo(words[0], words[1], words[2]);
+    m_page.calls.clear();
+    SetText(_T("deng_audioedit_G"), _T("123"));
+
+    m_window.OnAudioColorEdited(1);
+
+    // The panel lacks the other music-light controls, so the page keeps the record it was given.
+    const AudioLightInfo stored = m_page.GetAudioLightInfo(0);
+    EXPECT_EQ(123, stored.fgGreen);
+    EXPECT_EQ(0, stored.sevenColor);
+    EXPECT_EQ(m_page.calls, (std::vector<std::string>{"SetAudioLightInfo", "SaveProfile", "ApplyProfileLighting"}));
+}
+
+TEST(LightForwarders, AudioEditOnAPanelWithoutItsEditsChangesNothing)
+{
+    RecordingPage page;
+    auto* panel = new CLightControlUI;
+    page.Add(panel);
+    page.SetLightPanel(panel);
+    CommandHostWnd window;
+    window.page = &page;
+
+    EXPECT_NO_THROW(window.OnAudioColorEdited(0));
+    EXPECT_TRUE(page.calls.empty());
+}
+
+// ---- key profile saving ----
+
+TEST(KeyProfileSave, MacroOverflowKeepsTheTableInTheProfileAndStops)
+{
+    RecordingPage page;
+    page.macroResult = 3;
+    CommandHostWnd window;
+    window.page = &page;
+
+    window.OnSaveKeyProfile();
+
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"WriteMacros", "SaveProfile"}));
+    ASSERT_EQ(1u, window.messages.size());
+    EXPECT_TRUE(window.keySaveCalls.empty());
+}
+
+TEST(KeyProfileSave, FailedUploadAsksNothingAndWritesTheTable)
+{
+    RecordingPage page;
+    page.macroResult = -1;
+    CommandHostWnd window;
+    window.page = &page;
+
+    window.OnSaveKeyProfile();
+
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"WriteMacros", "WriteCurrentKeyTable(0)", "SaveProfile"}));
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(window.keySaveCalls, std::vector<std::string>{"0,1"});
+}
+
+TEST(KeyProfileSave, OverflowTextIsNeverUsedAsAFormat)
+{
+    // A translation with stray format directives must come out as text with the count in its place-holder.
+    RecordingPage page;
+    page.macroResult = 7;
+    CommandHostWnd window;
+    window.page = &page;
+    struct StrayFormatText : IQueryControlText {
+        LPCTSTR QueryControlText(LPCTSTR id, LPCTSTR) override
+        {
+            return std::wstring(id) == L"message_text_16" ? L"%n too many: %d" : id;
+        }
+    } texts;
+    CResourceManager::GetInstance()->SetTextQueryInterface(&texts);
+
+    window.UploadAssignedMacros(page, true);
+
+    CResourceManager::GetInstance()->SetTextQueryInterface(nullptr);
+    ASSERT_EQ(1u, window.messages.size());
+    EXPECT_EQ(L"%n too many: 7", window.messages[0]);
+}
+
+// ---- commands on the profile files ----
+
+class ProfileFileCommandTest : public MousePageTest {
+protected:
+    void SetUp() override
+    {
+        MousePageTest::SetUp();
+        AttachMouse(kT4416, false);
+        m_page->SetDeviceKind(kPageKindMouse, 0);
+        CreateDirectoryW(m_page->GetUserDataFolder().c_str(), nullptr);
+        m_window.page = m_page.get();
+    }
+
+    void WriteList(int selected)
+    {
+        Json::Value list(Json::objectValue);
+        Json::Value entry(Json::objectValue);
+        entry["profilename"] = "Game";
+        entry["profileUUID"] = "test-profile";
+        list["profilelist"].append(entry);
+        list["profileselect"] = selected;
+        ASSERT_TRUE(WriteJsonFile((m_page->GetUserDataFolder() + L"ProfileList.ini").c_str(), list));
+    }
+
+    CommandHostWnd m_window;
+};
+
+TEST_F(ProfileFileCommandTest, ResetAllButtonsTakesTheDefaultKeysAndKeepsTheOtherSettings)
+{
+    WriteList(0);
+    Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+    ASSERT_TRUE(profile["Device"].isArray());
+    profile["Device"][0]["LightInfo"]["Red"] = 7;
+    const Json::Value defaultKeys = profile["Device"][0]["KeyList"];
+    profile["Device"][0]["KeyList"] = Json::Value(Json::arrayValue);
+    ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
+
+    m_window.OnResetAllButtons();
+
+    const Json::Value entry = ProfileEntry();
+    EXPECT_EQ(7, entry["LightInfo"]["Red"].asInt());
+    EXPECT_EQ(defaultKeys, entry["KeyList"]);
+    EXPECT_EQ(m_window.keySaveCalls, std::vector<std::string>{"0,0"});
+}
+
+TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)
+{
+    WriteList(0);
+    const std::string broken = "{ \"Device\": [ { \"KeyList\": ";
+    ASSERT_TRUE(WriteWholeFile(ProfilePath(), broken));
+
+    m_window.OnResetAllButtons();
+
+    EXPECT_EQ(broken, ReadWholeFile(ProfilePath()));
+    EXPECT_TRUE(m_window.keySaveCalls.empty());
+}
+
+TEST_F(ProfileFileCommandTest, ResetAllButtonsIgnoresASelectionOutsideTheList)
+{
+    WriteList(5);
+    Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+    profile["Device"][0]["KeyList"] = Json::Value(Json::arrayValue);
+    ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
+    const std::string before = ReadWholeFile(ProfilePath());
+
+    m_window.OnResetAllButtons();
+
+    EXPECT_EQ(before, ReadWholeFile(ProfilePath()));
+}
+
+// ---- confirmations ----
+
+class ResetProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_colourFile = std::wstring(m_window.GetAppDataFolder().GetData()) + L"color_option_info.config";
+        CreateDirectoryW(m_window.GetAppDataFolder().GetData(), nullptr);
+        ASSERT_TRUE(WriteWholeFile(m_colourFile, "{}"));
+        m_panel = new CDeviceProfileUI;
+        m_panel->SetNoticeSink([](const std::wstring&) {});
+        m_page.Add(m_panel);
+        m_window.page = &m_page;
+    }
+    void TearDown() override { DeleteFileW(m_colourFile.c_str()); }
+
+    std::wstring m_colourFile;
+    RecordingPage m_page;
+    CDeviceProfileUI* m_panel = nullptr;  // owned by the page
+    CommandHostWnd m_window;
+};
+
+TEST_F(ResetProfileTest, CancelLeavesTheColourFileAndTheDeviceAlone)
+{
+    m_window.answers = {MSGWND_RESULT_CANCEL};
+
+    m_window.OnResetProfile();
+
+    EXPECT_EQ(m_window.messages, std::vector<std::wstring>{L"message_text_22"});
+    EXPECT_TRUE(FileExists(m_colourFile));
+    EXPECT_TRUE(m_page.calls.empty());
+}
+
+TEST_F(ResetProfileTest, ClosingTheBoxGoesOn)
+{
+    m_window.answers = {MSGWND_RESULT_CLOSE};
+
+    m_window.OnResetProfile();
+
+    EXPECT_FALSE(FileExists(m_colourFile));
+    EXPECT_EQ(m_page.calls, (std::vector<std::string>{"LoadProfile", "RefreshSettingsUI", "WriteSettingsBlock(0)"}));
+    EXPECT_EQ(m_window.keySaveCalls, std::vector<std::string>{"0,1"});
+}
+
+}  // namespace
