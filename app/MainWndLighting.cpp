@@ -2,6 +2,7 @@
 // lighting panel, changes one field of the page's light or music-light setting, saves the profile and
 // applies the lighting, so every change reaches the profile file and the device at once.
 #include "app/MainWnd.h"
+#include "devices/TolvarenMouseDevice.h"
 
 #include "app/PagePanels.h"
 
@@ -247,8 +248,8 @@ void CMainWnd::OnLightBlueEdited() { OnLightColourEdited(GetCurrentDevice(), 2, 
 
 void CMainWnd::OnMouseSettingsOption(int n)
 {
-    // Switching the mouse page's settings tabs is the mouse page's operation, which it does not offer yet.
-    (void)n;
+    if (CTolvarenMouseDevice* mouse = CurrentMousePage())
+        mouse->SelectSettingsPage(n);
 }
 
 // ---- music light ----

@@ -25,9 +25,7 @@ static_assert(sizeof(LightInfo) == 14, "LightInfo is 14 bytes");
 constexpr int kMaxBrightnessStep = 4;
 constexpr int kMaxSpeedStep = 4;
 
-// Custom light groups a keyboard profile may hold. How many groups a keyboard
-// has is the keyboard's own; it names its group in one byte (the settings
-// block and LightInfo byte 12 carry it), so every group 0-255 is taken. The
-// bound keeps group indexes read from profiles from growing "LightColorInfo"
-// without end.
-constexpr int kCustomLightGroupCount = 256;
+// Custom light groups a keyboard holds (its colour memory has sixteen). Group
+// indexes from profiles and devices are accepted only below it, which also keeps
+// them from growing "LightColorInfo" without end.
+constexpr int kCustomLightGroupCount = 16;

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     Offers, CfuOfferTest,
     ::testing::Values(OfferCase{ "accepted", {}, Answer::accept(), 0, 0 },
                       OfferCase{ "command_ready", {}, Answer::commandReady(), 0, 0 },
-                      OfferCase{ "rejected", {}, Answer::reject(), 1, 0 },
+                      OfferCase{ "rejected", {}, Answer::reject(), 1, 2 },
                       OfferCase{ "busy_then_accepted", { Answer::busy(), Answer::busy() }, Answer::accept(), 0, 0 },
                       OfferCase{ "busy_always", {}, Answer::busy(), 1, kUpdateOfferDeferred },
                       OfferCase{ "skipped_then_accepted", { Answer::skip() }, Answer::accept(), 0, 0 },

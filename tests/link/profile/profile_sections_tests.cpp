@@ -165,15 +165,14 @@ TEST(KeyboardProfileTest, GroupIndexesOutsideTheTableCreateNothing)
     EXPECT_EQ(saved["LightColorInfo"][0].size(), static_cast<Json::ArrayIndex>(kMaxLedCount));
 }
 
-TEST(KeyboardProfileTest, GroupsBeyondSixteenAreTheKeyboardsToUse)
+TEST(KeyboardProfileTest, EveryGroupOfTheKeyboardIsStoredAndReloaded)
 {
-    // A keyboard names its group in one byte; a group past the first sixteen is stored like any other.
     ProfileFolder folder;
     folder.WriteDefault(R"({"Device": [{}]})");
     CKeyboardProfiledata store;
     folder.Load(store);
     const std::vector<uint32_t> colors = {0x01020304u, 0x80FF0000u};
-    for (int group : {16, 20, 255}) {
+    for (int group : {0, 7, 15}) {
         store.SetCustomLightGroupIndex(group);
         store.SetCustomLightColors(colors, group);
     }
@@ -181,13 +180,13 @@ TEST(KeyboardProfileTest, GroupsBeyondSixteenAreTheKeyboardsToUse)
 
     CKeyboardProfiledata reloaded;
     folder.Load(reloaded);
-    EXPECT_EQ(reloaded.GetCustomLightGroupIndex(), 255);
-    for (int group : {16, 20, 255})
+    EXPECT_EQ(reloaded.GetCustomLightGroupIndex(), 15);
+    for (int group : {0, 7, 15})
         EXPECT_EQ(reloaded.GetCustomLightColors(group, 2), colors) << group;
     LightInfo info{};
-    info.customGroup = 20;
+    info.customGroup = 7;
     reloaded.SetLightInfo(info);
-    EXPECT_EQ(reloaded.GetLightInfo().customGroup, 20);
+    EXPECT_EQ(reloaded.GetLightInfo().customGroup, 7);
 }
 
 TEST(HeadsetProfileTest, EverySectionSurvivesSaveAndLoad)
