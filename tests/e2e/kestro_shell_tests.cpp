@@ -97,14 +97,14 @@ TEST(KestroShell, RunsAsOneDrawnInstanceAndEndsCleanly)
     // Drawn: the skin paints many colours, not one blank fill. The first paint of a fresh Wine prefix waits for
     // its font set-up, so the window gets a few seconds to draw.
     std::set<DWORD> colours;
-    const ULONGLONG deadline = GetTickCount64() + 10000;
+    const ULONGLONG paintDeadline = GetTickCount64() + 10000;
     do {
         Sleep(500);
         int width = 0, height = 0;
         colours.clear();
         for (DWORD pixel : Screenshot(window, width, height))
             colours.insert(pixel & 0x00FFFFFF);
-    } while (colours.size() <= 20u && GetTickCount64() < deadline);
+    } while (colours.size() <= 20u && GetTickCount64() < paintDeadline);
     EXPECT_GT(colours.size(), 20u) << "the window looks blank";
 
     // A second start hands over to the running instance and ends without a window of its own.
