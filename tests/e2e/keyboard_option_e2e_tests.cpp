@@ -2,7 +2,7 @@
 // page, and the keyboard's settings block and the keyboard's profile file both carry it.
 #include "KestroRegistry.h"
 #include "ProgramProcess.h"
-#include "SimulatorSession.h"
+#include "SimulatorControl.h"
 
 #include "link/JsonFile.h"
 
@@ -57,10 +57,10 @@ int ProfileWinFlag(const std::wstring& folder)
 }
 
 // The keyboard's settings byte as simhid reports it ("ok 01"); -1 when it cannot be read.
-int DeviceSettingsByte(const SimulatorProcess& simulator, int offset)
+int DeviceSettingsByte(int offset)
 {
     std::string output;
-    if (!simulator.Control(L"mem keyboard settings " + std::to_wstring(offset) + L" 1", &output)) return -1;
+    if (!e2e::Control(kPipe, L"mem keyboard settings " + std::to_wstring(offset) + L" 1", &output)) return -1;
     const size_t at = output.find("ok ");
     return at == std::string::npos ? -1 : static_cast<int>(std::strtol(output.c_str() + at + 3, nullptr, 16));
 }
@@ -86,7 +86,7 @@ void ClickAt(HWND window, POINT at)
 
 TEST(KestroKeyboardPage, WindowsKeyLockClickedInTheWindowReachesTheKeyboardAndItsProfile)
 {
-    SimulatorProcess simulator(kPipe);
+    e2e::SimulatorProcess simulator(kPipe);
     ASSERT_TRUE(simulator.Start());
     ForgetSelectedDevice();
     const std::wstring folder = KeyboardDataFolder();
@@ -97,15 +97,15 @@ TEST(KestroKeyboardPage, WindowsKeyLockClickedInTheWindowReachesTheKeyboardAndIt
     HWND window = kestro.WaitForWindow(20000);
     ASSERT_NE(nullptr, window);
 
-    ASSERT_TRUE(simulator.Control(L"add keyboard keyboard model=5 receiver=0"));
+    ASSERT_TRUE(e2e::Control(kPipe, L"add keyboard keyboard model=5 receiver=0"));
     ASSERT_TRUE(WaitForSelectedDevice(k5820QX, 10000));
     // Connected: the page read the keyboard into a new profile file.
     ASSERT_TRUE(WaitFor([&] { return ProfileWinFlag(folder) == 0; }, 10000));
-    ASSERT_EQ(0, DeviceSettingsByte(simulator, kWinFlagByte));
+    ASSERT_EQ(0, DeviceSettingsByte(kWinFlagByte));
 
     ClickAt(window, kWinLockOption);
 
-    EXPECT_TRUE(WaitFor([&] { return DeviceSettingsByte(simulator, kWinFlagByte) == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return DeviceSettingsByte(kWinFlagByte) == 1; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return ProfileWinFlag(folder) == 1; }, 5000));
 }
 
