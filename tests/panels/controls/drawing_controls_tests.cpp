@@ -22,10 +22,10 @@ constexpr DWORD kBlack = 0x000000;
 
 const wchar_t* kLayout = LR"(<Window size="800,450"><VerticalLayout bkcolor="#FF101010">
     <HorizontalLayout height="100">
-      <CircleProgress name="ring" width="100" bkcolor="#FF0000FF" forecolor="#FF00FF00" min="0" max="100" value="25"/>
+      <CircleProgress name="ring" width="100" height="100" bkcolor="#FF0000FF" forecolor="#FF00FF00" min="0" max="100" value="25"/>
     </HorizontalLayout>
     <HorizontalLayout height="200">
-      <AudioRecord name="levels" width="300"/>
+      <AudioRecord name="levels" width="300" height="200"/>
       <Control name="beside" width="300"/>
     </HorizontalLayout>
     <CChartViewUI name="chart" height="100" view="histpgram" shadowimageheight="10"/>
@@ -37,8 +37,7 @@ protected:
     ControlWindow window{kLayout, 800, 450};
 };
 
-// Disabled: off-screen the ring paints nothing yet (under investigation).
-TEST_F(DrawingControls, DISABLED_RingFillsClockwiseFromTheBottomAndSurvivesAnEmptyRange)
+TEST_F(DrawingControls, RingFillsClockwiseFromTheBottomAndSurvivesAnEmptyRange)
 {
     auto* ring = window.Get<CCircleProgressUI>(L"ring");
     ASSERT_NE(ring, nullptr);
@@ -73,8 +72,7 @@ TEST_F(DrawingControls, DISABLED_RingFillsClockwiseFromTheBottomAndSurvivesAnEmp
     }
 }
 
-// Disabled: the black bars do not show in the off-screen rendering yet (under investigation).
-TEST_F(DrawingControls, DISABLED_LevelsAreOnePixelBarsTwoPixelsApartWithinTheControlWidth)
+TEST_F(DrawingControls, LevelsAreOnePixelBarsTwoPixelsApartWithinTheControlWidth)
 {
     auto* levels = window.Get<CAudioRecordUI>(L"levels");
     ASSERT_NE(levels, nullptr);
