@@ -160,7 +160,17 @@ void TimeLightFrames(const std::wstring& xml)
     CControlUI* panel = page->GetSelectPanel();
     ::UpdateWindow(hwnd);
 
-    double colours = 0, frames = 0;
+    // The picture drawn into a memory bitmap the size of the window, as the paint manager's back buffer is:
+    // the drawing alone, without handing the pixels to the display.
+    const RECT client = {0, 0, 1200, 768};
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP back = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC backDC = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBack = ::SelectObject(backDC, back);
+
+    double colours = 0, frames = 0, drawing = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
         const LARGE_INTEGER t0 = Now();
         for (int led = 0; led < kLedCount; ++led) {
@@ -174,11 +184,19 @@ void TimeLightFrames(const std::wstring& xml)
         const LARGE_INTEGER t2 = Now();
         colours += Ms(t0, t1);
         frames += Ms(t0, t2);
+        const LARGE_INTEGER t3 = Now();
+        panel->Paint(backDC, panel->GetPos(), nullptr);
+        drawing += Ms(t3, Now());
     }
+    ::SelectObject(backDC, oldBack);
+    ::DeleteDC(backDC);
+    ::DeleteObject(back);
     printf("light frame: new colour for all %d LEDs, painted on the light buttons:        %8.2f ms\n", kLedCount,
            colours / kFrames);
     printf("light frame: the same and the picture repainted (goal well under 10 ms):      %8.2f ms\n",
            frames / kFrames);
+    printf("  of which drawing the picture into the back buffer, without the display:       %8.2f ms\n",
+           drawing / kFrames);
     ::DestroyWindow(hwnd);
 }
 
