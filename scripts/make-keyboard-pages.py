@@ -118,7 +118,7 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
     for index, label, x, y, w, h in sorted(key_positions(pitch)):
         buttons.append(
             f'        <DeviceKeyButton name="key_{index}" userdata="light_{led_of(index)}" float="true" '
-            f'pos="{x},{y},{x + w},{y + h}" text="{escape(label)}" font="0" textcolor="{text_colour}" '
+            f'pos="{x},{y},{x + w},{y + h}" text="{escape(label)}" font="2" textcolor="{text_colour}" '
             f'bkcolor="{key_colour}" hotbkcolor="#FF46505E" borderround="3,3" '
             f'keysetimage="keyboard/keyset.png" keyunsetimage="keyboard/keyunset.png"/>')
     options = []
