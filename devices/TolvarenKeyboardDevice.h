@@ -145,7 +145,6 @@ public:
     virtual void StartLightThread();
     virtual void StopLightThread();
     bool IsLightThreadRunning() const { return m_lighting.IsLightThreadRunning(); }
-    KeyboardLightEngine& LightEngine() { return m_lighting.engine; }
     virtual void ResetReactiveState();
     // A key event of the notification channel: keySlot is the device key slot, action 1 press, 2 release.
     virtual void OnKeyEvent(int keySlot, int action);

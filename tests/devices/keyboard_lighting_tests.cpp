@@ -198,4 +198,40 @@ TEST_F(KeyboardLightingTest, KeyButtonsShowTheColoursTheFrameCarries)
     EXPECT_EQ((sim::Bytes{39, 179, 249}), FrameColour(m_keyboard->lastLightFrame(), kCentreKey));
 }
 
+// Without a keyboard no light thread runs, so the prepared effect state stays as the preparation left it.
+TEST_F(KeyboardPageTest, LightModeChangePreparesTheEffectsOnlyWhenTheModeChanges)
+{
+    m_page->LoadProfile();
+    const auto apply = [&](uint8_t mode) {
+        LightInfo info = m_page->GetLightInfo();
+        info.mode = mode;
+        m_page->SetLightInfo(info);
+        m_page->ApplyProfileLighting();
+    };
+    LightWorkspace light = m_page->GetLightWorkspace();
+    apply(22);
+    apply(11);
+    EXPECT_EQ(33, light.hueOffsets[0]);
+    EXPECT_EQ(66, light.hueOffsets[1]);
+
+    // The same mode again keeps what the effect has made of its state.
+    light.hueOffsets[0] = 5;
+    light.levels[0] = 9;
+    apply(11);
+    EXPECT_EQ(5, light.hueOffsets[0]);
+    EXPECT_EQ(9, light.levels[0]);
+
+    // Column breathing starts each key at its column's place on the curve, hue 6 per column.
+    apply(15);
+    EXPECT_EQ(52, light.levels[120]);  // column 0, row 1
+    EXPECT_EQ(120, light.levels[0]);   // column 2, row 0
+    EXPECT_EQ(12, light.hueOffsets[0]);
+
+    // The sweep line starts every key at the first hue, from the first phase.
+    light.effectPhase = 17;
+    apply(24);
+    for (int key = 0; key < LightWorkspace::kLevelCount; ++key) ASSERT_EQ(0, light.hueOffsets[key]) << key;
+    EXPECT_EQ(0, light.effectPhase);
+}
+
 }  // namespace
