@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <process.h>
+
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -148,6 +150,31 @@ void PumpFor(int seconds)
     }
 }
 
+unsigned __stdcall EmptyWaitLoop(void* stopEvent)
+{
+    while (WaitForSingleObject(static_cast<HANDLE>(stopEvent), 1) == WAIT_TIMEOUT) {
+    }
+    return 0;
+}
+
+// Two threads that only wait on their stop event with the light threads' 1 ms time-out: what the
+// passes cost before any effect runs.
+double EmptyWaitLoopsCpu()
+{
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const double cpu = ProcessCpuSeconds();
+    HANDLE threads[2];
+    for (HANDLE& thread : threads)
+        thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, EmptyWaitLoop, stop, 0, nullptr));
+    PumpFor(kSeconds);
+    SetEvent(stop);
+    WaitForMultipleObjects(2, threads, TRUE, INFINITE);
+    const double used = ProcessCpuSeconds() - cpu;
+    for (HANDLE thread : threads) CloseHandle(thread);
+    CloseHandle(stop);
+    return used;
+}
+
 }  // namespace
 
 int main()
@@ -193,6 +220,8 @@ int main()
     double cpu = ProcessCpuSeconds();
     PumpFor(kSeconds);
     const double offCpu = ProcessCpuSeconds() - cpu;
+
+    const double waitLoopsCpu = EmptyWaitLoopsCpu();
 
     // The light threads alone: effects stepped, no frame built or sent.
     keyboard.StartLightThread();
@@ -244,6 +273,8 @@ int main()
                 "the UI thread take %.2f %% of the wall time (the exchanges above, the simulated devices' answers "
                 "in this process included)\n",
                 threadsPercent, threadsPercent - offPercent, framePercent);
+    std::printf("  two empty 1 ms wait loops, the light threads' passes without their work: %.2f %% of one core\n",
+                waitLoopsCpu * 100 / kSeconds);
     keyboard_bench::RemoveBenchFiles();
     return 0;
 }
