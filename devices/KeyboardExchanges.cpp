@@ -30,10 +30,17 @@ bool Succeeded(int result) { return result == kCommandSuccess; }
 
 void CTolvarenKeyboardDevice::ReadDeviceInfo(int bank)
 {
+    if (!m_commandChannel.IsConnected()) return;
+    // Until this read is accepted the page holds no key layout of this connect: no key maps to a slot.
+    m_keySlotCount = ReadKeyLayout(bank);
+    BuildKeyLedMap();
+    // Key events are matched against the engine's own copy of the slots.
+    m_lighting.engine.UpdateKeySlots();
+}
+
+int CTolvarenKeyboardDevice::ReadKeyLayout(int bank)
+{
     DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected()) return;
-    // Until this read is accepted the page holds no key layout of this connect.
-    m_keySlotCount = 0;
     channel.BeginConfig();
     uint8_t info[kDeviceInfoBlockSize] = {};
     const bool infoRead = Succeeded(channel.ReadDeviceInfo(info));
@@ -41,16 +48,15 @@ void CTolvarenKeyboardDevice::ReadDeviceInfo(int bank)
     if (!infoRead || slots < 1 || slots > kMaxKeySlots) {
         // The slot count sizes every key, colour and frame transfer: without a sound one there are none.
         m_deviceInfo[kSlotCountByte] = 0;
-        return;
+        return 0;
     }
     std::memcpy(m_deviceInfo, info, sizeof(info));
-    if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return;
+    if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return 0;
     channel.ReadKeyCodes(m_keyCodes);
     channel.ReadKeyLedMap(m_keyLeds);
-    if (!Succeeded(channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)))) return;
+    if (!Succeeded(channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)))) return 0;
     channel.EndConfig();
-    m_keySlotCount = slots;
-    BuildKeyLedMap();
+    return slots;
 }
 
 void CTolvarenKeyboardDevice::BuildKeyLedMap()

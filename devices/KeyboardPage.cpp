@@ -13,6 +13,9 @@ constexpr DWORD kWhiteOverlay = 0xFFFFFF;
 constexpr int kFullBrightness = 255;
 constexpr int kLightPage = 1;
 constexpr int kKeyPage = 2;
+// Width of the keyboard column beside the key-set panel and beside the profile panel.
+constexpr int kKeySetWidth = 840;
+constexpr int kProfileWidth = 1200;
 
 void ShowWhiteOverlay(DuiLib::CControlUI* button)
 {
@@ -94,10 +97,8 @@ void CTolvarenKeyboardDevice::ShowKeySetPanel(bool show)
 {
     DuiLib::CControlUI* keyboard = FindPageControl(L"kb_device");
     if (keyboard == nullptr) return;
-    if (show) {
-        if (DuiLib::CControlUI* keySet = FindPageControl(L"KeySetUI")) keySet->SetVisible(true);
-    } else if (DuiLib::CControlUI* profiles = FindPageControl(L"DeviceProfileItem")) {
-        profiles->SetVisible(true);
-    }
-    keyboard->SetFixedWidth(show ? 840 : 1200);
+    // The key-set panel and the profile panel share the place beside the keyboard: one shows at a time.
+    if (DuiLib::CControlUI* keySet = FindPageControl(L"KeySetUI")) keySet->SetVisible(show);
+    if (DuiLib::CControlUI* profiles = FindPageControl(L"DeviceProfileItem")) profiles->SetVisible(!show);
+    keyboard->SetFixedWidth(show ? kKeySetWidth : kProfileWidth);
 }

@@ -64,7 +64,8 @@ int CTolvarenKeyboardDevice::ApplyProfileLighting()
         KeyEffectBlink(m_keyLightStates, true);
         KeyEffectColorCycle(m_keyLightStates, true);
     }
-    if (m_lightInfo.mode == kPerKeyRainbowMode) std::memset(m_ledHueOffsets, 0, sizeof(m_ledHueOffsets));
+    // The sweep line starts every key from the first hue.
+    if (m_lightInfo.mode == kSweepLineMode) std::memset(m_hueOffsets, 0, sizeof(m_hueOffsets));
     m_effectPhase = 0;
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath().c_str());
     {

@@ -6,7 +6,8 @@
 
 #include <cstring>
 
-CTolvarenKeyboardDevice::CTolvarenKeyboardDevice() : m_sync(m_notifyChannel, *this, false)
+CTolvarenKeyboardDevice::CTolvarenKeyboardDevice()
+    : m_customColours(*this, m_profile, m_lightState, CustomColourHost()), m_sync(m_notifyChannel, *this, false)
 {
     SetDeviceKind(kKindKeyboard, GetDeviceSubKind());
 }

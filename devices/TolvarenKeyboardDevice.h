@@ -8,6 +8,8 @@
 #include "devices/DeviceNameLists.h"
 #include "devices/KeyboardSettingsBlock.h"
 #include "devices/NotifySyncThreads.h"
+#include "devices/lighting/KeyboardCustomColours.h"
+#include "devices/lighting/PageLighting.h"
 #include "link/device/NotifyChannelOwner.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/CKeyboardProfiledata.h"
@@ -26,7 +28,7 @@ public:
     static constexpr uint8_t kEdgeWaveMode = 16;
     static constexpr uint8_t kCustomColourMode = 19;
     static constexpr uint8_t kDiagonalBreathingMode = 22;
-    static constexpr uint8_t kPerKeyRainbowMode = 24;
+    static constexpr uint8_t kSweepLineMode = 24;
     // The key-slot and key-LED maps' mark for a key the keyboard has no slot for.
     static constexpr uint8_t kNoKeySlot = 255;
 
@@ -40,6 +42,9 @@ public:
     // Device-page slots.
     void InitDevicePage() override;
     int ApplyProfileLighting() override;
+    void EffectBreathing() override;
+    void EffectStatic() override;
+    void SendLightFrame() override;
     void OnConnected() override;
     void OnResync() override;
     void QueryPowerStatus() override;
@@ -65,6 +70,8 @@ public:
     AudioLightInfo GetAudioLightInfo(int flag) override;
     void SelectKey(int keyIndex) override;
     void SelectSecondKey(int keyIndex) override;
+    void OnAudioSpectrum(const int* values, int count) override;
+    void OnAudioData(const int* values, int count) override;
 
     virtual void BuildDevicePage();
     virtual LightInfo GetLightInfo();
@@ -73,6 +80,8 @@ public:
 
     // Exchanges.
     void ReadDeviceInfo(int bank);
+    // The key layout of the device; the accepted key-slot count, 0 when none was accepted.
+    int ReadKeyLayout(int bank);
     void BuildKeyLedMap();
     // 1 when the block was read (profile gets the device's current on-board profile index); 0 changes nothing.
     int ReadProfileBlock(int* profile);
@@ -135,16 +144,25 @@ public:
     // Software lighting (light thread, effects and their initialisers).
     virtual void StartLightThread();
     virtual void StopLightThread();
+    bool IsLightThreadRunning() const { return m_lighting.IsLightThreadRunning(); }
     virtual void ResetReactiveState();
+    // A key event of the notification channel: keySlot is the device key slot, action 1 press, 2 release.
     virtual void OnKeyEvent(int keySlot, int action);
-    virtual void SelectCustomLightGroup(int group);
-    virtual void ApplyCustomLightGroup();
-    virtual void ReadCustomLightColors();
     virtual void InitDiagonalBreathing();
     virtual void InitColumnBreathing();
     virtual void SeedEdgeWave();
     virtual void SeedCentreWave();
     virtual void InitLedHueOffsets();
+
+    // Light mode 19: the user's own colour on every key, in the profile and in the keyboard.
+    virtual void SelectCustomLightGroup(int group);
+    virtual void ApplyCustomLightGroup();
+    virtual void FillAllLeds(bool on);
+    virtual void ReloadCustomLightColors();
+    virtual void PaintCustomKeyColour(unsigned keyIndex);
+    void ReadCustomLightColors();
+    int UploadGroupColors();
+    int UploadCustomLightColors();
 
 protected:
     // The text of a keyboard key or key combination (types 0x00 and 0x20).
@@ -158,6 +176,8 @@ protected:
     // the mode-19 preparation (read the colours from the keyboard, or apply the profile's group).
     void PrepareLightMode(uint8_t mode, bool fromDevice);
     void NotifyMainWindow(UINT message, WPARAM wParam);
+    // What the custom colours need of the page: the light panel's group, the profile save, the slot count.
+    KeyboardCustomColours::Host CustomColourHost();
     // The light state takes the LightInfo's mode, brightness, speed, colours and custom group.
     void StoreLightInState();
     // A control of the page by name, or null.
@@ -190,12 +210,15 @@ protected:
     uint8_t m_keyFunctions[DeviceCommandChannel::kMaxTransferSize] = {};
     DeviceLightState m_previousLightState;
     DeviceLightState m_lightState;
+    // Declared after the light state it reads: its light thread ends before that state goes.
+    KeyboardPageLighting m_lighting{*this, m_lightState};
     uint8_t m_settingsBlock[kKeyboardSettingsBlockSize] = {};
     std::vector<KeyAssignmentEntry> m_keyTable;
     std::vector<KeyAssignmentEntry> m_otherKeyTable;
     std::vector<KeyAssignmentEntry> m_secondKeyTable;
     KeyboardSystemSettings m_systemSettings{};
     CKeyboardProfiledata m_profile;
+    KeyboardCustomColours m_customColours;
     DuiLib::CControlUI* m_keySetPanel = nullptr;
     DuiLib::CControlUI* m_macroPanel = nullptr;
     NotifySyncThreads m_sync;
@@ -209,9 +232,6 @@ protected:
     DuiLib::CEditUI* m_repeatInput = nullptr;
     DuiLib::CLabelUI* m_translator = nullptr;
     DuiLib::CControlUI* m_keyboardPicture = nullptr;
-
-    // Effect state of the keyboard lighting.
-    uint8_t m_ledHueOffsets[kReactiveLevelCount] = {};
 
     DeviceNameLists m_names;
     // Accepted once per connect: 1-170 key slots, 0 while the keyboard is not read.

@@ -1,57 +1,37 @@
 // Connect time of a keyboard page: from the keyboard plugged into the simulated bus until its page is
 // filled (device read, profile loaded or created, settings block and key functions taken), and the
 // number of exchanges that takes, on the cable and through the receiver.
-#include "devices/TolvarenKeyboardDevice.h"
-
-#include "sim/ScopedBus.h"
+#include "KeyboardBenchPage.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 10;
-constexpr int kKeyboardModel = 5;
-
-std::wstring CommandPath(const std::shared_ptr<sim::SimDevice>& device)
-{
-    for (const sim::InterfaceSpec& spec : device->interfaces())
-        if (spec.layout.usagePage == 0xFF1C) return spec.path;
-    return std::wstring();
-}
 
 struct Figure {
     double milliseconds = 0;
     int exchanges = 0;
 };
 
-Figure ConnectOnce(bool receiver, bool firstConnect)
+Figure ConnectOnce(bool receiver, bool profileCreated)
 {
-    const std::wstring folderName = L"KestroKeyboardBench_" + std::to_wstring(GetCurrentProcessId());
     sim::ScopedBus bus;
     sim::ProductConfig config;
     config.kind = sim::ProductKind::Keyboard;
-    config.model = kKeyboardModel;
+    config.model = keyboard_bench::kModel;
+    // The main window creates its pages before any device arrives.
+    CTolvarenKeyboardDevice page;
+    keyboard_bench::PreparePage(page);
+    if (profileCreated) keyboard_bench::DeleteProfile(page);
+
     const Clock::time_point start = Clock::now();
     auto keyboard = bus->addProduct("keyboard", config);
-
-    CTolvarenKeyboardDevice page;
-    page.SetDataFolderName(folderName.c_str());
-    page.SetProfileName(L"bench");
-    page.SetLightConfigName(L"obrec_light");
-    page.SetKeyCount(170);
-    page.SetLedCount(170);
-    if (firstConnect) DeleteFileW((page.GetUserDataFolder() + L"bench.Json").c_str());
-    DeviceCommandChannel& channel = page.CommandChannel();
-    HidDevice& side = receiver ? channel.ReceiverDevice() : channel.WiredDevice();
-    side.Open(CommandPath(receiver ? keyboard->receiver() : keyboard->cable()).c_str(), true, true, true, false);
-    channel.SetConnectionMode(receiver ? DeviceCommandChannel::kReceiverMode : DeviceCommandChannel::kWiredMode);
-    channel.SetReceiverLink(receiver);
-    channel.SetConnected(true);
+    keyboard_bench::OpenKeyboard(page, keyboard, receiver);
     page.OnConnected();
 
     Figure figure;
@@ -60,33 +40,48 @@ Figure ConnectOnce(bool receiver, bool firstConnect)
     return figure;
 }
 
-void Report(const char* link, bool receiver)
+struct Series {
+    double median = 0;
+    double best = 0;
+    int exchanges = 0;
+};
+
+Series Measure(bool receiver, bool profileCreated)
 {
     std::vector<double> times;
-    int exchanges = 0;
-    const Figure first = ConnectOnce(receiver, true);
+    Series series;
     for (int i = 0; i < kRounds; ++i) {
-        const Figure figure = ConnectOnce(receiver, false);
+        const Figure figure = ConnectOnce(receiver, profileCreated);
         times.push_back(figure.milliseconds);
-        exchanges = figure.exchanges;
+        series.exchanges = figure.exchanges;
     }
     std::sort(times.begin(), times.end());
-    std::printf("keyboard connect, %-8s first (profile created): %7.1f ms, %d exchanges\n", link, first.milliseconds,
-                first.exchanges);
-    std::printf("keyboard connect, %-8s profile present: median %7.1f ms, best %7.1f ms, %d exchanges\n", link,
-                times[times.size() / 2], times.front(), exchanges);
+    series.median = times[times.size() / 2];
+    series.best = times.front();
+    return series;
+}
+
+void Report(const char* link, bool receiver)
+{
+    for (bool profileCreated : {true, false}) {
+        const Series series = Measure(receiver, profileCreated);
+        std::printf("keyboard connect, %-8s %-16s median %7.1f ms, best %7.1f ms, %d exchanges\n", link,
+                    profileCreated ? "profile created:" : "profile present:", series.median, series.best,
+                    series.exchanges);
+    }
 }
 
 }  // namespace
 
 int main()
 {
+    CTolvarenKeyboardDevice probe;
+    if (!keyboard_bench::PreparePage(probe))
+        std::printf("(no default profile in the working folder: the pages connect without one)\n");
+    std::printf("plug to page filled, %d rounds each (after one unmeasured warm-up connect)\n", kRounds);
+    ConnectOnce(false, true);
     Report("cable", false);
     Report("receiver", true);
-    CTolvarenKeyboardDevice page;
-    page.SetDataFolderName((L"KestroKeyboardBench_" + std::to_wstring(GetCurrentProcessId())).c_str());
-    const std::wstring folder = page.GetUserDataFolder();
-    DeleteFileW((folder + L"bench.Json").c_str());
-    RemoveDirectoryW(folder.c_str());
+    keyboard_bench::RemoveBenchFiles();
     return 0;
 }

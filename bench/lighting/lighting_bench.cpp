@@ -1,16 +1,18 @@
-// Software lighting with a wired keyboard (music mode, frames every 10 ms) and a mouse through
-// its receiver (music mode, frames every 50 ms) on the simulated bus, both light threads
+// Software lighting with a wired keyboard (its page in music mode, frames every 10 ms) and a mouse
+// through its receiver (music mode, frames every 50 ms) on the simulated bus, both light threads
 // running and the frame timers on a window's message loop as the device tab runs them:
 //   - frames the devices received per timer tick (goal >= 0.95),
 //   - the time one frame takes from LED values to the device,
 //   - the process's CPU over 10 s with lighting on, against 10 s with lighting off
 //     (goal: at most 1 % of one core more). The simulated devices answer inside this
 //     process, so their share is counted too.
-#include "devices/lighting/LightFrames.h"
+#include "../devices/KeyboardBenchPage.h"
 #include "devices/lighting/PageLighting.h"
 #include "sim/ScopedBus.h"
 
 #include <windows.h>
+
+#include <process.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,44 +27,57 @@ constexpr UINT_PTR kMouseTimer = 2;
 constexpr UINT kKeyboardPeriodMs = 10;
 constexpr UINT kMousePeriodMs = 50;
 
-class BenchPage : public CTolvarenUSBDevice {
+constexpr uint8_t kKeyboardMusicMode = 29;
+constexpr uint8_t kMouseMusicMode = 11;
+
+// The mouse's lighting as its page runs it: the base page's frame and the mouse light engine.
+class MouseBenchPage : public CTolvarenUSBDevice {
 public:
-    BenchPage(int leds, uint8_t mode, uint8_t audioMode)
+    MouseBenchPage()
     {
-        SetLedCount(leds);
-        m_lightInfo.mode = mode;
+        SetLedCount(15);
+        m_lightInfo.mode = kMouseMusicMode;
         m_lightInfo.brightness = 4;
         m_lightInfo.speed = 4;
         m_lightInfo.direction = 1;
         m_lightInfo.multiColor = 1;
-        m_audioLightInfo.audioMode = audioMode;
+        m_audioLightInfo.audioMode = 3;
         m_audioLightInfo.sevenColor = 1;
-        state.bytes[DeviceLightState::kMode] = mode;
+        state.bytes[DeviceLightState::kMode] = kMouseMusicMode;
         state.bytes[DeviceLightState::kSpeed] = 4;
-        for (int key = 0; key < 126; ++key) m_keyLedMap[key] = static_cast<uint8_t>(key);
+        m_deviceInfo[5] = 11;
     }
-    void SetKeySlots(uint8_t slots) { m_deviceInfo[5] = slots; }
 
     DeviceLightState state;
 };
 
-std::wstring CommandInterfacePath(const std::shared_ptr<sim::SimDevice>& device)
-{
-    for (const sim::InterfaceSpec& spec : device->interfaces()) {
-        if (spec.layout.usagePage == 0xFF1C) return spec.path;
-    }
-    return std::wstring();
-}
-
-bool Connect(BenchPage& page, const std::shared_ptr<sim::SimDevice>& transport, bool receiver)
+bool ConnectMouse(MouseBenchPage& page, const std::shared_ptr<sim::CommandProduct>& mouse)
 {
     DeviceCommandChannel& channel = page.CommandChannel();
-    HidDevice& device = receiver ? channel.ReceiverDevice() : channel.WiredDevice();
-    if (!device.Open(CommandInterfacePath(transport).c_str(), true, true, true, false)) return false;
-    channel.SetConnectionMode(receiver ? DeviceCommandChannel::kReceiverMode : DeviceCommandChannel::kWiredMode);
-    channel.SetReceiverLink(receiver);
+    if (!channel.ReceiverDevice().Open(keyboard_bench::CommandPath(mouse->receiver()).c_str(), true, true, true, false))
+        return false;
+    channel.SetConnectionMode(DeviceCommandChannel::kReceiverMode);
+    channel.SetReceiverLink(true);
     channel.SetConnected(true);
     return true;
+}
+
+// The keyboard page in music mode as the main window's light handlers leave it.
+void SelectKeyboardMusic(CTolvarenKeyboardDevice& page)
+{
+    LightInfo light = page.GetLightInfo();
+    light.mode = kKeyboardMusicMode;
+    light.brightness = 4;
+    light.speed = 4;
+    light.direction = 1;
+    light.multiColor = 1;
+    page.SetLightInfo(light);
+    AudioLightInfo audio = page.GetAudioLightInfo(0);
+    audio.audioMode = 0;
+    audio.sevenColor = 1;
+    page.SetAudioLightInfo(audio);
+    page.SaveProfile();
+    page.ApplyProfileLighting();
 }
 
 double ProcessCpuSeconds()
@@ -81,11 +96,9 @@ struct FrameStats {
 };
 
 struct Bench {
-    BenchPage* keyboard = nullptr;
-    BenchPage* mouse = nullptr;
-    KeyboardPageLighting* keyboardLighting = nullptr;
+    CTolvarenKeyboardDevice* keyboard = nullptr;
+    MouseBenchPage* mouse = nullptr;
     MousePageLighting* mouseLighting = nullptr;
-    int keySlots = 0;
     FrameStats keyboardFrames;
     FrameStats mouseFrames;
     std::minstd_rand random{7};
@@ -114,10 +127,10 @@ LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
             if (bench.keyboardFrames.ticks % 3 == 0) {
                 int bands[25];
                 for (int& band : bands) band = static_cast<int>(bench.random() % 2400);
-                bench.keyboardLighting->engine.OnAudioSpectrum(bands, 25);
+                bench.keyboard->OnAudioSpectrum(bands, 25);
                 bench.mouseLighting->engine.OnAudioSpectrum(bands, 9);
             }
-            TimeFrame(bench.keyboardFrames, [&] { LightFrames::SendKeyboardFrame(*bench.keyboard, bench.keySlots); });
+            TimeFrame(bench.keyboardFrames, [&] { bench.keyboard->SendLightFrame(); });
         } else if (wParam == kMouseTimer) {
             TimeFrame(bench.mouseFrames, [&] { bench.mouse->SendLightFrame(); });
         }
@@ -137,6 +150,31 @@ void PumpFor(int seconds)
     }
 }
 
+unsigned __stdcall EmptyWaitLoop(void* stopEvent)
+{
+    while (WaitForSingleObject(static_cast<HANDLE>(stopEvent), 1) == WAIT_TIMEOUT) {
+    }
+    return 0;
+}
+
+// Two threads that only wait on their stop event with the light threads' 1 ms time-out: what the
+// passes cost before any effect runs.
+double EmptyWaitLoopsCpu()
+{
+    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const double cpu = ProcessCpuSeconds();
+    HANDLE threads[2];
+    for (HANDLE& thread : threads)
+        thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, EmptyWaitLoop, stop, 0, nullptr));
+    PumpFor(kSeconds);
+    SetEvent(stop);
+    WaitForMultipleObjects(2, threads, TRUE, INFINITE);
+    const double used = ProcessCpuSeconds() - cpu;
+    for (HANDLE thread : threads) CloseHandle(thread);
+    CloseHandle(stop);
+    return used;
+}
+
 }  // namespace
 
 int main()
@@ -144,29 +182,29 @@ int main()
     sim::ScopedBus bus;
     sim::ProductConfig keyboardConfig;
     keyboardConfig.kind = sim::ProductKind::Keyboard;
-    keyboardConfig.model = 11;
+    keyboardConfig.model = keyboard_bench::kModel;
     sim::ProductConfig mouseConfig;
     mouseConfig.kind = sim::ProductKind::Mouse;
     mouseConfig.model = 7;
     auto keyboardDevice = bus->addProduct("keyboard", keyboardConfig);
     auto mouseDevice = bus->addProduct("mouse", mouseConfig);
 
-    BenchPage keyboard(170, 29, 0);  // music: the program computes the keyboard's frames
-    BenchPage mouse(15, 11, 3);      // music through the receiver
-    Bench bench;
-    bench.keySlots = keyboardDevice->keySlots();
-    if (bench.keySlots < 1 || bench.keySlots > 170) bench.keySlots = 104;
-    keyboard.SetKeySlots(static_cast<uint8_t>(bench.keySlots));
-    mouse.SetKeySlots(11);
-    if (!Connect(keyboard, keyboardDevice->cable(), false) || !Connect(mouse, mouseDevice->receiver(), true)) {
+    // Music modes: the program computes the frames of both devices.
+    CTolvarenKeyboardDevice keyboard;
+    if (!keyboard_bench::PreparePage(keyboard))
+        std::printf("(no default profile in the working folder: the keyboard page connects without one)\n");
+    MouseBenchPage mouse;
+    if (!keyboard_bench::OpenKeyboard(keyboard, keyboardDevice, false) || !ConnectMouse(mouse, mouseDevice)) {
         std::printf("could not open the simulated devices\n");
         return 1;
     }
-    KeyboardPageLighting keyboardLighting(keyboard, keyboard.state);
+    keyboard.OnConnected();  // reads the keyboard and starts its light thread
+    keyboard.StopLightThread();
+    SelectKeyboardMusic(keyboard);
     MousePageLighting mouseLighting(mouse, mouse.state);
+    Bench bench;
     bench.keyboard = &keyboard;
     bench.mouse = &mouse;
-    bench.keyboardLighting = &keyboardLighting;
     bench.mouseLighting = &mouseLighting;
     g_bench = &bench;
 
@@ -183,10 +221,19 @@ int main()
     PumpFor(kSeconds);
     const double offCpu = ProcessCpuSeconds() - cpu;
 
+    const double waitLoopsCpu = EmptyWaitLoopsCpu();
+
+    // The light threads alone: effects stepped, no frame built or sent.
+    keyboard.StartLightThread();
+    mouseLighting.StartLightThread();
+    cpu = ProcessCpuSeconds();
+    PumpFor(kSeconds);
+    const double threadsCpu = ProcessCpuSeconds() - cpu;
+
     const int keyboardBefore = keyboardDevice->counters().lightFrames;
     const int mouseBefore = mouseDevice->counters().lightFrames;
-    keyboardLighting.StartLightThread();
-    mouseLighting.StartLightThread();
+    const int keyboardChunksBefore = keyboardDevice->counters().lightChunks;
+    const int mouseChunksBefore = mouseDevice->counters().lightChunks;
     SetTimer(window, kKeyboardTimer, kKeyboardPeriodMs, nullptr);
     SetTimer(window, kMouseTimer, kMousePeriodMs, nullptr);
     cpu = ProcessCpuSeconds();
@@ -194,31 +241,40 @@ int main()
     const double onCpu = ProcessCpuSeconds() - cpu;
     KillTimer(window, kKeyboardTimer);
     KillTimer(window, kMouseTimer);
-    keyboardLighting.StopLightThread();
+    keyboard.StopLightThread();
     mouseLighting.StopLightThread();
     DestroyWindow(window);
 
     const int keyboardDelivered = keyboardDevice->counters().lightFrames - keyboardBefore;
     const int mouseDelivered = mouseDevice->counters().lightFrames - mouseBefore;
+    const int keyboardChunks = keyboardDevice->counters().lightChunks - keyboardChunksBefore;
+    const int mouseChunks = mouseDevice->counters().lightChunks - mouseChunksBefore;
     const auto perTick = [](int delivered, int ticks) { return ticks > 0 ? static_cast<double>(delivered) / ticks : 0.0; };
     const auto perFrameMs = [](const FrameStats& stats) {
         return stats.ticks > 0 ? stats.sendSeconds * 1000 / stats.ticks : 0.0;
     };
     std::printf("keyboard, wired, %d key slots, every %u ms: %d ticks, %d frames, %.3f frames per tick (goal >= 0.95)\n",
-                bench.keySlots, kKeyboardPeriodMs, bench.keyboardFrames.ticks, keyboardDelivered,
+                keyboard.KeySlotCount(), kKeyboardPeriodMs, bench.keyboardFrames.ticks, keyboardDelivered,
                 perTick(keyboardDelivered, bench.keyboardFrames.ticks));
     std::printf("mouse, receiver, 15 LEDs, every %u ms: %d ticks, %d frames, %.3f frames per tick (goal >= 0.95)\n",
                 kMousePeriodMs, bench.mouseFrames.ticks, mouseDelivered, perTick(mouseDelivered, bench.mouseFrames.ticks));
     std::printf("time per frame, LED values to device: keyboard %.3f ms, mouse %.3f ms\n",
                 perFrameMs(bench.keyboardFrames), perFrameMs(bench.mouseFrames));
+    const auto perFrame = [](int chunks, int frames) { return frames > 0 ? static_cast<double>(chunks) / frames : 0.0; };
+    std::printf("  exchanges per frame (one per chunk, each waiting for its echo): keyboard %.1f, mouse %.1f\n",
+                perFrame(keyboardChunks, keyboardDelivered), perFrame(mouseChunks, mouseDelivered));
     const double offPercent = offCpu * 100 / kSeconds;
     const double onPercent = onCpu * 100 / kSeconds;
+    const double threadsPercent = threadsCpu * 100 / kSeconds;
     const double framePercent = (bench.keyboardFrames.sendSeconds + bench.mouseFrames.sendSeconds) * 100 / kSeconds;
     std::printf("process CPU over %d s: lighting off %.2f %%, on %.2f %% of one core; %+.2f %% (goal <= +1 %%)\n",
                 kSeconds, offPercent, onPercent, onPercent - offPercent);
-    std::printf("  where the time goes: frame sends on the UI thread take %.2f %% of the wall time (waiting for "
-                "the device's echo included); the rest is the two light threads' 1 ms passes and the simulated "
-                "devices answering\n",
-                framePercent);
+    std::printf("  where the time goes: the two light threads alone %.2f %% (%+.2f %% over off); frame sends on "
+                "the UI thread take %.2f %% of the wall time (the exchanges above, the simulated devices' answers "
+                "in this process included)\n",
+                threadsPercent, threadsPercent - offPercent, framePercent);
+    std::printf("  two empty 1 ms wait loops, the light threads' passes without their work: %.2f %% of one core\n",
+                waitLoopsCpu * 100 / kSeconds);
+    keyboard_bench::RemoveBenchFiles();
     return 0;
 }

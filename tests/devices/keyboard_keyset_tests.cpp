@@ -25,13 +25,12 @@ protected:
         for (int key : {kKeyEsc, kKeyA, 104, kLCtrl}) AddButton(L"key_" + std::to_wstring(key), L"");
         m_page->BuildDevicePage();
         std::vector<KeyAssignmentEntry> keys(170);
-        for (int i = 0; i < 170; ++i) {
-            keys[i].current = {static_cast<uint16_t>(i), 0x20, 0, 0};
-            keys[i].defaultFunction = keys[i].current;
-        }
+        for (int i = 0; i < 170; ++i) keys[i].current = {static_cast<uint16_t>(i), 0x20, 0, 0};
         keys[kKeyEsc].current = {kKeyEsc, 0x20, 0, 0x29};
         keys[kKeyA].current = {kKeyA, 0x20, 0, 0x04};
         keys[kLCtrl].current = {kLCtrl, 0x20, 0x01, 0};
+        // Every key starts with its own function.
+        for (KeyAssignmentEntry& key : keys) key.defaultFunction = key.current;
         m_page->SetKeyAssignments(keys);
     }
 
@@ -125,6 +124,37 @@ TEST_F(KeyboardKeySetTest, SelectingAKeyTwiceMarksItThenClearsTheMark)
     m_page->SelectKey(kKeyA);
     m_page->SelectKey(400);
     EXPECT_EQ(1, Button(kKeyA)->GetEditMark());
+}
+
+TEST_F(KeyboardKeySetTest, SelectingAKeySwitchesBetweenKeySetAndProfilePanel)
+{
+    auto* keyboard = new DuiLib::CVerticalLayoutUI;
+    keyboard->SetName(L"kb_device");
+    keyboard->SetFixedWidth(1200);
+    auto* keySet = new DuiLib::CVerticalLayoutUI;
+    keySet->SetName(L"KeySetUI");
+    keySet->SetVisible(false);
+    auto* profiles = new DuiLib::CVerticalLayoutUI;
+    profiles->SetName(L"DeviceProfileItem");
+    for (DuiLib::CControlUI* control : {static_cast<DuiLib::CControlUI*>(keyboard), static_cast<DuiLib::CControlUI*>(keySet),
+                                        static_cast<DuiLib::CControlUI*>(profiles)})
+        m_page->Add(control);
+
+    m_page->SelectKey(kKeyA);
+    EXPECT_TRUE(keySet->IsVisible());
+    EXPECT_FALSE(profiles->IsVisible());
+    EXPECT_EQ(840, keyboard->GetFixedWidth());
+    // The marked key again: its mark goes and the profile panel comes back in place of the key-set panel.
+    m_page->SelectKey(kKeyA);
+    EXPECT_FALSE(keySet->IsVisible());
+    EXPECT_TRUE(profiles->IsVisible());
+    EXPECT_EQ(1200, keyboard->GetFixedWidth());
+    // Writing the key table closes the key-set panel too.
+    m_page->SelectKey(kKeyEsc);
+    m_page->MarkReassignedKeys();
+    EXPECT_FALSE(keySet->IsVisible());
+    EXPECT_TRUE(profiles->IsVisible());
+    EXPECT_EQ(0, Button(kKeyEsc)->GetEditMark());
 }
 
 TEST_F(KeyboardKeySetTest, MarksFollowTheKeyTable)
