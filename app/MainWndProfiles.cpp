@@ -2,7 +2,9 @@
 // device page and does nothing without one; each question is asked before anything changes.
 #include "app/MainWnd.h"
 
+#include "app/KeyPages.h"
 #include "app/PagePanels.h"
+#include "app/pending/MouseKeyMarks.h"
 #include "app/devicepages/DevicePages.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/JsonFile.h"
@@ -273,11 +275,16 @@ void CMainWnd::OnSaveKeyProfile()
     if (CTolvarenUSBDevice* page = GetCurrentDevice()) {
         if (UploadAssignedMacros(*page, false) > 0) {
             // The table stays in the profile even though the device could not take its macros.
+            SetKeyTableOf(page, KeyTableOf(page));
             page->SaveProfile();
             return;
         }
         page->WriteCurrentKeyTable(0);
         page->SaveProfile();
+        if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
+            keyboard->MarkReassignedKeys();
+        else if (CTolvarenMouseDevice* mouse = AsMousePage(page))
+            pending::ClearKeyButtonMarks(*mouse);
     }
     EnableKeySaveButtons(0, 1);
 }
@@ -335,5 +342,9 @@ void CMainWnd::EnableKeySaveButtons(int lock, int idle)
         if (CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr)
             panel->SetEnabled(idle != 0);
     }
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (AsKeyboardPage(page) != nullptr || AsMousePage(page) != nullptr)
+        if (CKeySetControlUI* keySet = KeySetPanelOf(page))
+            keySet->EnableSaveButtons(idle == 0);
     m_keySaveIdle = idle != 0;
 }
