@@ -194,11 +194,23 @@ void CMainWnd::OnResetProfile()
     page->LoadProfile();
     page->RefreshSettingsUI();
     page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
-    const int kind = page->GetDeviceKind();
-    if (kind == kPageKindKeyboard || kind == kPageKindMouse) {
+    CKeySetControlUI* keySet = KeySetPanelOf(page);
+    if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page)) {
+        if (keySet != nullptr)
+            keySet->ShowKeySetLayout(false);
         if (UploadAssignedMacros(*page, true) > 0)
             return;
         page->WriteCurrentKeyTable(0);
+        keyboard->ClearKeyButtonMarks();
+    } else if (CTolvarenMouseDevice* mouse = AsMousePage(page)) {
+        if (UploadAssignedMacros(*page, true) > 0)
+            return;
+        page->WriteCurrentKeyTable(0);
+        if (keySet != nullptr) {
+            keySet->ShowKeySetLayout(false);
+            keySet->ResetControls();
+        }
+        pending::ResetKeyButtonMarks(*mouse);
     }
     EnableKeySaveButtons(0, 1);
 }
@@ -323,11 +335,21 @@ void CMainWnd::OnResetAllButtons()
 
     page->LoadProfile();
     page->RefreshSettingsUI();
-    const int kind = page->GetDeviceKind();
-    if (kind == kPageKindKeyboard || kind == kPageKindMouse) {
+    CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page);
+    CTolvarenMouseDevice* mouse = AsMousePage(page);
+    if (keyboard != nullptr || mouse != nullptr) {
         if (UploadAssignedMacros(*page, true) > 0)
             return;
         page->WriteCurrentKeyTable(0);
+        if (CKeySetControlUI* keySet = KeySetPanelOf(page))
+            keySet->ResetControls();
+        if (keyboard != nullptr) {
+            keyboard->ShowKeySetPanel(false);
+            keyboard->ClearKeyButtonMarks();
+        } else {
+            mouse->ShowKeySetPanel(false);
+            pending::ResetKeyButtonMarks(*mouse);
+        }
     }
     EnableKeySaveButtons(0, 0);
 }

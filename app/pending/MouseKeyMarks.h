@@ -30,4 +30,13 @@ inline void ClearKeyButtonMarks(CTolvarenMouseDevice& page)
     page.ShowKeySetPanel(false);
 }
 
+// No key button keeps its reassigned mark; the left/right exchange box follows the key table.
+inline void ResetKeyButtonMarks(CTolvarenMouseDevice& page)
+{
+    for (int i = 0; i < page.GetKeyCount(); ++i)
+        if (auto* button = dynamic_cast<DuiLib::CDeviceKeyButtonUI*>(page.GetKeyButton(i)))
+            button->SetKeySetImageOff(1);
+    page.RefreshLeftRightExchangeCheck();
+}
+
 }  // namespace pending

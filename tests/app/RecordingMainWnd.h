@@ -46,6 +46,9 @@ public:
     // How often the stop found a worker still running (the program would end its process there).
     int liveWorkerEnds = 0;
     void RemoveTrayIcon() { m_trayIcon.DeleteTrayIcon(); }
+    // The selection and slider handlers as the program has them, past the recording overrides.
+    void SelectChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnSelectChanged(msg); }
+    void ValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnValueChanged(msg); }
 
 protected:
     ThreadProc scanProc = nullptr;

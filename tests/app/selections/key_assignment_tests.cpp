@@ -39,6 +39,29 @@ protected:
         const KeyFunction function = UnpackKeyFunction(packed, static_cast<uint16_t>(key));
         m_panel->SetKeyFunctions({function, function});
     }
+    // Macro 0 has more events than the mouse's 128 bytes of macro memory hold.
+    void GiveTheMouseALongMacro()
+    {
+        m_mouse->write(sim::MemoryArea::Info, 6, {1});  // 128 bytes of macro memory
+        m_page->OnConnected();
+        const std::wstring folder = m_page->GetUserDataFolder();
+        Json::Value config;
+        config["MacroInfo"][0]["MacroName"] = "Long";
+        config["MacroInfo"][0]["Guid"] = "long-macro";
+        ASSERT_TRUE(WriteJsonFile((folder + L"macro.config").c_str(), config));
+        Json::Value events(Json::arrayValue);
+        for (int i = 0; i < 40; ++i) {
+            Json::Value event;
+            event["Action"] = i % 2 ? "up" : "down";
+            event["Type"] = 1;
+            event["Button"] = 4;
+            event["Delay"] = "10";
+            events.append(event);
+        }
+        Json::Value macro;
+        macro["Events"] = events;
+        ASSERT_TRUE(WriteJsonFile((folder + L"long-macro.mac").c_str(), macro));
+    }
     sim::Bytes SlotFunction(int key) const
     {
         return m_mouse->read(sim::MemoryArea::KeyFunctions, 3 * m_page->GetKeySlot(key), 3);
@@ -66,25 +89,7 @@ TEST_F(KeyAssignmentTest, SavedFunctionReachesTheMouseAndTheProfile)
 
 TEST_F(KeyAssignmentTest, MacrosThatDoNotFitLeaveTheKeyAsItWas)
 {
-    m_mouse->write(sim::MemoryArea::Info, 6, {1});  // 128 bytes of macro memory
-    m_page->OnConnected();
-    const std::wstring folder = m_page->GetUserDataFolder();
-    Json::Value config;
-    config["MacroInfo"][0]["MacroName"] = "Long";
-    config["MacroInfo"][0]["Guid"] = "long-macro";
-    ASSERT_TRUE(WriteJsonFile((folder + L"macro.config").c_str(), config));
-    Json::Value events(Json::arrayValue);
-    for (int i = 0; i < 40; ++i) {
-        Json::Value event;
-        event["Action"] = i % 2 ? "up" : "down";
-        event["Type"] = 1;
-        event["Button"] = 4;
-        event["Delay"] = "10";
-        events.append(event);
-    }
-    Json::Value macro;
-    macro["Events"] = events;
-    ASSERT_TRUE(WriteJsonFile((folder + L"long-macro.mac").c_str(), macro));
+    GiveTheMouseALongMacro();
     const sim::Bytes slotBefore = SlotFunction(3);
     const int32_t before = PackKeyFunction(m_page->GetKeyAssignments()[3].current);
     m_page->SelectKey(3);
@@ -149,6 +154,27 @@ TEST_F(KeyAssignmentTest, LeftRightExchangeReachesTheMouseAndStaysInTheProfile)
     EXPECT_EQ((sim::Bytes{0x10, 0x01, 0}), SlotFunction(1));
     EXPECT_EQ(kRightButton, SavedFunction(0));
     EXPECT_EQ(kLeftButton, SavedFunction(1));
+}
+
+TEST_F(KeyAssignmentTest, LeftRightExchangeWhoseMacrosDoNotFitChangesNothing)
+{
+    GiveTheMouseALongMacro();
+    std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
+    keys[3].current = UnpackKeyFunction(0x700000, 3);
+    m_page->SetKeyAssignments(keys);
+    const sim::Bytes leftBefore = SlotFunction(0);
+    COptionUI box;
+    box.SetName(_T("left_right_key_exchange_checkbox"));
+    TNotifyUI msg{};
+    msg.sType = DUI_MSGTYPE_SELECTCHANGED;
+    msg.pSender = &box;
+
+    m_window.Notify(msg);
+
+    ASSERT_EQ(1u, m_window.messages.size());
+    EXPECT_EQ(kLeftButton, PackKeyFunction(m_page->GetKeyAssignments()[0].current));
+    EXPECT_EQ(leftBefore, SlotFunction(0));
+    EXPECT_TRUE(m_log.calls.empty()) << m_log.Joined();
 }
 
 TEST(KeyAssignmentCommands, KeyboardDefaultIsSavedAtOnceAndNothingHappensWithoutAPage)
