@@ -49,6 +49,7 @@ public:
     // The selection and slider handlers as the program has them, past the recording overrides.
     void SelectChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnSelectChanged(msg); }
     void ValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnValueChanged(msg); }
+    void MoveValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnMoveValueChanged(msg); }
 
 protected:
     ThreadProc scanProc = nullptr;

@@ -245,6 +245,29 @@ TEST_F(MainWindow, MusicLightSlidersReachTheHelperAndTheirLabels)
     EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{7, 7}}), AudioHelperWindow::Received());
 }
 
+TEST_F(MainWindow, DraggedRecoilDpiSliderShowsItsValueInItsEdit)
+{
+    auto* row = static_cast<CContainerUI*>(Find(_T("G_light_label"))->GetParent()->GetInterface(_T("Container")));
+    ASSERT_NE(nullptr, row);
+    auto* slider = new CSliderUI;
+    slider->SetName(_T("obrec_DPI_slider_2"));
+    slider->SetMaxValue(6500);
+    auto* edit = new CEditUI;
+    edit->SetName(_T("obrec_DPI_edit_2"));
+    row->Add(slider);
+    row->Add(edit);
+    slider->SetValue(1600);
+    TNotifyUI msg = {};
+    msg.sType = _T("movevaluechanged");
+    msg.pSender = slider;
+
+    window->MoveValueChangedAsBuilt(msg);
+
+    EXPECT_EQ(CDuiString(_T("1600")), edit->GetText());
+    row->Remove(slider);
+    row->Remove(edit);
+}
+
 TEST_F(MainWindow, LanguageItemSwitchesTheLanguageThroughTheRouting)
 {
     COptionUI item;

@@ -177,6 +177,21 @@ TEST_F(KeyAssignmentTest, LeftRightExchangeWhoseMacrosDoNotFitChangesNothing)
     EXPECT_TRUE(m_log.calls.empty()) << m_log.Joined();
 }
 
+TEST_F(KeyAssignmentTest, SaveButtonsAreEnabledOnlyWhileAnAssignmentIsOpen)
+{
+    auto* save = new CButtonUI;
+    save->SetName(_T("key_butt_keysave"));
+    m_panel->Add(save);
+    m_panel->BindControls();
+    m_page->SelectKey(3);
+    BuildOnPanel(3, kMiddleButton);
+
+    m_window.OnCancelKeyAssignment();
+    EXPECT_FALSE(save->IsEnabled());
+    m_window.OnDefaultKeyAssignment();
+    EXPECT_TRUE(save->IsEnabled());
+}
+
 TEST(KeyAssignmentCommands, KeyboardDefaultIsSavedAtOnceAndNothingHappensWithoutAPage)
 {
     CallLog log;
