@@ -3,7 +3,6 @@
 // the least that lets the window run; replace a group when its work lands.
 #include "app/MainWnd.h"
 
-#include "app/KeyboardOptionHandlers.h"
 #include "app/devicepages/DevicePages.h"
 
 #include "link/OwnMessages.h"
