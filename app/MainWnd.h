@@ -233,7 +233,7 @@ protected:
     // The left/right mouse button exchange; false when the macros did not fit and nothing was exchanged.
     virtual bool ExchangeLeftRightButtons();
     // A level of the music-light colour sliders goes to the audio-capture helper and to the slider's label.
-    void SendAudioHelperLevel(DuiLib::TNotifyUI& msg, int code, LPCTSTR label, LPCTSTR format);
+    void SendAudioHelperLevel(DuiLib::TNotifyUI& msg, int code, LPCTSTR label, LPCTSTR textBeforeValue);
     virtual void SelectDeviceById();
     // Shooting and headset forwarders.
     virtual void OnShootGunSelected(int n);
