@@ -55,6 +55,7 @@ protected:
     static void SetUpTestSuite()
     {
         PrepareUi();
+        PlaceShippedLanguageConfig();
         shared = new RecordingMainWnd();
         if (!shared->CreateAndInit()) {
             delete shared;
