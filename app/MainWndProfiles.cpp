@@ -2,10 +2,13 @@
 // device page and does nothing without one; each question is asked before anything changes.
 #include "app/MainWnd.h"
 
+#include "devices/TolvarenKeyboardDevice.h"
+
 #include "app/KeyPages.h"
 #include "app/PagePanels.h"
 #include "app/pending/MouseKeyMarks.h"
 #include "app/devicepages/DevicePages.h"
+#include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
@@ -278,8 +281,11 @@ void CMainWnd::OnKeyClick(int key)
         }
         page->SelectKey(key);
     }
-    // Painting single keys (lighting page of a keyboard) belongs to the keyboard page, which has no such
-    // operation yet.
+    // On its lighting page a keyboard paints the clicked key in the chosen custom colour.
+    if (functionPage == 1 && key >= 0) {
+        if (auto* keyboard = dynamic_cast<CTolvarenKeyboardDevice*>(page))
+            keyboard->PaintCustomKeyColour(static_cast<unsigned>(key));
+    }
 }
 
 void CMainWnd::OnSaveKeyProfile()
