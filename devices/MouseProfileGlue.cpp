@@ -5,12 +5,6 @@
 
 #include <mutex>
 
-namespace {
-
-constexpr int kMusicMode = 11;
-
-}  // namespace
-
 void CTolvarenMouseDevice::UpdateProfilePaths()
 {
     // The default profile is known once the data folder name is; it seeds a missing profile entry.
@@ -26,6 +20,7 @@ int CTolvarenMouseDevice::LoadProfile()
     UpdateProfilePaths();
     m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
     m_keyTable = m_profile.GetKeyList();
+    UnmarkKeyButtons();
     ApplyProfileLighting();
     m_dpiStages = m_profile.GetDpiStages();
     m_systemSettings = m_profile.GetSystemStages();
@@ -57,9 +52,8 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
     m_lightState.bytes[DeviceLightState::kGreen] = m_lightInfo.green;
     m_lightState.bytes[DeviceLightState::kBlue] = m_lightInfo.blue;
     if (m_lightInfo.mode != previousMode) {
-        ClearKeyLevels();
-        m_keyRing[0] = 1;
-        (void)kMusicMode;  // the music effect's state is reset by the mouse lighting
+        m_lighting.engine.RestartRing();
+        if (m_lightInfo.mode == MouseLightEngine::kMusicLightMode) m_lighting.engine.ResetReactiveState();
     }
 
     {
