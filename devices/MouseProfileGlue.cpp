@@ -58,7 +58,13 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
 
     {
         std::lock_guard<CriticalSection> hold(m_keyStateLock);
-        m_keyLightStates = m_profile.GetLightList();
+        // One per-key state per LED; the layer's timed effects start their phases again.
+        std::vector<KeyLightState> states = m_profile.GetLightList();
+        states.resize(m_keyLightStates.size());
+        m_keyLightStates = std::move(states);
+        KeyEffectBreathing(m_keyLightStates, true);
+        KeyEffectBlink(m_keyLightStates, true);
+        KeyEffectColorCycle(m_keyLightStates, true);
     }
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath().c_str());
     {
