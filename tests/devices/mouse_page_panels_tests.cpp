@@ -127,7 +127,7 @@ const wchar_t* KeyName(uint8_t code, uint8_t parameter)
     return L"<none>";
 }
 
-TEST_F(MousePagePanelsTest, KeyboardKeysAreNamedLikeOnTheKeyboard)
+TEST_F(MousePagePanelsTest, KeyboardKeysAreNamedLikeOnTheKeyboardAndGunKeysByTheirGun)
 {
     const uint8_t kLeftCtrl = 0x01, kUsageA = 0x04, kUsageB = 0x05;
     struct Case {
@@ -142,6 +142,8 @@ TEST_F(MousePagePanelsTest, KeyboardKeysAreNamedLikeOnTheKeyboard)
         {0x20, 0x10, kUsageB, Translated(KeyName(0, kUsageB))},                                         // right Ctrl not named
         {0x20, 0x00, 0x00, Translated(L"com_key_nothing")},
         {0x00, 0x00, 0x00, Translated(L"com_key_nothing")},
+        {0x72, 0x02, 0x00, Translated(L"gun_3_txt")},
+        {0xD0, 0xA2, 0x01, L"\u5173\u95ed"},  // M keys are the keyboard's: "off" on a mouse
     };
     std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
     ASSERT_GE(keys.size(), cases.size());
