@@ -360,7 +360,7 @@ LRESULT CColorSelectWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lP
     return 0;
 }
 
-bool ChooseColor(HWND owner, int dpi, DWORD colour, DWORD* chosen)
+bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen)
 {
     CColorSelectWnd window;
     if (window.Create(owner, _T("PalletDialog"), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr)

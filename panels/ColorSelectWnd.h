@@ -77,4 +77,4 @@ private:
 
 // What the main window runs for a DPI stage's colour: the window as a modal pop-up of the owner, at the
 // owner's DPI, starting from colour. True and the chosen colour when the user confirmed.
-bool ChooseColor(HWND owner, int dpi, DWORD colour, DWORD* chosen);
+bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen);

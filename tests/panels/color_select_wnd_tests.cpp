@@ -200,7 +200,7 @@ TEST_F(ColorWindowTest, ModalRunGivesTheConfirmedColourOnly)
         clickOn(window, L"okbtn");
     };
     SetTimer(nullptr, 0, 50, ActOnWindow);
-    ASSERT_TRUE(ChooseColor(nullptr, 96, 0xFF000000, &chosen));
+    ASSERT_TRUE(RunColorSelectWnd(nullptr, 96, 0xFF000000, &chosen));
     EXPECT_EQ(0xFFFF7F00u, chosen);
 
     chosen = 0x12345678;
@@ -209,7 +209,7 @@ TEST_F(ColorWindowTest, ModalRunGivesTheConfirmedColourOnly)
         clickOn(window, L"laterbtn");
     };
     SetTimer(nullptr, 0, 50, ActOnWindow);
-    EXPECT_FALSE(ChooseColor(nullptr, 96, 0xFF000000, &chosen));
+    EXPECT_FALSE(RunColorSelectWnd(nullptr, 96, 0xFF000000, &chosen));
     EXPECT_EQ(0x12345678u, chosen);
     if (!userFileExisted) DeleteFileW(userFile.c_str());
 }
