@@ -160,6 +160,19 @@ TEST_F(ColorWindowTest, TypedComponentsAreBoundedToAByte)
     EXPECT_EQ(0xFF10FF00u, Control(L"color_show_btn")->GetBkColor());
 }
 
+TEST_F(ColorWindowTest, PaletteClickBecomesTheColour)
+{
+    Open(0xFF000000);
+    Click(L"Pallet");
+    auto* palette = dynamic_cast<CColorPaletteUI*>(Control(L"Pallet"));
+    ASSERT_NE(nullptr, palette);
+    const DWORD picked = palette->GetSelectColor();
+    EXPECT_NE(0xFF000000u, picked);
+    EXPECT_EQ(picked, m_window->GetColor());
+    EXPECT_EQ(picked, Control(L"color_show_btn")->GetBkColor());
+    EXPECT_EQ(std::to_wstring(picked & 0xFF), Text(L"color_edit_b"));
+}
+
 TEST(ColorPaletteFileTest, ColoursAreEightUpperCaseHexDigitsAlphaFirst)
 {
     EXPECT_EQ("FF12A0C8", ColorPaletteFile::ColourText(0xFF12A0C8));
