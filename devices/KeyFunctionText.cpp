@@ -1,5 +1,7 @@
 #include "devices/KeyFunctionText.h"
 
+#include "panels/keytables/KeyFunctionTable.h"
+
 #include <cstdint>
 
 const wchar_t* const kFunctionOffText = L"\u5173\u95ed";  // "关闭"
@@ -81,4 +83,38 @@ KeyFunctionText MouseKeyFunctionText(const KeyFunction& function, const std::vec
     case 0xC0: return {};
     default: return KeyFunctionText::Plain(kFunctionOffText);
     }
+}
+
+bool IsKeyboardKeyFunction(const KeyFunction& function) { return function.type == 0x00 || function.type == 0x20; }
+
+KeyFunctionText KeyboardKeyFunctionText(const KeyFunction& function,
+                                        const std::function<std::wstring(const wchar_t*)>& translate)
+{
+    // Right Ctrl stands in a combination only with its key; alone it matches every right-Ctrl shortcut.
+    constexpr uint8_t kRightCtrlBit = 0x10;
+    const uint8_t code = function.code;
+    const uint8_t parameter = static_cast<uint8_t>(function.parameter & 0xFF);
+    const KeyFunctionRows& keys = KeyFunctionTable.virtualKey;
+    auto parameterOf = [](const KeyFunction& row) { return static_cast<uint8_t>(row.parameter & 0xFF); };
+
+    std::wstring text;
+    for (int row = 0; row < keys.count && text.empty(); ++row)
+        if (keys.rows[row].code == code && parameterOf(keys.rows[row]) == parameter) text = translate(keys.textKeys[row]);
+    if (text.empty()) {
+        if (code == 0 && parameter == 0) return KeyFunctionText::Plain(translate(L"com_key_nothing"));
+        for (int row = 0; row < keys.count; ++row) {
+            const KeyFunction& key = keys.rows[row];
+            if (key.type != function.type) continue;
+            const bool codeMatches = code != 0 && code != kRightCtrlBit && key.code == code;
+            if (!codeMatches && parameterOf(key) != parameter) continue;
+            if (!text.empty()) text += L"+";
+            text += translate(keys.textKeys[row]);
+        }
+    }
+    if (text.empty()) return {};
+    const KeyFunctionRows& office = KeyFunctionTable.office;
+    for (int row = 0; row < office.count; ++row)
+        if (office.rows[row].code == code && parameterOf(office.rows[row]) == parameter)
+            return KeyFunctionText::Plain(translate(office.textKeys[row]));
+    return KeyFunctionText::Plain(text);
 }

@@ -4,6 +4,7 @@
 
 #include "link/profile/KeyFunction.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct KeyFunctionText {
 // The mouse list's text of a function: the keyboard's rules, with gun keys (0x72) named and 0xD0 shown as
 // "off". Keyboard keys (0x00, 0x20) give None here; the key-name table names them.
 KeyFunctionText MouseKeyFunctionText(const KeyFunction& function, const std::vector<std::wstring>& macroNames);
+
+// Keyboard keys (types 0x00 and 0x20) are named from the virtual-key rows: the row with the same code and
+// parameter, else the keys of a combination joined with "+", an office shortcut by its own name, and an empty
+// key as "nothing". The texts come translated; None when no row names the key.
+bool IsKeyboardKeyFunction(const KeyFunction& function);
+KeyFunctionText KeyboardKeyFunctionText(const KeyFunction& function,
+                                        const std::function<std::wstring(const wchar_t*)>& translate);
 
 // The text for functions no rule names, untranslated.
 extern const wchar_t* const kFunctionOffText;

@@ -163,6 +163,9 @@ int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
     m_lightInfo.red = read.red;
     m_lightInfo.green = read.green;
     m_lightInfo.blue = read.blue;
+    if (position != m_previousLightState.bytes[DeviceLightState::kMode] &&
+        position == MouseLightEngine::kMusicLightMode)
+        m_lighting.engine.ResetReactiveState();
 
     m_dpiStages = read.stages;
     m_systemSettings = read.settings;

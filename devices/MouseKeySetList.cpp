@@ -3,6 +3,8 @@
 #include "devices/TolvarenMouseDevice.h"
 
 #include "devices/KeyFunctionText.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/keyset/KeySetControlUI.h"
 
 using DuiLib::CControlUI;
 using DuiLib::CLabelUI;
@@ -44,6 +46,11 @@ DuiLib::CListContainerElementUI* NewRow()
     return row;
 }
 
+DuiLib::CDeviceKeyButtonUI* AsKeyButton(CControlUI* control)
+{
+    return control ? static_cast<DuiLib::CDeviceKeyButtonUI*>(control->GetInterface(_T("DeviceKeyButton"))) : nullptr;
+}
+
 bool SameFunction(const KeyFunction& f, uint8_t type, uint8_t code, uint8_t parameter)
 {
     return f.type == type && f.code == code && (f.parameter & 0xFF) == parameter;
@@ -56,7 +63,12 @@ void CTolvarenMouseDevice::FillKeySetList()
     auto* list = Find<DuiLib::CListUI>(L"device_setkeyinfo_list");
     if (list != nullptr) list->RemoveAll();
     for (int key = 0; key < static_cast<int>(m_keyTable.size()); ++key) {
-        const KeyFunctionText text = MouseKeyFunctionText(m_keyTable[key].current, m_macroNames);
+        const KeyFunction& function = m_keyTable[key].current;
+        const KeyFunctionText text = IsKeyboardKeyFunction(function)
+                                         ? KeyboardKeyFunctionText(function, [this](const wchar_t* textKey) {
+                                               return Translate(textKey);
+                                           })
+                                         : MouseKeyFunctionText(function, m_macroNames);
         if (text.kind == KeyFunctionText::Kind::TextKey)
             SetKeyButtonTip(key, Translate(text.text));
         else if (text.kind == KeyFunctionText::Kind::Literal)
@@ -131,4 +143,73 @@ void CTolvarenMouseDevice::ShowKeySetPanel(bool show)
     if (CControlUI* keySet = FindSubControl(_T("KeySetUI"))) keySet->SetVisible(show);
     if (CControlUI* profile = FindSubControl(_T("DeviceProfileItem"))) profile->SetVisible(!show);
     device->SetFixedWidth(show ? kKeySetWidth : kProfileWidth);
+}
+
+void CTolvarenMouseDevice::SelectKey(int keyIndex)
+{
+    CTolvarenUSBDevice::SelectKey(keyIndex);
+    auto* keySet = dynamic_cast<CKeySetControlUI*>(m_keySetPanel);
+    if (keySet != nullptr) keySet->ShowKeySetLayout(true);
+    ShowKeySetPanel(true);
+    if (keyIndex < 0 || keyIndex >= static_cast<int>(m_keyTable.size())) return;
+    // A second click on the marked button takes the mark off and closes the panel again.
+    bool marked = false;
+    for (size_t i = 0; i < m_keyButtons.size(); ++i) {
+        DuiLib::CDeviceKeyButtonUI* button = AsKeyButton(m_keyButtons[i]);
+        if (button == nullptr) continue;
+        if (button->GetEditMark() == 0 && static_cast<int>(i) == keyIndex) {
+            button->SetKeySetImageOff(0);
+            button->SetEditMark(1);
+            marked = true;
+        } else if (button->GetEditMark() != 0) {
+            button->SetKeySetImageOff(1);
+            button->SetEditMark(0);
+        }
+    }
+    if (!marked) ShowKeySetPanel(false);
+    if (keySet != nullptr) keySet->SetKeyFunctions(m_keyTable[static_cast<size_t>(keyIndex)]);
+}
+
+void CTolvarenMouseDevice::ClearKeyButtonMarks()
+{
+    for (CControlUI* control : m_keyButtons) {
+        if (DuiLib::CDeviceKeyButtonUI* button = AsKeyButton(control)) {
+            button->SetKeySetImageOff(1);
+            button->SetKeyUnsetImageOff(1);
+            button->SetEditMark(0);
+        }
+    }
+    ShowKeySetPanel(false);
+}
+
+void CTolvarenMouseDevice::ResetKeyButtonMarks()
+{
+    for (CControlUI* control : m_keyButtons)
+        if (DuiLib::CDeviceKeyButtonUI* button = AsKeyButton(control)) button->SetKeySetImageOff(1);
+    RefreshLeftRightExchangeCheck();
+}
+
+void CTolvarenMouseDevice::UnmarkKeyButtons()
+{
+    for (CControlUI* control : m_keyButtons) {
+        if (DuiLib::CDeviceKeyButtonUI* button = AsKeyButton(control)) {
+            button->SetKeySetImageOff(1);
+            button->SetEditMark(0);
+        }
+    }
+}
+
+void CTolvarenMouseDevice::SetOtherProfileKeyAssignments(std::vector<KeyAssignmentEntry> keys)
+{
+    m_otherKeyTable = std::move(keys);
+    m_profile.SetOtherKeyList(m_otherKeyTable);
+}
+
+void CTolvarenMouseDevice::SetSelectedKeyAssignment(KeyAssignmentEntry entry)
+{
+    const int key = GetSelectedKey();
+    // No key selected, or one the table does not hold: nothing to overwrite.
+    if (key < 0 || key >= static_cast<int>(m_keyTable.size())) return;
+    m_keyTable[static_cast<size_t>(key)] = entry;
+    m_profile.SetKeyList(m_keyTable);
 }

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint16_t kResyncCode = 0x401;
 constexpr uint16_t kResetProfileCode = 0x402;
+constexpr uint16_t kFlashLedsCode = 0x403;
 constexpr uint16_t kProfileSwitched = 0x10;
 constexpr uint16_t kProfileSwitchedWithBits = 0x11;
 enum Request { kResyncRequest = 1, kProfileRequest = 2 };
@@ -64,6 +65,9 @@ void CTolvarenMouseDevice::OnNotifyCode(NotifySide side, uint16_t code)
     if (code == kResyncCode || code == kResetProfileCode) {
         DebugOutput(L"接收到自动添加设备的同步信息要求");
         m_sync.PostRequest(side, kResyncRequest, code);
+    } else if (code == kFlashLedsCode) {
+        // Only the mouse on its cable asks for the flash; the engine takes it on this thread.
+        if (side == NotifySide::Wired) m_lighting.engine.FlashAllLedsRandom();
     } else if (high == kProfileSwitched || high == kProfileSwitchedWithBits) {
         m_sync.PostRequest(side, kProfileRequest, code);
     }

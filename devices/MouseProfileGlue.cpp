@@ -5,12 +5,6 @@
 
 #include <mutex>
 
-namespace {
-
-constexpr int kMusicMode = 11;
-
-}  // namespace
-
 void CTolvarenMouseDevice::UpdateProfilePaths()
 {
     // The default profile is known once the data folder name is; it seeds a missing profile entry.
@@ -26,6 +20,7 @@ int CTolvarenMouseDevice::LoadProfile()
     UpdateProfilePaths();
     m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
     m_keyTable = m_profile.GetKeyList();
+    UnmarkKeyButtons();
     ApplyProfileLighting();
     m_dpiStages = m_profile.GetDpiStages();
     m_systemSettings = m_profile.GetSystemStages();
@@ -57,14 +52,19 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
     m_lightState.bytes[DeviceLightState::kGreen] = m_lightInfo.green;
     m_lightState.bytes[DeviceLightState::kBlue] = m_lightInfo.blue;
     if (m_lightInfo.mode != previousMode) {
-        ClearKeyLevels();
-        m_keyRing[0] = 1;
-        (void)kMusicMode;  // the music effect's state is reset by the mouse lighting
+        m_lighting.engine.RestartRing();
+        if (m_lightInfo.mode == MouseLightEngine::kMusicLightMode) m_lighting.engine.ResetReactiveState();
     }
 
     {
         std::lock_guard<CriticalSection> hold(m_keyStateLock);
-        m_keyLightStates = m_profile.GetLightList();
+        // One per-key state per LED; the layer's timed effects start their phases again.
+        std::vector<KeyLightState> states = m_profile.GetLightList();
+        states.resize(m_keyLightStates.size());
+        m_keyLightStates = std::move(states);
+        KeyEffectBreathing(m_keyLightStates, true);
+        KeyEffectBlink(m_keyLightStates, true);
+        KeyEffectColorCycle(m_keyLightStates, true);
     }
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath().c_str());
     {

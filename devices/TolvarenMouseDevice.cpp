@@ -34,9 +34,10 @@ CTolvarenMouseDevice::CTolvarenMouseDevice()
 
 CTolvarenMouseDevice::~CTolvarenMouseDevice()
 {
-    // The sync threads end before the members they use go away.
-    m_sync.StopAll();
     m_secondLightButtons.clear();
+    // The light and sync threads end before the members they use go away.
+    StopLightThread();
+    m_sync.StopAll();
 }
 
 void CTolvarenMouseDevice::InitDevicePage()
@@ -95,9 +96,8 @@ void CTolvarenMouseDevice::BuildDevicePage()
 
     // No DPI can be edited before the mouse has told its sensor's range.
     ApplyDpiRange();
-    m_keySetPanel = FindSubControl(_T("KeySetControlItem"));
-    // The first page shows the mouse's picture and options; the profile panel's option tab 2 is its key tab.
-    SelectFunctionPage(2);
+    BindPanels();
+    // The first page shows the mouse's picture and options.
     SelectSettingsPage(0);
 }
 
@@ -105,6 +105,7 @@ void CTolvarenMouseDevice::RefreshSettingsUI()
 {
     LoadNameLists();
     FillKeySetList();
+    ShowLightInPanel();
 
     const int active = m_profile.GetActiveDpiStage();
     const int stageCount = static_cast<int>(m_dpiStages.size());
@@ -156,6 +157,7 @@ void CTolvarenMouseDevice::OnConnected()
     ReadProfileBlock(&profile);
     SyncKeyTableFromDevice();
     RefreshSettingsUI();
+    StartLightThread();
     NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(GetModelIndex()));
 }
 

@@ -8,6 +8,7 @@
 #include "devices/MouseDpiRules.h"
 #include "devices/MouseSettingsBlock.h"
 #include "devices/NotifySyncThreads.h"
+#include "devices/lighting/PageLighting.h"
 #include "link/device/NotifyChannelOwner.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/CMouseProfiledata.h"
@@ -47,9 +48,23 @@ public:
     void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
     void SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2) override;
     virtual LightInfo GetLightInfo() { return m_lightInfo; }
+    void SelectKey(int keyIndex) override;
+    void SendLightFrame() override;
+    // The first nine values are the music bands of light mode 11.
+    void OnAudioSpectrum(const int* values, int count) override;
+
+    // Software lighting: the light thread steps the mouse effects into the LED values.
+    void StartLightThread() { m_lighting.StartLightThread(); }
+    void StopLightThread() { m_lighting.StopLightThread(); }
+    bool IsLightThreadRunning() const { return m_lighting.IsLightThreadRunning(); }
+    MouseLightEngine& LightEngine() { return m_lighting.engine; }
 
     // Building the page from its layout.
     virtual void BuildDevicePage();
+    // The profile, lighting and key-set panels of the layout.
+    void BindPanels();
+    // The light panel shows the page's light and music-light settings.
+    void ShowLightInPanel();
 
     // Exchanges of the connect and resync paths.
     void ReadDeviceInfo(int bank);
@@ -71,6 +86,9 @@ public:
     MouseSystemSettings GetSystemSettings() const { return m_systemSettings; }
     std::vector<KeyAssignmentEntry> GetKeyAssignments() const { return m_keyTable; }
     void SetKeyAssignments(std::vector<KeyAssignmentEntry> keys);
+    void SetOtherProfileKeyAssignments(std::vector<KeyAssignmentEntry> keys);
+    // Overwrites the entry of the key selected last.
+    void SetSelectedKeyAssignment(KeyAssignmentEntry entry);
     void SetPreviewLedIndex(int led) { m_previewLedIndex = led; }
     int GetPreviewLedIndex() const { return m_previewLedIndex; }
 
@@ -131,6 +149,12 @@ public:
     void SwapLeftRightKeys();
     void RefreshLeftRightExchangeCheck();
     void ShowKeySetPanel(bool show);
+    // After the key table went to the mouse: no button marked, the key-set panel closed.
+    void ClearKeyButtonMarks();
+    // After a profile or button reset: no reassigned marks, the exchange box from the key table.
+    void ResetKeyButtonMarks();
+    // A profile just loaded: no button carries a key-set overlay or an edit mark.
+    void UnmarkKeyButtons();
 
     // Notification channel (cable kind 2, receiver kind 6).
     void OpenNotifyChannel(const ChannelPath& channel) override;
@@ -199,6 +223,7 @@ private:
     uint8_t m_keyFunctions[DeviceCommandChannel::kMaxTransferSize] = {};
     DeviceLightState m_previousLightState;
     DeviceLightState m_lightState;
+    MousePageLighting m_lighting{*this, m_lightState};
     uint8_t m_settingsBlock[kMouseSettingsBlockSize] = {};
     std::vector<KeyAssignmentEntry> m_keyTable;
     std::vector<DpiStage> m_dpiStages;

@@ -7,6 +7,10 @@
 
 #include "app/mousesettings/MouseSettingHandlers.h"
 #include "link/TextConvert.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/keyset/KeySetControlUI.h"
 #include "duilib/UIlib.h"
 #include "../ui/UiTestSupport.h"
 
@@ -16,14 +20,10 @@ namespace mousewindow {
 
 using namespace DuiLib;
 
-// The picture controls the page binds by class name (the panels' own classes live elsewhere).
+// The picture container the page binds by class name.
 class SelectPanel : public CContainerUI {
 public:
     LPCTSTR GetClass() const override { return _T("SelectPanel"); }
-};
-class DeviceKeyButton : public CButtonUI {
-public:
-    LPCTSTR GetClass() const override { return _T("DeviceKeyButton"); }
 };
 
 inline std::wstring SkinFolder()
@@ -42,6 +42,8 @@ inline void PrepareSkin()
     CPaintManagerUI::SetResourceType(UILIB_FILE);
     CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
     CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
+    // The key-assignment panel's own layout names its class.
+    CControlFactory::GetInstance()->RegistControl(_T("CKeySetControlUI"), CKeySetControlUI::CreateControl);
 }
 
 using uitest::Pump;
@@ -58,7 +60,14 @@ public:
     {
         if (_tcsicmp(tag, _T("TolvarenMouseDevice")) == 0) return m_page = new CTolvarenMouseDevice;
         if (_tcsicmp(tag, _T("SelectPanel")) == 0) return new SelectPanel;
-        if (_tcsicmp(tag, _T("DeviceKeyButton")) == 0) return new DeviceKeyButton;
+        if (_tcsicmp(tag, _T("DeviceKeyButton")) == 0) return CDeviceKeyButtonUI::CreateControl();
+        // The panels as the main window creates them: the panel object, then its layout file inside it.
+        if (_tcsicmp(tag, _T("DeviceProfile")) == 0) return CDeviceProfileUI::CreateControl();
+        if (_tcsicmp(tag, _T("LightControl")) == 0) return CLightControlUI::CreateControl();
+        if (_tcsicmp(tag, _T("KeySetControl")) == 0) return CKeySetControlUI::CreateControl();
+        if (_tcsicmp(tag, _T("DeviceProfileUI")) == 0) return BuildPanelLayout(L"DeviceProfile.xml");
+        if (_tcsicmp(tag, _T("LightSetControlUI")) == 0) return BuildPanelLayout(L"LightControl.xml");
+        if (_tcsicmp(tag, _T("KeySetControlUI")) == 0) return BuildPanelLayout(L"KeySetControl.xml");
         return nullptr;
     }
 
@@ -80,12 +89,20 @@ public:
     DWORD chosenColor = 0xFF12A0C8;
 
 private:
+    CControlUI* BuildPanelLayout(const wchar_t* file)
+    {
+        CDialogBuilder builder;
+        return builder.Create((std::wstring(L"XML\\CustomControlXML\\") + file).c_str(), nullptr, nullptr, &m_pm, nullptr);
+    }
+
     void OnPageClick(TNotifyUI& msg)
     {
         std::wstring prefix;
-        int stage = 0;
-        if (SplitIndexedName(msg.pSender->GetName().GetData(), prefix, stage) && prefix == L"DPI_color_option_")
-            mouse_settings::SetStageColor(*m_page, stage, chosenColor);
+        int number = 0;
+        if (!SplitIndexedName(msg.pSender->GetName().GetData(), prefix, number)) return;
+        if (prefix == L"DPI_color_option_") mouse_settings::SetStageColor(*m_page, number, chosenColor);
+        // A button of the picture, on the key page: the main window selects it for editing.
+        if (prefix == L"key_" && m_page->GetFunctionPage() == 2) m_page->SelectKey(number);
     }
 
     std::wstring m_layout;

@@ -31,7 +31,18 @@ struct SideCase {
     bool receiver;
 };
 
-class MouseNotifyTest : public MousePageTest, public ::testing::WithParamInterface<SideCase> {};
+class MouseNotifyTest : public MousePageTest, public ::testing::WithParamInterface<SideCase> {
+protected:
+    // The mouse's notification interface on one side, opened as the main window opens it.
+    ChannelPath OpenNotifySide(bool receiver)
+    {
+        ChannelPath channel;
+        channel.path = ConsumerPath(receiver ? m_mouse->receiver() : m_mouse->cable());
+        channel.type = receiver ? kKindMouseReceiver : kKindMouse;
+        m_page->OpenNotifyChannel(channel);
+        return channel;
+    }
+};
 
 TEST_P(MouseNotifyTest, ProfileSwitchAndReReadRequestReachThePage)
 {
@@ -43,10 +54,7 @@ TEST_P(MouseNotifyTest, ProfileSwitchAndReReadRequestReachThePage)
     m_page->SetDeviceOption(&tab);
     m_page->OnConnected();
     const bool receiver = GetParam().receiver;
-    ChannelPath channel;
-    channel.path = ConsumerPath(receiver ? m_mouse->receiver() : m_mouse->cable());
-    channel.type = receiver ? kKindMouseReceiver : kKindMouse;
-    m_page->OpenNotifyChannel(channel);
+    const ChannelPath channel = OpenNotifySide(receiver);
 
     m_mouse->notify(0x1003);
     EXPECT_TRUE(PumpMessagesUntil([&] { return m_page->LightState().bytes[DeviceLightState::kProfile] == 3; }));
@@ -57,6 +65,30 @@ TEST_P(MouseNotifyTest, ProfileSwitchAndReReadRequestReachThePage)
     m_page->CloseNotifyChannel(channel.type);
     EXPECT_FALSE(m_page->IsSyncThreadRunning(channel.type));
     m_page->SetDeviceOption(nullptr);
+}
+
+TEST_P(MouseNotifyTest, FlashNotificationLightsEveryLedOnlyFromTheCable)
+{
+    constexpr uint8_t kPressFadeMode = 6;
+    m_page->SetLedCount(15);
+    AttachMouse(kT4416, false);
+    m_page->OnConnected();
+    // The effect's own steps would fade the flash: only the notification moves the states here.
+    m_page->StopLightThread();
+    LightInfo light = m_page->Profile().GetLightInfo();
+    light.mode = kPressFadeMode;
+    m_page->Profile().SetLightInfo(light);
+    m_page->ApplyProfileLighting();
+
+    const bool receiver = GetParam().receiver;
+    const ChannelPath channel = OpenNotifySide(receiver);
+    m_mouse->notify(0x403);
+    m_mouse->notify(0x1002);  // a later code shows that the flash was read
+    ASSERT_TRUE(PumpMessagesUntil([&] { return m_page->LightState().bytes[DeviceLightState::kProfile] == 2; }));
+
+    const MouseLightEngine& engine = m_page->LightEngine();
+    for (int led = 0; led < 15; ++led) EXPECT_EQ(receiver ? 0 : 1, engine.pressFadeStates[led]) << led;
+    m_page->CloseNotifyChannel(channel.type);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, MouseNotifyTest,

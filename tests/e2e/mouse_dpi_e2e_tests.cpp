@@ -39,13 +39,22 @@ void ClickAt(HWND window, POINT onPage)
 
 int HexByte(const std::string& hex, int index) { return std::stoi(hex.substr(2 * index, 2), nullptr, 16); }
 
+// The profile the page writes: the newest profile file of the folder (earlier runs may have left others).
 Json::Value ProfileEntry(const std::wstring& folder)
 {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return Json::Value();
+    std::wstring newest = found.cFileName;
+    FILETIME newestTime = found.ftLastWriteTime;
+    while (FindNextFileW(search, &found)) {
+        if (CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0) {
+            newest = found.cFileName;
+            newestTime = found.ftLastWriteTime;
+        }
+    }
     FindClose(search);
-    std::ifstream in((folder + found.cFileName).c_str(), std::ios::binary);
+    std::ifstream in((folder + newest).c_str(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Json::Value root;
     Json::Reader().parse(text, root);

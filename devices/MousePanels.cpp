@@ -1,0 +1,61 @@
+// The panels of the mouse page: binding them when the page is built. A panel the layout lacks is skipped
+// and the steps after it still run.
+#include "devices/TolvarenMouseDevice.h"
+
+#include "link/DebugOutput.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/keyset/KeySetControlUI.h"
+
+namespace {
+
+// The mouse's row of option tabs, the tab that opens on the key page, and that page.
+constexpr int kMouseOptionTabs = 2;
+constexpr int kKeyOptionTab = 2;
+constexpr int kKeyFunctionPage = 2;
+constexpr int kMaxLightStep = 4;
+
+}  // namespace
+
+void CTolvarenMouseDevice::BindPanels()
+{
+    if (auto* profiles = Find<CDeviceProfileUI>(L"DeviceProfileItem")) {
+        profiles->SetDeviceKind(m_deviceKind);
+        profiles->SetFolders(GetUserDataFolder(), GetDefaultProfilePath());
+        profiles->LoadProfileList();
+        profiles->ShowOptionTabs(kMouseOptionTabs);
+        profiles->SelectOptionTab(kKeyOptionTab);
+        SelectFunctionPage(kKeyFunctionPage);
+        SetProfileName(profiles->GetCurrentProfilePath().c_str());
+    }
+    if (auto* light = Find<CLightControlUI>(L"LightControlItem")) {
+        SetLightPanel(light);
+        light->SetDeviceFamily(m_deviceKind);
+        LoadNameLists();
+        light->SetModeList(m_modeNames, m_modeVisible, kMaxLightStep, kMaxLightStep);
+    }
+    if (auto* keySet = Find<CKeySetControlUI>(L"KeySetControlItem")) {
+        m_keySetPanel = keySet;
+        keySet->BindControls();
+        keySet->SetDeviceKind(m_deviceKind);
+        keySet->ShowKeySetLayout(false);
+        keySet->SetOwnerWindow(m_mainWindow);
+        keySet->ResetControls();
+        // The names of "macro.config", for the panel's macro choices.
+        LoadNameLists();
+        keySet->SetMacroNames(std::vector<DuiLib::CDuiString>(m_macroNames.begin(), m_macroNames.end()));
+    }
+}
+
+void CTolvarenMouseDevice::ShowLightInPanel()
+{
+    auto* light = dynamic_cast<CLightControlUI*>(GetLightPanel());
+    if (light == nullptr) return;
+    // A panel whose layout lacks a control says so; the page's settings stay as they are.
+    try {
+        light->SetLightInfo(m_lightInfo);
+        light->SetAudioLightInfo(m_audioLightInfo);
+    } catch (const LightPanelError& error) {
+        DebugOutputFormat(L"%hs\n", error.what());
+    }
+}

@@ -1,0 +1,36 @@
+// The colour window's palette file "color_option_info.config": the selected preset and the twenty
+// favourite slots the user fills, kept in the per-user data folder and seeded from "DefaultData".
+#pragma once
+
+#include <windows.h>
+
+#include <json/json.h>
+
+#include <string>
+
+namespace ColorPaletteFile {
+
+constexpr int kSlotCount = 20;
+
+// Eight upper-case hexadecimal digits, alpha first, no prefix; and back (0 for text that is not hex).
+std::string ColourText(DWORD argb);
+DWORD ColourOfText(const std::string& text);
+
+// "<local application data>\Ivra\color_option_info.config" and the shipped default beside the program.
+std::wstring UserPath();
+std::wstring DefaultPath();
+
+// The user's file; when it cannot be read, the default (null when that cannot be read either), which is
+// then written as the user's file.
+Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath);
+
+// One slot of the favourites as the window shows it.
+struct Favourite {
+    bool present = false;  // the file has an entry with a colour for the slot
+    bool filled = false;   // its user data is "1"
+    std::wstring userData;
+    DWORD colour = 0;
+};
+Favourite FavouriteAt(const Json::Value& file, int slot);
+
+}  // namespace ColorPaletteFile

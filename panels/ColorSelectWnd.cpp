@@ -1,0 +1,375 @@
+#include "panels/ColorSelectWnd.h"
+
+#include "link/DebugOutput.h"
+#include "link/JsonFile.h"
+#include "link/PrivateMessages.h"
+#include "link/TextConvert.h"
+#include "panels/ColorPaletteFile.h"
+
+#include <cwctype>
+
+using namespace DuiLib;
+using namespace ColorPaletteFile;
+
+namespace {
+
+constexpr LPCTSTR kPresetPrefix = _T("color_option_");
+constexpr LPCTSTR kFavouritePrefix = _T("collect_color_option_");
+constexpr LPCTSTR kSevenColourImage = _T("common/base1.png");
+constexpr DWORD kEmptySlotColour = 0xFFFFFFFF;
+
+bool IsSupportedDpi(int dpi)
+{
+    for (int supported : {48, 72, 96, 120, 144, 168, 192})
+        if (dpi == supported) return true;
+    return false;
+}
+
+// "name_12" -> ("name_", 12); false without a number behind the last '_'.
+bool SplitNumbered(std::wstring name, std::wstring* prefix, int* number)
+{
+    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towlower(c));
+    const size_t cut = name.find_last_of(L'_');
+    if (cut == std::wstring::npos || cut + 1 >= name.size()) return false;
+    for (size_t i = cut + 1; i < name.size(); ++i)
+        if (!std::iswdigit(name[i])) return false;
+    *prefix = name.substr(0, cut + 1);
+    *number = _wtoi(name.c_str() + cut + 1);
+    return true;
+}
+
+void ShowSlotColour(CControlUI* option, DWORD colour)
+{
+    option->SetBkColor(colour);
+    if (auto* asOption = dynamic_cast<COptionUI*>(option)) asOption->SetSelectedBkColor(colour);
+}
+
+DWORD SelectedBkColour(CControlUI* option)
+{
+    auto* asOption = dynamic_cast<COptionUI*>(option);
+    return asOption != nullptr ? asOption->GetSelectBkColor() : option->GetBkColor();
+}
+
+}  // namespace
+
+DUI_BEGIN_MESSAGE_MAP(CColorSelectWnd, CSecondaryWnd)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, CColorSelectWnd::OnClick)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMSELECT, CColorSelectWnd::OnItemSelect)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, CColorSelectWnd::OnSelectChanged)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_WINDOWINIT, CColorSelectWnd::OnWindowInit)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_KILLFOCUS, CColorSelectWnd::OnKillFocus)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_CHECKCLICK, CColorSelectWnd::OnCheckClick)
+DUI_END_MESSAGE_MAP()
+
+CColorSelectWnd::CColorSelectWnd() : m_userPath(UserPath()), m_defaultPath(DefaultPath()) {}
+
+CColorSelectWnd::~CColorSelectWnd() = default;
+
+LPCTSTR CColorSelectWnd::GetWindowClassName() const { return _T("ColorSelectWnd"); }
+
+void CColorSelectWnd::OnFinalMessage(HWND) {}
+
+CDuiString CColorSelectWnd::GetSkinFile() { return _T("PalletDialog.xml"); }
+
+void CColorSelectWnd::SetPaletteFiles(std::wstring userPath, std::wstring defaultPath)
+{
+    m_userPath = std::move(userPath);
+    m_defaultPath = std::move(defaultPath);
+}
+
+void CColorSelectWnd::InitWindow()
+{
+    m_pCloseBtn = m_pm.FindControl(_T("closebtn"));
+    m_pMaxBtn = m_pm.FindControl(_T("maxbtn"));
+    m_pRestoreBtn = m_pm.FindControl(_T("restorebtn"));
+    m_pMinBtn = m_pm.FindControl(_T("minbtn"));
+    m_pMenuBtn = m_pm.FindControl(_T("menubtn"));
+    m_pLaterBtn = m_pm.FindControl(_T("laterbtn"));
+    m_pPallet = dynamic_cast<CColorPaletteUI*>(m_pm.FindControl(_T("Pallet")));
+}
+
+CColorPaletteUI* CColorSelectWnd::Palette() { return m_pPallet; }
+
+CControlUI* CColorSelectWnd::Preview() { return m_pm.FindControl(_T("color_show_btn")); }
+
+CControlUI* CColorSelectWnd::Numbered(LPCTSTR prefix, int number)
+{
+    return m_pm.FindControl((std::wstring(prefix) + std::to_wstring(number)).c_str());
+}
+
+void CColorSelectWnd::OnWindowInit(TNotifyUI&)
+{
+    const Json::Value file = Load(m_userPath, m_defaultPath);
+    SetColor(m_color);
+    SetSevenColor(m_sevenColor);
+    ReadPresets(file);
+    ReadFavourites(file);
+}
+
+void CColorSelectWnd::SetDPI(int dpi)
+{
+    if (dpi == m_dpi) return;
+    if (IsSupportedDpi(dpi)) {
+        m_dpi = dpi;
+    } else {
+        DebugOutput(L"SET_WND DPI SET ERROR");
+        m_dpi = 96;
+    }
+    m_pm.SetDPI(m_dpi);
+}
+
+void CColorSelectWnd::SetColor(DWORD argb)
+{
+    if (CControlUI* preview = Preview()) {
+        preview->SetBkImage(_T(""));
+        preview->SetBkColor(argb);
+    }
+    if (CColorPaletteUI* palette = Palette()) palette->SetSelectColor(argb);
+    m_color = argb;
+    ShowComponents(argb);
+}
+
+void CColorSelectWnd::ShowComponents(DWORD argb)
+{
+    const int components[] = {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                              static_cast<int>(argb & 0xFF)};
+    const LPCTSTR edits[] = {_T("color_edit_r"), _T("color_edit_g"), _T("color_edit_b")};
+    for (int i = 0; i < 3; ++i)
+        if (CControlUI* edit = m_pm.FindControl(edits[i])) edit->SetText(std::to_wstring(components[i]).c_str());
+}
+
+void CColorSelectWnd::EnableSevenColor(int flag)
+{
+    auto* check = dynamic_cast<COptionUI*>(m_pm.FindControl(_T("7color")));
+    CControlUI* layout = m_pm.FindControl(_T("7color_layout"));
+    if (check != nullptr) {
+        check->SetEnabled(flag != 0);
+        if (flag == 0) check->Selected(false, false);
+    }
+    if (layout != nullptr) layout->SetVisible(flag != 0);
+}
+
+void CColorSelectWnd::SetSevenColor(int flag)
+{
+    m_sevenColor = flag;
+    if (auto* check = dynamic_cast<COptionUI*>(m_pm.FindControl(_T("7color")))) check->Selected(flag != 0, false);
+    if (CControlUI* preview = Preview()) preview->SetBkImage(flag != 0 ? kSevenColourImage : _T(""));
+}
+
+void CColorSelectWnd::ReadPresets(const Json::Value& file)
+{
+    // The skin's preset colours stay; only the selection comes from the file.
+    const Json::Value& info = file["coloroptioninfo"];
+    if (info.isObject() && info["palletDialogcoloroption_selectitem"].isInt())
+        m_presetIndex = info["palletDialogcoloroption_selectitem"].asInt();
+}
+
+void CColorSelectWnd::ReadFavourites(const Json::Value& file)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const Favourite favourite = FavouriteAt(file, slot);
+        CControlUI* option = Numbered(kFavouritePrefix, slot);
+        if (!favourite.present || option == nullptr) continue;
+        ShowSlotColour(option, kEmptySlotColour);
+        option->SetUserData(favourite.userData.c_str());
+        if (favourite.filled) {
+            ShowSlotColour(option, favourite.colour);
+            option->SetBorderSize(0);
+        }
+    }
+    // The favourite chosen last time is not chosen again: the next colour fills no slot until one is picked.
+    const Json::Value& info = file["coloroptioninfo"];
+    if (info.isObject() && info.isMember("palletDialogcollectcoloroption_selectitem")) m_favouriteIndex = -1;
+}
+
+void CColorSelectWnd::WritePresets()
+{
+    Json::Value file = ReadJsonFile(m_userPath.c_str());
+    if (!file.isObject()) file = Json::Value(Json::objectValue);
+    Json::Value& info = file["coloroptioninfo"];
+    for (int i = 0; i < kSlotCount; ++i)
+        if (CControlUI* option = Numbered(kPresetPrefix, i))
+            info["palletDialogcoloroption"][i]["color"] = ColourText(option->GetBkColor());
+    info["palletDialogcoloroption_selectitem"] = m_presetIndex;
+    WriteJsonFile(m_userPath.c_str(), file);
+}
+
+void CColorSelectWnd::WriteFavourites()
+{
+    Json::Value file = ReadJsonFile(m_userPath.c_str());
+    if (!file.isObject()) file = Json::Value(Json::objectValue);
+    Json::Value& info = file["coloroptioninfo"];
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (CControlUI* option = Numbered(kFavouritePrefix, i)) {
+            Json::Value& entry = info["palletDialogcollectcoloroption"][i];
+            entry["color"] = ColourText(option->GetBkColor());
+            entry["UserData"] = WideToUtf8(option->GetUserData().GetData());
+        }
+    }
+    info["palletDialogcollectcoloroption_selectitem"] = m_favouriteIndex;
+    WriteJsonFile(m_userPath.c_str(), file);
+}
+
+void CColorSelectWnd::ApplyChosenColor()
+{
+    auto* favourite = dynamic_cast<COptionUI*>(Numbered(kFavouritePrefix, m_favouriteIndex));
+    if (m_favouriteIndex >= 0 && favourite != nullptr && favourite->IsSelected()) {
+        ShowSlotColour(favourite, m_color);
+        favourite->Selected(true, false);
+        favourite->SetUserData(_T("1"));
+        favourite->SetBorderSize(0);
+        WriteFavourites();
+    }
+    if (CControlUI* preview = Preview()) preview->SetBkColor(m_color);
+    SetSevenColor(0);
+}
+
+void CColorSelectWnd::OnSelectChanged(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr) return;
+    std::wstring prefix;
+    int number = 0;
+    if (!SplitNumbered(msg.pSender->GetName().GetData(), &prefix, &number)) return;
+    if (prefix == kPresetPrefix) {
+        m_presetIndex = number;
+        WritePresets();
+        m_color = msg.pSender->GetBkColor();
+        if (CColorPaletteUI* palette = Palette()) palette->SetSelectColor(m_color);
+        ApplyChosenColor();
+        ShowComponents(m_color);
+    } else if (prefix == kFavouritePrefix) {
+        m_favouriteIndex = number;
+        if (_wcsicmp(msg.pSender->GetUserData().GetData(), L"1") != 0) return;
+        // A filled slot shows its colour; the current colour follows the preview only at confirmation.
+        WriteFavourites();
+        const DWORD colour = SelectedBkColour(msg.pSender);
+        if (CControlUI* preview = Preview()) preview->SetBkColor(colour);
+        SetSevenColor(0);
+        if (CColorPaletteUI* palette = Palette()) palette->SetSelectColor(colour);
+        ShowComponents(colour);
+    }
+}
+
+int CColorSelectWnd::EditComponent(LPCTSTR name)
+{
+    CControlUI* edit = m_pm.FindControl(name);
+    if (edit == nullptr) return 0;
+    const std::wstring text = edit->GetText().GetData();
+    // Digits only: anything else, an empty edit or a negative value counts as 0.
+    long value = 0;
+    for (wchar_t c : text) {
+        if (!std::iswdigit(c)) {
+            value = 0;
+            break;
+        }
+        value = value * 10 + (c - L'0');
+        if (value > 255) value = 256;
+    }
+    const int component = value > 255 ? 255 : static_cast<int>(value);
+    if (text != std::to_wstring(component)) edit->SetText(std::to_wstring(component).c_str());
+    return component;
+}
+
+void CColorSelectWnd::OnKillFocus(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr) return;
+    const CDuiString name = msg.pSender->GetName();
+    if (name != _T("color_edit_r") && name != _T("color_edit_g") && name != _T("color_edit_b")) return;
+    const int red = EditComponent(_T("color_edit_r"));
+    const int green = EditComponent(_T("color_edit_g"));
+    const int blue = EditComponent(_T("color_edit_b"));
+    m_color = 0xFF000000 | (static_cast<DWORD>(red) << 16) | (static_cast<DWORD>(green) << 8) | static_cast<DWORD>(blue);
+    if (CColorPaletteUI* palette = Palette()) palette->SetSelectColor(m_color);
+    ApplyChosenColor();
+}
+
+void CColorSelectWnd::OnCheckClick(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr || msg.pSender->GetName() != _T("7color")) return;
+    auto* check = dynamic_cast<COptionUI*>(msg.pSender);
+    m_sevenColor = check != nullptr && check->IsSelected() ? 1 : 0;
+    if (CControlUI* preview = Preview()) preview->SetBkImage(m_sevenColor != 0 ? kSevenColourImage : _T(""));
+}
+
+void CColorSelectWnd::Notify(TNotifyUI& msg)
+{
+    if (msg.sType == DUI_MSGTYPE_COLORCHANGED && msg.pSender == m_pPallet && m_pPallet != nullptr) {
+        m_color = m_pPallet->GetSelectColor();
+        ApplyChosenColor();
+        ShowComponents(m_color);
+    }
+    CSecondaryWnd::Notify(msg);
+}
+
+void CColorSelectWnd::OnClick(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr) return;
+    const CDuiString name = msg.pSender->GetName();
+    if (msg.pSender == m_pCloseBtn || msg.pSender == m_pLaterBtn) {
+        Close(kClosed);
+    } else if (msg.pSender == m_pMinBtn) {
+        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else if (msg.pSender == m_pMaxBtn) {
+        SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    } else if (msg.pSender == m_pRestoreBtn) {
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (name == _T("okbtn")) {
+        if (m_pPallet == nullptr) {
+            Close(kNoPalette);
+            return;
+        }
+        CControlUI* preview = Preview();
+        m_color = preview != nullptr ? preview->GetBkColor() : 0;
+        Close(kConfirmed);
+    }
+}
+
+LRESULT CColorSelectWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    if ((wParam & 0xFFF0) == SC_CLOSE) {
+        // Closing by the system menu or Alt+F4 is a cancel: it ends this window's modal run, not the program.
+        Close(kClosed);
+        bHandled = TRUE;
+        return 0;
+    }
+    const BOOL wasZoomed = ::IsZoomed(m_hWnd);
+    const LRESULT result = ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+    bHandled = TRUE;
+    if (::IsZoomed(m_hWnd) != wasZoomed && m_pMaxBtn != nullptr && m_pRestoreBtn != nullptr) {
+        m_pMaxBtn->SetVisible(wasZoomed != FALSE);
+        m_pRestoreBtn->SetVisible(wasZoomed == FALSE);
+    }
+    return result;
+}
+
+LRESULT CColorSelectWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    if (uMsg == WM_DPICHANGED && lParam != 0 && IsMessageFromOwnThread()) {
+        m_pm.SetDPI(LOWORD(wParam));
+        m_pm.ResetDPIAssets();
+        if (const auto* rect = reinterpret_cast<const RECT*>(lParam))
+            ::SetWindowPos(m_hWnd, nullptr, rect->left, rect->top, rect->right - rect->left,
+                           rect->bottom - rect->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
+        if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+        m_pm.NeedUpdate();
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+    return 0;
+}
+
+bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen)
+{
+    CColorSelectWnd window;
+    if (window.Create(owner, _T("PalletDialog"), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr)
+        return false;
+    window.SetDPI(dpi);
+    window.SetColor(colour);
+    window.EnableSevenColor(0);
+    window.CenterWindow();
+    const bool confirmed = window.ShowModal() == CColorSelectWnd::kConfirmed;
+    if (confirmed && chosen != nullptr) *chosen = window.GetColor();
+    return confirmed;
+}

@@ -1,0 +1,80 @@
+// The modal colour window: a palette, R/G/B edits, twenty preset colours, twenty favourite slots the user
+// fills, a preview and an optional seven-colour choice. The main window opens it for a DPI stage's colour
+// and takes the chosen colour when the user confirms; presets and favourites live in the palette file.
+#pragma once
+
+#include "duilib/UIlib.h"
+#include "panels/SecondaryWnd.h"
+
+#include <json/json.h>
+
+#include <string>
+
+class CColorSelectWnd : public CSecondaryWnd {
+public:
+    // Modal results.
+    enum Result { kClosed = 0, kConfirmed = 1, kNoPalette = 2 };
+
+    CColorSelectWnd();
+    ~CColorSelectWnd() override;
+
+    LPCTSTR GetWindowClassName() const override;  // "ColorSelectWnd"
+    void OnFinalMessage(HWND hWnd) override;       // the caller owns the object
+    void InitWindow() override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+    DuiLib::CDuiString GetSkinFile() override;     // "PalletDialog.xml"
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    void SetDPI(int dpi);
+    void SetColor(DWORD argb);
+    DWORD GetColor() const { return m_color; }
+    void EnableSevenColor(int flag);
+    int IsSevenColor() const { return m_sevenColor; }
+    DuiLib::CPaintManagerUI* GetManager() { return &m_pm; }
+
+    // Where the palette file and its default are (the per-user folder and "DefaultData" unless changed).
+    void SetPaletteFiles(std::wstring userPath, std::wstring defaultPath);
+
+    DUI_DECLARE_MESSAGE_MAP()
+
+private:
+    void OnWindowInit(DuiLib::TNotifyUI& msg);
+    void OnSelectChanged(DuiLib::TNotifyUI& msg);
+    void OnKillFocus(DuiLib::TNotifyUI& msg);
+    void OnCheckClick(DuiLib::TNotifyUI& msg);
+    void OnItemSelect(DuiLib::TNotifyUI&) {}
+
+    void SetSevenColor(int flag);
+    void ShowComponents(DWORD argb);
+    void ApplyChosenColor();
+    void ReadPresets(const Json::Value& file);
+    void ReadFavourites(const Json::Value& file);
+    void WritePresets();
+    void WriteFavourites();
+    // Reads one R/G/B edit as 0-255, showing the value it stands for.
+    int EditComponent(LPCTSTR name);
+    DuiLib::CColorPaletteUI* Palette();
+    DuiLib::CControlUI* Preview();
+    DuiLib::CControlUI* Numbered(LPCTSTR prefix, int number);
+
+    DuiLib::CControlUI* m_pCloseBtn = nullptr;
+    DuiLib::CControlUI* m_pMaxBtn = nullptr;
+    DuiLib::CControlUI* m_pRestoreBtn = nullptr;
+    DuiLib::CControlUI* m_pMinBtn = nullptr;
+    DuiLib::CControlUI* m_pMenuBtn = nullptr;
+    DuiLib::CControlUI* m_pLaterBtn = nullptr;
+    DuiLib::CColorPaletteUI* m_pPallet = nullptr;
+    int m_dpi = 96;
+    DWORD m_color = 0;
+    int m_presetIndex = 4;
+    int m_favouriteIndex = 0;
+    int m_sevenColor = 0;
+    std::wstring m_userPath;
+    std::wstring m_defaultPath;
+};
+
+// What the main window runs for a DPI stage's colour: the window as a modal pop-up of the owner, at the
+// owner's DPI, starting from colour. True and the chosen colour when the user confirmed.
+bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen);

@@ -1,0 +1,230 @@
+// The colour window driven by clicks and typing: presets, favourite slots, the R/G/B edits, the palette file
+// behind them, and the modal run the main window uses for a DPI stage's colour.
+#include "panels/ColorPaletteFile.h"
+#include "panels/ColorSelectWnd.h"
+
+#include "link/JsonFile.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+std::wstring TestData()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
+    std::wstring folder(buffer, length < MAX_PATH ? length : 0);
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+void PrepareUi()
+{
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CPaintManagerUI::SetResourceType(UILIB_FILE);
+    CPaintManagerUI::SetResourcePath((TestData() + L"..\\skin\\").c_str());
+    CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
+}
+
+std::wstring DefaultFile() { return TestData() + L"..\\DefaultData\\color_option_info.config"; }
+
+class ColorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareUi();
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        static int counter = 0;
+        m_userFile = std::wstring(temp) + L"kestro_colour_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                     std::to_wstring(++counter) + L".config";
+        DeleteFileW(m_userFile.c_str());
+    }
+    void TearDown() override
+    {
+        if (m_window != nullptr && IsWindow(m_window->GetHWND())) DestroyWindow(m_window->GetHWND());
+        m_window.reset();
+        DeleteFileW(m_userFile.c_str());
+    }
+
+    void Open(DWORD colour)
+    {
+        m_window = std::make_unique<CColorSelectWnd>();
+        m_window->SetPaletteFiles(m_userFile, DefaultFile());
+        ASSERT_NE(nullptr, m_window->Create(nullptr, L"PalletDialog", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 40, 40,
+                                            800, 572));
+        m_window->SetColor(colour);
+        m_window->EnableSevenColor(0);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return GetFileAttributesW(m_userFile.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+        uitest::Pump(50);
+    }
+
+    CControlUI* Control(const wchar_t* name)
+    {
+        CControlUI* control = m_window->GetManager()->FindControl(name);
+        EXPECT_NE(nullptr, control) << std::string(name, name + wcslen(name));
+        return control;
+    }
+    std::wstring Text(const wchar_t* name) { return Control(name)->GetText().GetData(); }
+    void Click(const std::wstring& name)
+    {
+        if (CControlUI* control = Control(name.c_str())) uitest::Click(m_window->GetHWND(), uitest::Centre(control));
+        uitest::Pump(40);
+    }
+    void Type(const wchar_t* name, const std::wstring& text)
+    {
+        Click(name);
+        auto* edit = dynamic_cast<CEditUI*>(Control(name));
+        ASSERT_NE(nullptr, edit);
+        ASSERT_TRUE(uitest::PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 1000));
+        const HWND native = edit->GetNativeWindow();
+        SendMessageW(native, EM_SETSEL, 0, -1);
+        if (text.empty()) SendMessageW(native, WM_CHAR, VK_BACK, 0);
+        for (wchar_t ch : text) SendMessageW(native, WM_CHAR, ch, 0);
+        uitest::Pump(20);
+        // Leaving the edit for the preview: its value is taken when it loses the focus.
+        Click(L"color_show_btn");
+    }
+    Json::Value Info() const { return ReadJsonFile(m_userFile.c_str())["coloroptioninfo"]; }
+
+    std::wstring m_userFile;
+    std::unique_ptr<CColorSelectWnd> m_window;
+};
+
+TEST_F(ColorWindowTest, FirstOpenCopiesTheDefaultPaletteFile)
+{
+    Open(0xFF102030);
+    EXPECT_EQ(ReadJsonFile(DefaultFile().c_str()), ReadJsonFile(m_userFile.c_str()));
+    EXPECT_EQ(L"16", Text(L"color_edit_r"));
+    EXPECT_EQ(L"32", Text(L"color_edit_g"));
+    EXPECT_EQ(L"48", Text(L"color_edit_b"));
+    EXPECT_EQ(0xFF102030u, Control(L"color_show_btn")->GetBkColor());
+    EXPECT_FALSE(Control(L"7color_layout")->IsVisible());
+}
+
+TEST_F(ColorWindowTest, PresetBecomesTheColourAndItsChoiceIsStored)
+{
+    Open(0xFF000000);
+    Click(L"color_option_2");
+    const DWORD preset = Control(L"color_option_2")->GetBkColor();
+    EXPECT_EQ(preset, m_window->GetColor());
+    EXPECT_EQ(preset, Control(L"color_show_btn")->GetBkColor());
+    EXPECT_EQ(std::to_wstring((preset >> 16) & 0xFF), Text(L"color_edit_r"));
+    EXPECT_EQ(2, Info()["palletDialogcoloroption_selectitem"].asInt());
+    EXPECT_EQ(ColorPaletteFile::ColourText(preset), Info()["palletDialogcoloroption"][2]["color"].asString());
+}
+
+TEST_F(ColorWindowTest, EmptyFavouriteIsFilledByTheNextColour)
+{
+    Open(0xFF000000);
+    Click(L"collect_color_option_3");
+    Click(L"color_option_0");
+    const DWORD preset = Control(L"color_option_0")->GetBkColor();
+    CControlUI* slot = Control(L"collect_color_option_3");
+    EXPECT_EQ(preset, slot->GetBkColor());
+    EXPECT_EQ(std::wstring(L"1"), slot->GetUserData().GetData());
+    const Json::Value info = Info();
+    EXPECT_EQ(3, info["palletDialogcollectcoloroption_selectitem"].asInt());
+    EXPECT_EQ("1", info["palletDialogcollectcoloroption"][3]["UserData"].asString());
+    EXPECT_EQ(ColorPaletteFile::ColourText(preset), info["palletDialogcollectcoloroption"][3]["color"].asString());
+
+    // Opened again: the slot keeps its colour, the stored favourite selection is not taken up again.
+    DestroyWindow(m_window->GetHWND());
+    uitest::Pump(30);
+    Open(0xFF000000);
+    EXPECT_EQ(preset, Control(L"collect_color_option_3")->GetBkColor());
+    Click(L"color_option_5");
+    EXPECT_EQ(preset, Control(L"collect_color_option_3")->GetBkColor());
+    EXPECT_EQ(3, Info()["palletDialogcollectcoloroption_selectitem"].asInt());
+}
+
+TEST_F(ColorWindowTest, TypedComponentsAreBoundedToAByte)
+{
+    Open(0xFF102030);
+    Type(L"color_edit_g", L"300");
+    EXPECT_EQ(L"255", Text(L"color_edit_g"));
+    EXPECT_EQ(0xFF10FF30u, m_window->GetColor());
+    Type(L"color_edit_b", L"");
+    EXPECT_EQ(L"0", Text(L"color_edit_b"));
+    EXPECT_EQ(0xFF10FF00u, m_window->GetColor());
+    EXPECT_EQ(0xFF10FF00u, Control(L"color_show_btn")->GetBkColor());
+}
+
+TEST_F(ColorWindowTest, PaletteClickBecomesTheColour)
+{
+    Open(0xFF000000);
+    Click(L"Pallet");
+    auto* palette = dynamic_cast<CColorPaletteUI*>(Control(L"Pallet"));
+    ASSERT_NE(nullptr, palette);
+    const DWORD picked = palette->GetSelectColor();
+    EXPECT_NE(0xFF000000u, picked);
+    EXPECT_EQ(picked, m_window->GetColor());
+    EXPECT_EQ(picked, Control(L"color_show_btn")->GetBkColor());
+    EXPECT_EQ(std::to_wstring(picked & 0xFF), Text(L"color_edit_b"));
+}
+
+TEST(ColorPaletteFileTest, ColoursAreEightUpperCaseHexDigitsAlphaFirst)
+{
+    EXPECT_EQ("FF12A0C8", ColorPaletteFile::ColourText(0xFF12A0C8));
+    EXPECT_EQ("0000000A", ColorPaletteFile::ColourText(0x0A));
+    EXPECT_EQ(0xFF12A0C8u, ColorPaletteFile::ColourOfText("FF12A0C8"));
+    EXPECT_EQ(0u, ColorPaletteFile::ColourOfText("not hex"));
+}
+
+// The modal run as the main window starts it; what the user does comes from a timer inside the modal loop.
+std::function<void(HWND)> g_user;
+
+void CALLBACK ActOnWindow(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND window = FindWindowW(L"ColorSelectWnd", nullptr);
+    if (window == nullptr || !IsWindowVisible(window)) return;
+    KillTimer(nullptr, id);
+    auto user = std::move(g_user);
+    g_user = nullptr;
+    if (user) user(window);
+}
+
+TEST_F(ColorWindowTest, ModalRunGivesTheConfirmedColourOnly)
+{
+    PrepareUi();
+    // The window finds its controls through its own paint manager; a click at a control's centre is a user's.
+    auto clickOn = [](HWND window, const wchar_t* name) {
+        auto* self = static_cast<CColorSelectWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+        CControlUI* control = self != nullptr ? self->GetManager()->FindControl(name) : nullptr;
+        if (control != nullptr) uitest::Click(window, uitest::Centre(control));
+        uitest::Pump(30);
+    };
+    // The main window's run keeps its palette in the user's folder; a file the test made there goes again.
+    const std::wstring userFile = ColorPaletteFile::UserPath();
+    const bool userFileExisted = GetFileAttributesW(userFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DWORD chosen = 0;
+    g_user = [&](HWND window) {
+        clickOn(window, L"color_option_1");
+        clickOn(window, L"okbtn");
+    };
+    SetTimer(nullptr, 0, 50, ActOnWindow);
+    ASSERT_TRUE(RunColorSelectWnd(nullptr, 96, 0xFF000000, &chosen));
+    EXPECT_EQ(0xFFFF7F00u, chosen);
+
+    chosen = 0x12345678;
+    g_user = [&](HWND window) {
+        clickOn(window, L"color_option_3");
+        clickOn(window, L"laterbtn");
+    };
+    SetTimer(nullptr, 0, 50, ActOnWindow);
+    EXPECT_FALSE(RunColorSelectWnd(nullptr, 96, 0xFF000000, &chosen));
+    EXPECT_EQ(0x12345678u, chosen);
+    if (!userFileExisted) DeleteFileW(userFile.c_str());
+}
+
+}  // namespace
