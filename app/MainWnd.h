@@ -161,10 +161,11 @@ protected:
     virtual void ApplySelectedProfile();
     virtual void RestoreGameLight();
     // Drop-down lists.
-    virtual void CloseDropDown1(RECT rc);
-    virtual void CloseDropDown2(RECT rc);
-    virtual void CloseDropDown3(RECT rc);
-    virtual void CloseDropDown4(RECT rc);
+    // Show or hide the current mouse page's polling-rate, stabilization, LOD and sleep lists at the anchor.
+    virtual void CloseDropDown1(bool show, RECT anchor);
+    virtual void CloseDropDown2(bool show, RECT anchor);
+    virtual void CloseDropDown3(bool show, RECT anchor);
+    virtual void CloseDropDown4(bool show, RECT anchor);
     virtual void ShowLanguageList(bool show, RECT rc);
     // Registry settings and language.
     virtual int ReadLanguageSetting();
@@ -220,6 +221,40 @@ protected:
     virtual void OnTextChanged(DuiLib::TNotifyUI& msg);
     virtual void OnKillFocusNotify(DuiLib::TNotifyUI& msg);
     virtual void OnClickSelectEnd(DuiLib::TNotifyUI& msg);
+    // End of a rubber-band selection on the keyboard and on the mouse picture (MainWndKeySelection.cpp).
+    virtual void OnKeyboardKeysSelected(DuiLib::CControlUI* container);
+    virtual void OnMouseKeysSelected(DuiLib::CControlUI* container);
+
+    // --- selection and slider handlers (MainWndSelections.cpp) ---
+    // The three stages of a "selectchanged"; false when a row stops the rest.
+    bool OnIndexedOptionChanged(DuiLib::TNotifyUI& msg);
+    bool OnNamedOptionChanged(DuiLib::TNotifyUI& msg);
+    void OnPageOptionChanged(DuiLib::TNotifyUI& msg);
+    // The left/right mouse button exchange; false when the macros did not fit and nothing was exchanged.
+    virtual bool ExchangeLeftRightButtons();
+    // A level of the music-light colour sliders goes to the audio-capture helper and to the slider's label.
+    void SendAudioHelperLevel(DuiLib::TNotifyUI& msg, int code, LPCTSTR label, LPCTSTR textBeforeValue);
+    virtual void SelectDeviceById();
+    // Shooting and headset forwarders.
+    virtual void OnShootGunSelected(int n);
+    virtual void OnShootBulletSelected(int n);
+    virtual void OnShootHorizontalDirection();
+    virtual void OnShootVerticalDirection();
+    virtual void OnMagicVoiceSelected(int n);
+    virtual void OnMagicEnableChanged();
+    virtual void OnEqPresetSelected(int n);
+    virtual void OnEqBandChanged(int n);
+    virtual void OnMicInToggled();
+    virtual void OnMicMonitorToggled();
+    virtual void OnMicInLevelChanged();
+    virtual void OnMicMonitorLevelChanged();
+    // Macro recording.
+    virtual void OnMacroSelected();
+    virtual void OnStartRecordClick();
+    virtual void OnStopRecordClick();
+    // Panels of the current keyboard or mouse page that have no classes of their own yet.
+    virtual void SetPageAutoStart(bool on);
+    virtual void EnablePageFixedDelayEdit(bool enable);
 
     // --- routing pieces ---
     bool RouteHookOrGameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -236,7 +271,7 @@ protected:
     DuiLib::CControlUI* FindMainControl(LPCTSTR name) const;
 
     // --- profile commands (MainWndProfiles.cpp) and lighting forwarders (MainWndLighting.cpp) ---
-    // Routes the clicks, selections, sliders, combos, palettes and edits these commands own; true when the
+    // Routes the clicks, combos, palettes and edits these commands own; true when the
     // sender's name was one of theirs.
     bool OnProfileOrLightNotify(DuiLib::TNotifyUI& msg);
     // The page of the visible and selected device tab, null when no device is shown.
@@ -258,6 +293,15 @@ protected:
     virtual void SelectOptionTab(int page);
     virtual void OnKeyClick(int key);
     virtual void OnSaveKeyProfile();
+    // Key-assignment panel commands
+    virtual void OnSaveKeyAssignment();
+    virtual void OnDefaultKeyAssignment();
+    virtual void OnCancelKeyAssignment();
+    // The user's actions on the current page's key-assignment panel.
+    virtual void OnFunctionCheckChanged(int page, bool selected);
+    virtual void ShowPanelMacroList(bool show);
+    virtual void OnMacroOptionChosen(const DuiLib::CDuiString& text);
+    virtual void OnCombinationKeyChanged(int n, bool selected);
     virtual void OnResetAllButtons();
     // The macro upload step: 0 uploaded, -1 failed (box "message_text_7" when boxOnFailure), above 0 the
     // macros overflow the device's memory by that much (box told so).

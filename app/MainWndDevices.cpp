@@ -2,6 +2,8 @@
 // handlers, the page builders and the device selector, all carried out by DevicePages over the slot lists.
 #include "app/MainWnd.h"
 
+#include "app/KeyPages.h"
+
 #include "devices/TolvarenMouseDevice.h"
 
 #include "app/RegisteredMessages.h"
@@ -74,8 +76,7 @@ int CMainWnd::CurrentDeviceModelIndex()
 
 CTolvarenMouseDevice* CMainWnd::CurrentMousePage()
 {
-    CTolvarenUSBDevice* page = Pages().GetCurrentDevice();
-    return page != nullptr && page->GetDeviceKind() == kKindMouse ? dynamic_cast<CTolvarenMouseDevice*>(page) : nullptr;
+    return AsMousePage(GetCurrentDevice());
 }
 
 CControlUI* CMainWnd::FindDeviceOption(int modelIndex)

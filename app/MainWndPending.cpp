@@ -3,7 +3,6 @@
 // the least that lets the window run; replace a group when its work lands.
 #include "app/MainWnd.h"
 
-#include "app/KeyboardOptionHandlers.h"
 #include "app/devicepages/DevicePages.h"
 
 #include "link/OwnMessages.h"
@@ -86,12 +85,6 @@ void CMainWnd::SetLightControlFlag(int) {}
 // Game light.
 void CMainWnd::RestoreGameLight() {}
 
-// Drop-down lists.
-void CMainWnd::CloseDropDown1(RECT) {}
-void CMainWnd::CloseDropDown2(RECT) {}
-void CMainWnd::CloseDropDown3(RECT) {}
-void CMainWnd::CloseDropDown4(RECT) {}
-
 void CMainWnd::RefillPageKeyLists(int) {}
 
 // Device pages.
@@ -108,6 +101,23 @@ void CMainWnd::StartMacroRecording(int, int) {}
 bool CMainWnd::IsCurrentMacroCustomDelayChecked() { return false; }
 void CMainWnd::InsertMacroButtonAction(int, bool) {}
 void CMainWnd::SaveCurrentMacro() {}
+void CMainWnd::OnMacroSelected() {}
+void CMainWnd::OnStartRecordClick() {}
+void CMainWnd::OnStopRecordClick() {}
+
+// Shooting editor and headset.
+void CMainWnd::OnShootGunSelected(int) {}
+void CMainWnd::OnShootBulletSelected(int) {}
+void CMainWnd::OnShootHorizontalDirection() {}
+void CMainWnd::OnShootVerticalDirection() {}
+void CMainWnd::OnMagicVoiceSelected(int) {}
+void CMainWnd::OnMagicEnableChanged() {}
+void CMainWnd::OnEqPresetSelected(int) {}
+void CMainWnd::OnEqBandChanged(int) {}
+void CMainWnd::OnMicInToggled() {}
+void CMainWnd::OnMicMonitorToggled() {}
+void CMainWnd::OnMicInLevelChanged() {}
+void CMainWnd::OnMicMonitorLevelChanged() {}
 
 // Music light.
 void CMainWnd::ReadAudioStyleInfo() {}
@@ -125,24 +135,6 @@ void CMainWnd::OnClickNotify(TNotifyUI& msg)
 }
 void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
 void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
-// Of the selections, sliders and edits the profile and lighting commands and the keyboard and mouse pages' own
-// controls are handled so far.
-void CMainWnd::OnSelectChanged(TNotifyUI& msg)
-{
-    if (OnProfileOrLightNotify(msg)) return;
-    HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg);
-    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnSelectChanged(*mouse, msg);
-}
-void CMainWnd::OnValueChanged(TNotifyUI& msg)
-{
-    if (OnProfileOrLightNotify(msg)) return;
-    HandleKeyboardOptionChange(Pages().GetCurrentDevice(), msg);
-    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnValueChanged(*mouse, msg);
-}
-void CMainWnd::OnMoveValueChanged(TNotifyUI& msg)
-{
-    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnMoveValueChanged(*mouse, msg);
-}
 void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 void CMainWnd::OnItemClick(TNotifyUI&) {}
 void CMainWnd::OnTextChanged(TNotifyUI&) {}
@@ -151,4 +143,3 @@ void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
     if (OnProfileOrLightNotify(msg)) return;
     if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
 }
-void CMainWnd::OnClickSelectEnd(TNotifyUI&) {}

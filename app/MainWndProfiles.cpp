@@ -2,8 +2,13 @@
 // device page and does nothing without one; each question is asked before anything changes.
 #include "app/MainWnd.h"
 
+#include "devices/TolvarenKeyboardDevice.h"
+
+#include "app/KeyPages.h"
 #include "app/PagePanels.h"
+#include "app/pending/MouseKeyMarks.h"
 #include "app/devicepages/DevicePages.h"
+#include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
@@ -192,11 +197,23 @@ void CMainWnd::OnResetProfile()
     page->LoadProfile();
     page->RefreshSettingsUI();
     page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
-    const int kind = page->GetDeviceKind();
-    if (kind == kPageKindKeyboard || kind == kPageKindMouse) {
+    CKeySetControlUI* keySet = KeySetPanelOf(page);
+    if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page)) {
+        if (keySet != nullptr)
+            keySet->ShowKeySetLayout(false);
         if (UploadAssignedMacros(*page, true) > 0)
             return;
         page->WriteCurrentKeyTable(0);
+        keyboard->ClearKeyButtonMarks();
+    } else if (CTolvarenMouseDevice* mouse = AsMousePage(page)) {
+        if (UploadAssignedMacros(*page, true) > 0)
+            return;
+        page->WriteCurrentKeyTable(0);
+        if (keySet != nullptr) {
+            keySet->ShowKeySetLayout(false);
+            keySet->ResetControls();
+        }
+        pending::ResetKeyButtonMarks(*mouse);
     }
     EnableKeySaveButtons(0, 1);
 }
@@ -264,8 +281,11 @@ void CMainWnd::OnKeyClick(int key)
         }
         page->SelectKey(key);
     }
-    // Painting single keys (lighting page of a keyboard) belongs to the keyboard page, which has no such
-    // operation yet.
+    // On its lighting page a keyboard paints the clicked key in the chosen custom colour.
+    if (functionPage == 1 && key >= 0) {
+        if (auto* keyboard = dynamic_cast<CTolvarenKeyboardDevice*>(page))
+            keyboard->PaintCustomKeyColour(static_cast<unsigned>(key));
+    }
 }
 
 void CMainWnd::OnSaveKeyProfile()
@@ -273,11 +293,16 @@ void CMainWnd::OnSaveKeyProfile()
     if (CTolvarenUSBDevice* page = GetCurrentDevice()) {
         if (UploadAssignedMacros(*page, false) > 0) {
             // The table stays in the profile even though the device could not take its macros.
+            SetKeyTableOf(page, KeyTableOf(page));
             page->SaveProfile();
             return;
         }
         page->WriteCurrentKeyTable(0);
         page->SaveProfile();
+        if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
+            keyboard->MarkReassignedKeys();
+        else if (CTolvarenMouseDevice* mouse = AsMousePage(page))
+            pending::ClearKeyButtonMarks(*mouse);
     }
     EnableKeySaveButtons(0, 1);
 }
@@ -316,11 +341,21 @@ void CMainWnd::OnResetAllButtons()
 
     page->LoadProfile();
     page->RefreshSettingsUI();
-    const int kind = page->GetDeviceKind();
-    if (kind == kPageKindKeyboard || kind == kPageKindMouse) {
+    CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page);
+    CTolvarenMouseDevice* mouse = AsMousePage(page);
+    if (keyboard != nullptr || mouse != nullptr) {
         if (UploadAssignedMacros(*page, true) > 0)
             return;
         page->WriteCurrentKeyTable(0);
+        if (CKeySetControlUI* keySet = KeySetPanelOf(page))
+            keySet->ResetControls();
+        if (keyboard != nullptr) {
+            keyboard->ShowKeySetPanel(false);
+            keyboard->ClearKeyButtonMarks();
+        } else {
+            mouse->ShowKeySetPanel(false);
+            pending::ResetKeyButtonMarks(*mouse);
+        }
     }
     EnableKeySaveButtons(0, 0);
 }
@@ -335,5 +370,9 @@ void CMainWnd::EnableKeySaveButtons(int lock, int idle)
         if (CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr)
             panel->SetEnabled(idle != 0);
     }
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (AsKeyboardPage(page) != nullptr || AsMousePage(page) != nullptr)
+        if (CKeySetControlUI* keySet = KeySetPanelOf(page))
+            keySet->EnableSaveButtons(idle == 0);
     m_keySaveIdle = idle != 0;
 }

@@ -69,10 +69,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     if (uMsg == WM_MOUSEWHEEL) {
         if (m_pSetBtn != nullptr)
             m_pSetBtn->SetFocus();
-        CloseDropDown1(kEmptyRect);
-        CloseDropDown2(kEmptyRect);
-        CloseDropDown3(kEmptyRect);
-        CloseDropDown4(kEmptyRect);
+        CloseDropDown1(false, kEmptyRect);
+        CloseDropDown2(false, kEmptyRect);
+        CloseDropDown3(false, kEmptyRect);
+        CloseDropDown4(false, kEmptyRect);
     }
     if (uMsg == WM_APPACTIVE && WM_APPACTIVE != 0)
         OnAppActive(wParam, lParam);
@@ -124,13 +124,13 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
 void CMainWnd::CloseDropDownsOnClick()
 {
     if (m_outsideRateList == 1)
-        CloseDropDown1(kEmptyRect);
+        CloseDropDown1(false, kEmptyRect);
     if (m_outsideStabilizationList == 1)
-        CloseDropDown2(kEmptyRect);
+        CloseDropDown2(false, kEmptyRect);
     if (m_outsideLodList == 1)
-        CloseDropDown3(kEmptyRect);
+        CloseDropDown3(false, kEmptyRect);
     if (m_outsideSleepList == 1)
-        CloseDropDown4(kEmptyRect);
+        CloseDropDown4(false, kEmptyRect);
     if (m_outsideLanguageList == 1)
         ShowLanguageList(false, kEmptyRect);
 }

@@ -36,10 +36,20 @@ namespace pending {
 KESTRO_PENDING_CONTROL(CUpdateInfoListItemUI, CListContainerElementUI, "UpdateInfoListItemUI")
 
 // Device tab, power panel and configuration panels.
-KESTRO_PENDING_CONTROL(CAboutControlUI, CHorizontalLayoutUI, "AboutControlUI")
+class CAboutControlUI : public DuiLib::CHorizontalLayoutUI {
+public:
+    static DuiLib::CControlUI* CreateControl() { return new CAboutControlUI; }
+    LPCTSTR GetClass() const override { return _T("AboutControlUI"); }
+    void SetAutoStart(bool) {}
+};
 
 // Macro and recoil editors.
-KESTRO_PENDING_CONTROL(CMacroControlUI, CHorizontalLayoutUI, "MacroControlUI")
+class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
+public:
+    static DuiLib::CControlUI* CreateControl() { return new CMacroControlUI; }
+    LPCTSTR GetClass() const override { return _T("MacroControlUI"); }
+    void EnableFixedDelayEdit(bool) {}
+};
 KESTRO_PENDING_CONTROL(CMacroActionControlUI, CHorizontalLayoutUI, "MacroActionControlUI")
 KESTRO_PENDING_CONTROL(CMacroNameControlUI, CHorizontalLayoutUI, "MacroNameControlUI")
 KESTRO_PENDING_CONTROL(CShootControlUI, CHorizontalLayoutUI, "ShootControlUI")

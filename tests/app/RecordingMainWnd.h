@@ -46,6 +46,10 @@ public:
     // How often the stop found a worker still running (the program would end its process there).
     int liveWorkerEnds = 0;
     void RemoveTrayIcon() { m_trayIcon.DeleteTrayIcon(); }
+    // The selection and slider handlers as the program has them, past the recording overrides.
+    void SelectChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnSelectChanged(msg); }
+    void ValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnValueChanged(msg); }
+    void MoveValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnMoveValueChanged(msg); }
 
 protected:
     ThreadProc scanProc = nullptr;
@@ -88,10 +92,10 @@ protected:
     void SetLightControlFlag(int c) override { Record("SetLightControlFlag(" + std::to_string(c) + ")"); }
     void ApplySelectedProfile() override { Record("ApplySelectedProfile"); }
     void RestoreGameLight() override { Record("RestoreGameLight"); }
-    void CloseDropDown1(RECT) override { Record("CloseDropDown1"); }
-    void CloseDropDown2(RECT) override { Record("CloseDropDown2"); }
-    void CloseDropDown3(RECT) override { Record("CloseDropDown3"); }
-    void CloseDropDown4(RECT) override { Record("CloseDropDown4"); }
+    void CloseDropDown1(bool, RECT) override { Record("CloseDropDown1"); }
+    void CloseDropDown2(bool, RECT) override { Record("CloseDropDown2"); }
+    void CloseDropDown3(bool, RECT) override { Record("CloseDropDown3"); }
+    void CloseDropDown4(bool, RECT) override { Record("CloseDropDown4"); }
     void ShowLanguageList(bool show, RECT) override { Record(show ? "ShowLanguageList(1)" : "ShowLanguageList(0)"); }
     int ReadLanguageSetting() override { Record("ReadLanguageSetting"); return languageSetting; }
     void ApplyLanguage(int index) override

@@ -53,3 +53,11 @@ void PumpFor(DWORD ms)
 {
     PumpUntil([] { return false; }, ms);
 }
+
+void PlaceShippedLanguageConfig()
+{
+    const std::wstring target = std::wstring(CPaintManagerUI::GetInstancePath().GetData()) + L"DefaultData\\";
+    CreateDirectoryW(target.c_str(), nullptr);
+    CopyFileW((SkinFolder() + L"..\\DefaultData\\Language.config").c_str(), (target + L"Language.config").c_str(),
+              FALSE);
+}

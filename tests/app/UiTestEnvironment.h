@@ -10,6 +10,10 @@
 // The skin folder of the source tree (KESTRO_TEST_DATA\..\skin\), with a trailing backslash.
 std::wstring SkinFolder();
 
+// Copies the shipped "Language.config" into the default-data folder beside the test program, where the
+// main window reads its language list.
+void PlaceShippedLanguageConfig();
+
 // Once per process: instance, resource path, resource index, control factories and registered messages.
 void PrepareUi();
 

@@ -55,6 +55,7 @@ protected:
     static void SetUpTestSuite()
     {
         PrepareUi();
+        PlaceShippedLanguageConfig();
         shared = new RecordingMainWnd();
         if (!shared->CreateAndInit()) {
             delete shared;
@@ -197,6 +198,91 @@ TEST_F(MainWindow, RegisteredMessagesReachTheirHandlers)
         Send(game, 1, 3);
         EXPECT_TRUE(window->Called("OnGameEvent(1,3)"));
     }
+}
+
+// A stand-in for the audio-capture helper: a window of its class and title that keeps the control codes.
+class AudioHelperWindow {
+public:
+    AudioHelperWindow()
+    {
+        WNDCLASSW type = {};
+        type.lpfnWndProc = Procedure;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.lpszClassName = L"IvraAudioRecord";
+        RegisterClassW(&type);
+        m_window = CreateWindowW(L"IvraAudioRecord", L"IvraAUDIORECORD", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 type.hInstance, nullptr);
+    }
+    ~AudioHelperWindow() { DestroyWindow(m_window); }
+    static std::vector<std::pair<WPARAM, LPARAM>>& Received()
+    {
+        static std::vector<std::pair<WPARAM, LPARAM>> received;
+        return received;
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == UWM_AUDIO_RECORD_CONTROL && UWM_AUDIO_RECORD_CONTROL != 0) Received().emplace_back(wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    HWND m_window = nullptr;
+};
+
+TEST_F(MainWindow, MusicLightSlidersReachTheHelperAndTheirLabels)
+{
+    AudioHelperWindow helper;
+    AudioHelperWindow::Received().clear();
+    auto* slider = static_cast<CSliderUI*>(Find(_T("G_light_slider"))->GetInterface(_T("Progress")));
+    ASSERT_NE(nullptr, slider);
+    slider->SetValue(7);
+    TNotifyUI msg = {};
+    msg.sType = _T("valuechanged");
+    msg.pSender = slider;
+
+    window->ValueChangedAsBuilt(msg);
+
+    EXPECT_EQ(CDuiString(_T("G 7")), Find(_T("G_light_label"))->GetText());
+    EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{7, 7}}), AudioHelperWindow::Received());
+}
+
+TEST_F(MainWindow, DraggedRecoilDpiSliderShowsItsValueInItsEdit)
+{
+    auto* row = static_cast<CContainerUI*>(Find(_T("G_light_label"))->GetParent()->GetInterface(_T("Container")));
+    ASSERT_NE(nullptr, row);
+    auto* slider = new CSliderUI;
+    slider->SetName(_T("obrec_DPI_slider_2"));
+    slider->SetMaxValue(6500);
+    auto* edit = new CEditUI;
+    edit->SetName(_T("obrec_DPI_edit_2"));
+    row->Add(slider);
+    row->Add(edit);
+    slider->SetValue(1600);
+    TNotifyUI msg = {};
+    msg.sType = _T("movevaluechanged");
+    msg.pSender = slider;
+
+    window->MoveValueChangedAsBuilt(msg);
+
+    EXPECT_EQ(CDuiString(_T("1600")), edit->GetText());
+    row->Remove(slider);
+    row->Remove(edit);
+}
+
+TEST_F(MainWindow, LanguageItemSwitchesTheLanguageThroughTheRouting)
+{
+    COptionUI item;
+    item.SetName(_T("language_option_item_1"));
+    item.Selected(true, false);
+    TNotifyUI msg = {};
+    msg.sType = _T("selectchanged");
+    msg.pSender = &item;
+
+    window->SelectChangedAsBuilt(msg);
+
+    // Everything here is the routing's language switch, which ends by closing the language list.
+    EXPECT_EQ(window->calls,
+              (std::vector<std::string>{"ApplyLanguage(1)", "RefillPageKeyLists(1)", "ShowLanguageList(0)"}));
 }
 
 TEST_F(MainWindow, HookMessagesActOnlyOnTheRecordTheHookDelivers)

@@ -31,15 +31,6 @@ void DeleteSetting(const wchar_t* name)
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, name);
 }
 
-// The default-data folder sits beside the program; the test program gets the shipped "Language.config".
-void PlaceLanguageConfig()
-{
-    const std::wstring target = std::wstring(CMainWnd::GetDefaultDataFolder().GetData());
-    CreateDirectoryW(target.c_str(), nullptr);
-    CopyFileW((SkinFolder() + L"..\\DefaultData\\Language.config").c_str(), (target + L"Language.config").c_str(),
-              FALSE);
-}
-
 unsigned __stdcall WaitForStop(void* argument)
 {
     WaitForSingleObject(static_cast<ThreadParam*>(argument)->stopEvent, INFINITE);
@@ -66,7 +57,7 @@ protected:
     static void SetUpTestSuite()
     {
         PrepareUi();
-        PlaceLanguageConfig();
+        PlaceShippedLanguageConfig();
         SetDword(L"LANGUAGE", 2052);
         window = new SettingsMainWnd();
         if (window->Create(nullptr, _T("Ivra"), 0x96CA0000, 0, 0, 0, 1200, 768, nullptr) == nullptr ||

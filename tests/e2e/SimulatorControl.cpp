@@ -167,4 +167,15 @@ bool WaitForProfileWrite(const std::wstring& folder, const FILETIME& since, DWOR
     }
 }
 
+bool PlugAndWaitForPage(const std::wstring& pipe, const std::wstring& addCommand, DWORD model,
+                        const std::wstring& dataFolder)
+{
+    const FILETIME plugged = FileTimeNow();
+    if (!Control(pipe, addCommand) || !WaitForSelectedDevice(model, 15000) ||
+        !WaitForProfileWrite(dataFolder, plugged, 15000))
+        return false;
+    Sleep(500);  // the page's first exchanges after the profile write
+    return true;
+}
+
 }  // namespace e2e

@@ -49,4 +49,9 @@ std::wstring DeviceDataFolder(const std::wstring& dataFolderName);
 // True once a profile file (*.Json) of the folder has been written at or after `since`.
 bool WaitForProfileWrite(const std::wstring& folder, const FILETIME& since, DWORD timeoutMs);
 
+// Plugs a product with an "add" command and waits until the page of its model is the selected one and has
+// written a profile file into the device's data folder; false when either does not happen in time.
+bool PlugAndWaitForPage(const std::wstring& pipe, const std::wstring& addCommand, DWORD model,
+                        const std::wstring& dataFolder);
+
 }  // namespace e2e

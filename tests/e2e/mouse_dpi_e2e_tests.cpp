@@ -71,12 +71,8 @@ TEST(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverAnd
     const HWND window = StartKestro(kestro, kPipe);
     ASSERT_NE(nullptr, window);
 
-    const FILETIME plugged = FileTimeNow();
-    ASSERT_TRUE(Control(kPipe, L"add mouse mouse model=7 cable=0"));
-    ASSERT_TRUE(WaitForSelectedDevice(kT4416, 15000));
     const std::wstring folder = DeviceDataFolder(L"T4416");
-    ASSERT_TRUE(WaitForProfileWrite(folder, plugged, 15000));
-    Sleep(500);
+    ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 cable=0", kT4416, folder));
 
     ClickAt(window, kDpiTab);
     ClickAt(window, kStage2);

@@ -1,0 +1,93 @@
+// CMainWnd: the commands of the key-assignment panel of the current keyboard or mouse page: saving the
+// function built on the panel for the selected key, showing its default or its current function again,
+// and passing the user's choices on the panel to the panel itself.
+#include "app/MainWnd.h"
+
+#include "app/KeyPages.h"
+#include "app/pending/MouseKeyMarks.h"
+
+using namespace DuiLib;
+
+namespace {
+
+// The key-assignment panel of the current page when that page is a keyboard's or a mouse's.
+CKeySetControlUI* KeyPagePanel(CTolvarenUSBDevice* page)
+{
+    return AsKeyboardPage(page) != nullptr || AsMousePage(page) != nullptr ? KeySetPanelOf(page) : nullptr;
+}
+
+}  // namespace
+
+void CMainWnd::OnSaveKeyAssignment()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (CKeySetControlUI* panel = KeyPagePanel(page)) {
+        const KeyAssignmentEntry entry = panel->GetKeyFunction();
+        const std::vector<KeyAssignmentEntry> before = KeyTableOf(page);
+        if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
+            keyboard->SetSelectedKeyAssignment(entry);
+        else
+            pending::SetSelectedKeyAssignment(*AsMousePage(page), entry);
+        if (UploadAssignedMacros(*page, true) > 0) {
+            // The device cannot hold the macros the new function needs: the key keeps its old function.
+            SetKeyTableOf(page, before);
+            return;
+        }
+        FillKeySetListOf(page);
+    }
+    OnSaveKeyProfile();
+    EnableKeySaveButtons(0, 0);
+}
+
+void CMainWnd::OnDefaultKeyAssignment()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (page == nullptr)
+        return;
+    if (CKeySetControlUI* panel = KeyPagePanel(page))
+        panel->ShowDefaultKeyFunction();
+    // A keyboard key takes its default at once; a mouse key waits for the save button.
+    if (AsKeyboardPage(page) != nullptr)
+        OnSaveKeyAssignment();
+    EnableKeySaveButtons(0, 0);
+}
+
+void CMainWnd::OnCancelKeyAssignment()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (page == nullptr)
+        return;
+    if (CKeySetControlUI* panel = KeyPagePanel(page))
+        panel->ShowCurrentKeyFunction();
+    EnableKeySaveButtons(0, 1);
+}
+
+void CMainWnd::OnFunctionCheckChanged(int functionPage, bool selected)
+{
+    if (CKeySetControlUI* panel = KeyPagePanel(GetCurrentDevice())) {
+        panel->ResetControls();
+        panel->SetFunctionSwitch(functionPage, selected);
+    }
+}
+
+void CMainWnd::ShowPanelMacroList(bool show)
+{
+    if (CKeySetControlUI* panel = KeyPagePanel(GetCurrentDevice()))
+        panel->ShowMacroList(show);
+}
+
+void CMainWnd::OnMacroOptionChosen(const CDuiString& text)
+{
+    if (CKeySetControlUI* panel = KeyPagePanel(GetCurrentDevice()))
+        panel->SetMacroText(text.GetData());
+}
+
+void CMainWnd::OnCombinationKeyChanged(int n, bool selected)
+{
+    CKeySetControlUI* panel = KeyPagePanel(GetCurrentDevice());
+    if (panel == nullptr)
+        return;
+    panel->SelectCombinationKey(n, selected);
+    panel->SetKeyboardKeyText(_T(""));
+    OnSaveKeyAssignment();
+}

@@ -1,0 +1,217 @@
+// The key-assignment commands of the main window on a simulated mouse: what reaches the mouse's key memory
+// and the profile file, what a save that the macros do not fit leaves behind, and the cancel and default
+// commands; the key selection on the mouse picture; the left/right button exchange.
+#include "SelectionHostWnd.h"
+
+#include "tests/devices/MousePageFixture.h"
+
+#include "panels/keyset/KeySetControlUI.h"
+
+#include <gtest/gtest.h>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr int kT4416 = 7;
+constexpr int32_t kLeftButton = 0x100100;
+constexpr int32_t kRightButton = 0x100200;
+constexpr int32_t kMiddleButton = 0x100400;
+
+class KeyAssignmentTest : public MousePageTest {
+protected:
+    void SetUp() override
+    {
+        MousePageTest::SetUp();
+        AttachMouse(kT4416, false);
+        m_page->SetDeviceKind(2, 0);
+        m_page->OnConnected();
+        m_panel = new CKeySetControlUI;
+        m_page->Add(m_panel);
+        m_window.page = m_page.get();
+        m_window.recordForwarders = false;
+    }
+
+    // The panel holds the function the user built for the key (without controls of its own the panel gives
+    // back its stored default, so both are that function).
+    void BuildOnPanel(int key, int32_t packed)
+    {
+        const KeyFunction function = UnpackKeyFunction(packed, static_cast<uint16_t>(key));
+        m_panel->SetKeyFunctions({function, function});
+    }
+    // Macro 0 has more events than the mouse's 128 bytes of macro memory hold.
+    void GiveTheMouseALongMacro()
+    {
+        m_mouse->write(sim::MemoryArea::Info, 6, {1});  // 128 bytes of macro memory
+        m_page->OnConnected();
+        const std::wstring folder = m_page->GetUserDataFolder();
+        Json::Value config;
+        config["MacroInfo"][0]["MacroName"] = "Long";
+        config["MacroInfo"][0]["Guid"] = "long-macro";
+        ASSERT_TRUE(WriteJsonFile((folder + L"macro.config").c_str(), config));
+        Json::Value events(Json::arrayValue);
+        for (int i = 0; i < 40; ++i) {
+            Json::Value event;
+            event["Action"] = i % 2 ? "up" : "down";
+            event["Type"] = 1;
+            event["Button"] = 4;
+            event["Delay"] = "10";
+            events.append(event);
+        }
+        Json::Value macro;
+        macro["Events"] = events;
+        ASSERT_TRUE(WriteJsonFile((folder + L"long-macro.mac").c_str(), macro));
+    }
+    sim::Bytes SlotFunction(int key) const
+    {
+        return m_mouse->read(sim::MemoryArea::KeyFunctions, 3 * m_page->GetKeySlot(key), 3);
+    }
+    int32_t SavedFunction(int key) const { return ProfileEntry()["KeyList"][key]["Assignment"].asInt(); }
+
+    CallLog m_log;
+    SelectionHostWnd m_window{m_log};
+    CKeySetControlUI* m_panel = nullptr;  // owned by the page
+};
+
+TEST_F(KeyAssignmentTest, SavedFunctionReachesTheMouseAndTheProfile)
+{
+    m_page->SelectKey(3);
+    BuildOnPanel(3, kMiddleButton);
+
+    m_window.OnSaveKeyAssignment();
+
+    EXPECT_EQ(kMiddleButton, PackKeyFunction(m_page->GetKeyAssignments()[3].current));
+    EXPECT_EQ((sim::Bytes{0x10, 0x04, 0}), SlotFunction(3));
+    EXPECT_EQ(kMiddleButton, SavedFunction(3));
+    EXPECT_EQ(m_log.Joined(), "EnableKeySaveButtons(0,1) EnableKeySaveButtons(0,0)");
+    EXPECT_FALSE(m_window.IsKeySaveIdle());
+}
+
+TEST_F(KeyAssignmentTest, MacrosThatDoNotFitLeaveTheKeyAsItWas)
+{
+    GiveTheMouseALongMacro();
+    const sim::Bytes slotBefore = SlotFunction(3);
+    const int32_t before = PackKeyFunction(m_page->GetKeyAssignments()[3].current);
+    m_page->SelectKey(3);
+    BuildOnPanel(3, 0x700000);  // macro 0
+
+    m_window.OnSaveKeyAssignment();
+
+    ASSERT_EQ(1u, m_window.messages.size());
+    EXPECT_EQ(before, PackKeyFunction(m_page->GetKeyAssignments()[3].current));
+    EXPECT_EQ(slotBefore, SlotFunction(3));
+    EXPECT_TRUE(m_log.calls.empty()) << "the save stops: " << m_log.Joined();
+}
+
+TEST_F(KeyAssignmentTest, DefaultOnAMouseKeyIsOnlyShownAndCancelReturnsToIdle)
+{
+    m_page->SelectKey(3);
+    BuildOnPanel(3, kMiddleButton);
+    const sim::Bytes slotBefore = SlotFunction(3);
+
+    m_window.OnDefaultKeyAssignment();
+    EXPECT_EQ(m_log.Joined(), "EnableKeySaveButtons(0,0)");
+    EXPECT_EQ(slotBefore, SlotFunction(3));
+    EXPECT_FALSE(m_window.IsKeySaveIdle());
+
+    m_log.calls.clear();
+    m_window.OnCancelKeyAssignment();
+    EXPECT_EQ(m_log.Joined(), "EnableKeySaveButtons(0,1)");
+    EXPECT_TRUE(m_window.IsKeySaveIdle());
+    EXPECT_EQ(slotBefore, SlotFunction(3));
+}
+
+TEST_F(KeyAssignmentTest, LastLeftButtonCannotBeSelectedUntilAnotherKeyHasIt)
+{
+    m_page->SelectFunctionPage(2);
+    ASSERT_EQ(2, m_page->GetFunctionPage());
+    m_page->SelectKey(-1);
+
+    m_window.OnKeyClick(0);
+    EXPECT_EQ(m_window.messages, std::vector<std::wstring>{L"message_text_6"});
+    EXPECT_EQ(-1, m_page->GetSelectedKey());
+
+    std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
+    keys[3].current = UnpackKeyFunction(kLeftButton, 3);
+    m_page->SetKeyAssignments(keys);
+    m_window.OnKeyClick(0);
+    EXPECT_EQ(0, m_page->GetSelectedKey());
+    EXPECT_EQ(1u, m_window.messages.size());
+}
+
+TEST_F(KeyAssignmentTest, LeftRightExchangeReachesTheMouseAndStaysInTheProfile)
+{
+    COptionUI box;
+    box.SetName(_T("left_right_key_exchange_checkbox"));
+    box.Selected(true, false);
+    TNotifyUI msg{};
+    msg.sType = DUI_MSGTYPE_SELECTCHANGED;
+    msg.pSender = &box;
+
+    m_window.Notify(msg);
+
+    EXPECT_EQ((sim::Bytes{0x10, 0x02, 0}), SlotFunction(0));
+    EXPECT_EQ((sim::Bytes{0x10, 0x01, 0}), SlotFunction(1));
+    EXPECT_EQ(kRightButton, SavedFunction(0));
+    EXPECT_EQ(kLeftButton, SavedFunction(1));
+}
+
+TEST_F(KeyAssignmentTest, LeftRightExchangeWhoseMacrosDoNotFitChangesNothing)
+{
+    GiveTheMouseALongMacro();
+    std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
+    keys[3].current = UnpackKeyFunction(0x700000, 3);
+    m_page->SetKeyAssignments(keys);
+    const sim::Bytes leftBefore = SlotFunction(0);
+    COptionUI box;
+    box.SetName(_T("left_right_key_exchange_checkbox"));
+    TNotifyUI msg{};
+    msg.sType = DUI_MSGTYPE_SELECTCHANGED;
+    msg.pSender = &box;
+
+    m_window.Notify(msg);
+
+    ASSERT_EQ(1u, m_window.messages.size());
+    EXPECT_EQ(kLeftButton, PackKeyFunction(m_page->GetKeyAssignments()[0].current));
+    EXPECT_EQ(leftBefore, SlotFunction(0));
+    EXPECT_TRUE(m_log.calls.empty()) << m_log.Joined();
+}
+
+TEST_F(KeyAssignmentTest, SaveButtonsAreEnabledOnlyWhileAnAssignmentIsOpen)
+{
+    auto* save = new CButtonUI;
+    save->SetName(_T("key_butt_keysave"));
+    m_panel->Add(save);
+    m_panel->BindControls();
+    m_page->SelectKey(3);
+    BuildOnPanel(3, kMiddleButton);
+
+    m_window.OnCancelKeyAssignment();
+    EXPECT_FALSE(save->IsEnabled());
+    m_window.OnDefaultKeyAssignment();
+    EXPECT_TRUE(save->IsEnabled());
+}
+
+TEST(KeyAssignmentCommands, KeyboardDefaultIsSavedAtOnceAndNothingHappensWithoutAPage)
+{
+    CallLog log;
+    SelectionHostWnd window(log);
+    RecordingKeyboardPage keyboard(log);
+    keyboard.Add(new CKeySetControlUI);
+    window.page = &keyboard;
+
+    window.OnDefaultKeyAssignment();
+    EXPECT_EQ(log.Joined(), "OnSaveKeyAssignment EnableKeySaveButtons(0,0)");
+
+    log.calls.clear();
+    window.page = nullptr;
+    window.OnDefaultKeyAssignment();
+    window.OnCancelKeyAssignment();
+    EXPECT_TRUE(log.calls.empty());
+    window.recordForwarders = false;
+    window.OnSaveKeyAssignment();
+    EXPECT_EQ(log.Joined(), "EnableKeySaveButtons(0,1) EnableKeySaveButtons(0,0)")
+        << "without a page the save still sets the key-save state";
+}
+
+}  // namespace
