@@ -201,11 +201,8 @@ protected:
         m_page->OnConnected();
     }
 
-    uint8_t DeviceModeCode()
-    {
-        const size_t blockSize = GetParam().kind == sim::ProductKind::Keyboard ? 33 : 128;
-        return m_device->read(sim::MemoryArea::Settings, 0 * blockSize + kLightModeByte, 1)[0];
-    }
+    // The mode code in the settings block of on-board profile 0, the one every write goes to.
+    uint8_t DeviceModeCode() { return m_device->read(sim::MemoryArea::Settings, kLightModeByte, 1)[0]; }
 
     // The code the device's settings block carries for a mode of the file.
     uint8_t ExpectedCode(int position)
