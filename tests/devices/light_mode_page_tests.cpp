@@ -214,6 +214,14 @@ protected:
         return static_cast<uint8_t>(code);
     }
 
+    void WheelDownOver(CControlUI* control)
+    {
+        POINT at = uitest::Centre(control);
+        ClientToScreen(m_window->GetHWND(), &at);
+        SendMessageW(m_window->GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                     MAKELPARAM(at.x, at.y));
+    }
+
     CLightControlUI* LightPanel() { return dynamic_cast<CLightControlUI*>(m_page->GetLightPanel()); }
     CComboUI* ModeCombo()
     {
@@ -266,6 +274,26 @@ TEST_P(LightModePageTest, ModeListShowsTheModelsModesAndEachPositionReachesTheDe
         EXPECT_EQ(position, m_page->CurrentLightInfo().mode);
         EXPECT_EQ(ExpectedCode(position), DeviceModeCode());
     }
+    if (combo == nullptr) return;
+
+    // A user turning the wheel over the list walks through the visible modes only, each reaching the device.
+    std::vector<int> visible;
+    for (int position = 0; position < count; ++position)
+        if (m_expected[position]["visible"].asBool()) visible.push_back(position);
+    ASSERT_FALSE(visible.empty());
+    ShowWindow(m_window->GetHWND(), SW_SHOWNOACTIVATE);
+    uitest::Pump(100);
+    ASSERT_TRUE(combo->SelectItem(visible.front(), false, true));
+    std::vector<int> walked{combo->GetCurSel()};
+    for (size_t step = 0; step < visible.size(); ++step) {
+        WheelDownOver(combo);
+        const int position = combo->GetCurSel();
+        if (position == walked.back()) break;
+        walked.push_back(position);
+        EXPECT_EQ(position, m_page->CurrentLightInfo().mode);
+        EXPECT_EQ(ExpectedCode(position), DeviceModeCode()) << position;
+    }
+    EXPECT_EQ(visible, walked);
 }
 
 INSTANTIATE_TEST_SUITE_P(NamedModels, LightModePageTest, ::testing::ValuesIn(NamedModels()),
