@@ -1,7 +1,8 @@
 // Every named model's page, built as the main window builds it from the model tables and the shipped skin,
 // against the light modes of the program folder's "default_light.json": the lighting panel's mode list
 // shows the modes of the model's light list in English, hidden modes hidden, and choosing a mode by its
-// position puts that mode's code into the simulated device's settings block.
+// position, or walking the visible ones with the mouse wheel, puts that mode's code into the simulated
+// device's settings block.
 #include "ShippedFiles.h"
 
 #include "app/devicepages/DevicePages.h"
