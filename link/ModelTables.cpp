@@ -109,26 +109,28 @@ const DeviceInterfaceInfo SupportedInterfaceTable[kSupportedInterfaceCount] = {
 
 // Columns: the three fixed names, model name, name text key, model index twice,
 // reserved, light list index, VID, PID, kind, sub-kind.
+// The light-list column picks the family's row of "default_light.json": 0 keyboards, 1 mice, 2 mouse pads,
+// 3 headsets. Named mice take the mouse row as the generic mouse does, so their pages show mouse modes.
 const DeviceOptionEntry DeviceOptionTable[kModelCount] = {
     {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"mouse", L"mouse", 0, 0, 0, 1, 0x0000, 0x0000, 2, 0},
     {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"keyboard", L"keyboard", 1, 1, -1, 0, 0x0000, 0x0000, 1, 0},
     {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"MousePad", L"MousePad", 2, 2, 1, 2, 0x0000, 0x0000, 3, 0},
     {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"HD", L"HD", 3, 3, -1, 3, 0x0000, 0x0000, 7, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"Vanta 07", L"Vanta_07_text", 4, 4, 0, 0, 0x38EE, 0x000B, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"Vanta 07", L"Vanta_07_text", 4, 4, 0, 1, 0x38EE, 0x000B, 2, 0},
     {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"5820 QX", L"5820_QX_text", 5, 5, 0, 0, 0x320F, 0x5151, 1, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"ZE TRI", L"ZE_TRI_text", 6, 6, 0, 0, 0x320F, 0x22B4, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416", L"T4416_text", 7, 7, 0, 0, 0x38EE, 0x0010, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406", L"T4406_text", 8, 8, 0, 0, 0x38EE, 0x0010, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T44161", L"T44161_text", 9, 9, 0, 0, 0x38EE, 0x000D, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4461", L"T4461_text", 10, 10, 0, 0, 0x38EE, 0x000D, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"ZE TRI", L"ZE_TRI_text", 6, 6, 0, 1, 0x320F, 0x22B4, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416", L"T4416_text", 7, 7, 0, 1, 0x38EE, 0x0010, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406", L"T4406_text", 8, 8, 0, 1, 0x38EE, 0x0010, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T44161", L"T44161_text", 9, 9, 0, 1, 0x38EE, 0x000D, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4461", L"T4461_text", 10, 10, 0, 1, 0x38EE, 0x000D, 2, 0},
     {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"6194", L"6194_text", 11, 11, 0, 0, 0x38EE, 0x0007, 1, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406_3311", L"T4406_3311_text", 12, 12, 0, 0, 0x38EE, 0x000B, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416_3950", L"T4416_text", 13, 13, 0, 0, 0x38EE, 0x0023, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406_3950", L"T4406_text", 14, 14, 0, 0, 0x38EE, 0x0023, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416_3955", L"T4416_3955_text", 15, 15, 0, 0, 0x38EE, 0x0029, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406_3955", L"T4406_3955_text", 16, 16, 0, 0, 0x38EE, 0x0029, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4402", L"T4402_text", 17, 17, 0, 0, 0x38EE, 0x000D, 2, 0},
-    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416_3311", L"T4416_3311_text", 18, 18, 0, 0, 0x38EE, 0x000B, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406_3311", L"T4406_3311_text", 12, 12, 0, 1, 0x38EE, 0x000B, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416_3950", L"T4416_text", 13, 13, 0, 1, 0x38EE, 0x0023, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406_3950", L"T4406_text", 14, 14, 0, 1, 0x38EE, 0x0023, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416_3955", L"T4416_3955_text", 15, 15, 0, 1, 0x38EE, 0x0029, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4406_3955", L"T4406_3955_text", 16, 16, 0, 1, 0x38EE, 0x0029, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4402", L"T4402_text", 17, 17, 0, 1, 0x38EE, 0x000D, 2, 0},
+    {OPTION_XML, TAB_HEADER, POWER_SWITCH, L"T4416_3311", L"T4416_3311_text", 18, 18, 0, 1, 0x38EE, 0x000B, 2, 0},
 };
 
 #undef OPTION_XML

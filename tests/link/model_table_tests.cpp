@@ -182,7 +182,8 @@ TEST(DeviceOptionTable, NamedModelsCarryTheWiredIdentityOfTheirInterfaces)
         EXPECT_EQ(option.productId, m.wiredPid);
         EXPECT_EQ(option.deviceKind, m.wiredKind);
         EXPECT_EQ(option.reserved, 0);
-        EXPECT_EQ(option.lightListIndex, 0);
+        // Keyboards show the keyboard modes, mice the mouse modes.
+        EXPECT_EQ(option.lightListIndex, m.wiredKind == 1 ? 0 : 1);
     }
     for (int row = 0; row < kModelCount; ++row) {
         EXPECT_STREQ(DeviceOptionTable[row].optionXml, L"XML\\CustomControlXML\\DeviceOption.xml");

@@ -1,0 +1,305 @@
+// Every named model's page, built as the main window builds it from the model tables and the shipped skin,
+// against the light modes of the program folder's "default_light.json": the lighting panel's mode list
+// shows the modes of the model's light list in English, hidden modes hidden, and choosing a mode by its
+// position, or walking the visible ones with the mouse wheel, puts that mode's code into the simulated
+// device's settings block.
+#include "ShippedFiles.h"
+
+#include "app/devicepages/DevicePages.h"
+#include "app/discovery/DeviceSlotLists.h"
+#include "devices/TolvarenKeyboardDevice.h"
+#include "link/ModelTables.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/MpDevicePowerUI.h"
+#include "panels/SelectPanelUI.h"
+#include "../ui/UiTestSupport.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace DuiLib;
+
+// The keyboard takes this code as "keep the current lighting" and gets it for the two modes whose frames
+// the program streams.
+constexpr uint8_t kKeepLightModeCode = 0xFE;
+constexpr int kStreamedModeCodes[] = {29, 30};
+constexpr size_t kLightModeByte = 1;
+
+std::wstring SkinFolder() { return ProgramFolder() + L"skin\\"; }
+
+// The main window's side of a page: the tab row and page switches its layout holds, the program's control
+// classes by layout tag, and its forwarder for the lighting panel's mode list.
+class HostWindow : public WindowImplBase, public IDevicePageHost {
+public:
+    HostWindow() : pages(slots, *this) { slots.Fill(); }
+
+    DeviceSlotLists slots;
+    DevicePages pages;
+
+    CTolvarenUSBDevice* BuildPage(int model)
+    {
+        const DeviceOptionEntry& option = DeviceOptionTable[model];
+        const int row =
+            DeviceSlotLists::FindInterfaceRow(option.vendorId, option.productId, option.deviceKind, 0, model);
+        if (!pages.CreatePage(DevicePages::FamilyOfKind(option.deviceKind), row, 0) || pages.TabCount() == 0)
+            return nullptr;
+        return pages.TabAt(pages.TabCount() - 1)->GetDevice();
+    }
+
+    // As the main window's forwarder: the page's light setting with the new mode, saved and applied, and
+    // the settings block written to the device.
+    static void ApplyLightMode(CTolvarenUSBDevice& page, int mode)
+    {
+        page.CommandChannel().SetSyncLighting(false);
+        LightInfo info = page.CurrentLightInfo();
+        info.mode = static_cast<uint8_t>(mode);
+        uint32_t words[4] = {};
+        std::memcpy(words, &info, sizeof(info));
+        page.SetLightInfo(words[0], words[1], words[2], words[3]);
+        page.SaveProfile();
+        page.ApplyProfileLighting();
+        page.WriteSettingsBlock(0, 0, 1, 0, 0);
+    }
+
+    void Notify(TNotifyUI& msg) override
+    {
+        if (msg.sType == DUI_MSGTYPE_ITEMSELECT && msg.pSender->GetName() == _T("light_combo_modeSelect")) {
+            for (int i = 0; i < pages.TabCount(); ++i) {
+                CTolvarenUSBDevice* page = pages.TabAt(i)->GetDevice();
+                auto* panel = page != nullptr ? dynamic_cast<CLightControlUI*>(page->GetLightPanel()) : nullptr;
+                if (panel != nullptr && panel->GetLightMode() >= 0) ApplyLightMode(*page, panel->GetLightMode());
+            }
+        }
+        WindowImplBase::Notify(msg);
+    }
+
+    CControlUI* CreateControl(LPCTSTR tag) override
+    {
+        if (_tcsicmp(tag, _T("CDeviceOptionUI")) == 0) return CDeviceOptionUI::CreateControl();
+        if (_tcsicmp(tag, _T("CMpDevicePowerUI")) == 0) return CMpDevicePowerUI::CreateControl();
+        if (_tcsicmp(tag, _T("TolvarenKeyboardDevice")) == 0) return CTolvarenKeyboardDevice::CreateControl();
+        if (_tcsicmp(tag, _T("TolvarenMouseDevice")) == 0) return CTolvarenMouseDevice::CreateControl();
+        if (_tcsicmp(tag, _T("SelectPanel")) == 0) return CSelectPanelUI::CreateControl();
+        if (_tcsicmp(tag, _T("DeviceKeyButton")) == 0) return CDeviceKeyButtonUI::CreateControl();
+        if (_tcsicmp(tag, _T("LightControl")) == 0) return CLightControlUI::CreateControl();
+        if (_tcsicmp(tag, _T("LightSetControlUI")) == 0) {
+            CDialogBuilder builder;
+            return builder.Create(_T("XML\\CustomControlXML\\LightControl.xml"), nullptr, nullptr, &m_pm, nullptr);
+        }
+        return nullptr;
+    }
+
+    // IDevicePageHost
+    HWND MainWindowHandle() override { return GetHWND(); }
+    CPaintManagerUI& PaintManager() override { return m_pm; }
+    IDialogBuilderCallback* BuilderCallback() override { return this; }
+    void UpdateNoDeviceView() override {}
+    void CloseHelperWindows() override {}
+    void WriteDeviceIndexSetting(int) override {}
+    bool IsKeySaveIdle() override { return true; }
+    void EndKeyCapture() override {}
+    HWND SettingsWindow() override { return nullptr; }
+    HWND MessageBoxWindow() override { return nullptr; }
+
+protected:
+    LPCTSTR GetWindowClassName() const override { return L"KestroLightModeHost"; }
+    CDuiString GetSkinFile() override
+    {
+        return L"<Window size=\"1200,768\"><VerticalLayout>"
+               L"<HorizontalLayout name=\"device_select_layout\" height=\"56\"/>"
+               L"<TabLayout name=\"device_power_switch\" height=\"56\"/>"
+               L"<TabLayout name=\"device_switch\"/>"
+               L"</VerticalLayout></Window>";
+    }
+};
+
+struct LightModeCase {
+    int model;
+    sim::ProductKind kind;
+};
+
+std::vector<LightModeCase> NamedModels()
+{
+    std::vector<LightModeCase> cases;
+    for (int model = kFirstNamedModel; model < kModelCount; ++model) {
+        const int kind = DeviceOptionTable[model].deviceKind;
+        cases.push_back({model, kind == kKindKeyboard ? sim::ProductKind::Keyboard : sim::ProductKind::Mouse});
+    }
+    return cases;
+}
+
+class LightModePageTest : public ::testing::TestWithParam<LightModeCase> {
+protected:
+    void SetUp() override
+    {
+        static bool prepared = false;
+        if (!prepared) {
+            prepared = true;
+            CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+            CPaintManagerUI::SetResourceType(UILIB_FILE);
+            CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
+            CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
+        }
+        // The pages read their modes from the DefaultData folder beside the running program.
+        CreateDirectoryW(CTolvarenUSBDevice::GetDefaultDataFolder().c_str(), nullptr);
+        m_modesPath = CTolvarenUSBDevice::GetDefaultDataFolder() + L"default_light.json";
+        const std::string modes = ReadWholeFile(ShippedDefaultData(L"default_light.json"));
+        ASSERT_FALSE(modes.empty()) << "default_light.json is missing from the program folder";
+        ASSERT_TRUE(WriteWholeFile(m_modesPath, modes));
+        const int lightList = DeviceOptionTable[GetParam().model].lightListIndex;
+        m_expected = ReadJsonFile(m_modesPath.c_str())["DefaultLightName"][lightList];
+
+        m_window = std::make_unique<HostWindow>();
+        ASSERT_NE(nullptr, m_window->Create(nullptr, L"light modes", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 1200, 768));
+        m_page = m_window->BuildPage(GetParam().model);
+        ASSERT_NE(nullptr, m_page);
+    }
+
+    void TearDown() override
+    {
+        const std::wstring userFolder = m_page != nullptr && m_connected ? m_page->GetUserDataFolder() : std::wstring();
+        if (m_connected) DeleteFileW(m_page->GetDefaultProfilePath().c_str());
+        if (m_window != nullptr && IsWindow(m_window->GetHWND())) DestroyWindow(m_window->GetHWND());
+        uitest::Pump(20);
+        m_window.reset();
+        m_bus.reset();
+        if (!userFolder.empty()) RemoveFolderWithFiles(userFolder);
+        DeleteFileW(m_modesPath.c_str());
+    }
+
+    // The page on a simulated device of its model, with a data folder of its own seeded from the model's
+    // shipped default profile.
+    void Connect()
+    {
+        const LightModeCase& c = GetParam();
+        static int counter = 0;
+        const std::wstring folder = L"KestroLightModes_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                    std::to_wstring(++counter);
+        const std::wstring defaultProfile = std::wstring(DeviceOptionTable[c.model].modelName) + L".Json";
+        const std::string defaults = ReadWholeFile(ShippedDefaultData(defaultProfile.c_str()));
+        ASSERT_FALSE(defaults.empty());
+        m_page->SetDataFolderName(folder.c_str());
+        m_page->SetProfileName(L"profile");
+        ASSERT_TRUE(WriteWholeFile(m_page->GetDefaultProfilePath(), defaults));
+        m_connected = true;
+
+        m_bus = std::make_unique<sim::ScopedBus>();
+        sim::ProductConfig config;
+        config.kind = c.kind;
+        config.model = c.model;
+        m_device = (*m_bus)->addProduct("device", config);
+        DeviceCommandChannel& channel = m_page->CommandChannel();
+        const std::wstring path = CommandInterfacePath(m_device->cable());
+        ASSERT_TRUE(channel.WiredDevice().Open(path.c_str(), true, true, true, false));
+        channel.SetConnectionMode(DeviceCommandChannel::kWiredMode);
+        channel.SetConnected(true);
+        m_page->OnConnected();
+    }
+
+    // The mode code in the settings block of on-board profile 0, the one every write goes to.
+    uint8_t DeviceModeCode() { return m_device->read(sim::MemoryArea::Settings, kLightModeByte, 1)[0]; }
+
+    // The code the device's settings block carries for a mode of the file.
+    uint8_t ExpectedCode(int position)
+    {
+        const int code = m_expected[position]["value"].asInt();
+        if (GetParam().kind == sim::ProductKind::Keyboard)
+            for (int streamed : kStreamedModeCodes)
+                if (code == streamed) return kKeepLightModeCode;
+        return static_cast<uint8_t>(code);
+    }
+
+    void WheelDownOver(CControlUI* control)
+    {
+        POINT at = uitest::Centre(control);
+        ClientToScreen(m_window->GetHWND(), &at);
+        SendMessageW(m_window->GetHWND(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                     MAKELPARAM(at.x, at.y));
+    }
+
+    CLightControlUI* LightPanel() { return dynamic_cast<CLightControlUI*>(m_page->GetLightPanel()); }
+    CComboUI* ModeCombo()
+    {
+        CControlUI* combo = m_window->PaintManager().FindSubControlByName(LightPanel(), _T("light_combo_modeSelect"));
+        return dynamic_cast<CComboUI*>(combo);
+    }
+
+    std::wstring m_modesPath;
+    Json::Value m_expected;
+    std::unique_ptr<HostWindow> m_window;
+    CTolvarenUSBDevice* m_page = nullptr;
+    bool m_connected = false;
+    std::unique_ptr<sim::ScopedBus> m_bus;
+    std::shared_ptr<sim::CommandProduct> m_device;
+};
+
+TEST_P(LightModePageTest, ModeListShowsTheModelsModesAndEachPositionReachesTheDeviceAsItsCode)
+{
+    ASSERT_TRUE(m_expected.isArray());
+    const int count = static_cast<int>(m_expected.size());
+    ASSERT_GT(count, 0);
+    const bool keyboard = GetParam().kind == sim::ProductKind::Keyboard;
+    // The mouse layouts carry no lighting panel yet; the keyboard's must show the list.
+    if (keyboard) ASSERT_NE(nullptr, LightPanel());
+    CComboUI* combo = LightPanel() != nullptr ? ModeCombo() : nullptr;
+    if (LightPanel() != nullptr) {
+        ASSERT_NE(nullptr, combo);
+        ASSERT_EQ(count, combo->GetCount());
+        for (int position = 0; position < count; ++position) {
+            const Json::Value& mode = m_expected[position];
+            CControlUI* item = combo->GetItemAt(position);
+            EXPECT_EQ(LanguageText(L"lan_en.xml", mode["LightName"].asString()), item->GetText().GetData()) << position;
+            EXPECT_EQ(mode["visible"].asBool(), item->IsVisible()) << position;
+        }
+    } else if (auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(m_page)) {
+        std::vector<int> codes;
+        for (const Json::Value& mode : m_expected) codes.push_back(mode["value"].asInt());
+        EXPECT_EQ(codes, mouse->ModeValues());
+    }
+
+    Connect();
+    if (HasFatalFailure()) return;
+    for (int position = 0; position < count; ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        if (combo != nullptr) {
+            ASSERT_TRUE(combo->SelectItem(position, false, true));
+        } else {
+            HostWindow::ApplyLightMode(*m_page, position);
+        }
+        EXPECT_EQ(position, m_page->CurrentLightInfo().mode);
+        EXPECT_EQ(ExpectedCode(position), DeviceModeCode());
+    }
+    if (combo == nullptr) return;
+
+    // A user turning the wheel over the list walks through the visible modes only, each reaching the device.
+    std::vector<int> visible;
+    for (int position = 0; position < count; ++position)
+        if (m_expected[position]["visible"].asBool()) visible.push_back(position);
+    ASSERT_FALSE(visible.empty());
+    ShowWindow(m_window->GetHWND(), SW_SHOWNOACTIVATE);
+    uitest::Pump(100);
+    ASSERT_TRUE(combo->SelectItem(visible.front(), false, true));
+    std::vector<int> walked{combo->GetCurSel()};
+    for (size_t step = 0; step < visible.size(); ++step) {
+        WheelDownOver(combo);
+        const int position = combo->GetCurSel();
+        if (position == walked.back()) break;
+        walked.push_back(position);
+        EXPECT_EQ(position, m_page->CurrentLightInfo().mode);
+        EXPECT_EQ(ExpectedCode(position), DeviceModeCode()) << position;
+    }
+    EXPECT_EQ(visible, walked);
+}
+
+INSTANTIATE_TEST_SUITE_P(NamedModels, LightModePageTest, ::testing::ValuesIn(NamedModels()),
+                         [](const ::testing::TestParamInfo<LightModeCase>& info) {
+                             return "Model" + std::to_string(info.param.model);
+                         });
+
+}  // namespace
