@@ -4,7 +4,6 @@
 #include "app/MainWnd.h"
 
 #include "app/KeyPages.h"
-#include "app/pending/MouseKeyMarks.h"
 
 using namespace DuiLib;
 
@@ -27,7 +26,7 @@ void CMainWnd::OnSaveKeyAssignment()
         if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
             keyboard->SetSelectedKeyAssignment(entry);
         else
-            pending::SetSelectedKeyAssignment(*AsMousePage(page), entry);
+            AsMousePage(page)->SetSelectedKeyAssignment(entry);
         if (UploadAssignedMacros(*page, true) > 0) {
             // The device cannot hold the macros the new function needs: the key keeps its old function.
             SetKeyTableOf(page, before);

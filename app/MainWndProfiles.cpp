@@ -6,7 +6,6 @@
 
 #include "app/KeyPages.h"
 #include "app/PagePanels.h"
-#include "app/pending/MouseKeyMarks.h"
 #include "app/devicepages/DevicePages.h"
 #include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
@@ -213,7 +212,7 @@ void CMainWnd::OnResetProfile()
             keySet->ShowKeySetLayout(false);
             keySet->ResetControls();
         }
-        pending::ResetKeyButtonMarks(*mouse);
+        mouse->ResetKeyButtonMarks();
     }
     EnableKeySaveButtons(0, 1);
 }
@@ -302,7 +301,7 @@ void CMainWnd::OnSaveKeyProfile()
         if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
             keyboard->MarkReassignedKeys();
         else if (CTolvarenMouseDevice* mouse = AsMousePage(page))
-            pending::ClearKeyButtonMarks(*mouse);
+            mouse->ClearKeyButtonMarks();
     }
     EnableKeySaveButtons(0, 1);
 }
@@ -354,7 +353,7 @@ void CMainWnd::OnResetAllButtons()
             keyboard->ClearKeyButtonMarks();
         } else {
             mouse->ShowKeySetPanel(false);
-            pending::ResetKeyButtonMarks(*mouse);
+            mouse->ResetKeyButtonMarks();
         }
     }
     EnableKeySaveButtons(0, 0);
