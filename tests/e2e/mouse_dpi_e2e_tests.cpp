@@ -1,14 +1,15 @@
 // Kestro.exe with a mouse that is reached only through its receiver: the user opens the page's DPI settings,
 // picks a stage and moves the DPI slider, all with mouse clicks on the drawn window, and the new value ends
 // in the mouse (its settings block in simhid) and in the profile file.
+#include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
+
+#include "link/JsonFile.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -39,26 +40,11 @@ void ClickAt(HWND window, POINT onPage)
 
 int HexByte(const std::string& hex, int index) { return std::stoi(hex.substr(2 * index, 2), nullptr, 16); }
 
-// The profile the page writes: the newest profile file of the folder (earlier runs may have left others).
+// The selected profile's device entry, as the page last wrote it.
 Json::Value ProfileEntry(const std::wstring& folder)
 {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return Json::Value();
-    std::wstring newest = found.cFileName;
-    FILETIME newestTime = found.ftLastWriteTime;
-    while (FindNextFileW(search, &found)) {
-        if (CompareFileTime(&found.ftLastWriteTime, &newestTime) > 0) {
-            newest = found.cFileName;
-            newestTime = found.ftLastWriteTime;
-        }
-    }
-    FindClose(search);
-    std::ifstream in((folder + newest).c_str(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Json::Value root;
-    Json::Reader().parse(text, root);
-    return root["Device"][0];
+    const std::wstring path = SelectedProfilePath(folder);
+    return path.empty() ? Json::Value() : ReadJsonFile(path.c_str())["Device"][0];
 }
 
 template <typename Cond>

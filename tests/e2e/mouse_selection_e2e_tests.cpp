@@ -1,6 +1,7 @@
 // Kestro.exe with a mouse on its cable: the user drags a rubber band over the mouse picture on the drawn
 // window. Part of the picture changes nothing; the whole picture, with the per-user ".json" present, sends
 // the mouse the settings its profile file holds.
+#include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
 
@@ -43,15 +44,6 @@ int RateOnTheMouse()
     return hex.size() == 2 ? std::stoi(hex, nullptr, 16) : -1;
 }
 
-std::wstring ProfilePath(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return std::wstring();
-    FindClose(search);
-    return folder + found.cFileName;
-}
-
 std::wstring SelectionMarker()
 {
     wchar_t localAppData[MAX_PATH] = {};
@@ -73,7 +65,8 @@ TEST(KestroMouseSelection, WholePictureSendsTheMouseItsProfileAndPartOfItNothing
     const int before = RateOnTheMouse();
     ASSERT_GE(before, 0);
     const int inTheFile = (before + 1) % 4;
-    const std::wstring path = ProfilePath(folder);
+    const std::wstring path = SelectedProfilePath(folder);
+    ASSERT_FALSE(path.empty());
     Json::Value profile = ReadJsonFile(path.c_str());
     ASSERT_TRUE(profile["Device"].isArray());
     profile["Device"][0]["ReportStages"]["StageActive"] = inTheFile;
