@@ -1,5 +1,6 @@
-// CMainWnd: which notifications reach the profile commands and the lighting forwarders. Names compare
-// without regard to case; a numbered control passes its number.
+// CMainWnd: which notifications other than clicks reach the profile commands and the lighting forwarders
+// (clicks are all decided in MainWndClicks.cpp). Names compare without regard to case; a numbered control
+// passes its number.
 #include "app/MainWnd.h"
 
 #include "link/PrivateMessages.h"
@@ -30,17 +31,6 @@ bool CMainWnd::OnProfileOrLightNotify(TNotifyUI& msg)
         return false;
     using W = CMainWnd;
     static const NamedAction named[] = {
-        {DUI_MSGTYPE_CLICK, _T("default_btn"), [](W& w) { w.OnDefaultButton(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_add_btn"), [](W& w) { w.OnAddProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_sub_btn"), [](W& w) { w.OnDeleteProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_export_btn"), [](W& w) { w.OnExportProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_import_btn"), [](W& w) { w.OnImportProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_copy_btn"), [](W& w) { w.OnCopyProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_reset_btn"), [](W& w) { w.OnResetProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_profile_edit_save_btn"), [](W& w) { w.OnRenameProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("reset_allbutton_btn"), [](W& w) { w.OnResetAllButtons(); }},
-        {DUI_MSGTYPE_CLICK, _T("key_butt_prosave"), [](W& w) { w.OnSaveKeyProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("Close_bkColor_btn"), [](W& w) { w.OnClearAudioBackground(); }},
         {DUI_MSGTYPE_SELECTCHANGED, _T("deng_Op_tab"), [](W& w) { w.SelectOptionTab(1); }},
         {DUI_MSGTYPE_SELECTCHANGED, _T("key_Op_tab"), [](W& w) { w.SelectOptionTab(2); }},
         {DUI_MSGTYPE_SELECTCHANGED, _T("system_Op_tab"), [](W& w) { w.SelectOptionTab(3); }},
@@ -78,9 +68,6 @@ bool CMainWnd::OnProfileOrLightNotify(TNotifyUI& msg)
         {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_B"), [](W& w) { w.OnAudioColorEdited(2); }},
     };
     static const IndexedAction indexed[] = {
-        {DUI_MSGTYPE_CLICK, _T("key_"), [](W& w, int n) { w.OnKeyClick(n); }},
-        {DUI_MSGTYPE_CLICK, _T("color_option_"), [](W& w, int n) { w.OnLightPresetColor(n); }},
-        {DUI_MSGTYPE_CLICK, _T("audiocolor_option_"), [](W& w, int n) { w.OnAudioPresetColor(n); }},
         {DUI_MSGTYPE_SELECTCHANGED, _T("mouse_device_seting_option_"), [](W& w, int n) { w.OnMouseSettingsOption(n); }},
     };
 

@@ -69,26 +69,18 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     if (uMsg == WM_MOUSEWHEEL) {
         if (m_pSetBtn != nullptr)
             m_pSetBtn->SetFocus();
-        CloseDropDown1(kEmptyRect);
-        CloseDropDown2(kEmptyRect);
-        CloseDropDown3(kEmptyRect);
-        CloseDropDown4(kEmptyRect);
+        CloseDropDown1(false, kEmptyRect);
+        CloseDropDown2(false, kEmptyRect);
+        CloseDropDown3(false, kEmptyRect);
+        CloseDropDown4(false, kEmptyRect);
     }
     if (uMsg == WM_APPACTIVE && WM_APPACTIVE != 0)
         OnAppActive(wParam, lParam);
     if (uMsg == UWM_UPDATE_STATUS && UWM_UPDATE_STATUS != 0 && m_hUpdateWnd != nullptr)
         ::PostMessageW(m_hUpdateWnd, uMsg, wParam, lParam);
     if (uMsg == UWM_LIGHT_CONTROL_REQUEST && UWM_LIGHT_CONTROL_REQUEST != 0 && wParam == 1) {
-        CControlUI* status = m_pm.FindControl(_T("control_light_status"));
-        if (lParam == 0) {
-            m_lightControl = 0;
-            if (status != nullptr)
-                status->SetText(L"不控制灯光");
-        } else if (lParam == 1) {
-            m_lightControl = 1;
-            if (status != nullptr)
-                status->SetText(L"控制灯光");
-        }
+        if (lParam == 0 || lParam == 1)
+            SetLightControlStatus(static_cast<int>(lParam));
         SetLightControlFlag(m_lightControl);
     }
     if (uMsg == UWM_WORKTOOL_QUERY && UWM_WORKTOOL_QUERY != 0)
@@ -124,13 +116,13 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
 void CMainWnd::CloseDropDownsOnClick()
 {
     if (m_outsideRateList == 1)
-        CloseDropDown1(kEmptyRect);
+        CloseDropDown1(false, kEmptyRect);
     if (m_outsideStabilizationList == 1)
-        CloseDropDown2(kEmptyRect);
+        CloseDropDown2(false, kEmptyRect);
     if (m_outsideLodList == 1)
-        CloseDropDown3(kEmptyRect);
+        CloseDropDown3(false, kEmptyRect);
     if (m_outsideSleepList == 1)
-        CloseDropDown4(kEmptyRect);
+        CloseDropDown4(false, kEmptyRect);
     if (m_outsideLanguageList == 1)
         ShowLanguageList(false, kEmptyRect);
 }

@@ -11,6 +11,7 @@ public:
     std::vector<std::string> calls;
     int currentModel = -1;
     bool customDelay = false;
+    bool firmwareUpdateOpened = false;
     int languageSetting = 0;
     int deviceIndexSetting = -1;
     // Activation follows whatever window of the session takes the focus, so it is recorded only on request.
@@ -75,7 +76,11 @@ protected:
     void OnDeviceRemoved(WPARAM w, LPARAM l) override { Record("OnDeviceRemoved" + Args(w, l)); }
     void OnDevicePresence(WPARAM w, LPARAM l) override { Record("OnDevicePresence" + Args(w, l)); }
     void ShowFirmwareInfo(int model) override { Record("ShowFirmwareInfo(" + std::to_string(model) + ")"); }
-    void CheckFirmwareUpdate() override { Record("CheckFirmwareUpdate"); }
+    bool CheckFirmwareUpdate() override
+    {
+        Record("CheckFirmwareUpdate");
+        return firmwareUpdateOpened;
+    }
     void ShowModifyTip(WPARAM w) override { Record("ShowModifyTip(" + std::to_string(w) + ")"); }
     void OpenSetWnd(int page) override { Record("OpenSetWnd(" + std::to_string(page) + ")"); }
     void OpenAboutWnd() override { Record("OpenAboutWnd"); }
@@ -88,10 +93,10 @@ protected:
     void SetLightControlFlag(int c) override { Record("SetLightControlFlag(" + std::to_string(c) + ")"); }
     void ApplySelectedProfile() override { Record("ApplySelectedProfile"); }
     void RestoreGameLight() override { Record("RestoreGameLight"); }
-    void CloseDropDown1(RECT) override { Record("CloseDropDown1"); }
-    void CloseDropDown2(RECT) override { Record("CloseDropDown2"); }
-    void CloseDropDown3(RECT) override { Record("CloseDropDown3"); }
-    void CloseDropDown4(RECT) override { Record("CloseDropDown4"); }
+    void CloseDropDown1(bool, RECT) override { Record("CloseDropDown1"); }
+    void CloseDropDown2(bool, RECT) override { Record("CloseDropDown2"); }
+    void CloseDropDown3(bool, RECT) override { Record("CloseDropDown3"); }
+    void CloseDropDown4(bool, RECT) override { Record("CloseDropDown4"); }
     void ShowLanguageList(bool show, RECT) override { Record(show ? "ShowLanguageList(1)" : "ShowLanguageList(0)"); }
     int ReadLanguageSetting() override { Record("ReadLanguageSetting"); return languageSetting; }
     void ApplyLanguage(int index) override
