@@ -49,4 +49,16 @@ std::wstring DeviceDataFolder(const std::wstring& dataFolderName);
 // True once a profile file (*.Json) of the folder has been written at or after `since`.
 bool WaitForProfileWrite(const std::wstring& folder, const FILETIME& since, DWORD timeoutMs);
 
+// Checks the condition every 100 ms until it holds or timeoutMs passes; returns whether it held.
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(100);
+    }
+    return true;
+}
+
 }  // namespace e2e

@@ -1,0 +1,35 @@
+#include "UserInput.h"
+
+#include "SimulatorControl.h"
+
+namespace e2e {
+
+bool XdoTool(const std::wstring& arguments)
+{
+    wchar_t system[MAX_PATH] = {};
+    if (GetSystemDirectoryW(system, MAX_PATH) == 0) return false;
+    // "start /unix" runs the Linux program and returns once it has been started, so the pointer or key
+    // may move a moment later: callers wait for the effect they expect, never for a fixed time alone.
+    DWORD exitCode = 1;
+    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /unix /usr/bin/xdotool " + arguments, 10000, &exitCode);
+    Sleep(300);
+    return exitCode == 0;
+}
+
+bool ClickIn(HWND window, POINT at)
+{
+    POINT screen = at;
+    if (!ClientToScreen(window, &screen)) return false;
+    return XdoTool(L"mousemove " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y) + L" click 1");
+}
+
+bool TypeText(const std::wstring& text) { return XdoTool(L"type --delay 40 " + text); }
+
+bool PressKey(const std::wstring& key, int count)
+{
+    std::wstring keys;
+    for (int i = 0; i < count; ++i) keys += L" " + key;
+    return XdoTool(L"key" + keys);
+}
+
+}  // namespace e2e
