@@ -7,6 +7,7 @@
 
 #include "app/RegisteredMessages.h"
 #include "link/DeviceInterfaceInfo.h"
+#include "devices/TolvarenKeyboardDevice.h"
 #include "link/device/TolvarenUSBDevice.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +343,29 @@ TEST_F(NotifyHandlers, MacroRowsNeedACurrentPageAndTheirKind)
     window->customDelay = false;
     EXPECT_EQ(Click(Sender(_T("macro_btn_insert"))), std::vector<std::string>{"StartMacroRecording(1,16)"});
     EXPECT_TRUE(Click(Sender(_T("reset_repeat_btn"))).empty()) << "not a keyboard";
+}
+
+TEST_F(NotifyHandlers, RepeatTestFieldIsEmptiedOnAKeyboardPageOnly)
+{
+    auto* keyboard = new CTolvarenKeyboardDevice();
+    keyboard->SetDeviceKind(kKindKeyboard, 0);
+    auto* field = new CEditUI();
+    field->SetName(_T("repeat_input_richedit"));
+    field->SetText(_T("aaaa"));
+    keyboard->Add(field);
+    auto* root = static_cast<CContainerUI*>(Find(_T("root")));
+    root->Add(keyboard);
+
+    window->page = keyboard;
+    EXPECT_TRUE(Click(Sender(_T("Reset_Repeat_Btn"))).empty());
+    EXPECT_EQ(field->GetText(), CDuiString(_T("")));
+
+    field->SetText(_T("bbbb"));
+    keyboard->SetDeviceKind(kKindMouse, 0);  // not a keyboard any more: left alone
+    Click(Sender(_T("reset_repeat_btn")));
+    EXPECT_EQ(field->GetText(), CDuiString(_T("bbbb")));
+    window->page = nullptr;
+    root->Remove(keyboard);
 }
 
 // An edit that records the events it is handed.
