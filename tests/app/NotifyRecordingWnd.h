@@ -30,6 +30,16 @@ public:
         m_hMusicWnd = music;
     }
     void RunCloseHelperWindows() { CMainWnd::CloseHelperWindows(); }
+    // The main window's own drop-down forwarders (list 1 to 4), past the recording ones.
+    void RunCloseDropDown(int list, bool show, RECT anchor)
+    {
+        switch (list) {
+        case 1: CMainWnd::CloseDropDown1(show, anchor); break;
+        case 2: CMainWnd::CloseDropDown2(show, anchor); break;
+        case 3: CMainWnd::CloseDropDown3(show, anchor); break;
+        case 4: CMainWnd::CloseDropDown4(show, anchor); break;
+        }
+    }
 
 protected:
     static std::string With(const char* name, long long n) { return std::string(name) + "(" + std::to_string(n) + ")"; }

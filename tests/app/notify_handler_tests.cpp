@@ -8,6 +8,7 @@
 #include "app/RegisteredMessages.h"
 #include "link/DeviceInterfaceInfo.h"
 #include "devices/TolvarenKeyboardDevice.h"
+#include "devices/TolvarenMouseDevice.h"
 #include "link/device/TolvarenUSBDevice.h"
 
 #include <gtest/gtest.h>
@@ -521,6 +522,41 @@ TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
     window->SetHelperWindows(nullptr, nullptr, nullptr, nullptr);
     window->SetUpdateWindow(nullptr);
     DestroyWindow(update);
+}
+
+TEST_F(NotifyHandlers, DropDownForwardersOpenAndCloseTheMousePagesLists)
+{
+    auto* mouse = new CTolvarenMouseDevice();
+    mouse->SetDeviceKind(kKindMouse, 0);
+    const LPCTSTR lists[] = {_T("rate_option_list_layout"), _T("stabilization_option_list_layout"),
+                             _T("LOD_option_list_layout"), _T("sleep_option_list_layout")};
+    for (LPCTSTR name : lists) {
+        auto* list = new CVerticalLayoutUI();
+        list->SetName(name);
+        list->SetVisible(false);
+        mouse->Add(list);
+    }
+    auto* root = static_cast<CContainerUI*>(Find(_T("root")));
+    root->Add(mouse);
+    auto visible = [&](int list) { return mouse->FindSubControl(lists[list - 1])->IsVisible(); };
+
+    window->page = mouse;
+    for (int list = 1; list <= 4; ++list) {
+        window->RunCloseDropDown(list, true, RECT{100, 100, 200, 130});
+        EXPECT_TRUE(visible(list)) << list;
+        for (int other = 1; other <= 4; ++other)
+            EXPECT_EQ(visible(other), other == list) << "list " << list << " moved list " << other;
+        window->RunCloseDropDown(list, false, RECT{});
+        EXPECT_FALSE(visible(list)) << list;
+    }
+
+    // Another kind of page, or none: nothing opens.
+    mouse->SetDeviceKind(kKindKeyboard, 0);
+    window->RunCloseDropDown(1, true, RECT{100, 100, 200, 130});
+    EXPECT_FALSE(visible(1));
+    window->page = nullptr;
+    window->RunCloseDropDown(1, true, RECT{100, 100, 200, 130});
+    root->Remove(mouse);
 }
 
 }  // namespace
