@@ -30,6 +30,7 @@ public:
         m_hMusicWnd = music;
     }
     void RunCloseHelperWindows() { CMainWnd::CloseHelperWindows(); }
+    int RunShowMessage(LPCTSTR textKey, int buttons) { return ShowMessage(textKey, buttons); }
     // The main window's own drop-down forwarders (list 1 to 4), past the recording ones.
     void RunCloseDropDown(int list, bool show, RECT anchor)
     {

@@ -10,6 +10,7 @@
 #include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/device/TolvarenUSBDevice.h"
+#include "panels/MsgWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -507,6 +508,16 @@ TEST_F(NotifyHandlers, PalettesReachTheirForwarders)
     EXPECT_EQ(window->calls, (std::vector<std::string>{"OnLightPaletteColor", "OnAudioPaletteColor"}));
 }
 
+// Closes the secondary windows from inside a message box's loop, as the routing would.
+NotifyRecordingWnd* g_closer = nullptr;
+bool g_boxWasOpen = false;
+void CALLBACK CloseHelperWindowsLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    g_boxWasOpen = CMsgWnd::Current() != nullptr;
+    g_closer->RunCloseHelperWindows();
+}
+
 TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
 {
     auto make = [] {
@@ -518,6 +529,13 @@ TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
     window->RunCloseHelperWindows();
     for (HWND closed : {settings, about, colour, music})
         EXPECT_FALSE(IsWindow(closed));
+    EXPECT_TRUE(IsWindow(update));
+
+    // An open message box is closed too, and its caller hears "cancel".
+    g_closer = window;
+    SetTimer(nullptr, 0, 300, CloseHelperWindowsLater);
+    EXPECT_EQ(window->RunShowMessage(_T("message_text_33"), MSGWND_CONFIRM_AND_CANCEL), MSGWND_RESULT_CANCEL);
+    EXPECT_TRUE(g_boxWasOpen);
     EXPECT_TRUE(IsWindow(update));
     window->SetHelperWindows(nullptr, nullptr, nullptr, nullptr);
     window->SetUpdateWindow(nullptr);
