@@ -26,9 +26,9 @@ struct IndexedClick {
     void (*action)(CMainWnd&, int);
 };
 
-// What a row does after its action: an edited macro leaves the key assignment unsaved, an inserted move is
-// saved at once.
-enum class Then { Nothing, MarkKeySaveBusy, SaveMacro };
+// What a row does after its action: the end of a recording and the edits of the action list clear the
+// key-save idle state; an inserted pointer move is saved at once.
+enum class Then { Nothing, ClearKeySaveIdle, SaveMacro };
 
 struct NamedClick {
     LPCTSTR name;
@@ -42,10 +42,6 @@ bool IsKeyboardOrMouse(const CTolvarenUSBDevice* page)
     return page != nullptr &&
            (page->GetDeviceKind() == kPageKindKeyboard || page->GetDeviceKind() == kPageKindMouse);
 }
-
-CControlUI* ParentOf(CControlUI* control) { return control != nullptr ? control->GetParent() : nullptr; }
-
-UINT_PTR TagOf(CControlUI* control) { return control != nullptr ? control->GetTag() : 0; }
 
 }  // namespace
 
@@ -166,7 +162,7 @@ void CMainWnd::OnNamedControlClick(TNotifyUI& msg, const CDuiString& name)
         {_T("key_butt_prosave"), false, [](W& w, M&) { w.OnSaveKeyProfile(); }},
         // Macro editor.
         {_T("macro_btn_starredio"), false, [](W& w, M&) { w.OnStartRecordClick(); }},
-        {_T("macro_btn_stopredio"), false, [](W& w, M&) { w.OnStopRecordClick(); }, Then::MarkKeySaveBusy},
+        {_T("macro_btn_stopredio"), false, [](W& w, M&) { w.OnStopRecordClick(); }, Then::ClearKeySaveIdle},
         {_T("macro_btn_name_add"), false, [](W& w, M&) { w.OnAddMacroClick(); }},
         {_T("macro_btn_name_sub"), false,
          [](W& w, M& m) { w.OnDeleteMacroClick(TagOf(ParentOf(ParentOf(m.pSender)))); }},
@@ -180,12 +176,12 @@ void CMainWnd::OnNamedControlClick(TNotifyUI& msg, const CDuiString& name)
         {_T("macro_btn_cancel"), false, [](W& w, M&) { w.CancelCurrentMacro(); }},
         {_T("macro_btn_export"), false, [](W& w, M&) { w.OnExportMacroClick(); }},
         {_T("macro_btn_import"), false, [](W& w, M&) { w.OnImportMacroClick(); }},
-        {_T("macro_btn_up"), false, [](W& w, M&) { w.OnMacroActionUp(); }, Then::MarkKeySaveBusy},
-        {_T("macro_btn_down"), false, [](W& w, M&) { w.OnMacroActionDown(); }, Then::MarkKeySaveBusy},
-        {_T("macro_btn_uptop"), false, [](W& w, M&) { w.OnMacroActionTop(); }, Then::MarkKeySaveBusy},
-        {_T("macro_btn_downbottom"), false, [](W& w, M&) { w.OnMacroActionBottom(); }, Then::MarkKeySaveBusy},
-        {_T("macro_btn_delete"), false, [](W& w, M&) { w.OnMacroActionDelete(); }, Then::MarkKeySaveBusy},
-        {_T("macro_btn_deleteall"), false, [](W& w, M&) { w.OnMacroActionClear(); }, Then::MarkKeySaveBusy},
+        {_T("macro_btn_up"), false, [](W& w, M&) { w.OnMacroActionUp(); }, Then::ClearKeySaveIdle},
+        {_T("macro_btn_down"), false, [](W& w, M&) { w.OnMacroActionDown(); }, Then::ClearKeySaveIdle},
+        {_T("macro_btn_uptop"), false, [](W& w, M&) { w.OnMacroActionTop(); }, Then::ClearKeySaveIdle},
+        {_T("macro_btn_downbottom"), false, [](W& w, M&) { w.OnMacroActionBottom(); }, Then::ClearKeySaveIdle},
+        {_T("macro_btn_delete"), false, [](W& w, M&) { w.OnMacroActionDelete(); }, Then::ClearKeySaveIdle},
+        {_T("macro_btn_deleteall"), false, [](W& w, M&) { w.OnMacroActionClear(); }, Then::ClearKeySaveIdle},
         // Shooting editor, lighting, headset and macro insertion.
         {_T("shootdate_save_btn"), false, [](W& w, M&) { w.OnSendShootData(); }},
         {_T("shootdate_reset_btn"), false, [](W& w, M&) { w.OnShootReset(); }},
@@ -234,7 +230,7 @@ void CMainWnd::OnNamedControlClick(TNotifyUI& msg, const CDuiString& name)
         if (!match)
             continue;
         row.action(*this, msg);
-        if (row.then == Then::MarkKeySaveBusy)
+        if (row.then == Then::ClearKeySaveIdle)
             EnableKeySaveButtons(0, 0);
         else if (row.then == Then::SaveMacro)
             SaveCurrentMacro();

@@ -3,6 +3,7 @@
 // the focus of the key-capture edit; and the drop-down forwarders and the closing of the secondary windows.
 #include "app/MainWnd.h"
 
+#include "app/NotifyEvent.h"
 #include "app/PagePanels.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/OwnMessages.h"
@@ -18,9 +19,6 @@ namespace {
 
 // Characters a macro name may not hold: it becomes a file name and a key of the macro list.
 const std::regex kForbiddenInMacroName("[<>:\" /\\\\|?#%&*=]", std::regex::ECMAScript);
-
-UINT_PTR TagOf(CControlUI* control) { return control != nullptr ? control->GetTag() : 0; }
-CControlUI* ParentOf(CControlUI* control) { return control != nullptr ? control->GetParent() : nullptr; }
 
 CTolvarenMouseDevice* AsMouse(CTolvarenUSBDevice* page)
 {
