@@ -8,11 +8,10 @@ bool XdoTool(const std::wstring& arguments)
 {
     wchar_t system[MAX_PATH] = {};
     if (GetSystemDirectoryW(system, MAX_PATH) == 0) return false;
-    // "start /unix" runs the Linux program and returns once it has been started, so the pointer or key
-    // may move a moment later: callers wait for the effect they expect, never for a fixed time alone.
+    // The input is in the display's queue once xdotool has ended; the program handles it in order.
     DWORD exitCode = 1;
-    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /unix /usr/bin/xdotool " + arguments, 10000, &exitCode);
-    Sleep(300);
+    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /usr/bin/xdotool " + arguments, 10000,
+        &exitCode);
     return exitCode == 0;
 }
 

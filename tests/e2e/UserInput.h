@@ -8,7 +8,7 @@
 
 namespace e2e {
 
-// Runs xdotool with the arguments and waits for it; true when it could be started.
+// Runs xdotool with the arguments and waits until it has ended; true when it ran and succeeded.
 bool XdoTool(const std::wstring& arguments);
 
 // A left click at a point of the window's client area.

@@ -191,7 +191,8 @@ TEST_F(KestroWithKeyboard, ProfileAddedRenamedAndDeletedFromThePanelReachesItsFi
     ASSERT_TRUE(WaitFor([&] { return ProfileList(folder).size() == 2; }, 5000));
     for (const ProfileEntry& entry : ProfileList(folder)) EXPECT_TRUE(ProfileFileExists(folder, entry.uuid));
 
-    e2e::ClickIn(window, kNameEdit);
+    // Into the name edit, the old name erased, the new one typed, then the rename button.
+    ASSERT_TRUE(e2e::ClickIn(window, kNameEdit));
     e2e::PressKey(L"End");
     e2e::PressKey(L"BackSpace", 20);
     e2e::TypeText(L"Gaming");
