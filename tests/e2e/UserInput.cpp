@@ -24,11 +24,4 @@ bool ClickIn(HWND window, POINT at)
 
 bool TypeText(const std::wstring& text) { return XdoTool(L"type --delay 40 " + text); }
 
-bool PressKey(const std::wstring& key, int count)
-{
-    std::wstring keys;
-    for (int i = 0; i < count; ++i) keys += L" " + key;
-    return XdoTool(L"key" + keys);
-}
-
 }  // namespace e2e

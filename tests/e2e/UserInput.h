@@ -17,7 +17,4 @@ bool ClickIn(HWND window, POINT at);
 // Types the text (letters and digits) into whatever has the keyboard focus.
 bool TypeText(const std::wstring& text);
 
-// Presses the named key (xdotool's names: "End", "BackSpace", "Return") count times.
-bool PressKey(const std::wstring& key, int count = 1);
-
 }  // namespace e2e

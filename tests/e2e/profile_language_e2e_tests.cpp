@@ -77,6 +77,13 @@ std::vector<ProfileEntry> ProfileList(const std::wstring& folder)
     return entries;
 }
 
+std::string Names(const std::wstring& folder)
+{
+    std::string names;
+    for (const ProfileEntry& entry : ProfileList(folder)) names += "\"" + entry.name + "\" ";
+    return names;
+}
+
 bool ProfileFileExists(const std::wstring& folder, const std::string& uuid)
 {
     const std::wstring path = folder + std::wstring(uuid.begin(), uuid.end()) + L".Json";
@@ -138,6 +145,28 @@ size_t DistinctGlyphs(HWND window, const RECT& area)
     return std::set<std::string>(glyphs.begin(), glyphs.end()).size();
 }
 
+// The window is in front and one of its child windows (an edit open for typing) has the keyboard focus.
+bool EditHasFocus(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    return GetForegroundWindow() == window &&
+           GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus != nullptr &&
+           info.hwndFocus != window && GetParent(info.hwndFocus) == window;
+}
+
+// The text of the window's child that has the keyboard focus.
+std::wstring FocusedText(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || info.hwndFocus == nullptr) return L"";
+    // WM_GETTEXT itself: GetWindowText of another process's window gives only the text it was created with.
+    wchar_t text[128] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(info.hwndFocus, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        &length);
+    return text;
+}
+
 class KestroWithKeyboard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -191,20 +220,24 @@ TEST_F(KestroWithKeyboard, ProfileAddedRenamedAndDeletedFromThePanelReachesItsFi
     ASSERT_TRUE(WaitFor([&] { return ProfileList(folder).size() == 2; }, 5000));
     for (const ProfileEntry& entry : ProfileList(folder)) EXPECT_TRUE(ProfileFileExists(folder, entry.uuid));
 
-    // Into the name edit, the old name erased, the new one typed, then the rename button.
+    // Into the name edit, the new name typed, then the rename button. Keys reach only the window in front, so
+    // the test types once the click has brought the main window there with the edit open.
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(nullptr, L"msgwnd") == nullptr; }, 5000));
     ASSERT_TRUE(e2e::ClickIn(window, kNameEdit));
-    e2e::PressKey(L"End");
-    e2e::PressKey(L"BackSpace", 20);
-    e2e::TypeText(L"Gaming");
+    ASSERT_TRUE(WaitFor([&] { return EditHasFocus(window); }, 5000));
+    // The edit opens with its whole text selected, so the new name replaces the old one.
+    e2e::TypeText(L"gaming");
+    // The program takes typed keys in a little later than clicks: the button waits until the edit shows them.
+    EXPECT_TRUE(WaitFor([&] { return FocusedText(window) == L"gaming"; }, 5000)) << FocusedText(window).c_str();
     e2e::ClickIn(window, Centre(kRenameButton));
     std::string renamed;
     ASSERT_TRUE(WaitFor(
         [&] {
             for (const ProfileEntry& entry : ProfileList(folder))
-                if (entry.name == "Gaming") renamed = entry.uuid;
+                if (entry.name == "gaming") renamed = entry.uuid;
             return !renamed.empty();
         },
-        5000));
+        5000)) << "names: " << Names(folder);
     EXPECT_EQ(ProfileList(folder).size(), 2u);
 
     // Deleting asks first: cancelled, nothing goes.
