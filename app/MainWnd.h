@@ -149,7 +149,10 @@ protected:
     virtual void OnDeviceRemoved(WPARAM slot, LPARAM lParam);
     virtual void OnDevicePresence(WPARAM modelRow, LPARAM linked);
     virtual void ShowFirmwareInfo(int modelIndex);
-    virtual void CheckFirmwareUpdate();
+    virtual bool CheckFirmwareUpdate();  // true when an update window was opened
+    virtual void ShowDeviceSwitchControls(int show);
+    virtual void OpenColorSelectWnd(int dpiStage);
+    virtual void OpenMusicWnd();
     virtual void ShowModifyTip(WPARAM show);
     virtual void OpenSetWnd(int page);
     virtual void OpenAboutWnd();
@@ -161,7 +164,7 @@ protected:
     virtual void ApplySelectedProfile();
     virtual void RestoreGameLight();
     // Drop-down lists.
-    // Show or hide the current mouse page's polling-rate, stabilization, LOD and sleep lists at the anchor.
+    // The current mouse page's polling-rate, stabilization, LOD and sleep lists, shown at the anchor or hidden.
     virtual void CloseDropDown1(bool show, RECT anchor);
     virtual void CloseDropDown2(bool show, RECT anchor);
     virtual void CloseDropDown3(bool show, RECT anchor);
@@ -203,6 +206,51 @@ protected:
     virtual void EnableKeySaveButtons(int a, int b);
     virtual void InsertMacroButtonAction(int button, bool down);
     virtual void SaveCurrentMacro();
+    virtual void CancelCurrentMacro();
+    virtual void OnStartRecordClick();
+    virtual void OnStopRecordClick();
+    virtual void OnAddMacroClick();
+    virtual void OnDeleteMacroClick(UINT_PTR rowTag);
+    virtual void OnExportMacroClick();
+    virtual void OnImportMacroClick();
+    virtual void OnMacroActionUp();
+    virtual void OnMacroActionDown();
+    virtual void OnMacroActionTop();
+    virtual void OnMacroActionBottom();
+    virtual void OnMacroActionDelete();
+    virtual void OnMacroActionClear();
+    virtual void InsertMacroHorizontalMove(bool left);
+    virtual void InsertMacroVerticalMove(bool up);
+    virtual void SelectMacroAction(UINT_PTR rowTag);
+    virtual void SetMacroActionHover(UINT_PTR rowTag, int on);
+    // The macro editor's name rows (row: the row control that holds "macro_name_edit").
+    virtual void SelectMacroNameRow(DuiLib::CControlUI* row);
+    virtual bool IsMacroNameRowSelected(DuiLib::CControlUI* row);
+    virtual DuiLib::CControlUI* MacroNameEditOf(DuiLib::CControlUI* row);
+    // On the macro editor of a keyboard or mouse page.
+    virtual void RemoveMacroActionBeforeSelection(CTolvarenUSBDevice& page);
+    virtual void RestoreMacroNameByTag(CTolvarenUSBDevice& page, UINT_PTR rowTag);
+    // Shooting editor and headset.
+    virtual void OnSendShootData();
+    virtual void OnShootReset();
+    virtual void OnShootImport();
+    virtual void OnShootExport();
+    virtual void OnShootBulletStep(int next);
+    virtual void OnSaveCustomEq();
+    virtual void OnDeleteCustomEq();
+    // Skin chooser, synchronised lighting, device selector.
+    virtual void ShowSkinFrame();
+    virtual void SyncLightingToAllDevices();
+    virtual void SelectPreviousDevice();
+    virtual void SelectNextDevice();
+    virtual void ToggleProfileMenu();
+    // Runs OpenSystemDeviceSettingsThread for the keyboard (0) or mouse (1) page on a detached thread.
+    virtual void StartSystemDeviceSettings(int page);
+    // Opens a program of the system folder with ShellExecuteW.
+    virtual void OpenSystemProgram(const std::wstring& path, const std::wstring& directory);
+    void OpenOnScreenKeyboard();
+    void ToggleLightControl();
+    void SetLightControlStatus(int control);  // the flag and the status text
     // Music light.
     virtual void ReadAudioStyleInfo();
     virtual void SendAudioStyleColor();
@@ -250,11 +298,16 @@ protected:
     virtual void OnMicMonitorLevelChanged();
     // Macro recording.
     virtual void OnMacroSelected();
-    virtual void OnStartRecordClick();
-    virtual void OnStopRecordClick();
     // Panels of the current keyboard or mouse page that have no classes of their own yet.
     virtual void SetPageAutoStart(bool on);
     virtual void EnablePageFixedDelayEdit(bool enable);
+    // The three passes of a click; the first says whether the click ends there.
+    bool OnWindowControlClick(DuiLib::TNotifyUI& msg, const DuiLib::CDuiString& name);
+    void OnIndexedControlClick(const DuiLib::CDuiString& name);
+    void OnNamedControlClick(DuiLib::TNotifyUI& msg, const DuiLib::CDuiString& name);
+    void StartMacroRename(DuiLib::TNotifyUI& msg);
+    void OnMacroInsertClick();
+    void SetPointerOutsideFlags(DuiLib::TNotifyUI& msg, int outside);
 
     // --- routing pieces ---
     bool RouteHookOrGameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -271,8 +324,8 @@ protected:
     DuiLib::CControlUI* FindMainControl(LPCTSTR name) const;
 
     // --- profile commands (MainWndProfiles.cpp) and lighting forwarders (MainWndLighting.cpp) ---
-    // Routes the clicks, combos, palettes and edits these commands own; true when the
-    // sender's name was one of theirs.
+    // Routes the selections, sliders, combos, palettes and edits these commands own (clicks go through
+    // OnClickNotify); true when the sender's name was one of theirs.
     bool OnProfileOrLightNotify(DuiLib::TNotifyUI& msg);
     // The page of the visible and selected device tab, null when no device is shown.
     virtual CTolvarenUSBDevice* GetCurrentDevice();
@@ -303,6 +356,7 @@ protected:
     virtual void OnMacroOptionChosen(const DuiLib::CDuiString& text);
     virtual void OnCombinationKeyChanged(int n, bool selected);
     virtual void OnResetAllButtons();
+    virtual void OnCustomFillButton(int lit);
     // The macro upload step: 0 uploaded, -1 failed (box "message_text_7" when boxOnFailure), above 0 the
     // macros overflow the device's memory by that much (box told so).
     int UploadAssignedMacros(CTolvarenUSBDevice& page, bool boxOnFailure);

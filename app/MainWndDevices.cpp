@@ -156,3 +156,11 @@ HWND CMainWnd::MessageBoxWindow()
     CMsgWnd* box = CMsgWnd::Current();
     return box != nullptr ? box->GetHWND() : nullptr;
 }
+
+void CMainWnd::ShowDeviceSwitchControls(int show)
+{
+    // The device-settings view: the power and link switches with the button that leaves it.
+    for (LPCTSTR name : {_T("device_power_switch"), _T("device_switch"), _T("returnbtn")})
+        if (DuiLib::CControlUI* control = m_pm.FindControl(name))
+            control->SetVisible(show != 0);
+}

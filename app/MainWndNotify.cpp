@@ -1,22 +1,14 @@
 // CMainWnd: the notification dispatcher, menu commands and the macro-action menu.
 #include "app/MainWnd.h"
 
+#include "app/MacroRecordingModes.h"
 #include "app/MenuRecords.h"
+#include "app/NotifyEvent.h"
 #include "link/DebugOutput.h"
 
 using namespace DuiLib;
 
 namespace {
-
-// Hook modes of the recording menu items: insert before, after, or in place of the selected action.
-constexpr int kHookInsertBefore = 8;
-constexpr int kHookInsertAfter = 16;
-constexpr int kHookReplace = 32;
-
-// Delay modes: measured, constant, none.
-constexpr int kDelayMeasured = 1;
-constexpr int kDelayConstant = 2;
-constexpr int kDelayNone = 3;
 
 // Mouse buttons of the insert items, in the order the macro editor names them.
 enum MacroButton { kLeft, kMiddle, kRight, kForward, kBack };
@@ -83,14 +75,7 @@ void CMainWnd::ForwardMouseEventToParent(TNotifyUI& msg, int eventType)
     CControlUI* parent = msg.pSender != nullptr ? msg.pSender->GetParent() : nullptr;
     if (parent == nullptr)
         return;
-    TEventUI event = {};
-    event.Type = eventType;
-    event.pSender = parent;
-    event.ptMouse = msg.ptMouse;
-    event.wKeyState = LOWORD(msg.wParam);
-    event.wParam = msg.wParam;
-    event.lParam = msg.lParam;
-    event.dwTimestamp = GetTickCount();
+    TEventUI event = EventFromNotify(msg, parent, eventType);
     parent->Event(event);
 }
 

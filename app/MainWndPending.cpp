@@ -28,18 +28,6 @@ unsigned __stdcall WaitForStop(void* argument)
 
 ThreadProc CMainWnd::LightSyncProc() { return WaitForStop; }
 
-void CMainWnd::OnItemActivate(TNotifyUI& msg)
-{
-    if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("macro_action")) == 0)
-        ShowMacroActionMenu(msg);
-}
-
-void CMainWnd::OnControlSetFocus(TNotifyUI& msg)
-{
-    if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("keyset_keyboard_text_edit")) == 0)
-        OwnMessages::Send(m_hWnd, UIMSG_KEY_CAPTURE, 1, 0);
-}
-
 void CMainWnd::StopAudioRecordHelper()
 {
     // No reply is needed, so a hung helper cannot hold up the shutdown.
@@ -66,13 +54,14 @@ void CMainWnd::OnGameEvent(WPARAM, LPARAM) { ::SetTimer(m_hWnd, TIMER_RESTORE_GA
 void CMainWnd::OnSpectrumData() {}
 void CMainWnd::OnKeyboardData() {}
 
-// Key capture, helper windows.
+// Key capture.
 void CMainWnd::SetKeyCapture(bool) {}
-void CMainWnd::CloseHelperWindows() {}
 
 // Devices, firmware, tips, child windows.
 void CMainWnd::ShowFirmwareInfo(int) {}
-void CMainWnd::CheckFirmwareUpdate() {}
+bool CMainWnd::CheckFirmwareUpdate() { return false; }
+void CMainWnd::OpenColorSelectWnd(int) {}
+void CMainWnd::OpenMusicWnd() {}
 void CMainWnd::ShowModifyTip(WPARAM) {}
 void CMainWnd::OpenSetWnd(int) {}
 void CMainWnd::OpenAboutWnd() {}
@@ -102,8 +91,28 @@ bool CMainWnd::IsCurrentMacroCustomDelayChecked() { return false; }
 void CMainWnd::InsertMacroButtonAction(int, bool) {}
 void CMainWnd::SaveCurrentMacro() {}
 void CMainWnd::OnMacroSelected() {}
+void CMainWnd::CancelCurrentMacro() {}
 void CMainWnd::OnStartRecordClick() {}
 void CMainWnd::OnStopRecordClick() {}
+void CMainWnd::OnAddMacroClick() {}
+void CMainWnd::OnDeleteMacroClick(UINT_PTR) {}
+void CMainWnd::OnExportMacroClick() {}
+void CMainWnd::OnImportMacroClick() {}
+void CMainWnd::OnMacroActionUp() {}
+void CMainWnd::OnMacroActionDown() {}
+void CMainWnd::OnMacroActionTop() {}
+void CMainWnd::OnMacroActionBottom() {}
+void CMainWnd::OnMacroActionDelete() {}
+void CMainWnd::OnMacroActionClear() {}
+void CMainWnd::InsertMacroHorizontalMove(bool) {}
+void CMainWnd::InsertMacroVerticalMove(bool) {}
+void CMainWnd::SelectMacroAction(UINT_PTR) {}
+void CMainWnd::SetMacroActionHover(UINT_PTR, int) {}
+void CMainWnd::SelectMacroNameRow(CControlUI*) {}
+bool CMainWnd::IsMacroNameRowSelected(CControlUI*) { return false; }
+CControlUI* CMainWnd::MacroNameEditOf(CControlUI*) { return nullptr; }
+void CMainWnd::RemoveMacroActionBeforeSelection(CTolvarenUSBDevice&) {}
+void CMainWnd::RestoreMacroNameByTag(CTolvarenUSBDevice&, UINT_PTR) {}
 
 // Shooting editor and headset.
 void CMainWnd::OnShootGunSelected(int) {}
@@ -118,26 +127,25 @@ void CMainWnd::OnMicInToggled() {}
 void CMainWnd::OnMicMonitorToggled() {}
 void CMainWnd::OnMicInLevelChanged() {}
 void CMainWnd::OnMicMonitorLevelChanged() {}
+void CMainWnd::OnSendShootData() {}
+void CMainWnd::OnShootReset() {}
+void CMainWnd::OnShootImport() {}
+void CMainWnd::OnShootExport() {}
+void CMainWnd::OnShootBulletStep(int) {}
+void CMainWnd::OnSaveCustomEq() {}
+void CMainWnd::OnDeleteCustomEq() {}
+
+// Skin chooser, synchronised lighting, keyboard fill colours.
+void CMainWnd::ShowSkinFrame() {}
+void CMainWnd::SyncLightingToAllDevices() {}
+void CMainWnd::OnCustomFillButton(int) {}
 
 // Music light.
 void CMainWnd::ReadAudioStyleInfo() {}
 void CMainWnd::SendAudioStyleColor() {}
 
 // Notification handlers.
-void CMainWnd::OnWindowSize(TNotifyUI&) {}
-void CMainWnd::OnColorChanged(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
-// Of the clicks only the title bar's close button is handled so far: it hides the window to the tray.
-void CMainWnd::OnClickNotify(TNotifyUI& msg)
-{
-    if (OnProfileOrLightNotify(msg)) return;
-    if (msg.pSender != nullptr && msg.pSender->GetName().CompareNoCase(_T("closebtn")) == 0)
-        HideToTray();
-}
-void CMainWnd::OnMouseLeaveItem(TNotifyUI&) {}
-void CMainWnd::OnMouseEnterItem(TNotifyUI&) {}
 void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
-void CMainWnd::OnItemClick(TNotifyUI&) {}
-void CMainWnd::OnTextChanged(TNotifyUI&) {}
 void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
 {
     if (OnProfileOrLightNotify(msg)) return;

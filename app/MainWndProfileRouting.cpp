@@ -1,5 +1,6 @@
-// CMainWnd: which notifications reach the profile commands and the lighting forwarders. Names compare
-// without regard to case; a numbered control passes its number.
+// CMainWnd: which combo choices, palettes and edits reach the profile commands and the lighting forwarders
+// (clicks are decided in MainWndClicks.cpp, selections and sliders in MainWndSelections.cpp). Names compare
+// without regard to case.
 #include "app/MainWnd.h"
 
 #include "link/PrivateMessages.h"
@@ -9,17 +10,10 @@ using namespace DuiLib;
 
 namespace {
 
-
 struct NamedAction {
     LPCTSTR type;  // the notification type
     LPCTSTR name;
     void (*action)(CMainWnd&);
-};
-
-struct IndexedAction {
-    LPCTSTR type;
-    LPCTSTR prefix;
-    void (*action)(CMainWnd&, int);
 };
 
 }  // namespace
@@ -30,17 +24,6 @@ bool CMainWnd::OnProfileOrLightNotify(TNotifyUI& msg)
         return false;
     using W = CMainWnd;
     static const NamedAction named[] = {
-        {DUI_MSGTYPE_CLICK, _T("default_btn"), [](W& w) { w.OnDefaultButton(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_add_btn"), [](W& w) { w.OnAddProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_sub_btn"), [](W& w) { w.OnDeleteProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_export_btn"), [](W& w) { w.OnExportProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_import_btn"), [](W& w) { w.OnImportProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_copy_btn"), [](W& w) { w.OnCopyProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_reset_btn"), [](W& w) { w.OnResetProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("device_profile_edit_save_btn"), [](W& w) { w.OnRenameProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("reset_allbutton_btn"), [](W& w) { w.OnResetAllButtons(); }},
-        {DUI_MSGTYPE_CLICK, _T("key_butt_prosave"), [](W& w) { w.OnSaveKeyProfile(); }},
-        {DUI_MSGTYPE_CLICK, _T("Close_bkColor_btn"), [](W& w) { w.OnClearAudioBackground(); }},
         // Quick successive choices in the profile combo apply the profile once.
         {DUI_MSGTYPE_ITEMSELECT, _T("device_profile_combo"),
          [](W& w) { ::SetTimer(w.GetHWND(), TIMER_APPLY_PROFILE, 400, nullptr); }},
@@ -59,26 +42,10 @@ bool CMainWnd::OnProfileOrLightNotify(TNotifyUI& msg)
         {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_G"), [](W& w) { w.OnAudioColorEdited(1); }},
         {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_B"), [](W& w) { w.OnAudioColorEdited(2); }},
     };
-    static const IndexedAction indexed[] = {
-        {DUI_MSGTYPE_CLICK, _T("key_"), [](W& w, int n) { w.OnKeyClick(n); }},
-        {DUI_MSGTYPE_CLICK, _T("color_option_"), [](W& w, int n) { w.OnLightPresetColor(n); }},
-        {DUI_MSGTYPE_CLICK, _T("audiocolor_option_"), [](W& w, int n) { w.OnAudioPresetColor(n); }},
-    };
-
     const CDuiString name = msg.pSender->GetName();
     for (const NamedAction& row : named) {
         if (msg.sType == row.type && name.CompareNoCase(row.name) == 0) {
             row.action(*this);
-            return true;
-        }
-    }
-    std::wstring prefix;
-    int index = 0;
-    if (!SplitIndexedName(name.GetData(), prefix, index))
-        return false;
-    for (const IndexedAction& row : indexed) {
-        if (msg.sType == row.type && _wcsicmp(prefix.c_str(), row.prefix) == 0) {
-            row.action(*this, index);
             return true;
         }
     }

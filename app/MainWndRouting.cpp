@@ -79,16 +79,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     if (uMsg == UWM_UPDATE_STATUS && UWM_UPDATE_STATUS != 0 && m_hUpdateWnd != nullptr)
         ::PostMessageW(m_hUpdateWnd, uMsg, wParam, lParam);
     if (uMsg == UWM_LIGHT_CONTROL_REQUEST && UWM_LIGHT_CONTROL_REQUEST != 0 && wParam == 1) {
-        CControlUI* status = m_pm.FindControl(_T("control_light_status"));
-        if (lParam == 0) {
-            m_lightControl = 0;
-            if (status != nullptr)
-                status->SetText(L"不控制灯光");
-        } else if (lParam == 1) {
-            m_lightControl = 1;
-            if (status != nullptr)
-                status->SetText(L"控制灯光");
-        }
+        if (lParam == 0 || lParam == 1)
+            SetLightControlStatus(static_cast<int>(lParam));
         SetLightControlFlag(m_lightControl);
     }
     if (uMsg == UWM_WORKTOOL_QUERY && UWM_WORKTOOL_QUERY != 0)

@@ -312,26 +312,6 @@ void CMainWnd::OnMoveValueChanged(TNotifyUI& msg)
 
 // ---- forwarders of the selection rows ----
 
-void CMainWnd::CloseDropDown1(bool show, RECT anchor)
-{
-    if (CTolvarenMouseDevice* page = CurrentMousePage()) page->ShowRateOptionList(show, anchor);
-}
-
-void CMainWnd::CloseDropDown2(bool show, RECT anchor)
-{
-    if (CTolvarenMouseDevice* page = CurrentMousePage()) page->ShowStabilizationOptionList(show, anchor);
-}
-
-void CMainWnd::CloseDropDown3(bool show, RECT anchor)
-{
-    if (CTolvarenMouseDevice* page = CurrentMousePage()) page->ShowLodOptionList(show, anchor);
-}
-
-void CMainWnd::CloseDropDown4(bool show, RECT anchor)
-{
-    if (CTolvarenMouseDevice* page = CurrentMousePage()) page->ShowSleepOptionList(show, anchor);
-}
-
 void CMainWnd::SelectDeviceById()
 {
     Pages().SelectDeviceById();

@@ -166,7 +166,8 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
         <KeySetControlUI/>
       </KeySetControl>
     </VerticalLayout>
-    <DeviceProfile name="DeviceProfileItem">
+    <!-- Beside the lighting panel, in the page's free lower right: the page row is wider than its room. -->
+    <DeviceProfile name="DeviceProfileItem" float="true" pos="420,436,1200,586">
       <DeviceProfileUI/>
     </DeviceProfile>
   </TolvarenKeyboardDevice>

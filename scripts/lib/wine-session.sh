@@ -38,4 +38,14 @@ wine_session_start() {
     if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     fi
+    # The program's faces (MiSans, shipped beside it on a user's machine, not here) draw with the CJK font the
+    # set-up installs: Wine has no fallback of its own for characters its substitute face lacks, so Chinese
+    # texts would show as boxes.
+    local face
+    for face in "MiSans" "MiSans Light" "MiSans Semibold"; do
+        if ! grep -qs "\"$face\"=\"WenQuanYi Micro Hei\"" "$WINEPREFIX/user.reg"; then
+            wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
+                </dev/null >/dev/null 2>&1
+        fi
+    done
 }

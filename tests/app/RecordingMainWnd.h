@@ -11,6 +11,7 @@ public:
     std::vector<std::string> calls;
     int currentModel = -1;
     bool customDelay = false;
+    bool firmwareUpdateOpened = false;
     int languageSetting = 0;
     int deviceIndexSetting = -1;
     // Activation follows whatever window of the session takes the focus, so it is recorded only on request.
@@ -79,7 +80,11 @@ protected:
     void OnDeviceRemoved(WPARAM w, LPARAM l) override { Record("OnDeviceRemoved" + Args(w, l)); }
     void OnDevicePresence(WPARAM w, LPARAM l) override { Record("OnDevicePresence" + Args(w, l)); }
     void ShowFirmwareInfo(int model) override { Record("ShowFirmwareInfo(" + std::to_string(model) + ")"); }
-    void CheckFirmwareUpdate() override { Record("CheckFirmwareUpdate"); }
+    bool CheckFirmwareUpdate() override
+    {
+        Record("CheckFirmwareUpdate");
+        return firmwareUpdateOpened;
+    }
     void ShowModifyTip(WPARAM w) override { Record("ShowModifyTip(" + std::to_string(w) + ")"); }
     void OpenSetWnd(int page) override { Record("OpenSetWnd(" + std::to_string(page) + ")"); }
     void OpenAboutWnd() override { Record("OpenAboutWnd"); }

@@ -54,4 +54,16 @@ bool WaitForProfileWrite(const std::wstring& folder, const FILETIME& since, DWOR
 bool PlugAndWaitForPage(const std::wstring& pipe, const std::wstring& addCommand, DWORD model,
                         const std::wstring& dataFolder);
 
+// Checks the condition every 100 ms until it holds or timeoutMs passes; returns whether it held.
+template <typename Condition>
+bool WaitFor(Condition condition, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(100);
+    }
+    return true;
+}
+
 }  // namespace e2e

@@ -65,16 +65,7 @@ int DeviceSettingsByte(int offset)
     return at == std::string::npos ? -1 : static_cast<int>(std::strtol(output.c_str() + at + 3, nullptr, 16));
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > deadline) return false;
-        Sleep(100);
-    }
-    return true;
-}
+using e2e::WaitFor;
 
 void ClickAt(HWND window, POINT at)
 {

@@ -47,16 +47,7 @@ Json::Value ProfileEntry(const std::wstring& folder)
     return path.empty() ? Json::Value() : ReadJsonFile(path.c_str())["Device"][0];
 }
 
-template <typename Cond>
-bool WaitFor(Cond cond, DWORD timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!cond()) {
-        if (GetTickCount64() > deadline) return false;
-        Sleep(100);
-    }
-    return true;
-}
+using e2e::WaitFor;
 
 TEST(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverAndTheFile)
 {

@@ -28,22 +28,6 @@ struct RouteCase {
 };
 
 const RouteCase kRoutes[] = {
-    {DUI_MSGTYPE_CLICK, _T("default_btn"), "OnDefaultButton"},
-    {DUI_MSGTYPE_CLICK, _T("DEFAULT_BTN"), "OnDefaultButton"},
-    {DUI_MSGTYPE_CLICK, _T("device_add_btn"), "OnAddProfile"},
-    {DUI_MSGTYPE_CLICK, _T("device_sub_btn"), "OnDeleteProfile"},
-    {DUI_MSGTYPE_CLICK, _T("device_export_btn"), "OnExportProfile"},
-    {DUI_MSGTYPE_CLICK, _T("device_import_btn"), "OnImportProfile"},
-    {DUI_MSGTYPE_CLICK, _T("device_copy_btn"), "OnCopyProfile"},
-    {DUI_MSGTYPE_CLICK, _T("device_reset_btn"), "OnResetProfile"},
-    {DUI_MSGTYPE_CLICK, _T("device_profile_edit_save_btn"), "OnRenameProfile"},
-    {DUI_MSGTYPE_CLICK, _T("reset_allbutton_btn"), "OnResetAllButtons"},
-    {DUI_MSGTYPE_CLICK, _T("key_butt_prosave"), "OnSaveKeyProfile"},
-    {DUI_MSGTYPE_CLICK, _T("Close_bkColor_btn"), "OnClearAudioBackground"},
-    {DUI_MSGTYPE_CLICK, _T("key_3"), "OnKeyClick(3)"},
-    {DUI_MSGTYPE_CLICK, _T("KEY_"), "OnKeyClick(0)"},
-    {DUI_MSGTYPE_CLICK, _T("color_option_4"), "OnLightPresetColor(4)"},
-    {DUI_MSGTYPE_CLICK, _T("audiocolor_option_2"), "OnAudioPresetColor(2)"},
     {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_modeSelect"), "OnLightModeSelect"},
     {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_custommodeSelect"), "OnCustomLightModeSelect"},
     {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_KWPBmodeSelect"), "OnKWPBModeSelect"},
@@ -56,8 +40,10 @@ const RouteCase kRoutes[] = {
     {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_R"), "OnAudioColorEdited(0)"},
     {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_G"), "OnAudioColorEdited(1)"},
     {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_B"), "OnAudioColorEdited(2)"},
-    // Selections and sliders have handlers of their own (app_selection_tests); other notifications of the
-    // same names, and names that only look alike, are left to the other handlers.
+    // Clicks, selections and sliders have handlers of their own (each with its own table of cases); other
+    // notifications of the same names, and names that only look alike, are left to the other handlers.
+    {DUI_MSGTYPE_CLICK, _T("default_btn"), ""},
+    {DUI_MSGTYPE_CLICK, _T("key_3"), ""},
     {DUI_MSGTYPE_SELECTCHANGED, _T("default_btn"), ""},
     {DUI_MSGTYPE_SELECTCHANGED, _T("deng_Op_tab"), ""},
     {DUI_MSGTYPE_CLICK, _T("deng_Op_tab"), ""},

@@ -105,7 +105,11 @@ protected:
     void OnStartRecordClick() override { Add("OnStartRecordClick"); }
     void OnStopRecordClick() override { Add("OnStopRecordClick"); }
     void SelectDeviceById() override { Add("SelectDeviceById"); }
-    void CheckFirmwareUpdate() override { Add("CheckFirmwareUpdate"); }
+    bool CheckFirmwareUpdate() override
+    {
+        Add("CheckFirmwareUpdate");
+        return false;
+    }
     void SelectOptionTab(int n) override { Add(With("SelectOptionTab", n)); }
     void OnLightDirection(int n) override { Add(With("OnLightDirection", n)); }
     void OnSevenColorCheck() override { Add("OnSevenColorCheck"); }

@@ -1,0 +1,580 @@
+// The main window's click handler and its other notify handlers, driven by real notifications of the
+// window's paint manager: which control reaches which command, in which order the stages run and where a
+// click ends, the lighting-control switch, the on-screen keyboard, the pointer flags of the drop-down lists,
+// the macro-name check and the closing of the secondary windows.
+#include "NotifyRecordingWnd.h"
+#include "UiTestEnvironment.h"
+
+#include "app/RegisteredMessages.h"
+#include "link/DeviceInterfaceInfo.h"
+#include "devices/TolvarenKeyboardDevice.h"
+#include "devices/TolvarenMouseDevice.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "panels/MsgWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr UINT_PTR kRowTag = 77;   // the macro row (the sender's grandparent)
+constexpr UINT_PTR kItemTag = 55;  // the action item (the sender's parent)
+
+class NotifyHandlers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        PrepareUi();
+        shared = new NotifyRecordingWnd();
+        if (!shared->CreateAndInit()) {
+            delete shared;
+            shared = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (shared != nullptr) {
+            shared->RemoveTrayIcon();
+            if (IsWindow(shared->GetHWND()))
+                DestroyWindow(shared->GetHWND());
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+            }
+        }
+        delete shared;
+        shared = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(shared, nullptr) << "windowinit never came";
+        window = shared;
+        window->calls.clear();
+        window->page = nullptr;
+        window->macroNameEdit = nullptr;
+        window->customDelay = false;
+        window->firmwareUpdateOpened = false;
+        // The macro row: row (tag 77) > item (tag 55) > sender.
+        row = std::make_unique<CContainerUI>();
+        row->SetTag(kRowTag);
+        item = new CContainerUI();
+        item->SetTag(kItemTag);
+        row->Add(item);
+    }
+    void TearDown() override
+    {
+        row.reset();
+        window->page = nullptr;
+    }
+
+    // A control of that name inside the macro row, as a device page or editor holds it.
+    CControlUI* Sender(LPCTSTR name)
+    {
+        auto* control = new CButtonUI();
+        control->SetName(name);
+        item->Add(control);
+        return control;
+    }
+    CControlUI* Find(LPCTSTR name) { return window->Manager().FindControl(name); }
+    void Notify(CControlUI* sender, LPCTSTR type) { window->Manager().SendNotify(sender, type); }
+    std::vector<std::string> Click(CControlUI* sender)
+    {
+        window->calls.clear();
+        Notify(sender, DUI_MSGTYPE_CLICK);
+        return window->calls;
+    }
+
+    static NotifyRecordingWnd* shared;
+    NotifyRecordingWnd* window = nullptr;
+    std::unique_ptr<CContainerUI> row;
+    CContainerUI* item = nullptr;
+};
+
+NotifyRecordingWnd* NotifyHandlers::shared = nullptr;
+
+struct ClickCase {
+    LPCTSTR name;
+    bool layoutControl;  // the main layout's own control (the cached caption buttons) instead of a new one
+    std::vector<std::string> calls;
+};
+
+const std::string kSaveIdle = "EnableKeySaveButtons(0,0)";
+
+const ClickCase kClicks[] = {
+    // Window and status controls.
+    {_T("closebtn"), true, {"CloseHelperWindows", "MarkPagesInBackground(1)"}},
+    {_T("CLOSEBTN"), false, {"CloseHelperWindows", "MarkPagesInBackground(1)"}},
+    {_T("check_firmware_update"), false, {"CheckFirmwareUpdate"}},
+    {_T("Check_Dongle_Update"), false, {"CheckFirmwareUpdate"}},
+    {_T("device_set_btn"), true, {"ShowDeviceSwitchControls(1)"}},
+    {_T("returnbtn"), true, {"WriteReturnFlag(1)"}},
+    {_T("minbtn"), true, {"SysCommand(minimize)"}},
+    {_T("maxbtn"), true, {"SysCommand(maximize)"}},
+    {_T("restorebtn"), true, {"SysCommand(restore)"}},
+    {_T("skinbtn"), true, {"ShowSkinFrame"}},
+    {_T("minbtn"), false, {}},  // only the cached caption buttons count, never their names
+    {_T("skinbtn"), false, {}},
+    // Numbered controls.
+    {_T("key_3"), false, {"OnKeyClick(3)"}},
+    {_T("KEY_"), false, {"OnKeyClick(0)"}},
+    {_T("color_option_4"), false, {"OnLightPresetColor(4)"}},
+    {_T("audiocolor_option_2"), false, {"OnAudioPresetColor(2)"}},
+    {_T("windowdeviceset_1"), false, {"StartSystemDeviceSettings(1)"}},
+    {_T("windowdeviceset_0"), true, {"StartSystemDeviceSettings(0)"}},
+    {_T("dpi_color_option_2"), false, {"OpenColorSelectWnd(2)"}},
+    // Profile and device commands.
+    {_T("default_btn"), false, {"OnDefaultButton"}},
+    {_T("DEFAULT_BTN"), false, {"OnDefaultButton"}},
+    {_T("reset_repeat_btn"), false, {}},  // no current keyboard page
+    {_T("device_add_btn"), false, {"OnAddProfile"}},
+    {_T("device_sub_btn"), false, {"OnDeleteProfile"}},
+    {_T("device_export_btn"), false, {"OnExportProfile"}},
+    {_T("device_import_btn"), false, {"OnImportProfile"}},
+    {_T("device_copy_btn"), false, {"OnCopyProfile"}},
+    {_T("device_reset_btn"), false, {"OnResetProfile"}},
+    {_T("device_profile_edit_save_btn"), false, {"OnRenameProfile"}},
+    {_T("key_butt_keysave"), false, {"OnSaveKeyAssignment"}},
+    {_T("key_butt_keydefalut"), false, {"OnDefaultKeyAssignment"}},
+    {_T("reset_allbutton_btn"), false, {"OnResetAllButtons"}},
+    {_T("key_butt_keycancel"), false, {"OnCancelKeyAssignment"}},
+    {_T("key_butt_prosave"), false, {"OnSaveKeyProfile"}},
+    // Macro editor.
+    {_T("macro_btn_starredio"), false, {"OnStartRecordClick"}},
+    {_T("macro_btn_stopredio"), false, {"OnStopRecordClick", kSaveIdle}},
+    {_T("macro_btn_name_add"), false, {"OnAddMacroClick"}},
+    {_T("macro_btn_name_sub"), false, {"OnDeleteMacroClick(77)"}},
+    {_T("macro_name_edit"), false, {"SelectMacroNameRow(77)"}},
+    {_T("macro_btn_name_edit"), false, {"MacroNameEditOf(77)"}},
+    {_T("macro_btn_save"), false, {"SaveCurrentMacro"}},
+    {_T("macro_btn_cancel"), false, {"CancelCurrentMacro"}},
+    {_T("macro_btn_export"), false, {"OnExportMacroClick"}},
+    {_T("macro_btn_import"), false, {"OnImportMacroClick"}},
+    {_T("macro_btn_up"), false, {"OnMacroActionUp", kSaveIdle}},
+    {_T("macro_btn_down"), false, {"OnMacroActionDown", kSaveIdle}},
+    {_T("macro_btn_uptop"), false, {"OnMacroActionTop", kSaveIdle}},
+    {_T("macro_btn_downbottom"), false, {"OnMacroActionBottom", kSaveIdle}},
+    {_T("macro_btn_delete"), false, {"OnMacroActionDelete", kSaveIdle}},
+    {_T("macro_btn_deleteall"), false, {"OnMacroActionClear", kSaveIdle}},
+    // Shooting editor, lighting, headset and macro insertion.
+    {_T("shootdate_save_btn"), false, {"OnSendShootData"}},
+    {_T("shootdate_reset_btn"), false, {"OnShootReset"}},
+    {_T("shootdate_import_btn"), false, {"OnShootImport"}},
+    {_T("macro_btn_revoke"), false, {}},  // no current page
+    {_T("macro_btn_insert"), false, {}},
+    {_T("shootdate_export_btn"), false, {"OnShootExport"}},
+    {_T("bullet_selected_prev"), false, {"OnShootBulletStep(0)"}},
+    {_T("bullet_selected_next"), false, {"OnShootBulletStep(1)"}},
+    {_T("custom_bright_color_btn"), false, {"OnCustomFillButton(1)"}},
+    {_T("custom_off_color_btn"), false, {"OnCustomFillButton(0)"}},
+    {_T("deng_same_mode"), false, {"SyncLightingToAllDevices"}},
+    {_T("hs_EQ_btn_save"), false, {"OnSaveCustomEq"}},
+    {_T("hs_EQ_btn_delete"), false, {"OnDeleteCustomEq"}},
+    {_T("profile_fun_spread_btn"), false, {"ToggleProfileMenu"}},
+    {_T("PROFILE_FUN_SPREAD_BTN"), false, {}},
+    {_T("macro_inset_moveleftkey_btn"), false, {"InsertMacroHorizontalMove(1)", "SaveCurrentMacro"}},
+    {_T("macro_inset_moverightkey_btn"), false, {"InsertMacroHorizontalMove(0)", "SaveCurrentMacro"}},
+    {_T("macro_inset_moveupkey_btn"), false, {"InsertMacroVerticalMove(1)", "SaveCurrentMacro"}},
+    {_T("macro_inset_movedownkey_btn"), false, {"InsertMacroVerticalMove(0)", "SaveCurrentMacro"}},
+    {_T("Macro_Inset_MoveLeftKey_Btn"), false, {}},
+    // Navigation and the rest.
+    {_T("device_select_prev"), true, {"SelectPreviousDevice"}},
+    {_T("device_select_next"), true, {"SelectNextDevice"}},
+    {_T("Close_bkColor_btn"), true, {"OnClearAudioBackground"}},
+    {_T("music_setting_btn"), true, {"OpenMusicWnd"}},
+    {_T("MacroActionControlItemLayout"), false, {"SelectMacroAction(55)"}},
+    {_T("macro_action_key_text"), false, {"SelectMacroAction(77)"}},
+    {_T("macro_action_ico"), false, {"SelectMacroAction(77)"}},
+    {_T("macro_action_delay_text"), false, {"SelectMacroAction(77)"}},
+    {_T("no_such_button"), false, {}},
+    {_T("key_fictitious"), false, {"OnKeyClick(0)"}},  // split at the last underscore: no number reads as 0
+};
+
+TEST_F(NotifyHandlers, EachClickReachesItsCommand)
+{
+    HWND hwnd = window->GetHWND();
+    for (const ClickCase& c : kClicks) {
+        SCOPED_TRACE(std::wstring(c.name) + (c.layoutControl ? L" (layout)" : L""));
+        CControlUI* sender = c.layoutControl ? Find(c.name) : Sender(c.name);
+        ASSERT_NE(sender, nullptr);
+        EXPECT_EQ(Click(sender), c.calls);
+        if (IsWindowVisible(hwnd))
+            ShowWindow(hwnd, SW_HIDE);
+    }
+}
+
+TEST_F(NotifyHandlers, CloseAndNoDeviceButtonsHideTheWindowToTheTray)
+{
+    HWND hwnd = window->GetHWND();
+    for (LPCTSTR name : {_T("closebtn"), _T("nodevice_ok_btn")}) {
+        ShowWindow(hwnd, SW_SHOW);
+        Click(Find(name));
+        EXPECT_FALSE(IsWindowVisible(hwnd)) << CDuiString(name).GetData();
+        EXPECT_TRUE(IsWindow(hwnd)) << "hidden, not destroyed";
+    }
+}
+
+// A caption button that is also named like a numbered control shows where the stages stop.
+TEST_F(NotifyHandlers, MinimizeEndsTheClickWhileTheSkinButtonGoesOn)
+{
+    CControlUI* minimize = Find(_T("minbtn"));
+    CControlUI* skin = Find(_T("skinbtn"));
+    minimize->SetName(_T("key_5"));
+    skin->SetName(_T("key_6"));
+    EXPECT_EQ(Click(minimize), std::vector<std::string>{"SysCommand(minimize)"});
+    EXPECT_EQ(Click(skin), (std::vector<std::string>{"ShowSkinFrame", "OnKeyClick(6)"}));
+    minimize->SetName(_T("minbtn"));
+    skin->SetName(_T("skinbtn"));
+}
+
+TEST_F(NotifyHandlers, MessageBarButtonsAndTheFirmwareCheck)
+{
+    CControlUI* bar = Find(_T("msg_bos_layout"));
+    ASSERT_NE(bar, nullptr);
+    window->firmwareUpdateOpened = false;
+    Click(Find(_T("check_firmware_update")));
+    EXPECT_TRUE(bar->IsVisible()) << "no update offered: the bar says so";
+    Click(Find(_T("confirm_btn")));
+    EXPECT_FALSE(bar->IsVisible());
+
+    window->firmwareUpdateOpened = true;
+    Click(Find(_T("check_dongle_update")));
+    EXPECT_FALSE(bar->IsVisible()) << "an update window opened: no bar";
+    bar->SetVisible(true);
+    Click(Find(_T("closetipbtn")));
+    EXPECT_FALSE(bar->IsVisible());
+}
+
+TEST_F(NotifyHandlers, DeviceSettingsButtonShowsTheSwitches)
+{
+    for (LPCTSTR name : {_T("device_power_switch"), _T("device_switch"), _T("returnbtn")})
+        Find(name)->SetVisible(false);
+    Click(Find(_T("device_set_btn")));
+    for (LPCTSTR name : {_T("device_power_switch"), _T("device_switch"), _T("returnbtn")})
+        EXPECT_TRUE(Find(name)->IsVisible()) << CDuiString(name).GetData();
+}
+
+// A top-level window of the test that collects the broadcasts other programs would see.
+struct BroadcastListener {
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"listener", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ~BroadcastListener() { DestroyWindow(hwnd); }
+    std::vector<std::pair<WPARAM, LPARAM>> Take()
+    {
+        std::vector<std::pair<WPARAM, LPARAM>> seen;
+        PumpUntil(
+            [&] {
+                MSG msg;
+                while (PeekMessageW(&msg, hwnd, UWM_LIGHT_CONTROL_STATE, UWM_LIGHT_CONTROL_STATE, PM_REMOVE))
+                    seen.emplace_back(msg.wParam, msg.lParam);
+                return !seen.empty();
+            },
+            2000);
+        return seen;
+    }
+};
+
+TEST_F(NotifyHandlers, LightingSwitchTwiceRestoresFlagAndTextAndTellsOtherProgramsBothWays)
+{
+    ASSERT_NE(UWM_LIGHT_CONTROL_STATE, 0u);
+    BroadcastListener listener;
+    CControlUI* status = Find(_T("control_light_status"));
+    const int flagBefore = window->GetLightControlFlag();
+    const CDuiString textBefore = status->GetText();
+
+    Click(status);
+    const int flagBetween = window->GetLightControlFlag();
+    EXPECT_NE(flagBetween, flagBefore);
+    EXPECT_EQ(status->GetText(), CDuiString(flagBetween == 1 ? L"控制灯光" : L"不控制灯光"));
+    EXPECT_TRUE(window->Called("SetLightControlFlag(" + std::to_string(flagBetween) + ")"));
+    const auto first = listener.Take();
+
+    Click(status);
+    EXPECT_EQ(window->GetLightControlFlag(), flagBefore);
+    EXPECT_EQ(status->GetText(), textBefore);
+    EXPECT_TRUE(window->Called("SetLightControlFlag(" + std::to_string(flagBefore) + ")"));
+    const auto second = listener.Take();
+
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0], std::make_pair(WPARAM(1), LPARAM(flagBetween)));
+    EXPECT_EQ(second[0], std::make_pair(WPARAM(1), LPARAM(flagBefore)));
+}
+
+TEST_F(NotifyHandlers, OnScreenKeyboardStartsByFullPathOnce)
+{
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    window->programPath.clear();
+    EXPECT_EQ(Click(Sender(_T("key_fictitious_keyboard"))), std::vector<std::string>{"OpenSystemProgram"});
+    EXPECT_EQ(window->programPath, std::wstring(system) + L"\\osk.exe");
+    EXPECT_EQ(window->programDirectory, std::wstring(system));
+
+    // Already running: no second copy.
+    WNDCLASSW oskClass = {};
+    oskClass.lpfnWndProc = DefWindowProcW;
+    oskClass.hInstance = GetModuleHandleW(nullptr);
+    oskClass.lpszClassName = L"OSKMainClass";
+    RegisterClassW(&oskClass);
+    HWND osk = CreateWindowExW(0, L"OSKMainClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(osk, nullptr);
+    EXPECT_TRUE(Click(Sender(_T("KEY_FICTITIOUS_KEYBOARD"))).empty());
+    DestroyWindow(osk);
+}
+
+TEST_F(NotifyHandlers, MacroRowsNeedACurrentPageAndTheirKind)
+{
+    CTolvarenUSBDevice pad;
+    pad.SetDeviceKind(kKindMousePad, 0);
+    CTolvarenUSBDevice mouse;
+    mouse.SetDeviceKind(kKindMouse, 0);
+
+    window->page = &pad;
+    EXPECT_EQ(Click(Sender(_T("macro_btn_revoke"))), std::vector<std::string>{"SaveCurrentMacro"})
+        << "a mouse pad has no macro editor, but the macro is still saved";
+    window->customDelay = true;
+    EXPECT_EQ(Click(Sender(_T("macro_btn_insert"))), std::vector<std::string>{"StartMacroRecording(1,16)"});
+
+    window->page = &mouse;
+    EXPECT_EQ(Click(Sender(_T("macro_btn_revoke"))),
+              (std::vector<std::string>{"RemoveMacroActionBeforeSelection", "SaveCurrentMacro"}));
+    EXPECT_EQ(Click(Sender(_T("macro_btn_insert"))), std::vector<std::string>{"StartMacroRecording(2,16)"});
+    window->customDelay = false;
+    EXPECT_EQ(Click(Sender(_T("macro_btn_insert"))), std::vector<std::string>{"StartMacroRecording(1,16)"});
+    EXPECT_TRUE(Click(Sender(_T("reset_repeat_btn"))).empty()) << "not a keyboard";
+}
+
+TEST_F(NotifyHandlers, RepeatTestFieldIsEmptiedOnAKeyboardPageOnly)
+{
+    auto* keyboard = new CTolvarenKeyboardDevice();
+    keyboard->SetDeviceKind(kKindKeyboard, 0);
+    auto* field = new CEditUI();
+    field->SetName(_T("repeat_input_richedit"));
+    field->SetText(_T("aaaa"));
+    keyboard->Add(field);
+    auto* root = static_cast<CContainerUI*>(Find(_T("root")));
+    root->Add(keyboard);
+
+    window->page = keyboard;
+    EXPECT_TRUE(Click(Sender(_T("Reset_Repeat_Btn"))).empty());
+    EXPECT_EQ(field->GetText(), CDuiString(_T("")));
+
+    field->SetText(_T("bbbb"));
+    keyboard->SetDeviceKind(kKindMouse, 0);  // not a keyboard any more: left alone
+    Click(Sender(_T("reset_repeat_btn")));
+    EXPECT_EQ(field->GetText(), CDuiString(_T("bbbb")));
+    window->page = nullptr;
+    root->Remove(keyboard);
+}
+
+// An edit that records the events it is handed.
+class RecordingEdit : public CEditUI {
+public:
+    std::vector<int> events;
+    void DoEvent(TEventUI& event) override
+    {
+        events.push_back(event.Type);
+        CEditUI::DoEvent(event);
+    }
+};
+
+TEST_F(NotifyHandlers, RenamingAMacroStylesFocusesAndOpensItsEdit)
+{
+    auto* edit = new RecordingEdit();
+    static_cast<CContainerUI*>(Find(_T("root")))->Add(edit);
+    window->macroNameEdit = edit;
+
+    for (bool selected : {true, false}) {
+        window->macroNameRowSelected = selected;
+        edit->events.clear();
+        Click(Sender(_T("macro_btn_name_edit")));
+        // The skin's two styles differ in their background.
+        EXPECT_EQ(edit->GetBkColor(), selected ? 0xFF3A404Cu : 0x00000000u);
+        EXPECT_TRUE(edit->IsFocused());
+        EXPECT_NE(std::find(edit->events.begin(), edit->events.end(), 29), edit->events.end());
+    }
+    static_cast<CContainerUI*>(Find(_T("root")))->Remove(edit);
+}
+
+// ---- other notify handlers ----
+
+TEST_F(NotifyHandlers, PointerFlagsFollowTheListsAndTheirOpeners)
+{
+    enum { kRate, kStabilization, kLod, kSleep, kLanguage };
+    window->SetOutsideFlags(0);
+    struct Step {
+        LPCTSTR name;
+        LPCTSTR type;
+        int list;
+        int expected;
+    } steps[] = {
+        {_T("rate_option_list_layout"), DUI_MSGTYPE_MOUSELEAVE, kRate, 1},
+        {_T("rate_option_item_2"), DUI_MSGTYPE_MOUSEENTER, kRate, 0},
+        {_T("RATE_OPTION"), DUI_MSGTYPE_MOUSELEAVE, kRate, 1},
+        {_T("stabilization_option_item_0"), DUI_MSGTYPE_MOUSELEAVE, kStabilization, 1},
+        {_T("stabilization_option"), DUI_MSGTYPE_MOUSEENTER, kStabilization, 0},
+        {_T("LOD_option_list_layout"), DUI_MSGTYPE_MOUSELEAVE, kLod, 1},
+        {_T("lod_option_item_4"), DUI_MSGTYPE_MOUSEENTER, kLod, 0},
+        {_T("sleep_option"), DUI_MSGTYPE_MOUSELEAVE, kSleep, 1},
+        {_T("sleep_option_list_layout"), DUI_MSGTYPE_MOUSEENTER, kSleep, 0},
+        {_T("language_option_list_item_layout"), DUI_MSGTYPE_MOUSELEAVE, kLanguage, 1},
+        {_T("language_option_list_item_layout"), DUI_MSGTYPE_MOUSEENTER, kLanguage, 1},  // leave only
+        {_T("language_option_item_3"), DUI_MSGTYPE_MOUSEENTER, kLanguage, 0},
+        {_T("language_option_list_layout"), DUI_MSGTYPE_MOUSELEAVE, kLanguage, 1},
+    };
+    for (const Step& step : steps) {
+        Notify(Sender(step.name), step.type);
+        EXPECT_EQ(window->OutsideFlag(step.list), step.expected)
+            << CDuiString(step.name).GetData() << " " << CDuiString(step.type).GetData();
+    }
+}
+
+TEST_F(NotifyHandlers, PointerOverMacroActionRowsSetsTheirHover)
+{
+    window->calls.clear();
+    Notify(Sender(_T("MacroActionControlItemLayout")), DUI_MSGTYPE_MOUSEENTER);
+    Notify(Sender(_T("macro_action_ico")), DUI_MSGTYPE_MOUSELEAVE);
+    Notify(Sender(_T("macro_action_delay_text")), DUI_MSGTYPE_MOUSEENTER);
+    Notify(Sender(_T("macro_action_key_text")), DUI_MSGTYPE_MOUSELEAVE);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"SetMacroActionHover(55,1)", "SetMacroActionHover(77,0)",
+                                                       "SetMacroActionHover(77,1)", "SetMacroActionHover(77,0)"}));
+}
+
+TEST_F(NotifyHandlers, MacroNamesWithForbiddenCharactersAreRestored)
+{
+    CTolvarenUSBDevice mouse;
+    mouse.SetDeviceKind(kKindMouse, 0);
+    CTolvarenUSBDevice pad;
+    pad.SetDeviceKind(kKindMousePad, 0);
+    CControlUI* bar = Find(_T("msg_bos_layout"));
+    struct Case {
+        const wchar_t* text;
+        CTolvarenUSBDevice* page;
+        std::vector<std::string> calls;
+        bool bar;
+    } cases[] = {
+        {L"my macro", &mouse, {"RestoreMacroNameByTag(77)"}, true},
+        {L"a=b", &mouse, {"RestoreMacroNameByTag(77)"}, true},
+        {L"宏一2", &mouse, {}, false},
+        {L"x\\y", &pad, {}, true},  // no macro editor on a mouse pad; the bar still shows
+        {L"a|b", nullptr, {}, false},
+    };
+    for (const char* rejected : {"<", ">", ":", "\"", "/", "?", "#", "%", "&", "*"}) {
+        window->page = &mouse;
+        bar->SetVisible(false);
+        CControlUI* edit = Sender(_T("macro_name_edit"));
+        edit->SetText((std::wstring(L"m") + wchar_t(*rejected)).c_str());
+        window->calls.clear();
+        Notify(edit, DUI_MSGTYPE_TEXTCHANGED);
+        EXPECT_EQ(window->calls, std::vector<std::string>{"RestoreMacroNameByTag(77)"}) << rejected;
+    }
+    for (const Case& c : cases) {
+        window->page = c.page;
+        bar->SetVisible(false);
+        CControlUI* edit = Sender(_T("macro_name_edit"));
+        edit->SetText(c.text);
+        window->calls.clear();
+        Notify(edit, DUI_MSGTYPE_TEXTCHANGED);
+        EXPECT_EQ(window->calls, c.calls);
+        EXPECT_EQ(bar->IsVisible(), c.bar);
+    }
+    bar->SetVisible(false);
+    window->page = &mouse;
+    CControlUI* other = Sender(_T("macro_delay"));
+    other->SetText(L"a b");
+    window->calls.clear();
+    Notify(other, DUI_MSGTYPE_TEXTCHANGED);
+    EXPECT_TRUE(window->calls.empty()) << "only the macro name is checked";
+}
+
+TEST_F(NotifyHandlers, RootResizeClearsTheDisplayChange)
+{
+    window->SetDisplayChanged(1);
+    Notify(Sender(_T("not_root")), DUI_MSGTYPE_WINDOWSIZE);
+    EXPECT_EQ(window->DisplayChanged(), 1);
+    Notify(Find(_T("root")), DUI_MSGTYPE_WINDOWSIZE);
+    EXPECT_EQ(window->DisplayChanged(), 0);
+}
+
+TEST_F(NotifyHandlers, PalettesReachTheirForwarders)
+{
+    window->calls.clear();
+    Notify(Sender(_T("deng_Color_Pallet")), DUI_MSGTYPE_COLORCHANGED);
+    Notify(Sender(_T("deng_audioColor_Pallet")), DUI_MSGTYPE_COLORCHANGED);
+    Notify(Sender(_T("deng_Color_Pallet")), DUI_MSGTYPE_CLICK);
+    EXPECT_EQ(window->calls, (std::vector<std::string>{"OnLightPaletteColor", "OnAudioPaletteColor"}));
+}
+
+// Closes the secondary windows from inside a message box's loop, as the routing would.
+NotifyRecordingWnd* g_closer = nullptr;
+bool g_boxWasOpen = false;
+void CALLBACK CloseHelperWindowsLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    g_boxWasOpen = CMsgWnd::Current() != nullptr;
+    g_closer->RunCloseHelperWindows();
+}
+
+TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
+{
+    auto make = [] {
+        return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    };
+    HWND settings = make(), about = make(), colour = make(), music = make(), update = make();
+    window->SetHelperWindows(settings, about, colour, music);
+    window->SetUpdateWindow(update);
+    window->RunCloseHelperWindows();
+    for (HWND closed : {settings, about, colour, music})
+        EXPECT_FALSE(IsWindow(closed));
+    EXPECT_TRUE(IsWindow(update));
+
+    // An open message box is closed too, and its caller hears "cancel".
+    g_closer = window;
+    SetTimer(nullptr, 0, 300, CloseHelperWindowsLater);
+    EXPECT_EQ(window->RunShowMessage(_T("message_text_33"), MSGWND_CONFIRM_AND_CANCEL), MSGWND_RESULT_CANCEL);
+    EXPECT_TRUE(g_boxWasOpen);
+    EXPECT_TRUE(IsWindow(update));
+    window->SetHelperWindows(nullptr, nullptr, nullptr, nullptr);
+    window->SetUpdateWindow(nullptr);
+    DestroyWindow(update);
+}
+
+TEST_F(NotifyHandlers, DropDownForwardersOpenAndCloseTheMousePagesLists)
+{
+    auto* mouse = new CTolvarenMouseDevice();
+    mouse->SetDeviceKind(kKindMouse, 0);
+    const LPCTSTR lists[] = {_T("rate_option_list_layout"), _T("stabilization_option_list_layout"),
+                             _T("LOD_option_list_layout"), _T("sleep_option_list_layout")};
+    for (LPCTSTR name : lists) {
+        auto* list = new CVerticalLayoutUI();
+        list->SetName(name);
+        list->SetVisible(false);
+        mouse->Add(list);
+    }
+    auto* root = static_cast<CContainerUI*>(Find(_T("root")));
+    root->Add(mouse);
+    auto visible = [&](int list) { return mouse->FindSubControl(lists[list - 1])->IsVisible(); };
+
+    window->page = mouse;
+    for (int list = 1; list <= 4; ++list) {
+        window->RunCloseDropDown(list, true, RECT{100, 100, 200, 130});
+        EXPECT_TRUE(visible(list)) << list;
+        for (int other = 1; other <= 4; ++other)
+            EXPECT_EQ(visible(other), other == list) << "list " << list << " moved list " << other;
+        window->RunCloseDropDown(list, false, RECT{});
+        EXPECT_FALSE(visible(list)) << list;
+    }
+
+    // Another kind of page, or none: nothing opens.
+    mouse->SetDeviceKind(kKindKeyboard, 0);
+    window->RunCloseDropDown(1, true, RECT{100, 100, 200, 130});
+    EXPECT_FALSE(visible(1));
+    window->page = nullptr;
+    window->RunCloseDropDown(1, true, RECT{100, 100, 200, 130});
+    root->Remove(mouse);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "UserInput.h"
+
+#include "SimulatorControl.h"
+
+namespace e2e {
+
+bool XdoTool(const std::wstring& arguments)
+{
+    wchar_t system[MAX_PATH] = {};
+    if (GetSystemDirectoryW(system, MAX_PATH) == 0) return false;
+    // The input is in the display's queue once xdotool has ended; the program handles it in order.
+    DWORD exitCode = 1;
+    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /usr/bin/xdotool " + arguments, 10000,
+        &exitCode);
+    return exitCode == 0;
+}
+
+bool ClickIn(HWND window, POINT at)
+{
+    POINT screen = at;
+    if (!ClientToScreen(window, &screen)) return false;
+    return XdoTool(L"mousemove " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y) + L" click 1");
+}
+
+bool TypeText(const std::wstring& text) { return XdoTool(L"type --delay 40 " + text); }
+
+}  // namespace e2e

@@ -1,0 +1,20 @@
+// A user's mouse and keyboard on the X display the programs draw on: xdotool, started through Wine's
+// "start /unix", moves the real pointer and presses real keys, so the program sees them as it would a user's.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace e2e {
+
+// Runs xdotool with the arguments and waits until it has ended; true when it ran and succeeded.
+bool XdoTool(const std::wstring& arguments);
+
+// A left click at a point of the window's client area.
+bool ClickIn(HWND window, POINT at);
+
+// Types the text (letters and digits) into whatever has the keyboard focus.
+bool TypeText(const std::wstring& text);
+
+}  // namespace e2e

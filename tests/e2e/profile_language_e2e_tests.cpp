@@ -1,0 +1,262 @@
+// Kestro.exe against simhid.exe with a keyboard, driven by a user's pointer and keys on the drawn window: the
+// language follows the registry value another program writes, Chinese labels draw as real glyphs, and a profile
+// added, renamed and deleted from the profile panel (each question answered in the message box) shows in
+// "ProfileList.ini" and in the profile files beside it.
+#include "ProgramProcess.h"
+#include "SimulatorControl.h"
+#include "UserInput.h"
+
+#include "link/JsonFile.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* kPipe = L"kestro-e2e-profiles";
+constexpr int k5820QX = 5;
+constexpr DWORD kEnglish = 1033;
+constexpr DWORD kChinese = 2052;
+
+// Where the keyboard page draws its profile panel in the main window's client area: the page's origin
+// (24, 125) plus the panel's place (420, 436) and its 4-pixel inset give the first row at (444, 565): the
+// profile combo (200), the name edit (160), the rename button (70) and the menu button (40), 8 apart, 30 high;
+// the menu row (buttons of 80, 6 apart, 28 high) follows 8 below once the menu button has opened it.
+constexpr POINT kNameEdit = {444 + 208 + 80, 580};
+constexpr RECT kRenameButton = {820, 565, 890, 593};
+constexpr POINT kMenuButton = {898 + 20, 580};
+constexpr POINT kAddButton = {444 + 40, 603 + 14};
+constexpr POINT kDeleteButton = {444 + 86 + 40, 603 + 14};
+// The message box (420 x 200): its confirm and cancel buttons.
+constexpr POINT kBoxConfirm = {146, 111};
+constexpr POINT kBoxCancel = {272, 111};
+
+POINT Centre(const RECT& rc) { return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+
+using e2e::WaitFor;
+
+void SetLanguage(DWORD id)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueExW(key, L"LANGUAGE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&id), sizeof(id));
+        RegCloseKey(key);
+    }
+}
+
+std::wstring KeyboardFolder() { return e2e::DeviceDataFolder(L"5820 QX"); }
+
+void RemoveProfileFiles(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileW((folder + found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    DeleteFileW((folder + L"ProfileList.ini").c_str());
+}
+
+struct ProfileEntry {
+    std::string uuid;
+    std::string name;
+};
+
+std::vector<ProfileEntry> ProfileList(const std::wstring& folder)
+{
+    std::vector<ProfileEntry> entries;
+    const Json::Value list = ReadJsonFile((folder + L"ProfileList.ini").c_str())["profilelist"];
+    for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i)
+        entries.push_back({list[i]["profileUUID"].asString(), list[i]["profilename"].asString()});
+    return entries;
+}
+
+std::string Names(const std::wstring& folder)
+{
+    std::string names;
+    for (const ProfileEntry& entry : ProfileList(folder)) names += "\"" + entry.name + "\" ";
+    return names;
+}
+
+bool ProfileFileExists(const std::wstring& folder, const std::string& uuid)
+{
+    const std::wstring path = folder + std::wstring(uuid.begin(), uuid.end()) + L".Json";
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The message box the program shows over its window, once it is there.
+HWND WaitForMessageBox()
+{
+    HWND box = nullptr;
+    WaitFor([&] { return (box = FindWindowW(nullptr, L"msgwnd")) != nullptr && IsWindowVisible(box); }, 5000);
+    return box;
+}
+
+// One line of a window's client area as the screen shows it, as ink (1) and background (0) per pixel.
+std::vector<std::string> InkOf(HWND window, const RECT& area)
+{
+    POINT origin = {area.left, area.top};
+    ClientToScreen(window, &origin);
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    std::vector<std::string> rows(height, std::string(width, '0'));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+            // Light text on the dark button.
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 128) rows[y][x] = '1';
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return rows;
+}
+
+// The glyphs of a drawn label: runs of columns holding ink, each as its bitmap.
+std::vector<std::string> Glyphs(const std::vector<std::string>& ink)
+{
+    std::vector<std::string> glyphs;
+    const int width = ink.empty() ? 0 : static_cast<int>(ink[0].size());
+    int start = -1;
+    for (int x = 0; x <= width; ++x) {
+        bool inked = false;
+        for (const std::string& row : ink) inked = inked || (x < width && row[x] == '1');
+        if (inked && start < 0) start = x;
+        if (!inked && start >= 0) {
+            std::string glyph;
+            for (const std::string& row : ink) glyph += row.substr(start, x - start) + "/";
+            glyphs.push_back(glyph);
+            start = -1;
+        }
+    }
+    return glyphs;
+}
+
+// Missing characters draw as one and the same box; real glyphs of different characters differ.
+size_t DistinctGlyphs(HWND window, const RECT& area)
+{
+    const std::vector<std::string> glyphs = Glyphs(InkOf(window, area));
+    return std::set<std::string>(glyphs.begin(), glyphs.end()).size();
+}
+
+// The window is in front and one of its child windows (an edit open for typing) has the keyboard focus.
+bool EditHasFocus(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    return GetForegroundWindow() == window &&
+           GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus != nullptr &&
+           info.hwndFocus != window && GetParent(info.hwndFocus) == window;
+}
+
+// The text of the window's child that has the keyboard focus.
+std::wstring FocusedText(HWND window)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || info.hwndFocus == nullptr) return L"";
+    // WM_GETTEXT itself: GetWindowText of another process's window gives only the text it was created with.
+    wchar_t text[128] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(info.hwndFocus, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                        &length);
+    return text;
+}
+
+class KestroWithKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.Start());
+        RemoveProfileFiles(KeyboardFolder());
+        SetLanguage(kChinese);
+        window = e2e::StartKestro(kestro, kPipe);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(e2e::Control(kPipe, L"add keyboard keyboard model=5 receiver=0"));
+        ASSERT_TRUE(e2e::WaitForSelectedDevice(k5820QX, 10000));
+        // Connected: the page has its first profile and its list.
+        ASSERT_TRUE(WaitFor([] { return ProfileList(KeyboardFolder()).size() == 1; }, 10000));
+    }
+    void TearDown() override
+    {
+        if (window != nullptr) PostMessageW(window, WM_CLOSE, 0, 0);
+        kestro.WaitForExit(10000);
+    }
+
+    e2e::SimulatorProcess simulator{kPipe};
+    ProgramProcess kestro;
+    HWND window = nullptr;
+};
+
+TEST_F(KestroWithKeyboard, ChineseLabelsDrawAsGlyphsAndTheLanguageFollowsTheRegistry)
+{
+    // "保存名称": four different characters, not four equal boxes.
+    EXPECT_TRUE(WaitFor([&] { return DistinctGlyphs(window, kRenameButton) >= 4; }, 10000))
+        << "the Chinese rename label draws " << DistinctGlyphs(window, kRenameButton) << " distinct glyphs";
+    const std::vector<std::string> chinese = InkOf(window, kRenameButton);
+
+    // Another program switches to English; the program picks it up within its poll and redraws the label.
+    SetLanguage(kEnglish);
+    EXPECT_TRUE(WaitFor([&] { return InkOf(window, kRenameButton) != chinese; }, 5000));
+    EXPECT_GE(DistinctGlyphs(window, kRenameButton), 3u) << "\"Save name\"";
+
+    SetLanguage(kChinese);
+    EXPECT_TRUE(WaitFor([&] { return InkOf(window, kRenameButton) == chinese; }, 5000));
+}
+
+TEST_F(KestroWithKeyboard, ProfileAddedRenamedAndDeletedFromThePanelReachesItsFiles)
+{
+    const std::wstring folder = KeyboardFolder();
+
+    ASSERT_TRUE(e2e::ClickIn(window, kMenuButton)) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::ClickIn(window, kAddButton));
+    HWND box = WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "adding asks first";
+    e2e::ClickIn(box, kBoxConfirm);
+    ASSERT_TRUE(WaitFor([&] { return ProfileList(folder).size() == 2; }, 5000));
+    for (const ProfileEntry& entry : ProfileList(folder)) EXPECT_TRUE(ProfileFileExists(folder, entry.uuid));
+
+    // Into the name edit, the new name typed, then the rename button. Keys reach only the window in front, so
+    // the test types once the click has brought the main window there with the edit open.
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(nullptr, L"msgwnd") == nullptr; }, 5000));
+    ASSERT_TRUE(e2e::ClickIn(window, kNameEdit));
+    ASSERT_TRUE(WaitFor([&] { return EditHasFocus(window); }, 5000));
+    // The edit opens with its whole text selected, so the new name replaces the old one.
+    e2e::TypeText(L"gaming");
+    // The program takes typed keys in a little later than clicks: the button waits until the edit shows them.
+    EXPECT_TRUE(WaitFor([&] { return FocusedText(window) == L"gaming"; }, 5000)) << FocusedText(window).c_str();
+    e2e::ClickIn(window, Centre(kRenameButton));
+    std::string renamed;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const ProfileEntry& entry : ProfileList(folder))
+                if (entry.name == "gaming") renamed = entry.uuid;
+            return !renamed.empty();
+        },
+        5000)) << "names: " << Names(folder);
+    EXPECT_EQ(ProfileList(folder).size(), 2u);
+
+    // Deleting asks first: cancelled, nothing goes.
+    e2e::ClickIn(window, kDeleteButton);
+    box = WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    e2e::ClickIn(box, kBoxCancel);
+    ASSERT_TRUE(WaitFor([] { return FindWindowW(nullptr, L"msgwnd") == nullptr; }, 5000));
+    EXPECT_EQ(ProfileList(folder).size(), 2u);
+    EXPECT_TRUE(ProfileFileExists(folder, renamed));
+
+    e2e::ClickIn(window, kDeleteButton);
+    box = WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    e2e::ClickIn(box, kBoxConfirm);
+    ASSERT_TRUE(WaitFor([&] { return ProfileList(folder).size() == 1; }, 5000));
+    EXPECT_NE(ProfileList(folder)[0].uuid, renamed);
+    EXPECT_FALSE(ProfileFileExists(folder, renamed)) << "the deleted profile's file is gone";
+    EXPECT_TRUE(ProfileFileExists(folder, ProfileList(folder)[0].uuid));
+}
+
+}  // namespace
