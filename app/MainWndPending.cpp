@@ -60,7 +60,6 @@ void CMainWnd::SetKeyCapture(bool) {}
 // Devices, firmware, tips, child windows.
 void CMainWnd::ShowFirmwareInfo(int) {}
 bool CMainWnd::CheckFirmwareUpdate() { return false; }
-void CMainWnd::OpenColorSelectWnd(int) {}
 void CMainWnd::OpenMusicWnd() {}
 void CMainWnd::ShowModifyTip(WPARAM) {}
 void CMainWnd::OpenSetWnd(int) {}

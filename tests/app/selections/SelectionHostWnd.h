@@ -50,6 +50,7 @@ public:
     using CMainWnd::OnCancelKeyAssignment;
     using CMainWnd::OnDefaultKeyAssignment;
     using CMainWnd::OnKeyClick;
+    using CMainWnd::OpenColorSelectWnd;
     using CMainWnd::IsKeySaveIdle;
     void OnSaveKeyAssignment() override
     {

@@ -1,0 +1,104 @@
+// A DPI stage's colour chosen in the colour window reaches the simulated mouse and the profile file; a
+// cancelled window and a stage number beyond the settings block change nothing.
+#include "SelectionHostWnd.h"
+
+#include "../UiTestEnvironment.h"
+#include "tests/devices/MousePageFixture.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include "panels/ColorSelectWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr int kT4416 = 7;
+constexpr size_t kFirstStageByte = 14;  // stage i's 9 bytes start here; red, green, blue are its last three
+constexpr size_t kStageBytes = 9;
+
+// What the user does in the colour window, run from a timer inside its modal loop.
+std::function<void(HWND)> g_user;
+
+void CALLBACK ActOnColourWindow(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND window = FindWindowW(L"ColorSelectWnd", nullptr);
+    if (window == nullptr || !IsWindowVisible(window)) return;
+    KillTimer(nullptr, id);
+    auto user = std::move(g_user);
+    g_user = nullptr;
+    if (user) user(window);
+}
+
+void ClickOn(HWND window, const wchar_t* name)
+{
+    auto* self = static_cast<CColorSelectWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
+    CControlUI* control = self != nullptr ? self->GetManager()->FindControl(name) : nullptr;
+    if (control != nullptr) uitest::Click(window, uitest::Centre(control));
+    uitest::Pump(30);
+}
+
+class DpiColourTest : public MousePageTest {
+protected:
+    void SetUp() override
+    {
+        MousePageTest::SetUp();
+        AttachMouse(kT4416, false);
+        m_page->SetDeviceKind(2, 0);
+        m_page->OnConnected();
+        m_window.page = m_page.get();
+        m_window.recordForwarders = false;
+    }
+    // The user picks preset colour 1 (orange, FF7F00 in the shipped palette) and confirms, or cancels.
+    void OpenAndChoose(int stage, const wchar_t* closeButton)
+    {
+        g_user = [closeButton](HWND window) {
+            ClickOn(window, L"color_option_1");
+            ClickOn(window, closeButton);
+        };
+        SetTimer(nullptr, 0, 50, ActOnColourWindow);
+        m_window.OpenColorSelectWnd(stage);
+        g_user = nullptr;
+    }
+    sim::Bytes StageColourOnTheMouse(int stage) const
+    {
+        return m_mouse->read(sim::MemoryArea::Settings, kFirstStageByte + stage * kStageBytes + 6, 3);
+    }
+    sim::Bytes StageColourInTheFile(int stage) const
+    {
+        const Json::Value entry = ProfileEntry()["DPIStages"]["StageDPIs"][stage];
+        return {static_cast<uint8_t>(entry["StageColorR"].asInt()), static_cast<uint8_t>(entry["StageColorG"].asInt()),
+                static_cast<uint8_t>(entry["StageColorB"].asInt())};
+    }
+
+    CallLog m_log;
+    SelectionHostWnd m_window{m_log};
+};
+
+TEST_F(DpiColourTest, ConfirmedColourReachesTheMouseAndTheProfile)
+{
+    PrepareUi();
+    OpenAndChoose(2, L"okbtn");
+    EXPECT_EQ((sim::Bytes{0xFF, 0x7F, 0x00}), StageColourOnTheMouse(2));
+    EXPECT_EQ((sim::Bytes{0xFF, 0x7F, 0x00}), StageColourInTheFile(2));
+}
+
+TEST_F(DpiColourTest, CancelledWindowAndStagesBeyondTheBlockChangeNothing)
+{
+    PrepareUi();
+    const sim::Bytes before = StageColourOnTheMouse(1);
+    OpenAndChoose(1, L"laterbtn");
+    EXPECT_EQ(before, StageColourOnTheMouse(1));
+
+    // No window opens for a stage the settings block cannot hold.
+    const sim::Bytes block = m_mouse->read(sim::MemoryArea::Settings, 0, 128);
+    m_window.OpenColorSelectWnd(8);
+    m_window.OpenColorSelectWnd(-1);
+    EXPECT_EQ(nullptr, FindWindowW(L"ColorSelectWnd", nullptr));
+    EXPECT_EQ(block, m_mouse->read(sim::MemoryArea::Settings, 0, 128));
+}
+
+}  // namespace
