@@ -3,6 +3,7 @@
 #include "panels/ColorPaletteFile.h"
 #include "panels/ColorSelectWnd.h"
 
+#include "ColourWindowUser.h"
 #include "link/JsonFile.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -181,47 +182,19 @@ TEST(ColorPaletteFileTest, ColoursAreEightUpperCaseHexDigitsAlphaFirst)
     EXPECT_EQ(0u, ColorPaletteFile::ColourOfText("not hex"));
 }
 
-// The modal run as the main window starts it; what the user does comes from a timer inside the modal loop.
-std::function<void(HWND)> g_user;
-
-void CALLBACK ActOnWindow(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND window = FindWindowW(L"ColorSelectWnd", nullptr);
-    if (window == nullptr || !IsWindowVisible(window)) return;
-    KillTimer(nullptr, id);
-    auto user = std::move(g_user);
-    g_user = nullptr;
-    if (user) user(window);
-}
-
 TEST_F(ColorWindowTest, ModalRunGivesTheConfirmedColourOnly)
 {
     PrepareUi();
-    // The window finds its controls through its own paint manager; a click at a control's centre is a user's.
-    auto clickOn = [](HWND window, const wchar_t* name) {
-        auto* self = static_cast<CColorSelectWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
-        CControlUI* control = self != nullptr ? self->GetManager()->FindControl(name) : nullptr;
-        if (control != nullptr) uitest::Click(window, uitest::Centre(control));
-        uitest::Pump(30);
-    };
     // The main window's run keeps its palette in the user's folder; a file the test made there goes again.
     const std::wstring userFile = ColorPaletteFile::UserPath();
     const bool userFileExisted = GetFileAttributesW(userFile.c_str()) != INVALID_FILE_ATTRIBUTES;
     DWORD chosen = 0;
-    g_user = [&](HWND window) {
-        clickOn(window, L"color_option_1");
-        clickOn(window, L"okbtn");
-    };
-    SetTimer(nullptr, 0, 50, ActOnWindow);
+    colourwindow::PickPresetAndClose(1, L"okbtn");
     ASSERT_TRUE(RunColorSelectWnd(nullptr, 96, 0xFF000000, &chosen));
     EXPECT_EQ(0xFFFF7F00u, chosen);
 
     chosen = 0x12345678;
-    g_user = [&](HWND window) {
-        clickOn(window, L"color_option_3");
-        clickOn(window, L"laterbtn");
-    };
-    SetTimer(nullptr, 0, 50, ActOnWindow);
+    colourwindow::PickPresetAndClose(3, L"laterbtn");
     EXPECT_FALSE(RunColorSelectWnd(nullptr, 96, 0xFF000000, &chosen));
     EXPECT_EQ(0x12345678u, chosen);
     if (!userFileExisted) DeleteFileW(userFile.c_str());

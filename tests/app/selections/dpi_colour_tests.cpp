@@ -4,13 +4,11 @@
 
 #include "../UiTestEnvironment.h"
 #include "tests/devices/MousePageFixture.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/panels/ColourWindowUser.h"
 
-#include "panels/ColorSelectWnd.h"
+#include "panels/ColorPaletteFile.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using namespace DuiLib;
 
@@ -19,27 +17,6 @@ namespace {
 constexpr int kT4416 = 7;
 constexpr size_t kFirstStageByte = 14;  // stage i's 9 bytes start here; red, green, blue are its last three
 constexpr size_t kStageBytes = 9;
-
-// What the user does in the colour window, run from a timer inside its modal loop.
-std::function<void(HWND)> g_user;
-
-void CALLBACK ActOnColourWindow(HWND, UINT, UINT_PTR id, DWORD)
-{
-    HWND window = FindWindowW(L"ColorSelectWnd", nullptr);
-    if (window == nullptr || !IsWindowVisible(window)) return;
-    KillTimer(nullptr, id);
-    auto user = std::move(g_user);
-    g_user = nullptr;
-    if (user) user(window);
-}
-
-void ClickOn(HWND window, const wchar_t* name)
-{
-    auto* self = static_cast<CColorSelectWnd*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA)));
-    CControlUI* control = self != nullptr ? self->GetManager()->FindControl(name) : nullptr;
-    if (control != nullptr) uitest::Click(window, uitest::Centre(control));
-    uitest::Pump(30);
-}
 
 class DpiColourTest : public MousePageTest {
 protected:
@@ -55,13 +32,8 @@ protected:
     // The user picks preset colour 1 (orange, FF7F00 in the shipped palette) and confirms, or cancels.
     void OpenAndChoose(int stage, const wchar_t* closeButton)
     {
-        g_user = [closeButton](HWND window) {
-            ClickOn(window, L"color_option_1");
-            ClickOn(window, closeButton);
-        };
-        SetTimer(nullptr, 0, 50, ActOnColourWindow);
+        colourwindow::PickPresetAndClose(1, closeButton);
         m_window.OpenColorSelectWnd(stage);
-        g_user = nullptr;
     }
     sim::Bytes StageColourOnTheMouse(int stage) const
     {
@@ -74,8 +46,16 @@ protected:
                 static_cast<uint8_t>(entry["StageColorB"].asInt())};
     }
 
+    void TearDown() override
+    {
+        // The window keeps its palette in the user's folder; a file the test made there goes again.
+        if (!m_paletteExisted) DeleteFileW(ColorPaletteFile::UserPath().c_str());
+        MousePageTest::TearDown();
+    }
+
     CallLog m_log;
     SelectionHostWnd m_window{m_log};
+    const bool m_paletteExisted = GetFileAttributesW(ColorPaletteFile::UserPath().c_str()) != INVALID_FILE_ATTRIBUTES;
 };
 
 TEST_F(DpiColourTest, ConfirmedColourReachesTheMouseAndTheProfile)
