@@ -2,7 +2,7 @@
 // settings in them. A panel the layout lacks is skipped.
 #include "devices/TolvarenKeyboardDevice.h"
 
-#include "link/DebugOutput.h"
+#include "devices/LightPanelView.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
 
@@ -50,15 +50,7 @@ void CTolvarenKeyboardDevice::ResetSelectedProfile()
 
 void CTolvarenKeyboardDevice::ShowLightInPanel()
 {
-    auto* light = dynamic_cast<CLightControlUI*>(GetLightPanel());
-    if (light == nullptr) return;
-    // A panel whose layout lacks a control says so; the page's settings stay as they are.
-    try {
-        light->SetLightInfo(m_lightInfo);
-        light->SetAudioLightInfo(m_audioLightInfo);
-    } catch (const LightPanelError& error) {
-        DebugOutputFormat(L"%hs\n", error.what());
-    }
+    ::ShowLightInPanel(GetLightPanel(), m_lightInfo, m_audioLightInfo);
 }
 
 // The macro editor is not part of the page yet: nothing to select.

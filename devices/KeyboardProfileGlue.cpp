@@ -54,16 +54,7 @@ int CTolvarenKeyboardDevice::ApplyProfileLighting()
     StoreLightInState();
     if (m_lightInfo.mode != modeBefore || m_lightInfo.mode == kCustomColourMode) PrepareLightMode(m_lightInfo.mode, false);
 
-    {
-        std::lock_guard<CriticalSection> hold(m_keyStateLock);
-        // The per-key layer keeps one state per LED.
-        std::vector<KeyLightState> states = m_profile.GetLightList();
-        states.resize(m_keyLightStates.size());
-        m_keyLightStates = std::move(states);
-        KeyEffectBreathing(m_keyLightStates, true);
-        KeyEffectBlink(m_keyLightStates, true);
-        KeyEffectColorCycle(m_keyLightStates, true);
-    }
+    RestartKeyLightStates(m_profile.GetLightList());
     // The sweep line starts every key from the first hue.
     if (m_lightInfo.mode == kSweepLineMode) std::memset(m_hueOffsets, 0, sizeof(m_hueOffsets));
     m_effectPhase = 0;

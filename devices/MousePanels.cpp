@@ -2,7 +2,7 @@
 // and the steps after it still run.
 #include "devices/TolvarenMouseDevice.h"
 
-#include "link/DebugOutput.h"
+#include "devices/LightPanelView.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/keyset/KeySetControlUI.h"
@@ -49,13 +49,5 @@ void CTolvarenMouseDevice::BindPanels()
 
 void CTolvarenMouseDevice::ShowLightInPanel()
 {
-    auto* light = dynamic_cast<CLightControlUI*>(GetLightPanel());
-    if (light == nullptr) return;
-    // A panel whose layout lacks a control says so; the page's settings stay as they are.
-    try {
-        light->SetLightInfo(m_lightInfo);
-        light->SetAudioLightInfo(m_audioLightInfo);
-    } catch (const LightPanelError& error) {
-        DebugOutputFormat(L"%hs\n", error.what());
-    }
+    ::ShowLightInPanel(GetLightPanel(), m_lightInfo, m_audioLightInfo);
 }

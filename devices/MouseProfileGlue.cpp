@@ -56,16 +56,7 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
         if (m_lightInfo.mode == MouseLightEngine::kMusicLightMode) m_lighting.engine.ResetReactiveState();
     }
 
-    {
-        std::lock_guard<CriticalSection> hold(m_keyStateLock);
-        // One per-key state per LED; the layer's timed effects start their phases again.
-        std::vector<KeyLightState> states = m_profile.GetLightList();
-        states.resize(m_keyLightStates.size());
-        m_keyLightStates = std::move(states);
-        KeyEffectBreathing(m_keyLightStates, true);
-        KeyEffectBlink(m_keyLightStates, true);
-        KeyEffectColorCycle(m_keyLightStates, true);
-    }
+    RestartKeyLightStates(m_profile.GetLightList());
     m_profile.LoadLightConfig(m_profile.GetLightConfigPath().c_str());
     {
         std::lock_guard<CriticalSection> hold(m_sequenceLock);

@@ -140,3 +140,13 @@ void CTolvarenUSBDevice::KeyEffectOff(const std::vector<KeyLightState>& states, 
         if (states[i].type == kKeyOff) PutLed(i, 0);
     }
 }
+
+void CTolvarenUSBDevice::RestartKeyLightStates(std::vector<KeyLightState> states)
+{
+    std::lock_guard<CriticalSection> hold(m_keyStateLock);
+    states.resize(m_keyLightStates.size());
+    m_keyLightStates = std::move(states);
+    KeyEffectBreathing(m_keyLightStates, true);
+    KeyEffectBlink(m_keyLightStates, true);
+    KeyEffectColorCycle(m_keyLightStates, true);
+}

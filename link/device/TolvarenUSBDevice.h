@@ -127,6 +127,8 @@ public:
     void KeyEffectColorCycle(const std::vector<KeyLightState>& states, bool reset);
     void KeyEffectBlink(const std::vector<KeyLightState>& states, bool reset);
     void KeyEffectOff(const std::vector<KeyLightState>& states, bool reset);
+    // Takes a profile's per-key states (one kept per LED) and starts the layer's timed effects afresh.
+    void RestartKeyLightStates(std::vector<KeyLightState> states);
     // Rotates the first count entries (at most the whole ring) of the key ring
     // by one place: towards the end, the last of them moves to the front.
     void RotateLedRing(int count, bool towardsEnd);
