@@ -225,25 +225,42 @@ private:
 };
 HDC SourceDC::s_dc = NULL;
 
-static void BlendPiece(HDC hDC, HDC hMemDC, const RECT& dst, const RECT& src, BYTE fade, const RECT& rcPaint)
+// A source bitmap selected into a memory DC, and whether all its pixels are opaque: those are copied, not
+// blended, which costs a fraction of a blend for a large picture such as a device photo.
+struct BlendSource {
+    HDC dc;
+    bool opaque;
+};
+
+static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, const RECT& src, BYTE fade,
+                       const RECT& rcPaint)
 {
     if (dst.right <= dst.left || dst.bottom <= dst.top) return;
     if (src.right <= src.left || src.bottom <= src.top) return;
     RECT vis;
     if (!::IntersectRect(&vis, &dst, &rcPaint)) return;
+    const bool copy = source.opaque && fade == 255;
     BLENDFUNCTION bf = { AC_SRC_OVER, 0, fade, AC_SRC_ALPHA };
     if (dst.right - dst.left == src.right - src.left && dst.bottom - dst.top == src.bottom - src.top) {
         // Unscaled: copy only the part that needs painting (exact, so no seams).
-        ::AlphaBlend(hDC, vis.left, vis.top, vis.right - vis.left, vis.bottom - vis.top, hMemDC,
-                     src.left + (vis.left - dst.left), src.top + (vis.top - dst.top), vis.right - vis.left,
-                     vis.bottom - vis.top, bf);
+        const int srcX = src.left + (vis.left - dst.left), srcY = src.top + (vis.top - dst.top);
+        const int cx = vis.right - vis.left, cy = vis.bottom - vis.top;
+        if (copy) ::BitBlt(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, SRCCOPY);
+        else ::AlphaBlend(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, cx, cy, bf);
+        return;
+    }
+    if (copy) {
+        const int oldMode = ::SetStretchBltMode(hDC, COLORONCOLOR);
+        ::StretchBlt(hDC, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, source.dc, src.left,
+                     src.top, src.right - src.left, src.bottom - src.top, SRCCOPY);
+        ::SetStretchBltMode(hDC, oldMode);
         return;
     }
     ::AlphaBlend(hDC, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top,
-                 hMemDC, src.left, src.top, src.right - src.left, src.bottom - src.top, bf);
+                 source.dc, src.left, src.top, src.right - src.left, src.bottom - src.top, bf);
 }
 
-static void BlendTiled(HDC hDC, HDC hMemDC, const RECT& dst, const RECT& src, BYTE fade, const RECT& rcPaint,
+static void BlendTiled(HDC hDC, const BlendSource& source, const RECT& dst, const RECT& src, BYTE fade, const RECT& rcPaint,
                        bool xtiled, bool ytiled)
 {
     int sw = src.right - src.left, sh = src.bottom - src.top;
@@ -257,7 +274,7 @@ static void BlendTiled(HDC hDC, HDC hMemDC, const RECT& dst, const RECT& src, BY
             RECT s = src;
             if (xtiled) s.right = s.left + (d.right - d.left);
             if (ytiled) s.bottom = s.top + (d.bottom - d.top);
-            BlendPiece(hDC, hMemDC, d, s, fade, rcPaint);
+            BlendPiece(hDC, source, d, s, fade, rcPaint);
         }
     }
 }
@@ -309,13 +326,14 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
     }
 
     SourceDC hMemDC(hSource);
+    const BlendSource source = { hMemDC, !img->bAlpha };
 
     const RECT& cs = rcCornerSrc;
     const RECT& cd = rcCornerDest;
     bool nine = cs.left || cs.top || cs.right || cs.bottom;
     if (!nine) {
-        if (xtiled || ytiled) BlendTiled(hDC, hMemDC, rcDest, src, uFade, rcPaint, xtiled, ytiled);
-        else if (!hole) BlendPiece(hDC, hMemDC, rcDest, src, uFade, rcPaint);
+        if (xtiled || ytiled) BlendTiled(hDC, source, rcDest, src, uFade, rcPaint, xtiled, ytiled);
+        else if (!hole) BlendPiece(hDC, source, rcDest, src, uFade, rcPaint);
     } else {
         // Nine slices: corners keep their (DPI-scaled) size, edges stretch along one
         // axis, the middle stretches both ways (skipped when hole is set).
@@ -329,9 +347,9 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
                 RECT d = { dx[col], dy[row], dx[col + 1], dy[row + 1] };
                 RECT s = { sx[col], sy[row], sx[col + 1], sy[row + 1] };
                 if (row == 1 && col == 1 && (xtiled || ytiled))
-                    BlendTiled(hDC, hMemDC, d, s, uFade, rcPaint, xtiled, ytiled);
+                    BlendTiled(hDC, source, d, s, uFade, rcPaint, xtiled, ytiled);
                 else
-                    BlendPiece(hDC, hMemDC, d, s, uFade, rcPaint);
+                    BlendPiece(hDC, source, d, s, uFade, rcPaint);
             }
         }
     }
