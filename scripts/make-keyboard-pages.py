@@ -134,7 +134,10 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
 <Window>
   <Style name="kb_option" value="height=&quot;28&quot; textcolor=&quot;#FFB8BEC9&quot; selectedtextcolor=&quot;#FFFFFFFF&quot; bkcolor=&quot;#FF2A2F38&quot; selectedbkcolor=&quot;#FFE4572E&quot; hotbkcolor=&quot;#FF353B46&quot; borderround=&quot;4,4&quot; font=&quot;2&quot;" shared="false"/>
   <TolvarenKeyboardDevice>
-    <VerticalLayout name="kb_device" width="1200" inset="12,8,12,0" childpadding="8">
+    <!-- The picture, the options and the profile panel on the left; the lighting panel on the right, in the
+         room the key-set panel takes while a key is edited. -->
+    <HorizontalLayout name="kb_device" width="1200" inset="12,8,0,0" childpadding="12">
+      <VerticalLayout width="816" childpadding="8">
       <Label name="text_test" visible="false"/>
       <SelectPanel name="keyboard_device_key_light" width="{width}" height="{height}" bkimage="{picture}">
 {chr(10).join(buttons)}
@@ -157,19 +160,19 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
         </HorizontalLayout>
         <RichEdit name="repeat_input_richedit" height="28" width="600" textcolor="#FFE6E8EC" bkcolor="#FF2A2F38" multiline="false"/>
       </VerticalLayout>
-      <LightControl name="LightControlItem">
+      <DeviceProfile name="DeviceProfileItem" height="150">
+        <DeviceProfileUI/>
+      </DeviceProfile>
+      </VerticalLayout>
+      <LightControl name="LightControlItem" width="312" height="428">
         <LightSetControlUI/>
       </LightControl>
-    </VerticalLayout>
+    </HorizontalLayout>
     <VerticalLayout name="KeySetUI" visible="false">
       <KeySetControl name="KeySetControlItem">
         <KeySetControlUI/>
       </KeySetControl>
     </VerticalLayout>
-    <!-- Beside the lighting panel, in the page's free lower right: the page row is wider than its room. -->
-    <DeviceProfile name="DeviceProfileItem" float="true" pos="420,436,1200,586">
-      <DeviceProfileUI/>
-    </DeviceProfile>
   </TolvarenKeyboardDevice>
 </Window>
 '''
