@@ -117,59 +117,62 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
     buttons = []
     for index, label, x, y, w, h in sorted(key_positions(pitch)):
         buttons.append(
-            f'        <DeviceKeyButton name="key_{index}" userdata="light_{led_of(index)}" float="true" '
+            f'          <DeviceKeyButton name="key_{index}" userdata="light_{led_of(index)}" float="true" '
             f'pos="{x},{y},{x + w},{y + h}" text="{escape(label)}" font="2" textcolor="{text_colour}" '
             f'bkcolor="{key_colour}" hotbkcolor="#FF46505E" borderround="3,3" '
             f'keysetimage="keyboard/keyset.png" keyunsetimage="keyboard/keyunset.png"/>')
     options = []
     for n, rate in enumerate(("125Hz", "250Hz", "500Hz", "1000Hz")):
-        options.append(f'          <Option name="polling_rate_option_{n}" group="kb_polling_rate" width="76" '
+        options.append(f'            <Option name="polling_rate_option_{n}" group="kb_polling_rate" width="76" '
                        f'text="{rate}" style="kb_option"/>')
     delays = []
     for n in range(4):
-        delays.append(f'          <Option name="repeat_delay_check_{n}" group="kb_repeat_delay" width="56" '
+        delays.append(f'            <Option name="repeat_delay_check_{n}" group="kb_repeat_delay" width="56" '
                       f'text="{(n + 1) * 250}" style="kb_option"/>')
     return f'''<?xml version="1.0" encoding="utf-8"?>
 <!-- Device page of {name}. Written by scripts/make-keyboard-pages.py. -->
 <Window>
   <Style name="kb_option" value="height=&quot;28&quot; textcolor=&quot;#FFB8BEC9&quot; selectedtextcolor=&quot;#FFFFFFFF&quot; bkcolor=&quot;#FF2A2F38&quot; selectedbkcolor=&quot;#FFE4572E&quot; hotbkcolor=&quot;#FF353B46&quot; borderround=&quot;4,4&quot; font=&quot;2&quot;" shared="false"/>
   <TolvarenKeyboardDevice>
-    <VerticalLayout name="kb_device" width="1200" inset="12,8,12,0" childpadding="8">
-      <Label name="text_test" visible="false"/>
-      <SelectPanel name="keyboard_device_key_light" width="{width}" height="{height}" bkimage="{picture}">
+    <!-- The picture, the options and the profile panel on the left; the lighting panel on the right, in the
+         room the key-set panel takes while a key is edited. -->
+    <HorizontalLayout name="kb_device" width="1200" inset="12,8,0,0" childpadding="12">
+      <VerticalLayout width="816" childpadding="8">
+        <Label name="text_test" visible="false"/>
+        <SelectPanel name="keyboard_device_key_light" width="{width}" height="{height}" bkimage="{picture}">
 {chr(10).join(buttons)}
-      </SelectPanel>
-      <VerticalLayout name="keyboard_option_layout" height="150" childpadding="8">
-        <HorizontalLayout height="28" childpadding="6">
-          <Label width="120" text="polling_rate_text" resourcetext="true" textcolor="#FFE6E8EC" font="2"/>
+        </SelectPanel>
+        <VerticalLayout name="keyboard_option_layout" height="150" childpadding="8">
+          <HorizontalLayout height="28" childpadding="6">
+            <Label width="120" text="polling_rate_text" resourcetext="true" textcolor="#FFE6E8EC" font="2"/>
 {chr(10).join(options)}
-        </HorizontalLayout>
-        <HorizontalLayout height="28" childpadding="6">
-          <Option name="winlockflag_option" width="150" text="win_lock_text" resourcetext="true" style="kb_option"/>
-          <Option name="wflag_option" width="150" text="w_flag_text" resourcetext="true" style="kb_option"/>
-          <Option name="6flag_option" width="150" text="six_key_text" resourcetext="true" style="kb_option"/>
-        </HorizontalLayout>
-        <HorizontalLayout height="28" childpadding="6">
-          <Label width="120" text="repeat_rate_text" resourcetext="true" textcolor="#FFE6E8EC" font="2"/>
-          <Slider name="repeat_rate_slider" width="240" style="rgb_slider" min="0" max="31"/>
-          <Label name="repeat_delay_time_label1" width="180" textcolor="#FFE6E8EC" font="2"/>
+          </HorizontalLayout>
+          <HorizontalLayout height="28" childpadding="6">
+            <Option name="winlockflag_option" width="150" text="win_lock_text" resourcetext="true" style="kb_option"/>
+            <Option name="wflag_option" width="150" text="w_flag_text" resourcetext="true" style="kb_option"/>
+            <Option name="6flag_option" width="150" text="six_key_text" resourcetext="true" style="kb_option"/>
+          </HorizontalLayout>
+          <HorizontalLayout height="28" childpadding="6">
+            <Label width="120" text="repeat_rate_text" resourcetext="true" textcolor="#FFE6E8EC" font="2"/>
+            <Slider name="repeat_rate_slider" width="240" style="rgb_slider" min="0" max="31"/>
+            <Label name="repeat_delay_time_label1" width="180" textcolor="#FFE6E8EC" font="2"/>
 {chr(10).join(delays)}
-        </HorizontalLayout>
-        <RichEdit name="repeat_input_richedit" height="28" width="600" textcolor="#FFE6E8EC" bkcolor="#FF2A2F38" multiline="false"/>
+          </HorizontalLayout>
+          <RichEdit name="repeat_input_richedit" height="28" width="600" textcolor="#FFE6E8EC" bkcolor="#FF2A2F38" multiline="false"/>
+        </VerticalLayout>
+        <DeviceProfile name="DeviceProfileItem" height="150">
+          <DeviceProfileUI/>
+        </DeviceProfile>
       </VerticalLayout>
-      <LightControl name="LightControlItem">
+      <LightControl name="LightControlItem" width="312" height="428">
         <LightSetControlUI/>
       </LightControl>
-    </VerticalLayout>
+    </HorizontalLayout>
     <VerticalLayout name="KeySetUI" visible="false">
       <KeySetControl name="KeySetControlItem">
         <KeySetControlUI/>
       </KeySetControl>
     </VerticalLayout>
-    <!-- Beside the lighting panel, in the page's free lower right: the page row is wider than its room. -->
-    <DeviceProfile name="DeviceProfileItem" float="true" pos="420,436,1200,586">
-      <DeviceProfileUI/>
-    </DeviceProfile>
   </TolvarenKeyboardDevice>
 </Window>
 '''

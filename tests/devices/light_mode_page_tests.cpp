@@ -244,20 +244,18 @@ TEST_P(LightModePageTest, ModeListShowsTheModelsModesAndEachPositionReachesTheDe
     ASSERT_TRUE(m_expected.isArray());
     const int count = static_cast<int>(m_expected.size());
     ASSERT_GT(count, 0);
-    const bool keyboard = GetParam().kind == sim::ProductKind::Keyboard;
-    // The mouse layouts carry no lighting panel yet; the keyboard's must show the list.
-    if (keyboard) ASSERT_NE(nullptr, LightPanel());
-    CComboUI* combo = LightPanel() != nullptr ? ModeCombo() : nullptr;
-    if (LightPanel() != nullptr) {
-        ASSERT_NE(nullptr, combo);
-        ASSERT_EQ(count, combo->GetCount());
-        for (int position = 0; position < count; ++position) {
-            const Json::Value& mode = m_expected[position];
-            CControlUI* item = combo->GetItemAt(position);
-            EXPECT_EQ(LanguageText(L"lan_en.xml", mode["LightName"].asString()), item->GetText().GetData()) << position;
-            EXPECT_EQ(mode["visible"].asBool(), item->IsVisible()) << position;
-        }
-    } else if (auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(m_page)) {
+    // Every keyboard and mouse page shows its modes in its lighting panel.
+    ASSERT_NE(nullptr, LightPanel());
+    CComboUI* combo = ModeCombo();
+    ASSERT_NE(nullptr, combo);
+    ASSERT_EQ(count, combo->GetCount());
+    for (int position = 0; position < count; ++position) {
+        const Json::Value& mode = m_expected[position];
+        CControlUI* item = combo->GetItemAt(position);
+        EXPECT_EQ(LanguageText(L"lan_en.xml", mode["LightName"].asString()), item->GetText().GetData()) << position;
+        EXPECT_EQ(mode["visible"].asBool(), item->IsVisible()) << position;
+    }
+    if (auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(m_page)) {
         std::vector<int> codes;
         for (const Json::Value& mode : m_expected) codes.push_back(mode["value"].asInt());
         EXPECT_EQ(codes, mouse->ModeValues());
@@ -267,15 +265,10 @@ TEST_P(LightModePageTest, ModeListShowsTheModelsModesAndEachPositionReachesTheDe
     if (HasFatalFailure()) return;
     for (int position = 0; position < count; ++position) {
         SCOPED_TRACE("position " + std::to_string(position));
-        if (combo != nullptr) {
-            ASSERT_TRUE(combo->SelectItem(position, false, true));
-        } else {
-            HostWindow::ApplyLightMode(*m_page, position);
-        }
+        ASSERT_TRUE(combo->SelectItem(position, false, true));
         EXPECT_EQ(position, m_page->CurrentLightInfo().mode);
         EXPECT_EQ(ExpectedCode(position), DeviceModeCode());
     }
-    if (combo == nullptr) return;
 
     // A user turning the wheel over the list walks through the visible modes only, each reaching the device.
     std::vector<int> visible;

@@ -22,14 +22,15 @@ constexpr DWORD kEnglish = 1033;
 constexpr DWORD kChinese = 2052;
 
 // Where the keyboard page draws its profile panel in the main window's client area: the page's origin
-// (24, 125) plus the panel's place (420, 436) and its 4-pixel inset give the first row at (444, 565): the
-// profile combo (200), the name edit (160), the rename button (70) and the menu button (40), 8 apart, 30 high;
-// the menu row (buttons of 80, 6 apart, 28 high) follows 8 below once the menu button has opened it.
-constexpr POINT kNameEdit = {444 + 208 + 80, 580};
-constexpr RECT kRenameButton = {820, 565, 890, 593};
-constexpr POINT kMenuButton = {898 + 20, 580};
-constexpr POINT kAddButton = {444 + 40, 603 + 14};
-constexpr POINT kDeleteButton = {444 + 86 + 40, 603 + 14};
+// (24, 125) plus the panel's place below the picture (273) and the options (150), 8 apart after the page's
+// top inset of 8, at (12, 447), and its 4-pixel inset give the first row at (36, 576): the profile combo
+// (200), the name edit (160), the rename button (70) and the menu button (40), 8 apart, 30 high; the menu
+// row (buttons of 80, 6 apart, 28 high) follows 8 below once the menu button has opened it.
+constexpr POINT kNameEdit = {36 + 208 + 80, 591};
+constexpr RECT kRenameButton = {36 + 376, 576, 36 + 446, 604};
+constexpr POINT kMenuButton = {36 + 454 + 20, 591};
+constexpr POINT kAddButton = {36 + 40, 614 + 14};
+constexpr POINT kDeleteButton = {36 + 86 + 40, 614 + 14};
 // The message box (420 x 200): its confirm and cancel buttons.
 constexpr POINT kBoxConfirm = {146, 111};
 constexpr POINT kBoxCancel = {272, 111};
