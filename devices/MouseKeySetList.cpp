@@ -99,8 +99,9 @@ void CTolvarenMouseDevice::SetKeyButtonTip(int keyIndex, const std::wstring& tex
     if (row == nullptr || row->GetCount() < 2) return;
     row->GetItemAt(0)->SetText(button->GetUserToolTitle());
     row->GetItemAt(1)->SetText(button->GetUserToolText());
-    // A button the picture hides has no row either.
-    row->SetVisible(button->IsVisible());
+    // A button the picture hides has no row either. Its own flag counts, not what the page shows now: a
+    // page filled while another device's page is in front keeps its rows when it comes to the front.
+    row->SetVisible(button->IsOwnVisible());
 }
 
 void CTolvarenMouseDevice::SetLogoButtonTip()

@@ -255,6 +255,12 @@ TEST_F(MousePageWindowTest, KeyListNamesEveryButtonAndItsFunction)
     EXPECT_EQ(Translated(L"mouse_key_DPI_add"), row->GetItemAt(0)->GetText().GetData());
     auto* left = As<DuiLib::CButtonUI>(L"key_0");
     EXPECT_EQ(Translated(L"mouse_key_left"), left->GetUserToolText().GetData());
+    // The list is filled while the page is behind another device's page; its rows show once it is in front.
+    m_page->SetVisible(false);
+    m_page->FillKeySetList();
+    m_page->SetVisible(true);
+    EXPECT_TRUE(list->GetItemAt(0)->IsVisible());
+    EXPECT_TRUE(list->GetItemAt(5)->IsVisible());
 
     // Left and right exchanged: the box follows the key table.
     m_page->SwapLeftRightKeys();

@@ -109,6 +109,8 @@ public:
 
     // --- state ---
     virtual bool IsVisible() const;
+    // Whether the control itself is set visible, whatever the containers around it show.
+    bool IsOwnVisible() const { return m_bVisible; }
     virtual void SetVisible(bool bVisible = true);
     virtual void SetInternVisible(bool bVisible = true);
     virtual bool IsEnabled() const;
