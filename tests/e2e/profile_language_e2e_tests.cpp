@@ -1,7 +1,7 @@
 // Kestro.exe against simhid.exe with a keyboard, driven by a user's pointer and keys on the drawn window: the
-// language follows the registry value another program writes, Chinese labels draw as real glyphs, and a profile
-// added, renamed and deleted from the profile panel (each question answered in the message box) shows in
-// "ProfileList.ini" and in the profile files beside it.
+// language follows the user's choice and the registry value another program writes, Chinese labels draw as
+// real glyphs, and a profile added, renamed and deleted from the profile panel (each question answered in the
+// message box) shows in "ProfileList.ini" and in the profile files beside it.
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
 #include "UserInput.h"
@@ -31,6 +31,9 @@ constexpr RECT kRenameButton = {36 + 376, 576, 36 + 446, 604};
 constexpr POINT kMenuButton = {36 + 454 + 20, 591};
 constexpr POINT kAddButton = {36 + 40, 614 + 14};
 constexpr POINT kDeleteButton = {36 + 86 + 40, 614 + 14};
+// The title bar's language opener and, in the list it opens below itself, the English item.
+constexpr POINT kLanguageOption = {960, 27};
+constexpr POINT kEnglishItem = {857, 66};
 // The message box (420 x 200): its confirm and cancel buttons.
 constexpr POINT kBoxConfirm = {146, 111};
 constexpr POINT kBoxCancel = {272, 111};
@@ -38,6 +41,15 @@ constexpr POINT kBoxCancel = {272, 111};
 POINT Centre(const RECT& rc) { return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
 using e2e::WaitFor;
+
+DWORD LanguageSetting()
+{
+    DWORD id = 0, size = sizeof(id);
+    if (RegGetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", L"LANGUAGE", RRF_RT_REG_DWORD, nullptr, &id, &size) !=
+        ERROR_SUCCESS)
+        return 0;
+    return id;
+}
 
 void SetLanguage(DWORD id)
 {
@@ -193,18 +205,22 @@ protected:
     HWND window = nullptr;
 };
 
-TEST_F(KestroWithKeyboard, ChineseLabelsDrawAsGlyphsAndTheLanguageFollowsTheRegistry)
+TEST_F(KestroWithKeyboard, ChineseLabelsDrawAsGlyphsAndTheLanguageSwitchesByClicksAndByTheRegistry)
 {
     // "保存名称": four different characters, not four equal boxes.
     EXPECT_TRUE(WaitFor([&] { return DistinctGlyphs(window, kRenameButton) >= 4; }, 10000))
         << "the Chinese rename label draws " << DistinctGlyphs(window, kRenameButton) << " distinct glyphs";
     const std::vector<std::string> chinese = InkOf(window, kRenameButton);
 
-    // Another program switches to English; the program picks it up within its poll and redraws the label.
-    SetLanguage(kEnglish);
+    // The user opens the language list in the title bar and picks English: the label redraws and the choice is
+    // stored for the next start.
+    ASSERT_TRUE(e2e::ClickIn(window, kLanguageOption)) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::ClickIn(window, kEnglishItem));
     EXPECT_TRUE(WaitFor([&] { return InkOf(window, kRenameButton) != chinese; }, 5000));
     EXPECT_GE(DistinctGlyphs(window, kRenameButton), 3u) << "\"Save name\"";
+    EXPECT_EQ(kEnglish, LanguageSetting());
 
+    // Another program switches back to Chinese; the program picks it up within its poll and redraws the label.
     SetLanguage(kChinese);
     EXPECT_TRUE(WaitFor([&] { return InkOf(window, kRenameButton) == chinese; }, 5000));
 }
