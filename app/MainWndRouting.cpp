@@ -10,6 +10,7 @@
 #include "app/log/AppLog.h"
 #include "link/DebugOutput.h"
 #include "link/ModelTables.h"
+#include "panels/WindowDpi.h"
 
 #include <cstring>
 
@@ -255,17 +256,9 @@ void CMainWnd::OnCopyData(const COPYDATASTRUCT* data)
 
 void CMainWnd::OnDpiChanged(WPARAM wParam, LPARAM lParam)
 {
-    // The system sends it with a rectangle of its own; any other copy carries a pointer that means nothing here.
-    if (lParam == 0 || !DuiLib::IsMessageFromOwnThread())
+    if (!ApplyDpiChange(m_hWnd, m_pm, wParam, lParam))
         return;
-    m_pm.SetDPI(LOWORD(wParam));
-    m_pm.ResetDPIAssets();
-    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
-    if (CControlUI* root = m_pm.GetRoot())
-        root->NeedUpdate();
     DebugOutput(L"界面 DPI 发生变化");
 }
 

@@ -1,4 +1,5 @@
 #include "panels/ColorSelectWnd.h"
+#include "panels/WindowDpi.h"
 
 #include "link/DebugOutput.h"
 #include "link/JsonFile.h"
@@ -345,13 +346,8 @@ LRESULT CColorSelectWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, B
 LRESULT CColorSelectWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
-    if (uMsg == WM_DPICHANGED && lParam != 0 && IsMessageFromOwnThread()) {
-        m_pm.SetDPI(LOWORD(wParam));
-        m_pm.ResetDPIAssets();
-        if (const auto* rect = reinterpret_cast<const RECT*>(lParam))
-            ::SetWindowPos(m_hWnd, nullptr, rect->left, rect->top, rect->right - rect->left,
-                           rect->bottom - rect->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
+    if (uMsg == WM_DPICHANGED) {
+        ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
     } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
         if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
         m_pm.NeedUpdate();

@@ -1,4 +1,5 @@
 #include "panels/MsgWnd.h"
+#include "panels/WindowDpi.h"
 
 #include "link/DebugOutput.h"
 
@@ -79,16 +80,7 @@ LRESULT CMsgWnd::OnSysCommand(UINT, WPARAM, LPARAM, BOOL& bHandled)
 LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
-    // Only the system's own, sent copy carries a rectangle of this process.
-    if (uMsg == WM_DPICHANGED && lParam != 0 && IsMessageFromOwnThread()) {
-        m_pm.SetDPI(LOWORD(wParam));
-        m_pm.ResetDPIAssets();
-        if (const auto* rect = reinterpret_cast<const RECT*>(lParam))
-            ::SetWindowPos(m_hWnd, nullptr, rect->left, rect->top, rect->right - rect->left,
-                           rect->bottom - rect->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (CControlUI* root = m_pm.GetRoot())
-            root->NeedUpdate();
-    }
+    if (uMsg == WM_DPICHANGED) ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
     return 0;
 }
 
