@@ -2,6 +2,7 @@
 // key-set overlay while that function is not its own, and marks the key selected for editing.
 #include "devices/TolvarenKeyboardDevice.h"
 
+#include "devices/KeyFunctionText.h"
 #include "devices/KeyboardKeyLayoutTable.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/keyset/KeySetControlUI.h"
@@ -40,8 +41,6 @@ constexpr UsageText kMediaTexts[] = {
     {0x0225, L"wed_forward"}, {0x022A, L"wed_favorite"}, {0x0221, L"web_search"},    {0x0194, L"media_mypc"},
     {0x0192, L"media_calc"}, {0x018A, L"media_mail"},
 };
-// Right Ctrl: the keyboard key code that stands for it in a combination, and is not matched alone.
-constexpr uint8_t kRightCtrlBit = 0x10;
 
 template <size_t N>
 const wchar_t* TextOfCode(const CodeText (&table)[N], uint8_t code)
@@ -133,40 +132,10 @@ std::wstring CTolvarenKeyboardDevice::FunctionTextOf(const KeyFunction& function
 
 std::wstring CTolvarenKeyboardDevice::KeyboardKeyText(const KeyFunction& function, bool* hasText)
 {
-    const uint8_t code = function.code;
-    const uint8_t parameter = Low(function.parameter);
-    const KeyFunctionRows& keys = KeyFunctionTable.virtualKey;
-    std::wstring text;
-    for (int row = 0; row < keys.count && text.empty(); ++row) {
-        if (keys.rows[row].code == code && Low(keys.rows[row].parameter) == parameter)
-            text = Translate(keys.textKeys[row]);
-    }
-    if (text.empty()) {
-        if (code == 0 && parameter == 0) {
-            text = Translate(L"com_key_nothing");
-        } else {
-            // A combination: every modifier bit and the key, in table order.
-            for (int row = 0; row < keys.count; ++row) {
-                const KeyFunction& key = keys.rows[row];
-                if (key.type != function.type) continue;
-                const bool codeMatches = code != 0 && code != kRightCtrlBit && key.code == code;
-                if (!codeMatches && Low(key.parameter) != parameter) continue;
-                if (!text.empty()) text += L"+";
-                text += Translate(keys.textKeys[row]);
-            }
-        }
-    }
-    const KeyFunctionRows& office = KeyFunctionTable.office;
-    if (!text.empty()) {
-        for (int row = 0; row < office.count; ++row) {
-            if (office.rows[row].code == code && Low(office.rows[row].parameter) == parameter) {
-                text = Translate(office.textKeys[row]);
-                break;
-            }
-        }
-    }
-    *hasText = !text.empty();
-    return text;
+    const KeyFunctionText text =
+        KeyboardKeyFunctionText(function, [this](const wchar_t* textKey) { return Translate(textKey); });
+    *hasText = text.kind != KeyFunctionText::Kind::None;
+    return text.text;
 }
 
 void CTolvarenKeyboardDevice::BindKeySetPanel()
