@@ -5,6 +5,7 @@
 #   $BUILD_DIR/kestro64  the same Kestro sources built 64-bit             -> $BUILD_DIR/dist64
 # The 64-bit Kestro is built on every machine, so code that works in one bitness only fails the build at once;
 # its tests run where this machine cannot execute 32-bit code (or when KESTRO_TEST_ARCH=x86_64).
+# KESTRO_BUILD_JOBS limits the compile jobs (for several checkouts building on one machine at once).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 choose_kestro_arch
@@ -18,7 +19,8 @@ build_tree() {   # tree toolchain-arch programs dist-folder
             -DKESTRO_DEPS_PREFIX="$DEPS_DIR/$arch" -DKESTRO_DIST_DIR="$dist" >/dev/null \
             || die "configuring the $1 tree failed"
     fi
-    cmake --build "$tree" -- --quiet || die "building the $1 tree failed"
+    cmake --build "$tree" ${KESTRO_BUILD_JOBS:+--parallel "$KESTRO_BUILD_JOBS"} -- --quiet \
+        || die "building the $1 tree failed"
 }
 
 build_tree i686 i686 kestro "$BUILD_DIR/dist"
