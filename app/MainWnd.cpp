@@ -2,6 +2,7 @@
 // slots and the window's end.
 #include "app/MainWnd.h"
 #include "app/devicepages/DevicePages.h"
+#include "app/lighting/LightSync.h"
 
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
@@ -300,8 +301,7 @@ void CMainWnd::LoadAudioStyles()
             WriteJsonFile(userPath, defaults);
         m_audioStyles = defaults.isObject() ? defaults["Device"] : Json::Value();
     }
-    ReadAudioStyleInfo();
-    SendAudioStyleColor();
+    SendAudioStyleColor(ReadAudioStyleInfo());
 }
 
 void CMainWnd::CreateModelPages()

@@ -11,6 +11,8 @@
 #include "app/MainPage.h"
 #include "app/devicepages/DevicePageHost.h"
 #include "app/discovery/DeviceSlotLists.h"
+#include "app/lighting/AudioStyles.h"
+#include "app/lighting/SpectrumBands.h"
 #include "app/SkinChangedParam.h"
 #include "app/ThreadSlot.h"
 #include "link/DeviceInterfaceInfo.h"
@@ -25,6 +27,7 @@ class CDeviceProfileUI;
 class CTolvarenUSBDevice;
 class DevicePages;
 class CProfileSaveAlert;
+class LightSync;
 
 // The main window's handle, stored by CMainWnd::InitWindow; workers and the hook reach the window through it.
 HWND GetMainWindowHandle();
@@ -121,6 +124,7 @@ protected:
     // Thread procedures of slots 0 and 8.
     virtual ThreadProc DeviceScanProc();
     virtual ThreadProc LightSyncProc();
+    static unsigned __stdcall LightSyncThread(void* param);
     // Called by StopThreads when a worker is still running at the deadline; ends the process.
     virtual void EndWithLiveWorkers();
 
@@ -241,6 +245,7 @@ protected:
     // Skin chooser, synchronised lighting, device selector.
     virtual void ShowSkinFrame();
     virtual void SyncLightingToAllDevices();
+    LightSync& SyncState();  // built on first use, on the UI thread
     virtual void SelectPreviousDevice();
     virtual void SelectNextDevice();
     virtual void ToggleProfileMenu();
@@ -252,9 +257,16 @@ protected:
     void ToggleLightControl();
     void SetLightControlStatus(int control);  // the flag and the status text
     // Music light.
-    virtual void ReadAudioStyleInfo();
-    virtual void SendAudioStyleColor();
+    virtual AudioStyleInfo ReadAudioStyleInfo();
+    void WriteAudioStyleInfo(const AudioStyleInfo& styles);
+    void ResetAudioStyleFile();
+    virtual void SendAudioStyleColor(const AudioStyleInfo& styles);
     virtual void StopAudioRecordHelper();
+    // The keyboard and mouse pages the band levels go to: the family's page the user selected last.
+    virtual CTolvarenUSBDevice* MusicKeyboardPage();
+    virtual CTolvarenUSBDevice* MusicMousePage();
+    // Game light: shows a mode the page offers; false (nothing changed) for any other.
+    bool ShowGameLightMode(CTolvarenUSBDevice& page, int mode, bool rememberCurrent);
     // Notification handlers.
     virtual void OnWindowSize(DuiLib::TNotifyUI& msg);
     virtual void OnColorChanged(DuiLib::TNotifyUI& msg);
@@ -312,7 +324,7 @@ protected:
     // --- routing pieces ---
     bool RouteHookOrGameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
-    void OnCopyData(const COPYDATASTRUCT* data);
+    void OnCopyData(HWND sender, const COPYDATASTRUCT* data);
     void OnDpiChanged(WPARAM wParam, LPARAM lParam);
     void OnMenuClick(WPARAM wParam, BOOL& bHandled);
     void OnAppActive(WPARAM wParam, LPARAM lParam);
@@ -430,6 +442,10 @@ protected:
     HWND m_hUpdateWnd = nullptr;
 
     Json::Value m_audioStyles;  // the "Device" object of "AudioFile.json"
+    AudioStyleInfo m_audioStyle;
+    HWND m_audioHelper = nullptr;
+    SpectrumBands m_spectrumBands;
+    std::unique_ptr<LightSync> m_lightSync;
     int m_dpi = 96;
     int m_screenWidth = 0;
     int m_screenHeight = 0;

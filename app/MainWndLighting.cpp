@@ -5,6 +5,7 @@
 #include "devices/TolvarenMouseDevice.h"
 
 #include "app/PagePanels.h"
+#include "app/lighting/PageLightSetting.h"
 
 #include <cstring>
 #include <cwchar>
@@ -13,14 +14,6 @@
 using namespace DuiLib;
 
 namespace {
-
-// The page's light setting as the four words SetLightInfo takes.
-void StoreLightInfo(CTolvarenUSBDevice& page, const LightInfo& info)
-{
-    uint32_t words[4] = {};
-    std::memcpy(words, &info, sizeof(info));
-    page.SetLightInfo(words[0], words[1], words[2], words[3]);
-}
 
 void StoreAudioLightInfo(CTolvarenUSBDevice& page, const AudioLightInfo& info)
 {
@@ -80,7 +73,7 @@ void ChangeLight(CTolvarenUSBDevice& page, int screenWidth, int screenHeight, Li
         page.CommandChannel().SetSyncLighting(false);
     LightInfo info = page.CurrentLightInfo();
     change(info);
-    StoreLightInfo(page, info);
+    StoreLightSetting(page, info);
     page.SaveProfile();
     if (how.applyLighting)
         page.ApplyProfileLighting();

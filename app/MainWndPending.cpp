@@ -13,32 +13,7 @@
 
 using namespace DuiLib;
 
-namespace {
-
-// Stand-ins for the discovery and light-sync threads: they only wait for their stop event. They never reset
-// that event themselves: a stop requested before the thread first runs must not be lost.
-unsigned __stdcall WaitForStop(void* argument)
-{
-    auto* param = static_cast<ThreadParam*>(argument);
-    WaitForSingleObject(param->stopEvent, INFINITE);
-    return 0;
-}
-
-}  // namespace
-
-ThreadProc CMainWnd::LightSyncProc() { return WaitForStop; }
-
-void CMainWnd::StopAudioRecordHelper()
-{
-    // No reply is needed, so a hung helper cannot hold up the shutdown.
-    HWND helper = ::FindWindowW(L"IvraAudioRecord", L"IvraAUDIORECORD");
-    if (helper == nullptr || UWM_AUDIO_RECORD_CONTROL == 0)
-        return;
-    for (WPARAM code : {2, 4, 5})
-        ::PostMessageW(helper, UWM_AUDIO_RECORD_CONTROL, code, 0);
-}
-
-// Hook and game messages.
+// Hook messages.
 void CMainWnd::OnHookSingleKey(WPARAM, LPARAM) {}
 void CMainWnd::OnHookKeyMacro(WPARAM, LPARAM) {}
 void CMainWnd::OnHookKeyMacroLater(WPARAM, LPARAM) {}
@@ -48,11 +23,6 @@ void CMainWnd::OnHookMouseMacro(WPARAM, LPARAM) {}
 void CMainWnd::OnHookMouseMacroLater(WPARAM, LPARAM) {}
 void CMainWnd::OnHookMouseMacroPrevious(WPARAM, LPARAM) {}
 void CMainWnd::OnHookMouseMacroSingle(WPARAM, LPARAM) {}
-void CMainWnd::OnGameEvent(WPARAM, LPARAM) { ::SetTimer(m_hWnd, TIMER_RESTORE_GAME_LIGHT, kRestoreGameLightDelayMs, nullptr); }
-
-// Audio-capture helper data.
-void CMainWnd::OnSpectrumData() {}
-void CMainWnd::OnKeyboardData() {}
 
 // Key capture.
 void CMainWnd::SetKeyCapture(bool) {}
@@ -65,13 +35,6 @@ void CMainWnd::ShowModifyTip(WPARAM) {}
 void CMainWnd::OpenSetWnd(int) {}
 void CMainWnd::OpenAboutWnd() {}
 void CMainWnd::SendModelTableToWorkTool() {}
-
-// Lighting state.
-void CMainWnd::SetWindowActiveFlag(int) {}
-void CMainWnd::SetLightControlFlag(int) {}
-
-// Game light.
-void CMainWnd::RestoreGameLight() {}
 
 void CMainWnd::RefillPageKeyLists(int) {}
 
@@ -134,14 +97,9 @@ void CMainWnd::OnShootBulletStep(int) {}
 void CMainWnd::OnSaveCustomEq() {}
 void CMainWnd::OnDeleteCustomEq() {}
 
-// Skin chooser, synchronised lighting, keyboard fill colours.
+// Skin chooser, keyboard fill colours.
 void CMainWnd::ShowSkinFrame() {}
-void CMainWnd::SyncLightingToAllDevices() {}
 void CMainWnd::OnCustomFillButton(int) {}
-
-// Music light.
-void CMainWnd::ReadAudioStyleInfo() {}
-void CMainWnd::SendAudioStyleColor() {}
 
 // Notification handlers.
 void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }

@@ -196,6 +196,7 @@ void CMainWnd::OnResetProfile()
     page->LoadProfile();
     page->RefreshSettingsUI();
     page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+    ResetAudioStyleFile();
     CKeySetControlUI* keySet = KeySetPanelOf(page);
     if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page)) {
         if (keySet != nullptr)

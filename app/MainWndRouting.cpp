@@ -3,6 +3,7 @@
 #include "app/MainWnd.h"
 
 #include "app/HookDelivery.h"
+#include "app/lighting/AudioHelperWindow.h"
 #include "app/MenuRecords.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
@@ -190,7 +191,7 @@ void CMainWnd::RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
         return;
 
     switch (uMsg) {
-    case WM_COPYDATA: OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)); break;
+    case WM_COPYDATA: OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam)); break;
     case WM_DISPLAYCHANGE:
         DebugOutput(L"显示器分辨率发生变化");
         m_displayChanged = 1;
@@ -239,9 +240,12 @@ void CMainWnd::RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
     }
 }
 
-void CMainWnd::OnCopyData(const COPYDATASTRUCT* data)
+void CMainWnd::OnCopyData(HWND sender, const COPYDATASTRUCT* data)
 {
     if (data == nullptr || data->cbData == 0 || data->lpData == nullptr)
+        return;
+    // Spectrum and keyboard records drive the lighting: only the audio-capture helper may send them.
+    if (!audiohelper::IsHelper(sender))
         return;
     if (data->dwData == 1) {
         const size_t size = data->cbData < sizeof(m_spectrum) ? data->cbData : sizeof(m_spectrum);

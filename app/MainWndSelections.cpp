@@ -6,6 +6,7 @@
 #include "app/KeyboardOptionHandlers.h"
 #include "app/RegisteredMessages.h"
 #include "app/devicepages/DevicePages.h"
+#include "app/lighting/AudioHelperWindow.h"
 #include "app/mousesettings/MouseSettingHandlers.h"
 #include "app/pending/PendingControls.h"
 #include "link/PrivateMessages.h"
@@ -16,9 +17,6 @@
 using namespace DuiLib;
 
 namespace {
-
-// How long a music-light level may wait for the audio-capture helper.
-constexpr UINT kAudioHelperTimeoutMs = 1000;
 
 bool IsSelected(const TNotifyUI& msg)
 {
@@ -282,11 +280,7 @@ void CMainWnd::OnValueChanged(TNotifyUI& msg)
 void CMainWnd::SendAudioHelperLevel(TNotifyUI& msg, int code, LPCTSTR label, LPCTSTR textBeforeValue)
 {
     const int value = SliderValue(msg);
-    // Bounded, so a hung helper cannot hold up the window.
-    HWND helper = ::FindWindowW(L"IvraAudioRecord", L"IvraAUDIORECORD");
-    if (helper != nullptr && UWM_AUDIO_RECORD_CONTROL != 0)
-        ::SendMessageTimeoutW(helper, UWM_AUDIO_RECORD_CONTROL, static_cast<WPARAM>(code), value, SMTO_ABORTIFHUNG,
-                              kAudioHelperTimeoutMs, nullptr);
+    audiohelper::SendCommand(audiohelper::Find(), static_cast<WPARAM>(code), value);
     if (CControlUI* text = FindBeside(msg, label))
         text->SetText((std::wstring(textBeforeValue) + std::to_wstring(value)).c_str());
 }

@@ -82,6 +82,8 @@ void CLightControlUI::SetModeList(std::vector<std::wstring> modeKeys, std::vecto
 {
     CComboUI* combo = AsCombo(Cached(_T("light_combo_modeSelect")));
     if (combo == nullptr) return;
+    m_modeVisible.assign(modeKeys.size(), 0);
+    for (size_t i = 0; i < modeKeys.size() && i < visible.size(); ++i) m_modeVisible[i] = visible[i];
     combo->RemoveAll();
     for (size_t i = 0; i < modeKeys.size(); ++i) {
         auto* item = new DuiLib::CListLabelElementUI;
@@ -97,6 +99,11 @@ void CLightControlUI::SetModeList(std::vector<std::wstring> modeKeys, std::vecto
         brightness->SetMaxValue(maxBrightness);
         if (CSliderUI* speed = AsSlider(Cached(_T("deng_speed_slider")))) speed->SetMaxValue(maxSpeed);
     }
+}
+
+bool CLightControlUI::IsLightModeOffered(int mode) const
+{
+    return mode >= 0 && mode < static_cast<int>(m_modeVisible.size()) && m_modeVisible[mode] != 0;
 }
 
 // ---- the light setting ----

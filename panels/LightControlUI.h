@@ -30,6 +30,8 @@ public:
     // One combo item per mode text key (item index = light mode number); a zero flag adds the item hidden.
     void SetModeList(std::vector<std::wstring> modeKeys, std::vector<int> visible, int maxBrightness,
                      int maxSpeed);
+    // True when the mode list holds the mode and shows it.
+    bool IsLightModeOffered(int mode) const;
 
     // The light setting.
     void SetLightInfo(const LightInfo& info);
@@ -94,6 +96,7 @@ private:
     void ShowControl(LPCTSTR name, bool show);
 
     int m_family = 0;
+    std::vector<int> m_modeVisible;  // one flag per mode of the list
     AudioLightInfo m_audioLightInfo{};
     std::map<std::wstring, DuiLib::CControlUI*> m_controls;
 };

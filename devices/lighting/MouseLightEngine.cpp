@@ -208,7 +208,7 @@ void MouseLightEngine::OnAudioSpectrum(const int* values, int count)
 {
     if (values == nullptr || count <= 0) return;
     const int n = std::min(count, kBandCount);
-    for (int i = 0; i < n; ++i) bandInput[i] = values[i];
+    for (int i = 0; i < n; ++i) bandInput[i] = MusicLevels::BoundedLevel(values[i]);
     if (m_lightState.bytes[DeviceLightState::kMode] != kMusicLightMode || m_light.audioLightInfo.audioMode != 5)
         return;
     int32_t bands[kBandCount];

@@ -7,6 +7,12 @@
 
 namespace MusicLevels {
 
+// Band levels the music effects take: 0 (silence) up to kMaxLevel. Every level handed to a page is bounded
+// on entry, so no effect's sums and products can overflow whatever the audio source sent.
+constexpr int32_t kMaxLevel = 1000000;
+
+inline int32_t BoundedLevel(int32_t level) { return level < 0 ? 0 : level > kMaxLevel ? kMaxLevel : level; }
+
 inline int Quietness(int32_t level)
 {
     return static_cast<int>(600 - static_cast<int64_t>(level) * 600 / 2000);

@@ -214,6 +214,7 @@ public:
                                  type.hInstance, nullptr);
     }
     ~AudioHelperWindow() { DestroyWindow(m_window); }
+    HWND Handle() const { return m_window; }
     static std::vector<std::pair<WPARAM, LPARAM>>& Received()
     {
         static std::vector<std::pair<WPARAM, LPARAM>> received;
@@ -316,26 +317,44 @@ TEST_F(MainWindow, HookMessagesActOnlyOnTheRecordTheHookDelivers)
 
 TEST_F(MainWindow, CopyDataIsCutToItsBuffers)
 {
+    AudioHelperWindow helperWindow;
+    const WPARAM helper = reinterpret_cast<WPARAM>(helperWindow.Handle());
     std::vector<BYTE> spectrum(3000);
     for (size_t i = 0; i < spectrum.size(); ++i)
         spectrum[i] = static_cast<BYTE>(i * 7);
     COPYDATASTRUCT data = {1, static_cast<DWORD>(spectrum.size()), spectrum.data()};
-    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    Send(WM_COPYDATA, helper, reinterpret_cast<LPARAM>(&data));
     EXPECT_TRUE(window->Called("OnSpectrumData"));
     EXPECT_EQ(std::memcmp(window->Spectrum(), spectrum.data(), 2000), 0);
 
     int32_t keyboard[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     data = {2, sizeof(keyboard), keyboard};
-    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    Send(WM_COPYDATA, helper, reinterpret_cast<LPARAM>(&data));
     EXPECT_TRUE(window->Called("OnKeyboardData"));
     EXPECT_EQ(std::memcmp(window->KeyboardData(), keyboard, 24), 0);
 
     window->calls.clear();
     data = {1, 0, spectrum.data()};
-    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    Send(WM_COPYDATA, helper, reinterpret_cast<LPARAM>(&data));
     data = {3, 10, spectrum.data()};
-    Send(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    Send(WM_COPYDATA, helper, reinterpret_cast<LPARAM>(&data));
     EXPECT_TRUE(window->calls.empty());
+}
+
+TEST_F(MainWindow, CopyDataFromAnyWindowButTheHelperIsIgnored)
+{
+    AudioHelperWindow helperWindow;
+    window->calls.clear();
+    std::vector<BYTE> spectrum(2000, 0x55);
+    COPYDATASTRUCT data = {1, static_cast<DWORD>(spectrum.size()), spectrum.data()};
+    for (WPARAM sender : {WPARAM(0), reinterpret_cast<WPARAM>(hwnd), WPARAM(0x1234)}) {
+        Send(WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data));
+        data.dwData = 2;
+        Send(WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data));
+        data.dwData = 1;
+    }
+    EXPECT_TRUE(window->calls.empty());
+    EXPECT_NE(0x55, window->Spectrum()[0]);
 }
 
 // A DPI change carries the system's rectangle; copies posted or sent by another program carry pointers

@@ -3,9 +3,11 @@
 
 #include "devices/lighting/KeyboardLightEngine.h"
 #include "devices/lighting/KeyboardLightTables.h"
+#include "devices/lighting/MusicLevels.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -493,6 +495,29 @@ TEST_F(KeyboardMusicTest, RingsLightFromTheCentreWithTheVolume)
     EXPECT_EQ(Led(Wheel(9), 254), At(51));
     EXPECT_EQ(Led(Wheel(18), 254), At(30));
     EXPECT_EQ(255, Level(118));
+}
+
+TEST_F(KeyboardMusicTest, BandsFromAnySourceAreBoundedOnEntry)
+{
+    // Levels past these would overflow the effects' sums and products; a negative one would count as
+    // quieter than silence and run the beat counter backwards.
+    const struct {
+        int level;
+        int32_t kept;
+    } cases[] = {{INT_MIN, 0}, {-716000, 0}, {-1, 0}, {2400, 2400}, {INT_MAX, MusicLevels::kMaxLevel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        page.SetMode(6);  // kept, not used
+        Feed(c.level);
+        EXPECT_EQ(c.kept, engine.bandInput[0]);
+        EXPECT_EQ(c.kept, engine.bandInput[24]);
+        page.SetMode(29);
+        for (int audioMode = 0; audioMode <= 6; ++audioMode) {
+            Feed(c.level);
+            Music(audioMode);
+        }
+        EXPECT_GE(KeyboardLightEngine::musicTriggerCounter.load(), 0);
+    }
 }
 
 TEST_F(KeyboardMusicTest, UnknownAudioModeChangesNothing)

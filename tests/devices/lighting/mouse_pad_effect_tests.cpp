@@ -2,10 +2,12 @@
 #include "LightingTestPage.h"
 
 #include "devices/lighting/MouseLightEngine.h"
+#include "devices/lighting/MusicLevels.h"
 #include "devices/lighting/PadLightEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -107,6 +109,27 @@ TEST_F(MouseEffectTest, LoudSpectrumStartsWavesAtBothEndsOnTheEighthCall)
     EXPECT_EQ(1 << 1, engine.waves.Fronts(6));  // LED 13
     for (int i = 0; i < 5; ++i) Feed(0);
     EXPECT_EQ(0, MouseLightEngine::musicTriggerCounter.load());
+}
+
+TEST_F(MouseEffectTest, BandsFromAnySourceAreBoundedOnEntry)
+{
+    const struct {
+        int level;
+        int32_t kept;
+    } cases[] = {{INT_MIN, 0}, {-716000, 0}, {2400, 2400}, {INT_MAX, MusicLevels::kMaxLevel}};
+    page.SetMode(11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        page.m_audioLightInfo.audioMode = 0;
+        Feed(c.level);
+        EXPECT_EQ(c.kept, engine.bandInput[0]);
+        EXPECT_EQ(c.kept, engine.bandInput[8]);
+        for (int audioMode : {0, 1, 3, 5}) {
+            Feed(c.level);
+            Music(audioMode);
+        }
+        EXPECT_GE(MouseLightEngine::musicTriggerCounter.load(), 0);
+    }
 }
 
 TEST_F(MouseEffectTest, RingsShowTheForegroundWithTheVolume)

@@ -1,0 +1,33 @@
+// The user's four music-light styles ("AudioFile.json", member "Device" -> "AudioLightInfo") and the colour
+// record the audio-capture helper takes.
+#pragma once
+
+#include <json/json.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct AudioStyleInfo {
+    static constexpr int kStyleCount = 4;
+    struct Colour {
+        uint8_t red = 0;  // levels 0-9, as the music-light window's sliders
+        uint8_t green = 0;
+        uint8_t blue = 0;
+    };
+    uint8_t selected = 0;  // 0-3
+    std::wstring names[kStyleCount];
+    Colour colours[kStyleCount];
+};
+
+// The styles of a held "Device" object; the defaults when it or its "AudioLightInfo" is not an object. A
+// selected style outside 0-3 reads as style 0.
+AudioStyleInfo ReadAudioStyles(const Json::Value& device);
+// The "AudioLightInfo" object of the styles (17 members).
+Json::Value AudioStylesToJson(const AudioStyleInfo& styles);
+
+// WM_COPYDATA record of the selected style's colour for the helper: red, green, blue as 32-bit integers
+// (a green of 0 sent as 1), then 28 zero bytes.
+constexpr unsigned long kAudioColourRecordKind = 10;
+using AudioColourRecord = std::array<uint8_t, 40>;
+AudioColourRecord MakeAudioColourRecord(const AudioStyleInfo& styles);

@@ -1,0 +1,157 @@
+// The synchronised lighting's mode table and its five effect steps.
+#include "app/lighting/SyncEffects.h"
+
+#include "link/device/LightTables.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace LightTables;
+
+struct ModeRow {
+    SyncFamily family;
+    int lightMode;
+    int syncMode;  // -1: cannot be synchronised
+};
+
+const ModeRow kModeRows[] = {
+    {SyncFamily::Keyboard, 5, kSyncBreathing}, {SyncFamily::Keyboard, 6, kSyncStatic},
+    {SyncFamily::Keyboard, 23, kSyncBlink},    {SyncFamily::Keyboard, 4, kSyncColourCycle},
+    {SyncFamily::Keyboard, 20, kSyncOff},      {SyncFamily::Keyboard, 2, -1},
+    {SyncFamily::Keyboard, 29, -1},            {SyncFamily::Mouse, 2, kSyncBreathing},
+    {SyncFamily::Mouse, 4, kSyncBlink},        {SyncFamily::Mouse, 1, kSyncColourCycle},
+    {SyncFamily::Mouse, 10, kSyncOff},         {SyncFamily::Mouse, 6, -1},
+    {SyncFamily::MousePad, 8, kSyncOff},       {SyncFamily::MousePad, 10, -1},
+    {SyncFamily::Headset, 3, kSyncStatic},     {SyncFamily::Headset, 255, -1},
+};
+
+TEST(SyncModes, EachFamilyTranslatesOnlyItsOwnColumn)
+{
+    for (const ModeRow& row : kModeRows) {
+        SCOPED_TRACE(row.lightMode);
+        EXPECT_EQ(row.syncMode, SyncModeOf(row.family, row.lightMode));
+        if (row.syncMode >= 0) {
+            EXPECT_EQ(row.lightMode, LightModeOf(row.family, row.syncMode));
+        }
+    }
+}
+
+TEST(SyncModes, KindsWithoutAColumnAreNotTranslated)
+{
+    SyncFamily family;
+    EXPECT_TRUE(SyncFamilyOfKind(1, family));
+    EXPECT_EQ(SyncFamily::Keyboard, family);
+    EXPECT_TRUE(SyncFamilyOfKind(7, family));
+    EXPECT_EQ(SyncFamily::Headset, family);
+    for (int kind : {0, 4, 6, 9, 99}) EXPECT_FALSE(SyncFamilyOfKind(kind, family)) << kind;
+}
+
+SyncSetting Setting(uint8_t mode, uint8_t brightness = 4, uint8_t speed = 0)
+{
+    SyncSetting setting;
+    setting.mode = mode;
+    setting.brightness = brightness;
+    setting.speed = speed;
+    setting.red = 10;
+    setting.green = 20;
+    setting.blue = 30;
+    return setting;
+}
+
+TEST(SyncEffects, ColourCycleWalksTheWheelAndWrapsAfter191)
+{
+    SyncEffects effects;
+    const SyncSetting setting = Setting(kSyncColourCycle, 2);
+    std::vector<int> positions;
+    for (int step = 0; step < 193; ++step) {
+        const SyncColour colour = effects.ColourCycle(setting);
+        positions.push_back(effects.CyclePosition());
+        const Rgb wheel = WheelColor(effects.CyclePosition());
+        EXPECT_EQ((SyncColour{wheel.red, wheel.green, wheel.blue, Brightness(2)}), colour);
+    }
+    EXPECT_EQ(1, positions[0]);
+    EXPECT_EQ(191, positions[190]);
+    EXPECT_EQ(0, positions[191]);
+    EXPECT_EQ(1, positions[192]);
+}
+
+TEST(SyncEffects, BreathingDownwardsFromPhaseZeroGoesOnAt127)
+{
+    SyncEffects effects;
+    SyncSetting setting = Setting(kSyncBreathing, 3);
+    setting.direction = 0;
+    const SyncColour colour = effects.Breath(setting);
+    EXPECT_EQ(127, effects.BreathPhase());
+    EXPECT_EQ((SyncColour{10, 20, 30, static_cast<uint8_t>((Brightness(3) * BreathFactor(127)) >> 8)}), colour);
+    setting.direction = 1;
+    effects.Breath(setting);
+    EXPECT_EQ(0, effects.BreathPhase());
+}
+
+TEST(SyncEffects, MultiColourBreathingTakesTheNextWheelColourAtTheStartOfABreath)
+{
+    SyncEffects effects;
+    SyncSetting setting = Setting(kSyncBreathing);
+    setting.multiColor = 1;
+    setting.direction = 1;
+    const SyncColour first = effects.Breath(setting);  // phase 1: the wheel moves on by 16
+    const Rgb wheel16 = WheelColor(16);
+    EXPECT_EQ(wheel16.red, first.red);
+    EXPECT_EQ(wheel16.green, first.green);
+    EXPECT_EQ(wheel16.blue, first.blue);
+    const SyncColour second = effects.Breath(setting);  // phase 2: same colour
+    EXPECT_EQ(first.red, second.red);
+    EXPECT_EQ(first.blue, second.blue);
+}
+
+TEST(SyncEffects, BlinkTogglesOncePerSpeedPeriodAndIsDarkWhenOff)
+{
+    SyncEffects effects;
+    const SyncSetting setting = Setting(kSyncBlink, 4, 2);  // 4 x 200 ms
+    const DWORD start = 100000;
+    const SyncColour on = effects.Blink(setting, start);
+    EXPECT_EQ((SyncColour{10, 20, 30, 255}), on);
+    EXPECT_EQ(on, effects.Blink(setting, start + 799));
+    EXPECT_EQ((SyncColour{0, 0, 0, 0}), effects.Blink(setting, start + 800));
+    EXPECT_EQ(on, effects.Blink(setting, start + 1600));
+}
+
+TEST(SyncEffects, StepsComeEverySpeedStepOfCountedTicks)
+{
+    // Speed steps 8, 6, 4, 2, 1: a tick counts only when more than a millisecond passed.
+    const int expected[] = {8, 6, 4, 2, 1};
+    for (uint8_t speed = 0; speed < 5; ++speed) {
+        SCOPED_TRACE(speed);
+        SyncEffects effects;
+        const SyncSetting setting = Setting(kSyncStatic, 4, speed);
+        DWORD now = 5000;
+        effects.ResetTicks(now);
+        EXPECT_FALSE(effects.CountTick(setting, now + 1));  // not more than 1 ms: not counted
+        int ticks = 0;
+        bool due = false;
+        while (!due && ticks < 20) {
+            now += 2;
+            ++ticks;
+            due = effects.CountTick(setting, now);
+        }
+        EXPECT_EQ(expected[speed], ticks);
+    }
+}
+
+TEST(SyncEffects, StepDispatchesByModeAndRefusesUnknownModes)
+{
+    SyncEffects effects;
+    SyncColour colour{1, 2, 3, 4};
+    EXPECT_TRUE(effects.Step(Setting(kSyncStatic), 0, colour));
+    EXPECT_EQ((SyncColour{10, 20, 30, 255}), colour);
+    EXPECT_TRUE(effects.Step(Setting(kSyncOff), 0, colour));
+    EXPECT_EQ((SyncColour{0, 0, 0, 0}), colour);
+    colour = SyncColour{1, 2, 3, 4};
+    EXPECT_FALSE(effects.Step(Setting(5), 0, colour));
+    EXPECT_EQ((SyncColour{1, 2, 3, 4}), colour);
+}
+
+}  // namespace
