@@ -1,10 +1,13 @@
 // Tinted copies of image parts, kept so that a light preview showing a colour it showed before draws it
 // without recolouring a pixel. The copies are premultiplied DIBs; the cache holds a bounded number of
-// pixels and lets the least recently used copies go first.
+// pixels and lets the least recently used copies go first. A tint seen for the first time is made in a
+// scratch bitmap and only remembered: an effect that never repeats a colour costs no bitmap per colour.
 #include "PaintSupport.h"
 
+#include <algorithm>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace DuiLib {
 namespace detail {
@@ -12,6 +15,7 @@ namespace detail {
 namespace {
 
 constexpr size_t kPixelBudget = 2 * 1024 * 1024;  // 8 MB of tinted pixels
+constexpr size_t kSeenOnceLimit = 8192;           // tints remembered as seen, before the list starts afresh
 
 struct TintKey {
     const TImageInfo* image;
@@ -96,21 +100,24 @@ TintCache& Cache()
     return cache;
 }
 
-HBITMAP CreateTintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness)
+std::unordered_set<TintKey, TintKeyHash>& SeenOnce()
+{
+    static std::unordered_set<TintKey, TintKeyHash> seen;
+    return seen;
+}
+
+// The tint colour at each pixel's own luminance, scaled by the brightness; alpha is kept (pixels stay
+// premultiplied). channel = tint * brightness * luminance / 255^2, the division done as a multiply by
+// 2^32 / 255^2 (exact over this range). `stride` is the output's row length in pixels.
+void TintInto(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness, LPBYTE out, int stride)
 {
     const int w = src.right - src.left, h = src.bottom - src.top;
-    LPBYTE out = NULL;
-    HBITMAP bitmap = CreateBgraDib(w, h, &out);
-    if (bitmap == NULL) return NULL;
-    // The tint colour at each pixel's own luminance, scaled by the brightness; alpha is kept (pixels stay
-    // premultiplied). channel = tint * brightness * luminance / 255^2, the division done as a multiply by
-    // 2^32 / 255^2 (exact over this range).
     const unsigned long long kr = ((tintColor >> 16) & 0xFF) * brightness, kg = ((tintColor >> 8) & 0xFF) * brightness,
                              kb = (tintColor & 0xFF) * brightness;
     const unsigned long long inv = 66052;  // ceil(2^32 / 65025)
     for (int y = 0; y < h; ++y) {
         const BYTE* in = img->pBits + ((src.top + y) * img->nX + src.left) * 4;
-        BYTE* o = out + y * w * 4;
+        BYTE* o = out + y * stride * 4;
         for (int x = 0; x < w; ++x, in += 4, o += 4) {
             const unsigned lum = (in[2] * 77u + in[1] * 150u + in[0] * 29u) >> 8;  // premultiplied luminance
             o[0] = (BYTE)((kb * lum * inv) >> 32);
@@ -120,6 +127,39 @@ HBITMAP CreateTintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor
         }
     }
     ::GdiFlush();
+}
+
+// A bitmap reused for tints drawn once; it grows to the largest part asked for.
+struct TintScratch {
+    HBITMAP bitmap = NULL;
+    LPBYTE bits = NULL;
+    int w = 0, h = 0;
+    HBITMAP Ensure(int cw, int ch)
+    {
+        if (bitmap != NULL && cw <= w && ch <= h) return bitmap;
+        if (bitmap != NULL) ::DeleteObject(bitmap);
+        w = std::max(cw, w);
+        h = std::max(ch, h);
+        bitmap = CreateBgraDib(w, h, &bits);
+        return bitmap;
+    }
+};
+
+HBITMAP TintedOnce(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness)
+{
+    static TintScratch scratch;
+    if (scratch.Ensure(src.right - src.left, src.bottom - src.top) == NULL) return NULL;
+    TintInto(img, src, tintColor, brightness, scratch.bits, scratch.w);
+    return scratch.bitmap;
+}
+
+HBITMAP CreateTintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness)
+{
+    const int w = src.right - src.left, h = src.bottom - src.top;
+    LPBYTE out = NULL;
+    HBITMAP bitmap = CreateBgraDib(w, h, &out);
+    if (bitmap == NULL) return NULL;
+    TintInto(img, src, tintColor, brightness, out, w);
     return bitmap;
 }
 
@@ -131,6 +171,12 @@ HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int 
     const TintKey key = {img, src.left, src.top, src.right, src.bottom, tintColor & 0xFFFFFF, bright};
     TintCache& cache = Cache();
     if (HBITMAP found = cache.Find(key)) return found;
+    auto& seen = SeenOnce();
+    if (seen.insert(key).second) {
+        if (seen.size() > kSeenOnceLimit) seen.clear();
+        return TintedOnce(img, src, key.colour, bright);
+    }
+    seen.erase(key);
     HBITMAP made = CreateTintedPart(img, src, key.colour, bright);
     if (made != NULL) cache.Add(key, made, size_t(src.right - src.left) * size_t(src.bottom - src.top));
     return made;
@@ -139,6 +185,8 @@ HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int 
 void ForgetTintedParts(const TImageInfo* img)
 {
     Cache().Forget(img);
+    auto& seen = SeenOnce();
+    for (auto it = seen.begin(); it != seen.end();) it = it->image == img ? seen.erase(it) : std::next(it);
 }
 
 }  // namespace detail
