@@ -1,6 +1,6 @@
 #pragma once
 
-// Diagnostic text for the debugger (OutputDebugStringW). Never shown to users.
+// Diagnostic text for the debugger (OutputDebugStringW), sent only while someone sees it. Never shown to users.
 void DebugOutput(const wchar_t* text);
 
 // printf-style convenience around DebugOutput.

@@ -1,6 +1,7 @@
 #include "link/DeviceCommandChannel.h"
 
 #include "link/DebugOutput.h"
+#include "link/DebugOutputWanted.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,8 @@ void LogFrameHalf(const uint8_t* b)
 
 void LogFrame(const wchar_t* heading, const uint8_t* frame)
 {
+    if (!DebugOutputWanted())
+        return;
     DebugOutput(heading);
     LogFrameHalf(frame);
     LogFrameHalf(frame + 32);

@@ -75,9 +75,12 @@ void CDeviceKeyButtonUI::PaintStatusImage(HDC hDC)
 
 void CDeviceKeyButtonUI::SetLightColor(DWORD color, int brightness, bool show)
 {
+    if (m_lightColor == color && m_lightBrightness == brightness && m_showLight == show) return;
+    const bool drawnBefore = m_showLight && !m_lightImage.IsEmpty();
     m_lightColor = color;
     m_lightBrightness = brightness;
     m_showLight = show;
+    if (drawnBefore || (m_showLight && !m_lightImage.IsEmpty())) Invalidate();
 }
 
 void CDeviceKeyButtonUI::SetKeySetImageOff(int off)

@@ -22,7 +22,7 @@ public:
     void PaintStatusImage(HDC hDC) override;
 
     // color: red + (blue << 8) + (green << 16), as the device pages pack an LED value; brightness 0..255.
-    // Stored only: the light frame repaints the whole picture at once.
+    // Repaints the button only when what it draws changes: a light frame restates every LED each tick.
     void SetLightColor(DWORD color, int brightness, bool show) override;
     DWORD GetLightColor() const { return m_lightColor; }
     int GetLightBrightness() const { return m_lightBrightness; }

@@ -1,5 +1,6 @@
 #include "panels/DeviceOptionUI.h"
 
+#include "duilib/Core/UIInvalidateBatch.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "link/device/TolvarenUSBDevice.h"
@@ -319,11 +320,13 @@ void CDeviceOptionUI::OnConnectTimer()
 
 void CDeviceOptionUI::OnLightFrameTimer()
 {
-    m_device->SendLightFrame();
+    {
+        // The light buttons whose colour changed ask for their own repaint, all in one request; the rest of
+        // the picture is left as it is.
+        DuiLib::CInvalidateBatchUI batch(GetManager());
+        m_device->SendLightFrame();
+    }
     m_repaintControl = m_device->GetSelectPanel();
-    DuiLib::COptionUI* option = SelectOption();
-    if (m_repaintControl != nullptr && option != nullptr && option->IsSelected() && m_device->IsWindowActive())
-        m_repaintControl->Invalidate();
     DeviceCommandChannel& channel = m_device->CommandChannel();
     if (channel.IsConnected())
         ArmTimer(TIMER_LIGHT_FRAME, channel.IsReceiverLink() ? kReceiverLightFrameMs : kWiredLightFrameMs);

@@ -69,6 +69,8 @@ bool RunDeviceScanPass(DeviceSlotLists& slots, const DeviceScanSettings& setting
         while (const wchar_t* path = paths.Next()) {
             FillFromPath(candidate, path);
             if (!slots.IsSupportedInterface(candidate)) continue;
+            // A claimed path would only be refused after the open (ReadInterfaceDeviceId): skip the open.
+            if (slots.IsPathClaimed(path)) continue;
             OfferCandidate(slots, settings, probe, candidate);
         }
         if (firstPass) {

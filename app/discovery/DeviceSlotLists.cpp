@@ -57,6 +57,14 @@ bool DeviceSlotLists::AllSlotsClaimed() const
     return true;
 }
 
+bool DeviceSlotLists::IsPathClaimed(const wchar_t* path) const
+{
+    for (int slot = 0; slot < SlotCount(); ++slot) {
+        if (IsClaimed(slot) && std::wcscmp(m_slots[slot].devicePath, path) == 0) return true;
+    }
+    return false;
+}
+
 bool DeviceSlotLists::IsSupportedInterface(DeviceInterfaceInfo& candidate) const
 {
     for (int slot = 0; slot < SlotCount(); ++slot) {

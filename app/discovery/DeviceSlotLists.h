@@ -25,6 +25,8 @@ public:
     bool IsFree(int slot) const;
     bool IsClaimed(int slot) const;
     bool AllSlotsClaimed() const;
+    // True when a claimed slot holds this interface path: a pass has nothing to learn from opening it again.
+    bool IsPathClaimed(const wchar_t* path) const;
 
     // True when a row has the candidate's vendor id, product id, collection and interface number and a slot
     // with these four is free; the candidate then takes that slot's sub-kind.

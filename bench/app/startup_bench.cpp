@@ -1,6 +1,8 @@
 // Prints how long Kestro.exe takes from process start to the first paint of its main window, and how much
 // CPU the idle program uses over 10 s with no device attached. Kestro.exe is taken from KESTRO_DIST_DIR or
 // the current folder.
+#include "ProgramWindows.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -32,29 +34,11 @@ double NowMs()
     return now.QuadPart * 1000.0 / frequency.QuadPart;
 }
 
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && !GetWindow(window, GW_OWNER)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The main window counts as painted once it is visible and nothing of it is left to repaint.
 bool MainWindowPainted(DWORD processId)
 {
-    WindowSearch search = {processId, nullptr};
-    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found && !GetUpdateRect(search.found, nullptr, FALSE);
+    const HWND window = benchwindows::TopLevelWindow(processId, true);
+    return window && !GetUpdateRect(window, nullptr, FALSE);
 }
 
 double CpuMs(HANDLE process)
@@ -86,10 +70,16 @@ int wmain()
         return 1;
     }
 
-    double painted = -1;
+    // The phases, as far as they show from outside: a first window (the main window while its layout and
+    // the device pages are built), the window shown, and nothing of it left to paint.
+    double created = -1, shown = -1, painted = -1;
     while (NowMs() - started < 60000) {
-        if (WaitForSingleObject(process.hProcess, 5) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(process.hProcess, 2) == WAIT_OBJECT_0)
             break;
+        if (created < 0 && benchwindows::TopLevelWindow(process.dwProcessId, false))
+            created = NowMs() - started;
+        if (shown < 0 && benchwindows::TopLevelWindow(process.dwProcessId, true))
+            shown = NowMs() - started;
         if (MainWindowPainted(process.dwProcessId)) {
             painted = NowMs() - started;
             break;
@@ -100,7 +90,10 @@ int wmain()
         TerminateProcess(process.hProcess, 1);
         return 1;
     }
-    std::printf("start-up to first paint of the main window: %8.1f ms\n", painted);
+    std::printf("start-up to first paint of the main window: %8.1f ms   (goal: at most 1000 ms)\n", painted);
+    std::printf("  process start to its first window:          %8.1f ms\n", created);
+    std::printf("  first window to the main window shown:      %8.1f ms\n", shown >= 0 && created >= 0 ? shown - created : -1.0);
+    std::printf("  shown to painted:                           %8.1f ms\n", shown >= 0 ? painted - shown : -1.0);
 
     Sleep(2000);  // let start-up work (first device scan, timers) settle
     const double cpuBefore = CpuMs(process.hProcess);

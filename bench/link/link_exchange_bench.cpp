@@ -105,9 +105,9 @@ int main()
 
     std::printf("simulated bus, wired mouse, one 64-byte request and reply per round trip\n");
     std::printf("  raw WriteFile/ReadFile round trips : %10.0f /s\n", raw);
-    std::printf("  Exchange                           : %10.0f /s  (%.2f of raw)\n", exchange,
+    std::printf("  Exchange                           : %10.0f /s  (%.2f of raw; goal: at least 0.95)\n", exchange,
                 raw > 0 ? exchange / raw : 0);
-    std::printf("  ExchangeQuiet                      : %10.0f /s  (%.2f of raw)\n", quiet,
+    std::printf("  ExchangeQuiet                      : %10.0f /s  (%.2f of raw; goal: at least 0.95)\n", quiet,
                 raw > 0 ? quiet / raw : 0);
     return exchange > 0 && quiet > 0 ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // A keyboard's device picture as the program shows it: 110 key buttons and 170 LED buttons on a select panel
 // over the device photo. Prints the time to build the picture from its layout, and the time of one light
-// frame: every LED gets a new colour, the page paints the LED values on its light buttons, and the picture
-// is repainted. A light frame comes every 10 ms, so the repaint must take well under that.
+// frame as the frame timer runs it: the page puts the LED values on its light buttons (in one invalidation
+// batch) and the window repaints what changed; for every LED changing colour, for a few, and for none (a
+// mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
+#include "duilib/Core/UIInvalidateBatch.h"
 #include "link/device/LedValue.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
@@ -170,33 +172,53 @@ void TimeLightFrames(const std::wstring& xml)
     HDC backDC = ::CreateCompatibleDC(nullptr);
     HGDIOBJ oldBack = ::SelectObject(backDC, back);
 
-    double colours = 0, frames = 0, drawing = 0;
-    for (int frame = 0; frame < kFrames; ++frame) {
+    // One frame as the frame timer runs it; `changing` LEDs get a new colour. Returns milliseconds.
+    int frame = 0;
+    auto lightFrame = [&](int changing) {
+        ++frame;
         const LARGE_INTEGER t0 = Now();
-        for (int led = 0; led < kLedCount; ++led) {
+        for (int led = 0; led < changing; ++led) {
             const uint8_t phase = static_cast<uint8_t>(frame * 7 + led * 3);
             page->SetLedValue(led, MakeLedValue(phase, static_cast<uint8_t>(255 - phase), static_cast<uint8_t>(led), 255));
         }
-        page->SendLightFrame();
-        const LARGE_INTEGER t1 = Now();
+        {
+            CInvalidateBatchUI batch(&window.pm());
+            page->SendLightFrame();
+        }
+        ::UpdateWindow(hwnd);
+        return Ms(t0, Now());
+    };
+    auto averageFrame = [&](int changing) {
+        double total = 0;
+        for (int i = 0; i < kFrames; ++i) total += lightFrame(changing);
+        return total / kFrames;
+    };
+    const double allChanging = averageFrame(kLedCount);
+    const double fewChanging = averageFrame(10);
+    lightFrame(kLedCount);
+    const double noneChanging = averageFrame(0);
+
+    double repaint = 0, drawing = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        const LARGE_INTEGER t0 = Now();
         panel->Invalidate();
         ::UpdateWindow(hwnd);
-        const LARGE_INTEGER t2 = Now();
-        colours += Ms(t0, t1);
-        frames += Ms(t0, t2);
-        const LARGE_INTEGER t3 = Now();
+        repaint += Ms(t0, Now());
+        const LARGE_INTEGER t1 = Now();
         panel->Paint(backDC, panel->GetPos(), nullptr);
-        drawing += Ms(t3, Now());
+        drawing += Ms(t1, Now());
     }
     ::SelectObject(backDC, oldBack);
     ::DeleteDC(backDC);
     ::DeleteObject(back);
-    printf("light frame: new colour for all %d LEDs, painted on the light buttons:        %8.2f ms\n", kLedCount,
-           colours / kFrames);
-    printf("light frame: the same and the picture repainted (goal well under 10 ms):      %8.2f ms\n",
-           frames / kFrames);
-    printf("  of which drawing the picture into the back buffer, without the display:       %8.2f ms\n",
-           drawing / kFrames);
+    printf("light frame, all %d LEDs change colour, with the repaint:  %8.2f ms   (goal: at most 1 ms)\n", kLedCount,
+           allChanging);
+    printf("light frame, 10 LEDs change colour:                          %8.2f ms   (goal: at most 1 ms)\n",
+           fewChanging);
+    printf("light frame, no LED changes (a mode the device runs):        %8.2f ms   (goal: at most 1 ms)\n",
+           noneChanging);
+    printf("whole picture repainted:                                     %8.2f ms\n", repaint / kFrames);
+    printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
     ::DestroyWindow(hwnd);
 }
 

@@ -110,7 +110,8 @@ int wmain()
         }
         hidseam::installBus(hidseam::connectToSimulator(pipe));
         for (int i = 0; i < 100 && firstPath().empty(); ++i) Sleep(100);
-        std::printf("sim round trips, simhid.exe in another process: %.0f per second\n", measure(seconds));
+        std::printf("sim round trips, simhid.exe in another process: %.0f per second   (goal: at least 2000)\n",
+                    measure(seconds));
         hidseam::installBus(nullptr);
         TerminateProcess(pi.hProcess, 0);
         CloseHandle(pi.hThread);

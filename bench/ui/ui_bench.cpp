@@ -1,6 +1,7 @@
 // UI layer figures: build and first paint of a keyboard page with 170 key buttons,
 // repaint cost of a lighting frame, and the CPU an idle window uses over 10 s.
 #include "duilib/UIlib.h"
+#include "duilib/Core/UIInvalidateBatch.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -146,7 +147,8 @@ HWND RunPage(PageWindow& wnd, const char* label)
     LARGE_INTEGER t1 = Now();
     printf("%s: window create + first paint: %8.2f ms (windowinit %s)\n", label, Ms(t0, t1),
            wnd.initialised ? "seen" : "missing");
-    // A lighting frame: every key gets a new background colour and is repainted.
+    // A lighting frame: every key gets a new background colour and is repainted (the keys ask for their
+    // repaint in one batch, as the program's light frame does).
     CControlUI* keys[170];
     for (int k = 0; k < 170; ++k) {
         wchar_t name[32];
@@ -156,12 +158,15 @@ HWND RunPage(PageWindow& wnd, const char* label)
     const int frames = 50;
     LARGE_INTEGER f0 = Now();
     for (int f = 0; f < frames; ++f) {
-        for (int k = 0; k < 170; ++k)
-            if (keys[k]) keys[k]->SetBkColor(0xFF000000 | ((f * 7 + k * 13) & 0xFF) << 16 | ((k * 5) & 0xFF) << 8 | 0x40);
+        {
+            CInvalidateBatchUI batch(&wnd.pm());
+            for (int k = 0; k < 170; ++k)
+                if (keys[k]) keys[k]->SetBkColor(0xFF000000 | ((f * 7 + k * 13) & 0xFF) << 16 | ((k * 5) & 0xFF) << 8 | 0x40);
+        }
         ::UpdateWindow(hwnd);
     }
     LARGE_INTEGER f1 = Now();
-    printf("%s: lighting frame, 170 keys:    %8.2f ms per frame\n", label, Ms(f0, f1) / frames);
+    printf("%s: lighting frame, 170 keys:    %8.2f ms per frame   (goal: at most 2 ms)\n", label, Ms(f0, f1) / frames);
     return hwnd;
 }
 

@@ -9,17 +9,27 @@ namespace {
 constexpr DWORD kPassWaitMs = 1;
 constexpr DWORD kDisconnectedWaitMs = 100;
 constexpr DWORD kStopReportMs = 1000;
+// How often a running thread asks the idle test, and how long an idle wait lasts before it asks again (a
+// window shown without a Wake() is noticed this late).
+constexpr DWORD kIdleCheckMs = 100;
 
 }  // namespace
 
 LightThread::LightThread(DeviceCommandChannel& channel, Clock clock, std::wstring exitText)
-    : m_channel(channel), m_clock(clock), m_exitText(std::move(exitText)), m_tickSource([] { return ::GetTickCount(); })
+    : m_channel(channel), m_clock(clock), m_exitText(std::move(exitText)), m_tickSource([] { return ::GetTickCount(); }),
+      m_wakeEvent(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
 {
 }
 
 LightThread::~LightThread()
 {
     Stop();
+    if (m_wakeEvent != nullptr) ::CloseHandle(m_wakeEvent);
+}
+
+void LightThread::Wake()
+{
+    if (m_wakeEvent != nullptr) ::SetEvent(m_wakeEvent);
 }
 
 bool LightThread::Start(Pass pass)
@@ -27,6 +37,7 @@ bool LightThread::Start(Pass pass)
     Stop();
     m_pass = std::move(pass);
     InterlockedExchange(&m_passes, 0);
+    InterlockedExchange(&m_idleWaits, 0);
     m_stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (m_stopEvent == nullptr) return false;
     const uintptr_t handle = _beginthreadex(nullptr, 0, &LightThread::ThreadEntry, this, 0, nullptr);
@@ -88,9 +99,23 @@ unsigned __stdcall LightThread::ThreadEntry(void* parameter)
     return 0;
 }
 
+bool LightThread::WaitWhileIdle()
+{
+    const HANDLE waits[2] = {m_stopEvent, m_wakeEvent};
+    const DWORD count = m_wakeEvent != nullptr ? 2 : 1;
+    do {
+        InterlockedIncrement(&m_idleWaits);
+        const DWORD result = ::WaitForMultipleObjects(count, waits, FALSE, kIdleCheckMs);
+        if (result == WAIT_OBJECT_0 + 1) return true;  // woken: run passes again
+        if (result != WAIT_TIMEOUT) return false;
+    } while (m_idleTest());
+    return true;
+}
+
 void LightThread::Run()
 {
     DWORD lastTick = m_tickSource();
+    DWORD lastIdleCheck = ::GetTickCount();
     uint32_t ticks = 0;
     while (::WaitForSingleObject(m_stopEvent, kPassWaitMs) == WAIT_TIMEOUT) {
         if (!m_channel.IsConnected()) {
@@ -99,6 +124,16 @@ void LightThread::Run()
         }
         // The main window is applying a light change or writes the LEDs itself.
         if (m_channel.IsSyncLighting()) continue;
+        if (m_idleTest && ::GetTickCount() - lastIdleCheck >= kIdleCheckMs) {
+            lastIdleCheck = ::GetTickCount();
+            if (m_idleTest()) {
+                if (!WaitWhileIdle()) break;
+                // The effect goes on from where it stood: the idle time counts as no tick.
+                lastTick = m_tickSource();
+                lastIdleCheck = ::GetTickCount();
+                continue;
+            }
+        }
         if (m_clock == Clock::Ticks) {
             const DWORD now = m_tickSource();
             if (now - lastTick > 1) {

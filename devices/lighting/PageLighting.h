@@ -7,6 +7,7 @@
 #pragma once
 
 #include "devices/lighting/KeyboardLightEngine.h"
+#include "devices/lighting/LightOutputUse.h"
 #include "devices/lighting/LightThread.h"
 #include "devices/lighting/MouseLightEngine.h"
 #include "devices/lighting/PadLightEngine.h"
@@ -33,8 +34,18 @@ public:
     }
     void StopLightThread() { m_thread.Stop(); }
     bool IsLightThreadRunning() const { return m_thread.IsRunning(); }
+    // Ends an idle wait of the thread at once (the mode or the profile changed).
+    void WakeLightThread() { m_thread.Wake(); }
+    uint32_t LightThreadIdleWaits() const { return m_thread.IdleWaitCount(); }
 
     Engine engine;
+
+protected:
+    // The thread idles while the window shows no picture and the device is sent no software frame.
+    void IdleWhileUnused(const CTolvarenUSBDevice& page, bool (*streams)(const CTolvarenUSBDevice&))
+    {
+        m_thread.SetIdleTest([&page, streams] { return !LightOutputUse::PictureShown(page) && !streams(page); });
+    }
 
 private:
     LightThread m_thread;
@@ -46,6 +57,7 @@ public:
     KeyboardPageLighting(CTolvarenUSBDevice& page, const DeviceLightState& lightState)
         : PageLighting(page, LightThread::Clock::Ticks, L"KB灯光线程设定退出", lightState)
     {
+        IdleWhileUnused(page, LightOutputUse::KeyboardStreams);
     }
 };
 
@@ -54,6 +66,7 @@ public:
     MousePageLighting(CTolvarenUSBDevice& page, const DeviceLightState& lightState)
         : PageLighting(page, LightThread::Clock::Ticks, L"MS灯光线程设定退出", lightState)
     {
+        IdleWhileUnused(page, LightOutputUse::MouseStreams);
     }
 };
 
@@ -62,5 +75,7 @@ public:
     PadPageLighting(CTolvarenUSBDevice& page, const DeviceLightState& lightState, PadLightEngine::Family family)
         : PageLighting(page, LightThread::Clock::Passes, L"MS灯光线程设定退出", lightState, family)
     {
+        // The headset is sent its reports on every frame; the mouse pad streams as the mouse does.
+        if (family == PadLightEngine::Family::MousePad) IdleWhileUnused(page, LightOutputUse::MouseStreams);
     }
 };

@@ -42,22 +42,36 @@ public:
 private:
     class Sink : public hidseam::HandleSink {
     public:
-        Sink(LineChannel& channel, uint64_t id) : channel_(channel), id_(std::to_string(id)) {}
-        void onInputReport(const hidseam::Bytes& report) override { channel_.writeLine("E input " + id_ + " " + toHex(report)); }
+        Sink(Connection& connection, uint64_t id) : connection_(connection), id_(std::to_string(id)) {}
+        void onInputReport(const hidseam::Bytes& report) override { connection_.sendEvent("E input " + id_ + " " + toHex(report)); }
         void onWriteDone(uint64_t token, uint32_t error) override
         {
-            channel_.writeLine("E wdone " + id_ + " " + std::to_string(token) + " " + std::to_string(error));
+            connection_.sendEvent("E wdone " + id_ + " " + std::to_string(token) + " " + std::to_string(error));
         }
-        void onUnplugged() override { channel_.writeLine("E unplug " + id_); }
+        void onUnplugged() override { connection_.sendEvent("E unplug " + id_); }
         void setId(uint64_t id) { id_ = std::to_string(id); }
 
     private:
-        LineChannel& channel_;
+        Connection& connection_;
         std::string id_;
     };
 
+    // Events the bus raises while this connection's reader handles a request (a write's completion and the
+    // device's reply) leave with the request's answer in one transfer; those of other threads (delayed
+    // replies, timers) leave at once.
+    void sendEvent(const std::string& line)
+    {
+        if (::GetCurrentThreadId() == readerThreadId_) {
+            outbox_ += line;
+            outbox_ += '\n';
+        } else {
+            channel_.writeLine(line);
+        }
+    }
+
     void run()
     {
+        readerThreadId_ = ::GetCurrentThreadId();
         std::string line;
         while (channel_.readLine(line, server_.stop_)) {
             const std::vector<std::string> t = splitTokens(line);
@@ -69,8 +83,11 @@ private:
             } catch (const std::exception&) {
                 error = ERROR_INVALID_PARAMETER;
             }
-            if (t[0] != "0") channel_.writeLine("R " + t[0] + " " + std::to_string(error) + (answer.empty() ? "" : " " + answer));
+            if (t[0] != "0") outbox_ += "R " + t[0] + " " + std::to_string(error) + (answer.empty() ? "" : " " + answer) + "\n";
+            if (!outbox_.empty()) channel_.writeLines(outbox_);
+            outbox_.clear();
         }
+        readerThreadId_ = 0;
         for (auto& [id, sink] : sinks_) server_.bus_->close(id);
         sinks_.clear();
         channel_.close();
@@ -110,7 +127,7 @@ private:
         if (verb == "open" && t.size() >= 4) {
             const uint32_t access = static_cast<uint32_t>(std::stoul(t[2], nullptr, 16));
             const size_t at = line.find(t[2], line.find(" open ")) + t[2].size() + 1;
-            auto sink = std::make_unique<Sink>(channel_, 0);
+            auto sink = std::make_unique<Sink>(*this, 0);
             uint64_t id = 0;
             hidseam::InterfaceDescription d;
             const uint32_t error = bus.open(fromUtf8(line.substr(at)), access, sink.get(), &id, &d);
@@ -154,6 +171,8 @@ private:
     std::thread thread_;
     std::map<uint64_t, std::unique_ptr<Sink>> sinks_;
     std::atomic<bool> finished_{false};
+    std::atomic<DWORD> readerThreadId_{0};
+    std::string outbox_;  // reader thread only
 };
 
 PipeServer::PipeServer(std::shared_ptr<SimBus> bus, std::wstring pipeName)

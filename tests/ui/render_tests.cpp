@@ -125,18 +125,30 @@ TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
     HDC dc = ::CreateCompatibleDC(NULL);
     HGDIOBJ old = ::SelectObject(dc, bmp);
     RECT rc = { 0, 0, 10, 10 };
+    // Tinted copies are kept: a colour drawn again, after others, must come back as itself.
     struct Case { DWORD colour; int brightness; bool tint; DWORD centre; } cases[] = {
         { 0xFFFF0000, 255, true, 0xFF0000 },
         { 0xFF00FF00, 128, true, 0x008000 },
         { 0xFF0000FF, 255, false, 0xFFFFFF },
+        { 0xFFFF0000, 255, true, 0xFF0000 },
+        { 0xFF00FF00, 255, true, 0x00FF00 },
+        { 0xFF00FF00, 128, true, 0x008000 },
+        { 0xFFFF0000, 300, true, 0xFF0000 },   // a brightness past 255 counts as 255
     };
     for (auto& c : cases) {
         CRenderEngine::DrawColor(dc, rc, 0xFF000000);
         EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, rc, rc, white.c_str(), NULL, c.colour, c.brightness, c.tint));
         ::GdiFlush();
-        EXPECT_EQ(bits[5 * 10 + 5] & 0xFFFFFF, c.centre);
+        EXPECT_EQ(bits[5 * 10 + 5] & 0xFFFFFF, c.centre) << std::hex << c.colour << " at " << std::dec << c.brightness;
         EXPECT_EQ(bits[0] & 0xFFFFFF, 0u);      // transparent pixels stay transparent
     }
+    // An image freed and loaded again from a changed file is tinted from its new pixels, not from a kept copy.
+    pm.RemoveAllImages(false);
+    MakePng(L"dui_white.png", 10, 10, 0xFF808080, 0x00000000);
+    CRenderEngine::DrawColor(dc, rc, 0xFF000000);
+    EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, rc, rc, white.c_str(), NULL, 0xFFFF0000, 255, true));
+    ::GdiFlush();
+    EXPECT_EQ(bits[5 * 10 + 5] & 0xFFFFFF, 0x800000u);
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
     ::DeleteObject(bmp);

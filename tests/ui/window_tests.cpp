@@ -1,5 +1,6 @@
 // Real windows under Wine/Xvfb: clicks, hover, focus and keys, timers, modal loops, menus.
 #include "UiTestSupport.h"
+#include "duilib/Core/UIInvalidateBatch.h"
 #include <gtest/gtest.h>
 
 using namespace DuiLib;
@@ -87,6 +88,32 @@ TEST(Window, HoverRaisesEnterAndLeaveForTheControlAndItsContainers)
     ::SendMessageW(w.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(rest.x, rest.y));
     EXPECT_EQ(w.wnd.Count(L"msleave", L"rate_option"), 1);
     EXPECT_EQ(w.wnd.Count(L"msleave", L"rowlayout"), 1);
+}
+
+TEST(Window, InvalidationsOfABatchAreAskedForTogetherWhenItEndsAndOnlyTheirs)
+{
+    Window w;
+    ::UpdateWindow(w.hwnd);
+    ASSERT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));
+    CControlUI* btn = w.wnd.Find(L"btn");
+    CControlUI* edit = w.wnd.Find(L"edit");
+    {
+        CInvalidateBatchUI outer(&w.wnd.pm());
+        {
+            CInvalidateBatchUI inner(&w.wnd.pm());
+            btn->Invalidate();
+        }
+        edit->Invalidate();
+        EXPECT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));  // nothing asked while a batch is open
+    }
+    HRGN update = ::CreateRectRgn(0, 0, 0, 0);
+    ::GetUpdateRgn(w.hwnd, update, FALSE);
+    EXPECT_TRUE(::PtInRegion(update, Centre(btn).x, Centre(btn).y));
+    EXPECT_TRUE(::PtInRegion(update, Centre(edit).x, Centre(edit).y));
+    EXPECT_FALSE(::PtInRegion(update, Centre(w.wnd.Find(L"gap")).x, Centre(w.wnd.Find(L"gap")).y));
+    ::DeleteObject(update);
+    ::UpdateWindow(w.hwnd);
+    EXPECT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));
 }
 
 TEST(Window, FocusMovesWithClicksAndNumberEditClampsTypedText)

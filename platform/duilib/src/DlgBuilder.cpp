@@ -3,19 +3,64 @@
 #include <pugixml.hpp>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace DuiLib {
 
 using namespace detail;
 
 struct CDialogBuilder::Impl {
-    pugi::xml_document doc;
+    std::shared_ptr<const pugi::xml_document> doc;
     bool loaded = false;
     CDuiString source;
     CDuiString lastError;
 };
 
 CDialogBuilder::CDialogBuilder() : m_pImpl(new Impl) {}
+
+namespace {
+
+// Layout files parsed once: the program builds the same panel layouts for each of its device pages. A file
+// that changes on disk (size or time) is parsed again. The parsed documents are only read afterwards.
+struct ParsedLayout {
+    FILETIME written;
+    DWORD size;
+    std::shared_ptr<const pugi::xml_document> doc;
+};
+
+std::map<std::wstring, ParsedLayout>& ParsedLayouts()
+{
+    static std::map<std::wstring, ParsedLayout> layouts;
+    return layouts;
+}
+
+std::mutex& ParsedLayoutsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<const pugi::xml_document> LoadLayoutFile(const CDuiString& path, pugi::xml_parse_result& result)
+{
+    WIN32_FILE_ATTRIBUTE_DATA attributes = {};
+    const bool known = ::GetFileAttributesExW(path.GetData(), GetFileExInfoStandard, &attributes) != FALSE;
+    std::lock_guard<std::mutex> lock(ParsedLayoutsLock());
+    auto& layouts = ParsedLayouts();
+    auto found = layouts.find(path.GetData());
+    if (known && found != layouts.end() && found->second.size == attributes.nFileSizeLow &&
+        ::CompareFileTime(&found->second.written, &attributes.ftLastWriteTime) == 0) {
+        result.status = pugi::status_ok;
+        return found->second.doc;
+    }
+    auto doc = std::make_shared<pugi::xml_document>();
+    result = doc->load_file(path.GetData(), pugi::parse_default, pugi::encoding_auto);
+    if (!result) return nullptr;
+    if (known) layouts[path.GetData()] = {attributes.ftLastWriteTime, attributes.nFileSizeLow, doc};
+    return doc;
+}
+
+} // namespace
 CDialogBuilder::~CDialogBuilder() { delete m_pImpl; }
 
 static std::wstring W(const pugi::char_t* s) { return Utf8ToWide(s); }
@@ -222,7 +267,9 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
     if (*text == L'<') {
         m_pImpl->source = _T("<inline xml>");
         std::string utf8 = WideToUtf8(text);
-        result = m_pImpl->doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        auto doc = std::make_shared<pugi::xml_document>();
+        result = doc->load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        m_pImpl->doc = std::move(doc);
     } else {
         LPCTSTR indexed = CResourceManager::GetInstance()->GetXmlPath(xml.m_lpstr);
         CDuiString path = ResolveSkinPath(indexed ? indexed : xml.m_lpstr);
@@ -232,7 +279,7 @@ CControlUI* CDialogBuilder::Create(STRINGorID xml, LPCTSTR type, IDialogBuilderC
             Log(_T("%s"), m_pImpl->lastError.GetData());
             return NULL;
         }
-        result = m_pImpl->doc.load_file(path.GetData(), pugi::parse_default, pugi::encoding_auto);
+        m_pImpl->doc = LoadLayoutFile(path, result);
     }
     if (!result) {
         m_pImpl->lastError.Format(L"%s: %s at offset %d", m_pImpl->source.GetData(),
@@ -272,8 +319,8 @@ static int LayoutDepth(const pugi::xml_node& root)
 
 CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintManagerUI* pManager, CControlUI* pParent)
 {
-    if (!m_pImpl->loaded) return NULL;
-    pugi::xml_node root = m_pImpl->doc.document_element();
+    if (!m_pImpl->loaded || !m_pImpl->doc) return NULL;
+    pugi::xml_node root = m_pImpl->doc->document_element();
     if (!root) {
         m_pImpl->lastError = _T("empty layout");
         return NULL;

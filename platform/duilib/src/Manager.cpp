@@ -1,6 +1,7 @@
 // CPaintManagerUI: window messages -> control events, painting, focus, timers,
 // notifications and the per-window resources (fonts, images, styles, groups).
 #include "ManagerImpl.h"
+#include "PaintSupport.h"
 #include <algorithm>
 #include <cwctype>
 
@@ -80,6 +81,7 @@ CPaintManagerUI::~CPaintManagerUI()
         ::DeleteDC(m_hDcPaint);
     }
     if (m_pImpl->hBackBitmap) ::DeleteObject(m_pImpl->hBackBitmap);
+    DropInvalidateBatch(this);
     AllManagers().Remove(AllManagers().Find(this));
     delete m_pImpl;
 }
@@ -230,7 +232,9 @@ void CPaintManagerUI::Invalidate(RECT& rcItem)
     if (rcItem.top < 0) rcItem.top = 0;
     if (rcItem.right < rcItem.left) rcItem.right = rcItem.left;
     if (rcItem.bottom < rcItem.top) rcItem.bottom = rcItem.top;
-    if (m_hWndPaint && !::IsRectEmpty(&rcItem)) ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+    if (m_hWndPaint == NULL || ::IsRectEmpty(&rcItem)) return;
+    if (AddToInvalidateBatch(this, rcItem)) return;
+    if (WindowShown(m_hWndPaint)) ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
 }
 
 SIZE CPaintManagerUI::GetClientSize() const

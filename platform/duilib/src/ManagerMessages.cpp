@@ -57,6 +57,27 @@ static void UpdateHover(CPaintManagerUI* pm, std::vector<CControlUI*>& chain, CC
     }
 }
 
+// The update region as the rectangles it is made of, when it is a few scattered ones (the LEDs of a light
+// preview that changed colour): each is painted on its own. Empty when one rectangle around it all serves.
+static std::vector<RECT> UpdatePieces(HWND hWnd)
+{
+    const DWORD kMaxPieces = 64;
+    std::vector<RECT> pieces;
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    if (region == NULL) return pieces;
+    if (::GetUpdateRgn(hWnd, region, FALSE) == COMPLEXREGION) {
+        const DWORD size = ::GetRegionData(region, 0, NULL);
+        std::vector<BYTE> data(size);
+        RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
+        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size && rd->rdh.nCount <= kMaxPieces) {
+            const RECT* first = reinterpret_cast<const RECT*>(rd->Buffer);
+            pieces.assign(first, first + rd->rdh.nCount);
+        }
+    }
+    ::DeleteObject(region);
+    return pieces;
+}
+
 static void HideTooltip(HWND hwndTooltip, TOOLINFOW& ti, bool& visible)
 {
     if (hwndTooltip && visible) ::SendMessageW(hwndTooltip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&ti);
@@ -123,10 +144,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 if (m_pRoot == NULL) return true;
             }
         }
+        std::vector<RECT> pieces = UpdatePieces(m_hWndPaint);
         PAINTSTRUCT ps;
         ::BeginPaint(m_hWndPaint, &ps);
         RECT rcPaint = ps.rcPaint;
         ::IntersectRect(&rcPaint, &rcPaint, &rcClient);
+        if (pieces.empty()) pieces.push_back(rcPaint);
         if (!::IsRectEmpty(&rcPaint)) {
             SIZE need = { rcClient.right, rcClient.bottom };
             if (m_pImpl->hBackBitmap == NULL || m_pImpl->szBack.cx != need.cx || m_pImpl->szBack.cy != need.cy) {
@@ -144,14 +167,17 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
                 m_pImpl->szBack = need;
             }
-            int saved = ::SaveDC(m_hDcPaint);
-            ::IntersectClipRect(m_hDcPaint, rcPaint.left, rcPaint.top, rcPaint.right, rcPaint.bottom);
-            HBRUSH bg = (HBRUSH)::GetStockObject(BLACK_BRUSH);
-            ::FillRect(m_hDcPaint, &rcPaint, bg);
-            m_pRoot->Paint(m_hDcPaint, rcPaint, NULL);
-            ::RestoreDC(m_hDcPaint, saved);
-            ::BitBlt(ps.hdc, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top,
-                     m_hDcPaint, rcPaint.left, rcPaint.top, SRCCOPY);
+            for (RECT piece : pieces) {
+                if (!::IntersectRect(&piece, &piece, &rcClient)) continue;
+                int saved = ::SaveDC(m_hDcPaint);
+                ::IntersectClipRect(m_hDcPaint, piece.left, piece.top, piece.right, piece.bottom);
+                HBRUSH bg = (HBRUSH)::GetStockObject(BLACK_BRUSH);
+                ::FillRect(m_hDcPaint, &piece, bg);
+                m_pRoot->Paint(m_hDcPaint, piece, NULL);
+                ::RestoreDC(m_hDcPaint, saved);
+                ::BitBlt(ps.hdc, piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top,
+                         m_hDcPaint, piece.left, piece.top, SRCCOPY);
+            }
         }
         ::EndPaint(m_hWndPaint, &ps);
         return true;

@@ -1,6 +1,6 @@
 // CRenderEngine: images (decoded once by GDI+ into premultiplied DIBs and drawn
 // with AlphaBlend), colours, borders and antialiased text through GDI+.
-#include "Internal.h"
+#include "PaintSupport.h"
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -128,15 +128,8 @@ TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCTSTR type, DWORD mask
         return NULL;
     }
 
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
     LPBYTE bits = NULL;
-    HBITMAP hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HBITMAP hBitmap = CreateBgraDib(w, h, &bits);
     bool alpha = false;
     if (hBitmap) {
         for (int y = 0; y < h; ++y) {
@@ -171,9 +164,26 @@ TImageInfo* CRenderEngine::LoadImage(STRINGorID bitmap, LPCTSTR type, DWORD mask
     return info;
 }
 
+namespace detail {
+
+HBITMAP CreateBgraDib(int w, int h, LPBYTE* bits)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    return ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)bits, NULL, 0);
+}
+
+} // namespace detail
+
 void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete)
 {
     if (bitmap == NULL) return;
+    detail::ForgetTintedParts(bitmap);
     if (bitmap->hBitmap) ::DeleteObject(bitmap->hBitmap);
     bitmap->hBitmap = NULL;
     bitmap->pBits = NULL;
@@ -193,14 +203,7 @@ struct TintScratch {
         if (hBitmap) ::DeleteObject(hBitmap);
         w = std::max(cw, w);
         h = std::max(ch, h);
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        hBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+        hBitmap = CreateBgraDib(w, h, &bits);
         return bits;
     }
 };
@@ -298,30 +301,8 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
 
     HBITMAP hSource = img->hBitmap;
     if (tint) {
-        // Recolour the source part: the tint colour at each pixel's own luminance,
-        // scaled by the brightness; alpha is kept (pixels stay premultiplied).
-        int w = src.right - src.left, h = src.bottom - src.top;
-        LPBYTE out = g_tint.Ensure(w, h);
-        if (out == NULL) return;
-        // channel = tint * brightness * luminance / 255^2, with the division done as a
-        // multiply by 2^32 / 255^2 (exact over this range).
-        int bright = std::max(0, std::min(255, brightness));
-        unsigned long long kr = ((tintColor >> 16) & 0xFF) * bright, kg = ((tintColor >> 8) & 0xFF) * bright,
-                           kb = (tintColor & 0xFF) * bright;
-        const unsigned long long inv = 66052;   // ceil(2^32 / 65025)
-        for (int y = 0; y < h; ++y) {
-            const BYTE* in = img->pBits + ((src.top + y) * img->nX + src.left) * 4;
-            BYTE* o = out + y * g_tint.w * 4;
-            for (int x = 0; x < w; ++x, in += 4, o += 4) {
-                unsigned lum = (in[2] * 77u + in[1] * 150u + in[0] * 29u) >> 8;   // premultiplied luminance
-                o[0] = (BYTE)((kb * lum * inv) >> 32);
-                o[1] = (BYTE)((kg * lum * inv) >> 32);
-                o[2] = (BYTE)((kr * lum * inv) >> 32);
-                o[3] = in[3];
-            }
-        }
-        ::GdiFlush();
-        hSource = g_tint.hBitmap;
+        hSource = TintedPart(img, src, tintColor, brightness);
+        if (hSource == NULL) return;
         OffsetRect(&src, -src.left, -src.top);
     }
 
@@ -445,14 +426,9 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT& rc, DWORD color)
     static HBITMAP s_pixel = NULL;
     static DWORD* s_bits = NULL;
     if (s_pixel == NULL) {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = 1;
-        bmi.bmiHeader.biHeight = 1;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        s_pixel = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&s_bits, NULL, 0);
+        LPBYTE bits = NULL;
+        s_pixel = CreateBgraDib(1, 1, &bits);
+        s_bits = reinterpret_cast<DWORD*>(bits);
         if (s_pixel == NULL) return;
     }
     BYTE r = (BYTE)(((color >> 16) & 0xFF) * a / 255);
@@ -685,15 +661,8 @@ HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pCo
     int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     if (cx <= 0 || cy <= 0 || pControl == NULL || rc.left < 0 || rc.top < 0) return NULL;
     auto makeDib = [](int w, int h) -> HBITMAP {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bmi.bmiHeader.biWidth = w;
-        bmi.bmiHeader.biHeight = -h;
-        bmi.bmiHeader.biPlanes = 1;
-        bmi.bmiHeader.biBitCount = 32;
-        bmi.bmiHeader.biCompression = BI_RGB;
-        void* bits = NULL;
-        return ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
+        LPBYTE bits = NULL;
+        return CreateBgraDib(w, h, &bits);
     };
     HBITMAP hFull = makeDib(rc.right, rc.bottom);
     HBITMAP hOut = makeDib(cx, cy);

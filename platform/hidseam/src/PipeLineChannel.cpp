@@ -6,6 +6,7 @@ namespace hidseam::pipe {
 LineChannel::LineChannel(HANDLE pipe)
     : pipe_(pipe),
       readEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      writeEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       closeEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
 }
@@ -15,6 +16,7 @@ LineChannel::~LineChannel()
     close();
     ::CloseHandle(pipe_);
     ::CloseHandle(readEvent_);
+    ::CloseHandle(writeEvent_);
     ::CloseHandle(closeEvent_);
 }
 
@@ -50,9 +52,9 @@ bool LineChannel::readLine(std::string& line, HANDLE stop)
         }
         if (closed_) return false;
         char buffer[16384];
+        // ReadFile resets the event itself when the transfer starts.
         OVERLAPPED ov{};
         ov.hEvent = readEvent_;
-        ::ResetEvent(readEvent_);
         DWORD got = 0;
         if (!::ReadFile(pipe_, buffer, sizeof buffer, &got, &ov)) {
             if (::GetLastError() != ERROR_IO_PENDING || !finish(ov, got, stop)) return false;
@@ -63,24 +65,26 @@ bool LineChannel::readLine(std::string& line, HANDLE stop)
 
 bool LineChannel::writeLine(const std::string& line)
 {
+    return writeLines(line + '\n');
+}
+
+bool LineChannel::writeLines(const std::string& data)
+{
     std::lock_guard<std::mutex> lock(writeMutex_);
-    if (closed_) return false;
-    const std::string data = line + '\n';
+    if (closed_ || !writeEvent_) return false;
+    // One event for every write (WriteFile resets it when a transfer starts): a write costs no event of its own.
     OVERLAPPED ov{};
-    ov.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!ov.hEvent) return false;
+    ov.hEvent = writeEvent_;
     size_t sent = 0;
     bool ok = true;
     while (ok && sent < data.size()) {
         DWORD done = 0;
-        ::ResetEvent(ov.hEvent);
         if (!::WriteFile(pipe_, data.data() + sent, static_cast<DWORD>(data.size() - sent), &done, &ov)) {
             if (::GetLastError() != ERROR_IO_PENDING || !finish(ov, done, nullptr)) ok = false;
         }
         sent += done;
         if (ok && done == 0) ok = false;
     }
-    ::CloseHandle(ov.hEvent);
     return ok;
 }
 

@@ -162,7 +162,6 @@ BOOL SimFile::start(bool isWrite, const uint8_t* buffer, DWORD size, LPDWORD don
         record->InternalHigh = 0;
         internalOf(record) = kStatusPending;
         HANDLE event = eventOf(record);
-        ::ResetEvent(event ? event : token_);
 
         if (!isWrite && !queue_.empty()) {
             Bytes report = std::move(queue_.front());
@@ -176,6 +175,8 @@ BOOL SimFile::start(bool isWrite, const uint8_t* buffer, DWORD size, LPDWORD don
             if (done) *done = count;
             return TRUE;
         }
+        // A transfer that waits starts with its event reset (one done at once only signals it).
+        ::ResetEvent(event ? event : token_);
         Pending pending{record, const_cast<uint8_t*>(buffer), size, ::GetCurrentThreadId(), 0};
         if (isWrite) {
             writeToken = pending.writeToken = nextWriteToken_++;

@@ -180,6 +180,46 @@ TEST_F(DeviceScanTest, UnplugReleasesEachInterfaceInSlotOrderAndReplugClaimsTheS
     EXPECT_EQ(claimed, window.Arrived());
 }
 
+// Opens of a device's interfaces after the trace entry `after`: with access (a candidate) or without (the
+// removal probe).
+struct OpenCounts {
+    int withAccess = 0;
+    int probes = 0;
+};
+
+OpenCounts CountOpens(const sim::SimBus& bus, const std::string& device, uint64_t after)
+{
+    OpenCounts counts;
+    for (const sim::TraceEntry& entry : bus.trace(after, device)) {
+        if (entry.event != "open") continue;
+        if (entry.text == "access 00000000") ++counts.probes;
+        else ++counts.withAccess;
+    }
+    return counts;
+}
+
+TEST_F(DeviceScanTest, ClaimedInterfacesAreOnlyProbedInLaterPasses)
+{
+    // A second mouse of the same model keeps its id slot free, so every pass enumerates and asks it again.
+    bus->addProduct("first", Mouse(7, true, true));
+    bus->addProduct("second", Mouse(7));
+    Pass();
+    ASSERT_EQ(4u, window.Arrived().size());
+    const auto before = bus->trace();
+    const uint64_t mark = before.empty() ? 0 : before.back().sequence;
+    Pass();
+    Pass();
+    const OpenCounts first = CountOpens(*bus, "first", mark);
+    EXPECT_EQ(0, first.withAccess);
+    EXPECT_EQ(4, first.probes);  // two claimed interfaces, one probe each per pass
+    const OpenCounts firstReceiver = CountOpens(*bus, "first:rx", mark);
+    EXPECT_EQ(0, firstReceiver.withAccess);
+    EXPECT_EQ(4, firstReceiver.probes);
+    // The unclaimed device is still opened and asked, as before.
+    EXPECT_EQ(4, CountOpens(*bus, "second", mark).withAccess);  // both interfaces, each pass
+    EXPECT_EQ(4u, window.Arrived().size());
+}
+
 TEST_F(DeviceScanTest, MouseThroughItsReceiverClaimsTheReceiverRows)
 {
     sim::ProductConfig config = Mouse(7, false, true);

@@ -1,7 +1,8 @@
-// The light thread: passes while connected, idles otherwise, and a stop that waits for the
-// thread to end on its own.
+// The light thread: passes while connected and while someone uses the LED values, idles otherwise, and a
+// stop that waits for the thread to end on its own.
 #include "LightingTestPage.h"
 
+#include "devices/lighting/LightOutputUse.h"
 #include "devices/lighting/LightThread.h"
 #include "devices/lighting/PageLighting.h"
 #include "link/CriticalSection.h"
@@ -126,6 +127,41 @@ TEST(LightThreadTest, StopWaitsForAPassHoldingUpOnALockInsteadOfKillingIt)
     sequenceLock.unlock();
 }
 
+TEST(LightThreadTest, WhileNothingUsesTheLedsTheThreadWaitsAndTheEffectResumesWhereItStood)
+{
+    DeviceCommandChannel channel;
+    channel.SetConnected(true);
+    LightThread thread(channel, LightThread::Clock::Passes, L"test\n");
+    std::atomic<bool> unused{true};
+    thread.SetIdleTest([&] { return unused.load(); });
+    std::atomic<int> passes{0};
+    std::atomic<uint32_t> lastTicks{0};
+    ASSERT_TRUE(thread.Start([&](uint32_t& ticks) {
+        lastTicks = ticks;
+        ++passes;
+    }));
+    WaitFor([&] { return thread.IdleWaitCount() >= 2; }, 3000);
+    ASSERT_GE(thread.IdleWaitCount(), 2u);
+    const int idlePasses = passes.load();
+    const uint32_t idleTicks = lastTicks.load();
+    WaitFor([&] { return thread.IdleWaitCount() >= 4; }, 3000);
+    EXPECT_EQ(idlePasses, passes.load());  // no pass while idle
+
+    // A wake ends the wait at once; the passes go on counting from where they stood.
+    unused = false;
+    thread.Wake();
+    WaitFor([&] { return passes.load() > idlePasses + 5; }, 3000);
+    EXPECT_GT(passes.load(), idlePasses + 5);
+    EXPECT_GT(lastTicks.load(), idleTicks);
+
+    // Idle again, and a stop still ends the thread in its wait.
+    unused = true;
+    const uint32_t waits = thread.IdleWaitCount();
+    WaitFor([&] { return thread.IdleWaitCount() > waits; }, 3000);
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+}
+
 TEST(LightThreadTest, SecondStartReplacesTheRunningThread)
 {
     DeviceCommandChannel channel;
@@ -164,6 +200,71 @@ TEST(PageLightingTest, ThreadStepsThePagesEffectUntilThePageLightingGoes)
     page.SetLedValue(169, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(0u, page.GetLedValue(169));  // no thread is left painting
+}
+
+// A top-level window standing in for the main window: hidden until shown.
+class MainWindowStandIn {
+public:
+    MainWindowStandIn()
+        : m_window(::CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                     nullptr, nullptr))
+    {
+    }
+    ~MainWindowStandIn() { ::DestroyWindow(m_window); }
+    HWND Handle() const { return m_window; }
+
+private:
+    HWND m_window;
+};
+
+TEST(PageLightingTest, ThePictureCountsAsShownOnlyOnAVisibleWindowThatIsNotMinimised)
+{
+    LightingTestPage page(15);
+    EXPECT_TRUE(LightOutputUse::PictureShown(page));  // no window to ask
+    MainWindowStandIn window;
+    page.SetMainWindow(window.Handle());
+    EXPECT_FALSE(LightOutputUse::PictureShown(page));
+    ::ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(LightOutputUse::PictureShown(page));
+    ::ShowWindow(window.Handle(), SW_MINIMIZE);
+    EXPECT_FALSE(LightOutputUse::PictureShown(page));
+}
+
+TEST(PageLightingTest, DeviceRunModesStreamNothingAndSoftwareFramesStream)
+{
+    LightingTestPage page(170);
+    const struct {
+        uint8_t mode;
+        bool keyboardStreams;
+        bool mouseStreams;
+    } cases[] = {{6, false, false}, {11, false, true}, {19, false, false}, {29, true, false}, {30, true, false}};
+    for (const auto& c : cases) {
+        page.SetMode(c.mode);
+        EXPECT_EQ(c.keyboardStreams, LightOutputUse::KeyboardStreams(page)) << int(c.mode);
+        EXPECT_EQ(c.mouseStreams, LightOutputUse::MouseStreams(page)) << int(c.mode);
+    }
+}
+
+TEST(PageLightingTest, KeyboardThreadIdlesBehindAHiddenWindowUntilItsFramesAreSent)
+{
+    LightingTestPage page(170);
+    MainWindowStandIn window;
+    page.SetMainWindow(window.Handle());
+    page.CommandChannel().SetConnected(true);
+    page.SetMode(6, 1);  // static: the keyboard runs it itself
+    KeyboardPageLighting lighting(page, page.lightState);
+    ASSERT_TRUE(lighting.StartLightThread());
+    WaitFor([&] { return lighting.LightThreadIdleWaits() >= 2; }, 3000);
+    EXPECT_GE(lighting.LightThreadIdleWaits(), 2u);
+
+    // Music mode streams the computed frames to the keyboard: the thread runs again, the window still hidden.
+    page.SetMode(30, 1);
+    page.SetColour(0, 0, 0, false, 4);
+    const int colour[6] = {10, 20, 30, 0, 0, 0};
+    lighting.engine.OnAudioData(colour, 6);
+    lighting.WakeLightThread();
+    WaitFor([&] { return page.GetLedValue(169) != 0; }, 3000);
+    EXPECT_EQ(MakeLedValue(10, 20, 30, 255), page.GetLedValue(169));
 }
 
 }  // namespace

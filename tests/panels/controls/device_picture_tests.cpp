@@ -93,11 +93,17 @@ TEST_F(DevicePicture, KeyButtonShowsItsOverlaysOnlyWhenAskedAndTheLedColourItIsG
     };
     for (const Light& light : lights) {
         key->SetLightColor(light.word, light.brightness, light.show);
-        // The light frame repaints the picture as a whole; a colour alone asks for nothing.
+        // A change repaints the button; the same light again (a light frame restates every LED) asks nothing.
+        EXPECT_TRUE(window.HadPendingPaint());
+        key->SetLightColor(light.word, light.brightness, light.show);
         EXPECT_FALSE(window.HadPendingPaint());
         EXPECT_TRUE(Near(window.PixelAt(40, 40), light.shown))
             << std::hex << window.PixelAt(40, 40) << " for " << light.word << " at " << std::dec << light.brightness;
     }
+    // A light that is not shown changes nothing on screen, so a new colour for it asks nothing.
+    key->SetLightColor(LedWord(1, 2, 3), 10, false);
+    EXPECT_FALSE(window.HadPendingPaint());
+    key->SetLightColor(LedWord(200, 40, 0), 255, false);
 
     key->SetKeyUnsetImageOff(0);
     EXPECT_TRUE(window.HadPendingPaint());

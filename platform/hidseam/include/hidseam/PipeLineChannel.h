@@ -22,6 +22,8 @@ public:
     bool readLine(std::string& line, HANDLE stop = nullptr);
     // Writes the line and '\n'; thread-safe. False when the pipe broke.
     bool writeLine(const std::string& line);
+    // Writes text that holds whole lines, each with its '\n', in one transfer; thread-safe.
+    bool writeLines(const std::string& lines);
     // Breaks the pipe: pending and later reads and writes fail.
     void close();
 
@@ -31,6 +33,7 @@ private:
 
     HANDLE pipe_;
     HANDLE readEvent_;
+    HANDLE writeEvent_;  // used under writeMutex_
     HANDLE closeEvent_;  // set by close(), for a reader or writer that is waiting
     std::mutex writeMutex_;
     std::string pending_;

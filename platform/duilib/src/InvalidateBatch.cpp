@@ -1,0 +1,70 @@
+// The open invalidation batches, by paint manager (UI thread only, as all painting).
+#include "PaintSupport.h"
+#include "duilib/Core/UIInvalidateBatch.h"
+
+#include <map>
+
+namespace DuiLib {
+
+namespace {
+
+struct OpenBatch {
+    int depth = 0;
+    HRGN region = NULL;  // the rectangles collected so far
+};
+
+std::map<const CPaintManagerUI*, OpenBatch>& Batches()
+{
+    static std::map<const CPaintManagerUI*, OpenBatch> batches;
+    return batches;
+}
+
+} // namespace
+
+namespace detail {
+
+bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc)
+{
+    auto& batches = Batches();
+    if (batches.empty()) return false;
+    auto found = batches.find(manager);
+    if (found == batches.end()) return false;
+    HRGN piece = ::CreateRectRgnIndirect(&rc);
+    if (found->second.region == NULL) {
+        found->second.region = piece;
+    } else {
+        ::CombineRgn(found->second.region, found->second.region, piece, RGN_OR);
+        ::DeleteObject(piece);
+    }
+    return true;
+}
+
+void DropInvalidateBatch(const CPaintManagerUI* manager)
+{
+    auto found = Batches().find(manager);
+    if (found == Batches().end()) return;
+    if (found->second.region) ::DeleteObject(found->second.region);
+    Batches().erase(found);
+}
+
+} // namespace detail
+
+CInvalidateBatchUI::CInvalidateBatchUI(CPaintManagerUI* manager) : m_manager(manager)
+{
+    if (m_manager) ++Batches()[m_manager].depth;
+}
+
+CInvalidateBatchUI::~CInvalidateBatchUI()
+{
+    if (m_manager == NULL) return;
+    auto found = Batches().find(m_manager);
+    if (found == Batches().end() || --found->second.depth > 0) return;
+    HRGN region = found->second.region;
+    Batches().erase(found);
+    if (region == NULL) return;
+    const HWND window = m_manager->GetPaintWindow();
+    if (window && detail::WindowShown(window)) ::InvalidateRgn(window, region, FALSE);
+    ::DeleteObject(region);
+}
+
+} // namespace DuiLib

@@ -1,0 +1,28 @@
+// Helpers of the painting sources: when painting is asked for, the invalidation batches and the cache of
+// tinted image parts (not part of the public interface).
+#pragma once
+
+#include "Internal.h"
+
+namespace DuiLib {
+namespace detail {
+
+// A top-down 32-bit DIB section of w x h pixels; *bits receives its pixels. NULL when it cannot be made.
+HBITMAP CreateBgraDib(int w, int h, LPBYTE* bits);
+
+// The window is visible and not minimised: only then is painting asked for.
+inline bool WindowShown(HWND hWnd) { return ::IsWindowVisible(hWnd) && !::IsIconic(hWnd); }
+
+// The rectangle joins the manager's open invalidation batch; false when it has none.
+bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc);
+// A manager that goes drops its batch.
+void DropInvalidateBatch(const CPaintManagerUI* manager);
+
+// The image part recoloured with the tint at the brightness (0-255), from a cache of such copies: a light
+// preview that shows a colour again costs no recolouring. The bitmap belongs to the cache.
+HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness);
+// Drops the cached copies of an image that is being freed.
+void ForgetTintedParts(const TImageInfo* img);
+
+} // namespace detail
+} // namespace DuiLib

@@ -1,0 +1,193 @@
+// Tinted copies of image parts, kept so that a light preview showing a colour it showed before draws it
+// without recolouring a pixel. The copies are premultiplied DIBs; the cache holds a bounded number of
+// pixels and lets the least recently used copies go first. A tint seen for the first time is made in a
+// scratch bitmap and only remembered: an effect that never repeats a colour costs no bitmap per colour.
+#include "PaintSupport.h"
+
+#include <algorithm>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace DuiLib {
+namespace detail {
+
+namespace {
+
+constexpr size_t kPixelBudget = 2 * 1024 * 1024;  // 8 MB of tinted pixels
+constexpr size_t kSeenOnceLimit = 8192;           // tints remembered as seen, before the list starts afresh
+
+struct TintKey {
+    const TImageInfo* image;
+    LONG left, top, right, bottom;
+    DWORD colour;  // 0xRRGGBB
+    int brightness;
+    bool operator==(const TintKey& o) const
+    {
+        return image == o.image && left == o.left && top == o.top && right == o.right && bottom == o.bottom &&
+               colour == o.colour && brightness == o.brightness;
+    }
+};
+
+struct TintKeyHash {
+    size_t operator()(const TintKey& k) const
+    {
+        size_t h = reinterpret_cast<size_t>(k.image);
+        for (size_t part : {size_t(k.left), size_t(k.top), size_t(k.right), size_t(k.bottom), size_t(k.colour),
+                            size_t(k.brightness)})
+            h = h * 1000003u ^ part;
+        return h;
+    }
+};
+
+struct TintEntry {
+    TintKey key;
+    HBITMAP bitmap;
+    size_t pixels;
+};
+
+class TintCache {
+public:
+    ~TintCache() { Clear(); }
+
+    HBITMAP Find(const TintKey& key)
+    {
+        auto found = m_index.find(key);
+        if (found == m_index.end()) return NULL;
+        m_order.splice(m_order.begin(), m_order, found->second);  // most recently used first
+        return found->second->bitmap;
+    }
+
+    void Add(const TintKey& key, HBITMAP bitmap, size_t pixels)
+    {
+        while (!m_order.empty() && m_pixels + pixels > kPixelBudget) Drop(std::prev(m_order.end()));
+        m_order.push_front({key, bitmap, pixels});
+        m_index[key] = m_order.begin();
+        m_pixels += pixels;
+    }
+
+    void Forget(const TImageInfo* image)
+    {
+        for (auto it = m_order.begin(); it != m_order.end();) {
+            auto next = std::next(it);
+            if (it->key.image == image) Drop(it);
+            it = next;
+        }
+    }
+
+    void Clear()
+    {
+        while (!m_order.empty()) Drop(m_order.begin());
+    }
+
+private:
+    void Drop(std::list<TintEntry>::iterator it)
+    {
+        ::DeleteObject(it->bitmap);
+        m_pixels -= it->pixels;
+        m_index.erase(it->key);
+        m_order.erase(it);
+    }
+
+    std::list<TintEntry> m_order;
+    std::unordered_map<TintKey, std::list<TintEntry>::iterator, TintKeyHash> m_index;
+    size_t m_pixels = 0;
+};
+
+TintCache& Cache()
+{
+    static TintCache cache;  // UI thread only, as all drawing
+    return cache;
+}
+
+std::unordered_set<TintKey, TintKeyHash>& SeenOnce()
+{
+    static std::unordered_set<TintKey, TintKeyHash> seen;
+    return seen;
+}
+
+// The tint colour at each pixel's own luminance, scaled by the brightness; alpha is kept (pixels stay
+// premultiplied). channel = tint * brightness * luminance / 255^2, the division done as a multiply by
+// 2^32 / 255^2 (exact over this range). `stride` is the output's row length in pixels.
+void TintInto(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness, LPBYTE out, int stride)
+{
+    const int w = src.right - src.left, h = src.bottom - src.top;
+    const unsigned long long kr = ((tintColor >> 16) & 0xFF) * brightness, kg = ((tintColor >> 8) & 0xFF) * brightness,
+                             kb = (tintColor & 0xFF) * brightness;
+    const unsigned long long inv = 66052;  // ceil(2^32 / 65025)
+    for (int y = 0; y < h; ++y) {
+        const BYTE* in = img->pBits + ((src.top + y) * img->nX + src.left) * 4;
+        BYTE* o = out + y * stride * 4;
+        for (int x = 0; x < w; ++x, in += 4, o += 4) {
+            const unsigned lum = (in[2] * 77u + in[1] * 150u + in[0] * 29u) >> 8;  // premultiplied luminance
+            o[0] = (BYTE)((kb * lum * inv) >> 32);
+            o[1] = (BYTE)((kg * lum * inv) >> 32);
+            o[2] = (BYTE)((kr * lum * inv) >> 32);
+            o[3] = in[3];
+        }
+    }
+    ::GdiFlush();
+}
+
+// A bitmap reused for tints drawn once; it grows to the largest part asked for.
+struct TintScratch {
+    HBITMAP bitmap = NULL;
+    LPBYTE bits = NULL;
+    int w = 0, h = 0;
+    HBITMAP Ensure(int cw, int ch)
+    {
+        if (bitmap != NULL && cw <= w && ch <= h) return bitmap;
+        if (bitmap != NULL) ::DeleteObject(bitmap);
+        w = std::max(cw, w);
+        h = std::max(ch, h);
+        bitmap = CreateBgraDib(w, h, &bits);
+        return bitmap;
+    }
+};
+
+HBITMAP TintedOnce(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness)
+{
+    static TintScratch scratch;
+    if (scratch.Ensure(src.right - src.left, src.bottom - src.top) == NULL) return NULL;
+    TintInto(img, src, tintColor, brightness, scratch.bits, scratch.w);
+    return scratch.bitmap;
+}
+
+HBITMAP CreateTintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness)
+{
+    const int w = src.right - src.left, h = src.bottom - src.top;
+    LPBYTE out = NULL;
+    HBITMAP bitmap = CreateBgraDib(w, h, &out);
+    if (bitmap == NULL) return NULL;
+    TintInto(img, src, tintColor, brightness, out, w);
+    return bitmap;
+}
+
+}  // namespace
+
+HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness)
+{
+    const int bright = brightness < 0 ? 0 : (brightness > 255 ? 255 : brightness);
+    const TintKey key = {img, src.left, src.top, src.right, src.bottom, tintColor & 0xFFFFFF, bright};
+    TintCache& cache = Cache();
+    if (HBITMAP found = cache.Find(key)) return found;
+    auto& seen = SeenOnce();
+    if (seen.insert(key).second) {
+        if (seen.size() > kSeenOnceLimit) seen.clear();
+        return TintedOnce(img, src, key.colour, bright);
+    }
+    seen.erase(key);
+    HBITMAP made = CreateTintedPart(img, src, key.colour, bright);
+    if (made != NULL) cache.Add(key, made, size_t(src.right - src.left) * size_t(src.bottom - src.top));
+    return made;
+}
+
+void ForgetTintedParts(const TImageInfo* img)
+{
+    Cache().Forget(img);
+    auto& seen = SeenOnce();
+    for (auto it = seen.begin(); it != seen.end();) it = it->image == img ? seen.erase(it) : std::next(it);
+}
+
+}  // namespace detail
+}  // namespace DuiLib
