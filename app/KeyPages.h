@@ -22,6 +22,15 @@ inline CTolvarenMouseDevice* AsMousePage(CTolvarenUSBDevice* page)
                                                                       : nullptr;
 }
 
+// True when the device took a write of the page (result 1); a keyboard or mouse page whose device did not
+// take it tells the user. Other pages answer 0 for the key-table and settings slots they do not have.
+inline bool WrittenBy(const CTolvarenUSBDevice& page, int result)
+{
+    const int kind = page.GetDeviceKind();
+    if (kind != kPageKindKeyboard && kind != kPageKindMouse) return true;
+    return page.TellIfNotWritten(result);
+}
+
 inline CKeySetControlUI* KeySetPanelOf(CTolvarenUSBDevice* page)
 {
     return page != nullptr ? FindPagePanel<CKeySetControlUI>(page) : nullptr;

@@ -10,7 +10,7 @@ void Finish(CTolvarenKeyboardDevice& page, KeyboardSystemSettings settings, bool
 {
     page.SetSystemSettings(settings);
     page.SaveProfile();
-    if (commit) page.WriteSettingsBlock(0, 0, 1, 0, 0);
+    if (commit) page.TellIfNotWritten(page.WriteSettingsBlock(0, 0, 1, 0, 0));
 }
 
 }  // namespace

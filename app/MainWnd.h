@@ -369,9 +369,12 @@ protected:
     virtual void OnCombinationKeyChanged(int n, bool selected);
     virtual void OnResetAllButtons();
     virtual void OnCustomFillButton(int lit);
-    // The macro upload step: 0 uploaded, -1 failed (box "message_text_7" when boxOnFailure), above 0 the
+    // The macro upload step: 0 uploaded, -1 failed (told with the action's other write failures), above 0 the
     // macros overflow the device's memory by that much (box told so).
-    int UploadAssignedMacros(CTolvarenUSBDevice& page, bool boxOnFailure);
+    int UploadAssignedMacros(CTolvarenUSBDevice& page);
+    // A device did not take a write (UIMSG_DEVICE_WRITE_FAILED): one "message_text_7" box for the failures
+    // that arrived together.
+    void OnDeviceWriteFailed();
     virtual void OnLightModeSelect();
     virtual void OnLightBrightnessChanged();
     virtual void OnLightSpeedChanged();
@@ -392,6 +395,8 @@ protected:
     virtual void OnAudioColorEdited(int component);
     virtual void OnClearAudioBackground();
     bool m_keySaveIdle = true;
+    // Set while the "writing failed" box is open, so that failures reported meanwhile do not open another.
+    bool m_writeFailureShown = false;
 
     // --- state ---
     int m_languageIndex = -1;

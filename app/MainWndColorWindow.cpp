@@ -24,5 +24,5 @@ void CMainWnd::OpenColorSelectWnd(int dpiStage)
     stage.blue = static_cast<uint8_t>(chosen);
     mouse->SetDpiStages(std::move(stages));
     mouse->SaveProfile();
-    mouse->WriteSettingsBlock(0, 0, 1, 0, 0);
+    mouse->TellIfNotWritten(mouse->WriteSettingsBlock(0, 0, 1, 0, 0));
 }

@@ -27,7 +27,7 @@ void CMainWnd::OnSaveKeyAssignment()
             keyboard->SetSelectedKeyAssignment(entry);
         else
             AsMousePage(page)->SetSelectedKeyAssignment(entry);
-        if (UploadAssignedMacros(*page, true) > 0) {
+        if (UploadAssignedMacros(*page) > 0) {
             // The device cannot hold the macros the new function needs: the key keeps its old function.
             SetKeyTableOf(page, before);
             return;

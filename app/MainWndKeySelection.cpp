@@ -1,6 +1,7 @@
 // CMainWnd: the end of a rubber-band selection on a device picture.
 #include "app/MainWnd.h"
 
+#include "app/KeyPages.h"
 #include "app/LedSelection.h"
 #include "link/JsonFile.h"
 #include "link/device/TolvarenUSBDevice.h"
@@ -34,6 +35,6 @@ void CMainWnd::OnMouseKeysSelected(CControlUI* container)
         return;
     page->LoadProfile();
     page->RefreshSettingsUI();
-    page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+    WrittenBy(*page, page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight));
     page->ApplyProfileLighting();
 }

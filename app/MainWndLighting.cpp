@@ -4,6 +4,7 @@
 #include "app/MainWnd.h"
 #include "devices/TolvarenMouseDevice.h"
 
+#include "app/KeyPages.h"
 #include "app/PagePanels.h"
 #include "app/lighting/PageLightSetting.h"
 
@@ -78,7 +79,7 @@ void ChangeLight(CTolvarenUSBDevice& page, int screenWidth, int screenHeight, Li
     if (how.applyLighting)
         page.ApplyProfileLighting();
     afterSave(info);
-    page.WriteSettingsBlock(0, 0, 1, screenWidth, screenHeight);
+    WrittenBy(page, page.WriteSettingsBlock(0, 0, 1, screenWidth, screenHeight));
 }
 
 void NoPanelUpdate(const LightInfo&) {}

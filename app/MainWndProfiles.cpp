@@ -10,6 +10,7 @@
 #include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/JsonFile.h"
+#include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 #include "panels/MsgWnd.h"
 #include "panels/PlaceholderText.h"
@@ -80,12 +81,12 @@ bool CMainWnd::ShowSaveFileDialog(LPCTSTR filter, HWND owner, std::wstring& path
     return RunFileDialog(true, filter, owner, path);
 }
 
-int CMainWnd::UploadAssignedMacros(CTolvarenUSBDevice& page, bool boxOnFailure)
+int CMainWnd::UploadAssignedMacros(CTolvarenUSBDevice& page)
 {
     const int result = page.WriteMacros(page.CollectAssignedMacros());
-    if (result == -1) {
-        if (boxOnFailure)
-            ShowMessage(_T("message_text_7"), MSGWND_CONFIRM);
+    if (result < 0) {
+        // Told with the other failures of the same action, in one box.
+        page.TellIfNotWritten(result);
     } else if (result > 0) {
         // The translation is data: the overflow goes into its place-holder as text, never through printf.
         const std::wstring text = FillPlaceholder(CResourceManager::GetInstance()->GetText(_T("message_text_16")),
@@ -95,14 +96,35 @@ int CMainWnd::UploadAssignedMacros(CTolvarenUSBDevice& page, bool boxOnFailure)
     return result;
 }
 
+void CMainWnd::OnDeviceWriteFailed()
+{
+    // The failures of one action arrive together: one box tells them all.
+    MSG later;
+    while (::PeekMessageW(&later, m_hWnd, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE)) {
+    }
+    if (m_writeFailureShown)
+        return;
+    m_writeFailureShown = true;
+    ShowMessage(_T("message_text_7"), MSGWND_CONFIRM);
+    m_writeFailureShown = false;
+}
+
 void CMainWnd::OnDefaultButton()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
     if (page == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
         return;
-    page->RestoreDefaultProfile();
-    page->WriteCurrentKeyTable(0);
-    page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
+    if (!page->RestoreDefaultProfile()) {
+        if (AsKeyboardPage(page) != nullptr || AsMousePage(page) != nullptr) {
+            const std::wstring text = FillPlaceholder(
+                CResourceManager::GetInstance()->GetText(_T("profile_file_unreadable_text")), page->GetDefaultProfilePath());
+            ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
+        }
+        return;
+    }
+    // A device that did not take the key table is not asked for more.
+    if (WrittenBy(*page, page->WriteCurrentKeyTable(0)))
+        WrittenBy(*page, page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight));
 }
 
 // The profile panel of the current page once the user let the command go on; null otherwise.
@@ -123,8 +145,10 @@ void CMainWnd::OnAddProfile()
 
 void CMainWnd::OnDeleteProfile()
 {
-    if (CDeviceProfileUI* panel = ConfirmedProfilePanel(_T("message_text_29")))
-        panel->DeleteProfile();
+    CDeviceProfileUI* panel = ConfirmedProfilePanel(_T("message_text_29"));
+    // The deleted profile's file is gone: the page goes on with the profile the panel now selects.
+    if (panel != nullptr && panel->DeleteProfile())
+        ApplySelectedProfile();
 }
 
 void CMainWnd::OnCopyProfile()
@@ -192,23 +216,24 @@ void CMainWnd::OnResetProfile()
     if (panel == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
         return;
     DeleteColorOptionFile();
-    panel->ResetProfile();
+    if (!panel->ResetProfile())
+        return;
     page->LoadProfile();
     page->RefreshSettingsUI();
-    page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
     ResetAudioStyleFile();
+    // A device that did not take a write is not asked for more.
+    if (!WrittenBy(*page, page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight)))
+        return;
     CKeySetControlUI* keySet = KeySetPanelOf(page);
     if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page)) {
         if (keySet != nullptr)
             keySet->ShowKeySetLayout(false);
-        if (UploadAssignedMacros(*page, true) > 0)
+        if (UploadAssignedMacros(*page) != 0 || !WrittenBy(*page, page->WriteCurrentKeyTable(0)))
             return;
-        page->WriteCurrentKeyTable(0);
         keyboard->ClearKeyButtonMarks();
     } else if (CTolvarenMouseDevice* mouse = AsMousePage(page)) {
-        if (UploadAssignedMacros(*page, true) > 0)
+        if (UploadAssignedMacros(*page) != 0 || !WrittenBy(*page, page->WriteCurrentKeyTable(0)))
             return;
-        page->WriteCurrentKeyTable(0);
         if (keySet != nullptr) {
             keySet->ShowKeySetLayout(false);
             keySet->ResetControls();
@@ -239,9 +264,12 @@ void CMainWnd::ApplySelectedProfile()
     page->LoadProfile();
     page->ResetStaleMacroKeys();
     page->RefreshSettingsUI();
-    page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight);
-    if (UploadAssignedMacros(*page, true) <= 0)
-        page->WriteCurrentKeyTable(0);
+    // A device that did not take a write is not asked for more; keys whose macros it did not take stay as
+    // they are, so that they do not run whatever the device holds in those macros' places.
+    if (!WrittenBy(*page, page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight)))
+        return;
+    if (UploadAssignedMacros(*page) == 0)
+        WrittenBy(*page, page->WriteCurrentKeyTable(0));
 }
 
 namespace {
@@ -284,25 +312,30 @@ void CMainWnd::OnKeyClick(int key)
     // On its lighting page a keyboard paints the clicked key in the chosen custom colour.
     if (functionPage == 1 && key >= 0) {
         if (auto* keyboard = dynamic_cast<CTolvarenKeyboardDevice*>(page))
-            keyboard->PaintCustomKeyColour(static_cast<unsigned>(key));
+            keyboard->TellIfNotWritten(keyboard->PaintCustomKeyColour(static_cast<unsigned>(key)));
     }
 }
 
 void CMainWnd::OnSaveKeyProfile()
 {
     if (CTolvarenUSBDevice* page = GetCurrentDevice()) {
-        if (UploadAssignedMacros(*page, false) > 0) {
+        const int macros = UploadAssignedMacros(*page);
+        if (macros > 0) {
             // The table stays in the profile even though the device could not take its macros.
             SetKeyTableOf(page, KeyTableOf(page));
             page->SaveProfile();
             return;
         }
-        page->WriteCurrentKeyTable(0);
+        // Keys whose macros the device did not take are not written: they would run what it holds there.
+        const bool written = macros == 0 && WrittenBy(*page, page->WriteCurrentKeyTable(0));
         page->SaveProfile();
-        if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
-            keyboard->MarkReassignedKeys();
-        else if (CTolvarenMouseDevice* mouse = AsMousePage(page))
-            mouse->ClearKeyButtonMarks();
+        // Keys the device did not take keep their marks: they still differ from what it holds.
+        if (written) {
+            if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
+                keyboard->MarkReassignedKeys();
+            else if (CTolvarenMouseDevice* mouse = AsMousePage(page))
+                mouse->ClearKeyButtonMarks();
+        }
     }
     EnableKeySaveButtons(0, 1);
 }
@@ -336,17 +369,21 @@ void CMainWnd::OnResetAllButtons()
         return;
     for (const char* section : kKeptSections)
         defaults["Device"][0][section] = profile["Device"][0][section];
-    if (!WriteJsonFile(path.c_str(), defaults))
+    if (!WriteJsonFile(path.c_str(), defaults)) {
+        const std::wstring text = FillPlaceholder(
+            CResourceManager::GetInstance()->GetText(_T("profile_file_not_written_text")), path);
+        ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
         return;
+    }
 
     page->LoadProfile();
     page->RefreshSettingsUI();
     CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page);
     CTolvarenMouseDevice* mouse = AsMousePage(page);
     if (keyboard != nullptr || mouse != nullptr) {
-        if (UploadAssignedMacros(*page, true) > 0)
+        // A device that did not take the macros or the keys keeps the marks of keys that differ from it.
+        if (UploadAssignedMacros(*page) != 0 || !WrittenBy(*page, page->WriteCurrentKeyTable(0)))
             return;
-        page->WriteCurrentKeyTable(0);
         if (CKeySetControlUI* keySet = KeySetPanelOf(page))
             keySet->ResetControls();
         if (keyboard != nullptr) {

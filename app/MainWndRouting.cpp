@@ -236,6 +236,7 @@ void CMainWnd::RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
         }
         break;
     case UIMSG_SHOW_MODIFY_TIP: ShowModifyTip(wParam); break;
+    case UIMSG_DEVICE_WRITE_FAILED: OnDeviceWriteFailed(); break;
     default: break;
     }
 }

@@ -218,7 +218,7 @@ void CMainWnd::OnPageOptionChanged(TNotifyUI& msg)
 bool CMainWnd::ExchangeLeftRightButtons()
 {
     if (CTolvarenUSBDevice* page = GetCurrentDevice()) {
-        const int result = UploadAssignedMacros(*page, true);
+        const int result = UploadAssignedMacros(*page);
         if (result != 0 && result != -1)
             return false;  // the macros do not fit: nothing is exchanged
         if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page)) {

@@ -38,6 +38,13 @@ void SetProfilePaths(CBasicProfiledata& profile, const std::wstring& userDataFol
     profile.SetLightConfigPath((userDataFolder + lightConfigName + L".config").c_str());
 }
 
+bool HasDefaultProfileEntry(const std::wstring& defaultProfilePath)
+{
+    const Json::Value document = ReadJsonFile(defaultProfilePath.c_str());
+    if (!document.isObject() || !document["Device"].isArray() || document["Device"].empty()) return false;
+    return document["Device"][0u].isObject();
+}
+
 void LoadDeviceNameLists(const NameListSources& sources, DeviceNameLists& lists)
 {
     const Json::Value macros = ReadJsonFile((sources.userDataFolder + sources.macroListFile).c_str());

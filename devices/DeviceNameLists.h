@@ -23,6 +23,10 @@ class CBasicProfiledata;
 void SetProfilePaths(CBasicProfiledata& profile, const std::wstring& userDataFolder, const std::wstring& profileName,
                      const std::wstring& lightConfigName, const std::wstring& defaultProfilePath);
 
+// True when the default profile at path holds an entry to restore (Device[0] is an object); a missing or
+// damaged default has nothing to put in place of the user's settings.
+bool HasDefaultProfileEntry(const std::wstring& defaultProfilePath);
+
 // Where the lists come from. Folders end with a backslash.
 struct NameListSources {
     std::wstring userDataFolder;

@@ -3,6 +3,7 @@
 // before it indexes anything of the page.
 #include "devices/TolvarenKeyboardDevice.h"
 
+#include "devices/ConfiguredWrite.h"
 #include "devices/KeyboardKeyLayoutTable.h"
 #include "link/PrivateMessages.h"
 
@@ -26,6 +27,11 @@ bool IsMacro(uint8_t type) { return type == kMacroType || type == kRepeatedMacro
 
 bool Succeeded(int result) { return result == kCommandSuccess; }
 
+bool WriteConfigured(DeviceCommandChannel& channel, const std::function<int()>& write)
+{
+    return WriteInConfiguration(channel, [&channel] { return channel.IsConnected(); }, write);
+}
+
 }  // namespace
 
 void CTolvarenKeyboardDevice::ReadDeviceInfo(int bank)
@@ -41,6 +47,8 @@ void CTolvarenKeyboardDevice::ReadDeviceInfo(int bank)
 int CTolvarenKeyboardDevice::ReadKeyLayout(int bank)
 {
     DeviceCommandChannel& channel = m_commandChannel;
+    m_connectReads.MarkUnread(DeviceBlock::DeviceInformation);
+    m_connectReads.MarkUnread(DeviceBlock::KeyLayout);
     channel.BeginConfig();
     uint8_t info[kDeviceInfoBlockSize] = {};
     const bool infoRead = Succeeded(channel.ReadDeviceInfo(info));
@@ -51,11 +59,14 @@ int CTolvarenKeyboardDevice::ReadKeyLayout(int bank)
         return 0;
     }
     std::memcpy(m_deviceInfo, info, sizeof(info));
+    m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
     if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return 0;
-    channel.ReadKeyCodes(m_keyCodes);
-    channel.ReadKeyLedMap(m_keyLeds);
-    if (!Succeeded(channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)))) return 0;
+    // Every key upload starts from the key codes and every colour goes by the LED map: all three blocks or none.
+    if (!Succeeded(channel.ReadKeyCodes(m_keyCodes)) || !Succeeded(channel.ReadKeyLedMap(m_keyLeds)) ||
+        !Succeeded(channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank))))
+        return 0;
     channel.EndConfig();
+    m_connectReads.MarkRead(DeviceBlock::KeyLayout);
     return slots;
 }
 
@@ -91,6 +102,7 @@ int CTolvarenKeyboardDevice::ReadProfileBlock(int* profile)
     if (!Succeeded(channel.ReadProfileBlock(&index, 1, 0))) return 0;
     uint8_t block[kKeyboardSettingsBlockSize] = {};
     if (!Succeeded(channel.ReadProfileBlock(block, sizeof(block), index * kKeyboardSettingsBlockStride))) return 0;
+    m_connectReads.MarkRead(DeviceBlock::SettingsBlock);
 
     m_previousLightState = m_lightState;
     const uint8_t modeBefore = m_lightState.bytes[DeviceLightState::kMode];
@@ -120,7 +132,8 @@ int CTolvarenKeyboardDevice::ReadProfileBlock(int* profile)
 
 int CTolvarenKeyboardDevice::SyncKeyTableFromDevice()
 {
-    if (m_keySlotCount == 0) return 0;
+    // Key functions of a read that failed, or of an earlier connect, never reach the profile.
+    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout) || m_keySlotCount == 0) return 0;
     const int keys = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(m_keyTable.size()));
     for (int i = 0; i < keys; ++i) {
         const int slot = GetKeySlot(i);
@@ -142,15 +155,14 @@ int CTolvarenKeyboardDevice::WriteSettingsBlock(int profileIndex, int, int, int,
 {
     DeviceCommandChannel& channel = m_commandChannel;
     if (!channel.IsConnected() || profileIndex < 0 || profileIndex > kMaxProfileIndex) return 0;
+    // The block carries bytes the page does not own: it goes back only as this connect read it.
+    if (!m_connectReads.WasRead(DeviceBlock::SettingsBlock)) return 0;
     uint8_t block[kKeyboardSettingsBlockSize];
     std::memcpy(block, m_settingsBlock, sizeof(block));
     EncodeKeyboardBlock(block, m_profile.GetLightInfo(), m_profile.GetSystemStages(), m_names.modeValues);
 
-    if (!Succeeded(channel.BeginConfig())) return 0;
-    const bool written = Succeeded(channel.WriteProfileBlock(
-        block, sizeof(block), static_cast<uint32_t>(profileIndex) * kKeyboardSettingsBlockStride));
-    const bool ended = Succeeded(channel.EndConfig());
-    return written && ended ? 1 : 0;
+    const uint32_t address = static_cast<uint32_t>(profileIndex) * kKeyboardSettingsBlockStride;
+    return WriteConfigured(channel, [&] { return channel.WriteProfileBlock(block, sizeof(block), address); }) ? 1 : 0;
 }
 
 std::vector<int> CTolvarenKeyboardDevice::CollectAssignedMacros()
@@ -173,9 +185,11 @@ int CTolvarenKeyboardDevice::WriteCurrentKeyTable(int profileIndex) { return Wri
 int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
     DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected() || m_keySlotCount == 0) return 0;
+    if (!channel.IsConnected() || !m_connectReads.WasRead(DeviceBlock::KeyLayout) || m_keySlotCount == 0) return 0;
     uint8_t info[kDeviceInfoBlockSize] = {};
-    channel.ReadDeviceInfo(info);  // the keyboard expects it; the layout of this connect stands
+    // The keyboard expects it (the layout of this connect stands); a keyboard that does not answer is not
+    // asked for more.
+    if (!Succeeded(channel.ReadDeviceInfo(info))) return 0;
 
     const size_t imageSize = static_cast<size_t>(m_keySlotCount) * kKeyBytesPerSlot;
     uint8_t image[DeviceCommandChannel::kMaxTransferSize] = {};
@@ -204,10 +218,8 @@ int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssi
     }
 
     if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
-    if (!Succeeded(channel.BeginConfig())) return 0;
-    const bool written = Succeeded(channel.WriteKeyAssignments(image, static_cast<uint32_t>(profileIndex)));
-    const bool ended = Succeeded(channel.EndConfig());
-    return written && ended ? 1 : 0;
+    const uint32_t bank = static_cast<uint32_t>(profileIndex);
+    return WriteConfigured(channel, [&] { return channel.WriteKeyAssignments(image, bank); }) ? 1 : 0;
 }
 
 int CTolvarenKeyboardDevice::WriteCurrentSecondKeyTable(int profileIndex)
@@ -218,7 +230,7 @@ int CTolvarenKeyboardDevice::WriteCurrentSecondKeyTable(int profileIndex)
 int CTolvarenKeyboardDevice::WriteSecondKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
     DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected() || m_keySlotCount == 0) return 0;
+    if (!channel.IsConnected() || !m_connectReads.WasRead(DeviceBlock::KeyLayout) || m_keySlotCount == 0) return 0;
     const size_t imageSize = static_cast<size_t>(m_keySlotCount) * kKeyBytesPerSlot;
     // Slots without a key keep their own key codes.
     uint8_t image[DeviceCommandChannel::kMaxTransferSize] = {};
@@ -234,10 +246,8 @@ int CTolvarenKeyboardDevice::WriteSecondKeyTable(int profileIndex, std::vector<K
         bytes[2] = static_cast<uint8_t>(current.parameter & 0xFF);
     }
     if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
-    if (!Succeeded(channel.BeginConfig())) return 0;
-    const bool written = Succeeded(channel.WriteSecondKeyAssignments(image, static_cast<uint32_t>(profileIndex)));
-    const bool ended = Succeeded(channel.EndConfig());
-    return written && ended ? 1 : 0;
+    const uint32_t bank = static_cast<uint32_t>(profileIndex);
+    return WriteConfigured(channel, [&] { return channel.WriteSecondKeyAssignments(image, bank); }) ? 1 : 0;
 }
 
 void CTolvarenKeyboardDevice::ReadPowerStatus()

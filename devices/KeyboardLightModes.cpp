@@ -22,7 +22,8 @@ KeyboardCustomColours::Host CTolvarenKeyboardDevice::CustomColourHost()
         if (auto* light = dynamic_cast<CLightControlUI*>(GetLightPanel())) light->SelectCustomMode(group);
     };
     host.saveProfile = [this] { SaveProfile(); };
-    host.keySlotCount = [this] { return m_keySlotCount; };
+    // Colours go by the LED map: without the key layout of this connect none are moved.
+    host.keySlotCount = [this] { return m_connectReads.WasRead(DeviceBlock::KeyLayout) ? m_keySlotCount : 0; };
     return host;
 }
 
@@ -60,10 +61,19 @@ void CTolvarenKeyboardDevice::SeedCentreWave() { m_lighting.engine.SeedCentreWav
 void CTolvarenKeyboardDevice::InitLedHueOffsets() { m_lighting.engine.InitLedHueOffsets(); }
 
 void CTolvarenKeyboardDevice::SelectCustomLightGroup(int group) { m_customColours.SelectCustomLightGroup(group); }
-void CTolvarenKeyboardDevice::ApplyCustomLightGroup() { m_customColours.ApplyCustomLightGroup(); }
-void CTolvarenKeyboardDevice::FillAllLeds(bool on) { m_customColours.FillAllLeds(on); }
-void CTolvarenKeyboardDevice::ReloadCustomLightColors() { m_customColours.ReloadCustomLightColors(); }
-void CTolvarenKeyboardDevice::PaintCustomKeyColour(unsigned keyIndex) { m_customColours.PaintCustomKeyColour(keyIndex); }
-void CTolvarenKeyboardDevice::ReadCustomLightColors() { m_customColours.ReadCustomLightColors(); }
+int CTolvarenKeyboardDevice::ApplyCustomLightGroup() { return m_customColours.ApplyCustomLightGroup(); }
+int CTolvarenKeyboardDevice::FillAllLeds(bool on) { return m_customColours.FillAllLeds(on); }
+int CTolvarenKeyboardDevice::ReloadCustomLightColors() { return m_customColours.ReloadCustomLightColors(); }
+int CTolvarenKeyboardDevice::PaintCustomKeyColour(unsigned keyIndex)
+{
+    return m_customColours.PaintCustomKeyColour(keyIndex);
+}
+void CTolvarenKeyboardDevice::ReadCustomLightColors()
+{
+    if (m_customColours.ReadCustomLightColors())
+        m_connectReads.MarkRead(DeviceBlock::CustomColours);
+    else
+        m_connectReads.MarkUnread(DeviceBlock::CustomColours);
+}
 int CTolvarenKeyboardDevice::UploadGroupColors() { return m_customColours.UploadGroupColors(); }
 int CTolvarenKeyboardDevice::UploadCustomLightColors() { return m_customColours.UploadCustomLightColors(); }

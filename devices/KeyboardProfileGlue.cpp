@@ -33,15 +33,18 @@ int CTolvarenKeyboardDevice::LoadProfile()
     return 1;
 }
 
-void CTolvarenKeyboardDevice::RestoreDefaultProfile()
+int CTolvarenKeyboardDevice::RestoreDefaultProfile()
 {
     UpdateProfilePaths();
+    // Without a default entry a restore would leave the user's profile empty: nothing changes.
+    if (!HasDefaultProfileEntry(GetDefaultProfilePath())) return 0;
     m_profile.LoadProfile(GetDefaultProfilePath().c_str());
     m_keyTable = m_profile.GetKeyList();
     ApplyProfileLighting();
     m_systemSettings = m_profile.GetSystemStages();
     SaveProfile();
     RefreshSettingsUI();
+    return 1;
 }
 
 int CTolvarenKeyboardDevice::ApplyProfileLighting()

@@ -3,6 +3,7 @@
 // it indexes anything of the page.
 #include "devices/TolvarenMouseDevice.h"
 
+#include "devices/ConfiguredWrite.h"
 #include "devices/MacroUploadImage.h"
 #include "devices/MouseKeyLayoutTable.h"
 #include "link/JsonFile.h"
@@ -26,6 +27,9 @@ constexpr int kStatusLength = 6;
 constexpr int kStatusLinkByte = 3;
 constexpr int kStatusEventByte = 4;
 constexpr int kRecoilGunCount = 4;
+// What WriteMacros reports besides an overflow (the number of events that do not fit, plus one).
+constexpr int kMacrosUploaded = 0;
+constexpr int kMacroUploadFailed = -1;
 
 Json::Value MacroInfo(const std::wstring& userFolder)
 {
@@ -78,13 +82,26 @@ int CTolvarenMouseDevice::RefreshDeviceInfo()
     // A receiver's block comes in two chunks: keep nothing of a read that failed half-way.
     uint8_t info[kDeviceInfoBlockSize] = {};
     const int result = m_commandChannel.ReadDeviceInfo(info);
-    if (result == kCommandSuccess) std::memcpy(m_deviceInfo, info, sizeof(info));
+    if (result == kCommandSuccess) {
+        std::memcpy(m_deviceInfo, info, sizeof(info));
+        m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
+    }
     return result;
+}
+
+bool CTolvarenMouseDevice::WriteInConfiguration(const std::function<int()>& write)
+{
+    // The receiver may lose its mouse between any two of the steps.
+    return ::WriteInConfiguration(m_commandChannel, [this] { return ReadyForExchange(); }, write);
 }
 
 void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
 {
     DeviceCommandChannel& channel = m_commandChannel;
+    // Nothing of an earlier connect stands in for this one's blocks: until they are read no key has a slot.
+    m_connectReads.MarkUnread(DeviceBlock::DeviceInformation);
+    m_connectReads.MarkUnread(DeviceBlock::KeyLayout);
+    m_keySlotMap.clear();
     if (!ReadyForExchange()) return;
     channel.BeginConfig();
     const int info = RefreshDeviceInfo();
@@ -97,6 +114,7 @@ void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
     if (channel.ReadKeyCodes(m_keyCodes) != kCommandSuccess) return;
     if (channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)) != kCommandSuccess) return;
     channel.EndConfig();
+    m_connectReads.MarkRead(DeviceBlock::KeyLayout);
     BuildKeyLedMap();
     m_dpiRange = DpiRangeFromInfoBlock(m_deviceInfo, GetModelIndex());
     ApplyDpiRange();
@@ -134,6 +152,7 @@ int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
     if (channel.ReadProfileBlock(&index, 1, 0) != kCommandSuccess) return 0;
     uint8_t block[kMouseSettingsBlockSize] = {};
     if (channel.ReadProfileBlock(block, sizeof(block), index * kMouseSettingsBlockSize) != kCommandSuccess) return 0;
+    m_connectReads.MarkRead(DeviceBlock::SettingsBlock);
 
     if (profile != nullptr) *profile = index;
     block[0] = index;
@@ -182,6 +201,8 @@ int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
 
 int CTolvarenMouseDevice::SyncKeyTableFromDevice()
 {
+    // Key functions of a read that failed, or of an earlier connect, never reach the profile.
+    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout)) return 0;
     for (const KeySlot& key : SlottedKeys()) {
         if (key.keyIndex >= static_cast<int>(m_keyTable.size())) continue;
         const uint8_t* function = m_keyFunctions + key.slot * kKeyBytesPerSlot;
@@ -200,6 +221,8 @@ int CTolvarenMouseDevice::SyncKeyTableFromDevice()
 int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, int)
 {
     if (profileIndex < 0 || profileIndex > 0xFF) return 0;
+    // The block carries bytes the page does not own: it goes back only as this connect read it.
+    if (!m_connectReads.WasRead(DeviceBlock::SettingsBlock)) return 0;
     const bool extended = UsesExtendedLayout();
     uint8_t block[kMouseSettingsBlockSize] = {};
     std::memcpy(block, m_settingsBlock, KeptBlockSize());
@@ -224,19 +247,7 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
 
     DeviceCommandChannel& channel = m_commandChannel;
     const uint32_t address = static_cast<uint32_t>(profileIndex) * kMouseSettingsBlockSize;
-    if (channel.IsReceiverLink()) {
-        // The receiver may lose its mouse between any two of them.
-        if (!ReadyForExchange()) return 0;
-        channel.BeginConfig();
-        if (!ReadyForExchange()) return 0;
-        channel.WriteProfileBlock(block, sizeof(block), address);
-        if (!ReadyForExchange()) return 0;
-        channel.EndConfig();
-    } else {
-        if (channel.IsConnected()) channel.BeginConfig();
-        channel.WriteProfileBlock(block, sizeof(block), address);
-        channel.EndConfig();
-    }
+    if (!WriteInConfiguration([&] { return channel.WriteProfileBlock(block, sizeof(block), address); })) return 0;
     NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
     return 1;
 }
@@ -254,24 +265,14 @@ int CTolvarenMouseDevice::WriteCurrentKeyTable(int profileIndex) { return WriteK
 int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
     DeviceCommandChannel& channel = m_commandChannel;
-    if (!ReadyForExchange()) return 0;
+    // The image starts from the key codes of this connect; without them every button would become 00.
+    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout) || !ReadyForExchange()) return 0;
     if (RefreshDeviceInfo() != kCommandSuccess) return 0;
     // The macros' positions follow the order in which WriteMacros packed them.
     const std::vector<uint8_t> image =
         BuildKeyTableImage(m_keyCodes, channel.TransferSize(), keys, SlottedKeys(), MacroCount());
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
-    if (channel.IsReceiverLink()) {
-        if (!ReadyForExchange()) return 0;
-        channel.BeginConfig();
-        if (!ReadyForExchange()) return 0;
-        channel.WriteKeyAssignments(image.data(), bank);
-        if (!ReadyForExchange()) return 0;
-        channel.EndConfig();
-    } else {
-        channel.BeginConfig();
-        channel.WriteKeyAssignments(image.data(), bank);
-        channel.EndConfig();
-    }
+    if (!WriteInConfiguration([&] { return channel.WriteKeyAssignments(image.data(), bank); })) return 0;
     NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
     return 1;
 }
@@ -279,14 +280,12 @@ int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignm
 int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)
 {
     DeviceCommandChannel& channel = m_commandChannel;
-    const bool receiver = channel.IsReceiverLink();
-    if (channel.IsConnected()) {
-        if (receiver && !channel.QueryLink()) return 0;
-        RefreshDeviceInfo();
-    }
+    if (macroNumbers.empty()) return kMacrosUploaded;  // nothing to upload
+    // The macro area's size comes from the information block, read afresh for this upload.
+    if (!ReadyForExchange() || RefreshDeviceInfo() != kCommandSuccess) return kMacroUploadFailed;
     const std::wstring folder = GetUserDataFolder();
     const Json::Value config = ReadJsonFile((folder + L"macro.config").c_str());
-    if (config.isNull() || macroNumbers.empty()) return 0;
+    if (config.isNull()) return kMacroUploadFailed;
 
     const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
     std::vector<Json::Value> entries;
@@ -306,26 +305,19 @@ int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)
     try {
         image = BuildMacroUploadImage(entries);
     } catch (const std::bad_alloc&) {
-        return -1;
+        return kMacroUploadFailed;
     }
-    if (image.empty()) return -1;
-    if (!channel.IsConnected()) return 0;
-    if (receiver && !channel.QueryLink()) return -1;
-    channel.BeginConfig();
-    if (receiver && !channel.QueryLink()) return -1;
-    channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size()));
-    if (receiver && !channel.QueryLink()) return -1;
-    channel.EndConfig();
-    return 0;
+    if (image.empty()) return kMacroUploadFailed;
+    const bool written =
+        WriteInConfiguration([&] { return channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size())); });
+    return written ? kMacrosUploaded : kMacroUploadFailed;
 }
 
-void CTolvarenMouseDevice::UploadShootData()
+int CTolvarenMouseDevice::UploadShootData()
 {
     DeviceCommandChannel& channel = m_commandChannel;
-    if (channel.IsConnected()) {
-        if (!MouseReachable()) return;
-        RefreshDeviceInfo();
-    }
+    if (!ReadyForExchange()) return 0;
+    RefreshDeviceInfo();  // the mouse expects it before the recoil data
     const std::wstring folder = GetUserDataFolder();
     std::vector<Json::Value> guns;
     for (int gun = 0; gun < kRecoilGunCount; ++gun)
@@ -334,16 +326,13 @@ void CTolvarenMouseDevice::UploadShootData()
     try {
         image = BuildMacroUploadImage(guns);
     } catch (const std::bad_alloc&) {
-        return;
+        return 0;
     }
     // Sequences too long for the image's 16-bit lengths are not sent at all.
-    if (image.empty() || !channel.IsConnected()) return;
-    if (!MouseReachable()) return;
-    channel.BeginConfig();
-    if (!MouseReachable()) return;
-    channel.WriteShootData(image.data(), static_cast<uint32_t>(image.size()));
-    if (!MouseReachable()) return;
-    channel.EndConfig();
+    if (image.empty()) return 0;
+    return WriteInConfiguration([&] { return channel.WriteShootData(image.data(), static_cast<uint32_t>(image.size())); })
+               ? 1
+               : 0;
 }
 
 void CTolvarenMouseDevice::QueryPowerStatus() { ReadPowerStatus(); }

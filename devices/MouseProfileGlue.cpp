@@ -27,8 +27,10 @@ int CTolvarenMouseDevice::LoadProfile()
     return 1;
 }
 
-void CTolvarenMouseDevice::RestoreDefaultProfile()
+int CTolvarenMouseDevice::RestoreDefaultProfile()
 {
+    // Without a default entry a restore would leave the user's profile empty: nothing changes.
+    if (!HasDefaultProfileEntry(GetDefaultProfilePath())) return 0;
     m_profile.LoadProfile(GetDefaultProfilePath().c_str());
     m_keyTable = m_profile.GetKeyList();
     ApplyProfileLighting();
@@ -36,6 +38,7 @@ void CTolvarenMouseDevice::RestoreDefaultProfile()
     m_systemSettings = m_profile.GetSystemStages();
     SaveProfile();
     RefreshSettingsUI();
+    return 1;
 }
 
 int CTolvarenMouseDevice::ApplyProfileLighting()

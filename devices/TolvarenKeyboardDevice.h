@@ -52,7 +52,7 @@ public:
     int LoadProfile() override;
     void RefreshSettingsUI() override;
     void ResetStaleMacroKeys() override;
-    void RestoreDefaultProfile() override;
+    int RestoreDefaultProfile() override;
     std::vector<int> CollectAssignedMacros() override;
     int WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys) override;
     int WriteCurrentKeyTable(int profileIndex) override;
@@ -154,12 +154,13 @@ public:
     virtual void SeedCentreWave();
     virtual void InitLedHueOffsets();
 
-    // Light mode 19: the user's own colour on every key, in the profile and in the keyboard.
+    // Light mode 19: the user's own colour on every key, in the profile and in the keyboard. The operations
+    // that may write the keyboard return 1 when it took the colours (or had nothing to take), 0 when not.
     virtual void SelectCustomLightGroup(int group);
-    virtual void ApplyCustomLightGroup();
-    virtual void FillAllLeds(bool on);
-    virtual void ReloadCustomLightColors();
-    virtual void PaintCustomKeyColour(unsigned keyIndex);
+    virtual int ApplyCustomLightGroup();
+    virtual int FillAllLeds(bool on);
+    virtual int ReloadCustomLightColors();
+    virtual int PaintCustomKeyColour(unsigned keyIndex);
     void ReadCustomLightColors();
     int UploadGroupColors();
     int UploadCustomLightColors();

@@ -13,6 +13,7 @@
 #include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/CMouseProfiledata.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ public:
     int IsLinkOnline() override;
     int LoadProfile() override;
     void RefreshSettingsUI() override;
-    void RestoreDefaultProfile() override;
+    int RestoreDefaultProfile() override;
     std::vector<int> CollectAssignedMacros() override;
     int WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys) override;
     int WriteCurrentKeyTable(int profileIndex) override;
@@ -73,8 +74,8 @@ public:
     int ReadProfileBlock(int* profile);
     int SyncKeyTableFromDevice();
     void ReadPowerStatus();
-    // The four recoil sequences of the user's "ShootData_" files, as one image.
-    void UploadShootData();
+    // The four recoil sequences of the user's "ShootData_" files, as one image; 1 when the mouse took them.
+    int UploadShootData();
 
     // Accessors of the main window.
     void SelectDpiStage(int stage);
@@ -189,6 +190,8 @@ private:
     int MacroCount() const;
     // Reads the information block into a scratch copy and keeps it only when the read answered 1.
     int RefreshDeviceInfo();
+    // Begin, the write, end; on a receiver link each after the link test. True only when every step succeeded.
+    bool WriteInConfiguration(const std::function<int()>& write);
     void ApplyDpiRange();
     // Layouts carry controls for the most stages a mouse has; only the profile's stages show.
     void ShowStageControls(int stageCount);

@@ -74,7 +74,12 @@ public:
 
     // State the owner and other users read or set.
     bool IsConnected() const { return m_connected.load() != 0; }
-    void SetConnected(bool connected) { m_connected.store(connected ? 1 : 0); }
+    // Every change from closed to open starts a new connect; ConnectNumber() names the present one.
+    void SetConnected(bool connected)
+    {
+        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) ++m_connectNumber;
+    }
+    uint32_t ConnectNumber() const { return m_connectNumber.load(); }
     bool IsReceiverLink() const { return m_receiverLink.load() != 0; }
     void SetReceiverLink(bool receiver) { m_receiverLink.store(receiver ? 1 : 0); }
     bool IsBusy() const { return m_busy.load(); }
@@ -123,6 +128,7 @@ private:
     uint16_t m_transferSize = kMaxTransferSize;
     std::atomic<bool> m_busy{false};
     std::atomic<LONG> m_connected{0};
+    std::atomic<uint32_t> m_connectNumber{0};
     std::atomic<LONG> m_syncLighting{0};
     // The locks are declared before the devices so that they are destroyed after them: closing a device
     // releases a transfer whose thread then leaves the lock it holds.

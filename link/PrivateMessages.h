@@ -16,6 +16,7 @@ constexpr UINT UIMSG_DEVICE_STATUS = 0xD01;                // sent by some devic
 constexpr UINT UIMSG_DEVICE_PRESENCE = 0xD03;              // wParam = model row, lParam 1 linked / 0 not
 constexpr UINT UIMSG_FIRMWARE_INFO_CHANGED = 0xD04;        // wParam = model index
 constexpr UINT UIMSG_SHOW_MODIFY_TIP = 0xD05;              // wParam passed on to the tip
+constexpr UINT UIMSG_DEVICE_WRITE_FAILED = 0xD06;          // a device did not take a write; wParam = model index
 
 // Main-window timers: Win32 timers of the main window, each killed when it fires.
 constexpr UINT_PTR TIMER_SHOW_TRAY_MENU = 1032;

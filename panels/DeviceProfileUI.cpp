@@ -31,6 +31,7 @@ const wchar_t kListDamagedText[] = L"profile_list_damaged_text";
 const wchar_t kListUnreadableText[] = L"profile_list_unreadable_text";
 const wchar_t kProfileUnreadableText[] = L"profile_file_unreadable_text";
 const wchar_t kImportInvalidText[] = L"profile_import_invalid_text";
+const wchar_t kNotWrittenText[] = L"profile_file_not_written_text";
 
 // The nine option tabs; index i stands for page kTabPages[i].
 const wchar_t* const kTabNames[9] = {L"deng_Op_tab",  L"key_Op_tab",        L"system_Op_tab",
@@ -112,7 +113,14 @@ bool CDeviceProfileUI::ReadListForChange()
 
 bool CDeviceProfileUI::WriteList()
 {
-    return WriteJsonFile(ListPath().c_str(), m_listDocument);
+    return WriteFileOrTell(ListPath(), m_listDocument);
+}
+
+bool CDeviceProfileUI::WriteFileOrTell(const std::wstring& path, const Json::Value& document)
+{
+    if (WriteJsonFile(path.c_str(), document)) return true;
+    Tell(kNotWrittenText, path);
+    return false;
 }
 
 std::vector<std::wstring> CDeviceProfileUI::ItemNames()
@@ -135,18 +143,12 @@ void CDeviceProfileUI::AddComboItem(const std::wstring& name)
     Combo()->Add(item);
 }
 
-void CDeviceProfileUI::CreateFirstProfile()
+bool CDeviceProfileUI::CreateFirstProfile()
 {
-    const std::string uuid = NewProfileUuid(m_profileFolder, Json::Value());
     m_listDocument = Json::Value(Json::objectValue);
-    m_listDocument[kProfileList].append(MakeEntry(kFirstProfileName, uuid));
+    m_listDocument[kProfileList] = Json::Value(Json::arrayValue);
     m_listDocument[kProfileSelect] = 0;
-    WriteList();
-    Json::Value profile = ReadJsonFile(m_defaultProfilePath.c_str());
-    if (!profile.isObject()) profile = Json::Value(Json::objectValue);
-    profile[kName] = WideToUtf8(kFirstProfileName);
-    profile[kUuid] = uuid;
-    WriteJsonFile(ProfileFile(uuid).c_str(), profile);
+    return AddProfileEntry(kFirstProfileName, ReadJsonFile(m_defaultProfilePath.c_str()));
 }
 
 void CDeviceProfileUI::LoadProfileList()
@@ -161,13 +163,13 @@ void CDeviceProfileUI::LoadProfileList()
         break;
     case ListState::Missing:
     case ListState::Empty:
-        CreateFirstProfile();
+        usable = CreateFirstProfile();
         break;
     case ListState::Damaged:
         // The broken list still names the user's profiles: it is kept beside the new one.
         if (KeepDamagedFileAside(ListPath().c_str())) {
             Tell(kListDamagedText, ListPath());
-            CreateFirstProfile();
+            usable = CreateFirstProfile();
         } else {
             Tell(kListUnreadableText, ListPath());
             usable = false;
@@ -179,8 +181,9 @@ void CDeviceProfileUI::LoadProfileList()
         break;
     }
     if (usable) {
+        // A first profile the panel created has its item already.
         const int count = EntryCount(m_listDocument);
-        for (int i = 0; i < count; ++i) AddComboItem(EntryName(m_listDocument, i));
+        for (int i = combo->GetCount(); i < count; ++i) AddComboItem(EntryName(m_listDocument, i));
         const Json::Value& stored = profile_json::Member(m_listDocument, kProfileSelect);
         int selected = stored.isInt() ? stored.asInt() : 0;
         if (selected < 0 || selected >= count) selected = 0;
@@ -273,27 +276,40 @@ std::wstring CDeviceProfileUI::GetProfilePath(int index)
 
 // ---- the file operations ----
 
-void CDeviceProfileUI::AddProfileEntry(const std::wstring& name, Json::Value document)
+bool CDeviceProfileUI::AddProfileEntry(const std::wstring& name, Json::Value document)
 {
     const std::string uuid = NewProfileUuid(m_profileFolder, m_listDocument);
-    AddComboItem(name);
-    m_listDocument[kProfileList].append(MakeEntry(name, uuid));
-    WriteList();
     if (!document.isObject()) document = Json::Value(Json::objectValue);
     document[kName] = WideToUtf8(name);
     document[kUuid] = uuid;
-    WriteJsonFile(ProfileFile(uuid).c_str(), document);
+    // The file first, so that every listed profile has one; the combo shows the profile once the list names it.
+    const std::wstring file = ProfileFile(uuid);
+    if (!WriteFileOrTell(file, document)) return false;
+    m_listDocument[kProfileList].append(MakeEntry(name, uuid));
+    if (!WriteList()) {
+        DeleteFileW(file.c_str());  // a new file no list names (its UUID was free)
+        return false;
+    }
+    AddComboItem(name);
+    return true;
 }
 
 void CDeviceProfileUI::AddProfile()
 {
     CComboUI* combo = Combo();
     if (combo == nullptr || combo->GetCount() >= kMaxProfiles) return;
+    // A new profile holds the device's defaults, or it is not made.
+    JsonReadStatus status = JsonReadStatus::Missing;
+    Json::Value defaults = ReadJsonFile(m_defaultProfilePath.c_str(), &status);
+    if (status != JsonReadStatus::Ok || !defaults.isObject()) {
+        Tell(kProfileUnreadableText, m_defaultProfilePath);
+        return;
+    }
     if (!ReadListForChange()) return;
     const std::wstring name = NameForNewProfile(ItemNames());
-    // The new profile becomes the one the list selects; the combo keeps its selection.
-    m_listDocument[kProfileSelect] = combo->GetCount();
-    AddProfileEntry(name, ReadJsonFile(m_defaultProfilePath.c_str()));
+    // The screen and the device stay on the selected profile; the stored selection says the same.
+    if (combo->GetCurSel() >= 0) m_listDocument[kProfileSelect] = combo->GetCurSel();
+    AddProfileEntry(name, std::move(defaults));
 }
 
 void CDeviceProfileUI::CopyProfile()
@@ -340,33 +356,38 @@ void CDeviceProfileUI::ExportProfile(const std::wstring& path)
         Tell(kProfileUnreadableText, file);
         return;
     }
-    WriteJsonFile(path.c_str(), profile);
+    WriteFileOrTell(path, profile);
 }
 
-void CDeviceProfileUI::DeleteProfile()
+bool CDeviceProfileUI::DeleteProfile()
 {
     CComboUI* combo = Combo();
-    if (combo == nullptr) return;
+    if (combo == nullptr) return false;
     const int selected = combo->GetCurSel();
     // The last profile cannot be deleted.
-    if (selected < 0 || combo->GetCount() <= 1) return;
-    if (!ReadListForChange() || selected >= EntryCount(m_listDocument)) return;
+    if (selected < 0 || combo->GetCount() <= 1) return false;
+    if (!ReadListForChange() || selected >= EntryCount(m_listDocument)) return false;
     const int newSelection = selected == 0 ? 0 : selected - 1;
     const std::wstring file = ProfileFile(EntryUuid(m_listDocument, selected));
     Json::Value removed;
     m_listDocument[kProfileList].removeIndex(static_cast<Json::ArrayIndex>(selected), &removed);
     m_listDocument[kProfileSelect] = newSelection;
-    // The file goes only once no list names it any more.
-    if (WriteList()) DeleteFileW(file.c_str());
+    // The combo and the file stay in step: both keep the profile when the list could not be written, and the
+    // file goes only once no list names it any more.
+    if (!WriteList()) return false;
     combo->RemoveAt(selected);
+    DeleteFileW(file.c_str());
+    SelectProfile(newSelection, false);
+    return true;
 }
 
-void CDeviceProfileUI::ResetProfile()
+bool CDeviceProfileUI::ResetProfile()
 {
     CComboUI* combo = Combo();
-    if (combo == nullptr) return;
+    if (combo == nullptr) return true;  // no profile to reset: nothing failed
     const int selected = combo->GetCurSel();
-    if (selected < 0 || !ReadListForChange() || selected >= EntryCount(m_listDocument)) return;
+    if (selected < 0) return true;
+    if (!ReadListForChange() || selected >= EntryCount(m_listDocument)) return false;
     const Json::Value& entry = m_listDocument[kProfileList][static_cast<Json::ArrayIndex>(selected)];
     const std::wstring file = ProfileFile(EntryUuid(m_listDocument, selected));
 
@@ -375,7 +396,7 @@ void CDeviceProfileUI::ResetProfile()
     if (status != JsonReadStatus::Ok || !profile.isObject()) {
         // Without the defaults a reset would leave the profile empty.
         Tell(kProfileUnreadableText, m_defaultProfilePath);
-        return;
+        return false;
     }
     profile[kName] = entry[kName];
     profile[kUuid] = entry[kUuid];
@@ -384,7 +405,7 @@ void CDeviceProfileUI::ResetProfile()
         const Json::Value current = ReadJsonFile(file.c_str(), &status);
         if (!IsReadable(status)) {
             Tell(kProfileUnreadableText, file);
-            return;
+            return false;
         }
         const Json::Value& currentEntry = profile_json::Element(profile_json::Member(current, kDevice), 0);
         for (const char* section : {"CustomEQNameInfo", "CustomEQHzValueInfo"}) {
@@ -393,7 +414,7 @@ void CDeviceProfileUI::ResetProfile()
                 profile_json::ObjectElement(profile_json::ArrayMember(profile, kDevice), 0)[section] = kept;
         }
     }
-    WriteJsonFile(file.c_str(), profile);
+    return WriteFileOrTell(file, profile);
 }
 
 int CDeviceProfileUI::RenameProfile(const std::wstring& newName)
@@ -416,18 +437,19 @@ int CDeviceProfileUI::RenameProfile(const std::wstring& newName)
         return kRenameNotSaved;
     }
 
+    // The combo shows the name the list holds: it changes only once the list is written.
+    m_listDocument[kProfileList][static_cast<Json::ArrayIndex>(selected)][kName] = WideToUtf8(newName);
+    if (!WriteList()) return kRenameNotSaved;
     CControlUI* item = combo->GetItemAt(selected);
     item->SetText(newName.c_str());
     item->SetUserData(newName.c_str());
     SetNameEditText(newName.c_str());
     combo->Invalidate();
 
-    m_listDocument[kProfileList][static_cast<Json::ArrayIndex>(selected)][kName] = WideToUtf8(newName);
-    WriteList();
     // A profile without its file yet keeps its name in the list only.
     if (status == JsonReadStatus::Ok) {
         profile[kName] = WideToUtf8(newName);
-        WriteJsonFile(file.c_str(), profile);
+        if (!WriteFileOrTell(file, profile)) return kRenameNotSaved;
     }
     return kRenameDone;
 }

@@ -22,7 +22,7 @@ public:
         kRenameNameTaken = 0,
         kRenameDone = 1,
         kRenameBlank = 2,
-        kRenameNotSaved = 3,  // the list or the profile file could not be read; nothing changed, the user was told
+        kRenameNotSaved = 3,  // the list or the profile file could not be read or written; the user was told
     };
 
     static DuiLib::CControlUI* CreateControl();
@@ -43,11 +43,14 @@ public:
     int GetProfileCount();
     std::wstring GetProfilePath(int index);
     void AddProfile();
-    void DeleteProfile();
+    // True when the profile was deleted; the profile before it (or the first) is then selected.
+    bool DeleteProfile();
     void CopyProfile();
     void ImportProfile(const std::wstring& path);
     void ExportProfile(const std::wstring& path);
-    void ResetProfile();
+    // False when the selected profile could not be reset (the user was told); true otherwise, also when no
+    // profile is selected.
+    bool ResetProfile();
     int RenameProfile(const std::wstring& newName);
     void SelectOptionTab(int n);
     void ShowOptionTabs(int layout);
@@ -71,10 +74,13 @@ private:
     void AddComboItem(const std::wstring& name);
     // Reads the list into the list document; false (and the user told) when it cannot be used for a change.
     bool ReadListForChange();
+    // Each write that fails is told to the user.
     bool WriteList();
-    // Adds an item and its entry for a new profile file holding document; the list must have been read.
-    void AddProfileEntry(const std::wstring& name, Json::Value document);
-    void CreateFirstProfile();
+    bool WriteFileOrTell(const std::wstring& path, const Json::Value& document);
+    // Writes a new profile file holding document, its list entry and then its item; the list must have been
+    // read. False (the user told, nothing left behind) when a write failed.
+    bool AddProfileEntry(const std::wstring& name, Json::Value document);
+    bool CreateFirstProfile();
     void Tell(LPCTSTR textKey, const std::wstring& value);
 
     int m_deviceKind = 0;

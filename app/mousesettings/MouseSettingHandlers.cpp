@@ -33,7 +33,7 @@ bool IsSelected(const DuiLib::TNotifyUI& msg)
 void Commit(CTolvarenMouseDevice& page)
 {
     page.SaveProfile();
-    page.WriteSettingsBlock(0, 0, 1, 0, 0);
+    page.TellIfNotWritten(page.WriteSettingsBlock(0, 0, 1, 0, 0));
 }
 
 template <typename Change>

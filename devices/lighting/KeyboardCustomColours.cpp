@@ -70,25 +70,29 @@ int KeyboardCustomColours::WriteSlot(const uint8_t* slot)
                                                      kSlotStride);
 }
 
-void KeyboardCustomColours::ReadCustomLightColors()
+bool KeyboardCustomColours::ReadCustomLightColors()
 {
     const int group = TransferGroup();
     const int length = TransferLength();
     uint8_t slot[kSlotBufferSize] = {};
-    if (CanTransfer())
-        m_page.CommandChannel().ReadCustomColors(slot, static_cast<uint32_t>(length), static_cast<uint32_t>(group),
-                                                 kSlotStride);
+    const bool read = CanTransfer() && m_page.CommandChannel().ReadCustomColors(slot, static_cast<uint32_t>(length),
+                                                                               static_cast<uint32_t>(group),
+                                                                               kSlotStride) == kCommandSuccess;
+    if (!read) {
+        // Colours the keyboard did not deliver are nobody's: the profile keeps its group and the preview shows it.
+        if (group != kNoGroup) LoadGroup(group);
+        return false;
+    }
     for (size_t i = 0; i < m_light.leds.size(); ++i) {
         const auto found = m_light.keyLedMap.find(static_cast<int>(i));
         if (found == m_light.keyLedMap.end() || found->second >= kDeviceLedLimit) continue;
         const uint8_t* at = slot + kBytesPerLed * found->second;
         SetColour(m_light.leds[i], at[0], at[1], at[2]);
     }
-    if (group != kNoGroup) {
-        m_profile.SetCustomLightColors(m_light.leds, group);
-        LoadGroup(group);
-    }
+    m_profile.SetCustomLightColors(m_light.leds, group);
+    LoadGroup(group);
     UploadGroupColors();
+    return true;
 }
 
 void KeyboardCustomColours::LoadGroup(int group)
@@ -107,21 +111,21 @@ void KeyboardCustomColours::SelectCustomLightGroup(int group)
     if (m_host.saveProfile) m_host.saveProfile();
 }
 
-void KeyboardCustomColours::ApplyCustomLightGroup()
+int KeyboardCustomColours::ApplyCustomLightGroup()
 {
     const int group = m_profile.GetCustomLightGroupIndex();
     LoadGroup(group);
     if (m_host.showPanelCustomMode) m_host.showPanelCustomMode(group);
-    UploadGroupColors();
+    return UploadGroupColors();
 }
 
-void KeyboardCustomColours::ReloadCustomLightColors()
+int KeyboardCustomColours::ReloadCustomLightColors()
 {
     LoadGroup(m_profile.GetCustomLightGroupIndex());
-    UploadGroupColors();
+    return UploadGroupColors();
 }
 
-void KeyboardCustomColours::FillAllLeds(bool on)
+int KeyboardCustomColours::FillAllLeds(bool on)
 {
     const LightInfo& info = m_light.lightInfo;
     const int keys = std::min(static_cast<int>(m_light.leds.size()), kPaintedKeys);
@@ -131,34 +135,35 @@ void KeyboardCustomColours::FillAllLeds(bool on)
         else
             SetColour(m_light.leds[i], 0, 0, 0);
     }
-    UploadGroupColors();
+    const int uploaded = UploadGroupColors();
     const int group = m_host.panelCustomMode ? m_host.panelCustomMode() : kNoGroup;
-    if (group < 0 || group >= kCustomLightGroupCount) return;
+    if (group < 0 || group >= kCustomLightGroupCount) return uploaded;
     m_profile.SetCustomLightColors(m_light.leds, group);
     if (m_host.saveProfile) m_host.saveProfile();
+    return uploaded;
 }
 
-void KeyboardCustomColours::PaintCustomKeyColour(unsigned key)
+int KeyboardCustomColours::PaintCustomKeyColour(unsigned key)
 {
-    if (!InCustomMode() || key >= m_light.leds.size()) return;
+    if (!InCustomMode() || key >= m_light.leds.size()) return kWritten;
     const LightInfo& info = m_light.lightInfo;
     SetColour(m_light.leds[key], info.red, info.green, info.blue);
     const int group = m_host.panelCustomMode ? m_host.panelCustomMode() : kNoGroup;
-    if (group < 0 || group >= kCustomLightGroupCount) return;
+    if (group < 0 || group >= kCustomLightGroupCount) return kWritten;
     m_profile.SetCustomLightColors(m_light.leds, group);
     if (m_host.saveProfile) m_host.saveProfile();
     uint8_t slot[kSlotBufferSize];
     BuildSlot(slot, false);
-    WriteSlot(slot);
+    return WriteSlot(slot) == kCommandSuccess ? kWritten : kNotWritten;
 }
 
 int KeyboardCustomColours::UploadGroupColors()
 {
-    if (!InCustomMode()) return 0;
+    // Outside mode 19 the keyboard plays no custom colours: there is nothing to send.
+    if (!InCustomMode()) return kWritten;
     uint8_t slot[kSlotBufferSize];
     BuildSlot(slot, false);
-    if (CanTransfer() && WriteSlot(slot) != kCommandSuccess) ::Sleep(m_page.GetFailedFramePause());
-    return 0;
+    return Upload(slot);
 }
 
 int KeyboardCustomColours::UploadCustomLightColors()
@@ -167,6 +172,13 @@ int KeyboardCustomColours::UploadCustomLightColors()
     if (group != kNoGroup) LoadGroup(group);
     uint8_t slot[kSlotBufferSize];
     BuildSlot(slot, true);
-    if (CanTransfer() && WriteSlot(slot) != kCommandSuccess) ::Sleep(m_page.GetFailedFramePause());
-    return 0;
+    return Upload(slot);
+}
+
+int KeyboardCustomColours::Upload(const uint8_t* slot)
+{
+    if (WriteSlot(slot) == kCommandSuccess) return kWritten;
+    // A keyboard that did not take the slot gets a moment before the next transfer.
+    if (CanTransfer()) ::Sleep(m_page.GetFailedFramePause());
+    return kNotWritten;
 }

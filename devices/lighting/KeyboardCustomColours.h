@@ -21,23 +21,28 @@ public:
         std::function<int()> panelCustomMode;              // the light panel's group, -1 for none
         std::function<void(int group)> showPanelCustomMode;
         std::function<void()> saveProfile;
-        std::function<int()> keySlotCount;                 // validated 1..170, 0 while not read
+        std::function<int()> keySlotCount;                 // validated 1..170, 0 while the key layout is not read
     };
 
     KeyboardCustomColours(CTolvarenUSBDevice& page, CKeyboardProfiledata& profile, DeviceLightState& lightState,
                           Host host);
 
-    // After a settings read that finds mode 19: the group's colours from the keyboard into
-    // the LED values and the profile, then back to the keyboard.
-    void ReadCustomLightColors();
+    // What the uploads report: the keyboard took the colours (or had nothing to take), or it did not.
+    static constexpr int kWritten = 1;
+    static constexpr int kNotWritten = 0;
+
+    // After a settings read that finds mode 19: the group's colours from the keyboard into the LED values and
+    // the profile, then back to the keyboard. False when they could not be read (without a key layout, a
+    // group the keyboard has or an answer): the profile keeps its group and the LED values show it.
+    bool ReadCustomLightColors();
     void SelectCustomLightGroup(int group);
     // The profile's selected group into the LED values, the panel and (mode 19) the keyboard.
-    void ApplyCustomLightGroup();
-    void ReloadCustomLightColors();
+    int ApplyCustomLightGroup();
+    int ReloadCustomLightColors();
     // Keys 0..125 take the panel colour (on) or black.
-    void FillAllLeds(bool on);
-    void PaintCustomKeyColour(unsigned key);
-    // Return 0; a failed upload pauses the UI thread.
+    int FillAllLeds(bool on);
+    int PaintCustomKeyColour(unsigned key);
+    // A failed upload pauses the UI thread before it reports kNotWritten.
     int UploadGroupColors();
     int UploadCustomLightColors();
 
@@ -50,6 +55,7 @@ private:
     void BuildSlot(uint8_t* slot, bool scaled) const;
     // The group's slot to the keyboard; the channel's result, 0 when nothing may be sent.
     int WriteSlot(const uint8_t* slot);
+    int Upload(const uint8_t* slot);
     int TransferLength() const;
     bool CanTransfer() const;
     bool InCustomMode() const;

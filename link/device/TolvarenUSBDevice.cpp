@@ -1,6 +1,7 @@
 #include "link/device/TolvarenUSBDevice.h"
 
 #include "link/DebugOutput.h"
+#include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 #include "link/device/LightOverlay.h"
 
@@ -145,15 +146,24 @@ void CTolvarenUSBDevice::RefreshSettingsUI() {}
 void CTolvarenUSBDevice::ReservedHookA() {}
 void CTolvarenUSBDevice::ReservedHookB() {}
 void CTolvarenUSBDevice::ResetStaleMacroKeys() {}
-void CTolvarenUSBDevice::RestoreDefaultProfile() {}
+int CTolvarenUSBDevice::RestoreDefaultProfile() { return 0; }
 std::vector<int> CTolvarenUSBDevice::CollectAssignedMacros() { return {}; }
 int CTolvarenUSBDevice::WriteKeyTable(int, std::vector<KeyAssignmentEntry>) { return 0; }
 int CTolvarenUSBDevice::WriteCurrentKeyTable(int) { return 0; }
 int CTolvarenUSBDevice::WriteCurrentSecondKeyTable(int) { return 0; }
 int CTolvarenUSBDevice::WriteSecondKeyTable(int, std::vector<KeyAssignmentEntry>) { return 0; }
-int CTolvarenUSBDevice::WriteMacros(std::vector<int>) { return 0; }
+// A page without a macro upload of its own has uploaded nothing: only an empty list counts as done.
+int CTolvarenUSBDevice::WriteMacros(std::vector<int> macroIndexes) { return macroIndexes.empty() ? 0 : -1; }
 int CTolvarenUSBDevice::WriteSettingsBlock(int, int, int, int, int) { return 0; }
 void CTolvarenUSBDevice::LoadNameLists() {}
+
+bool CTolvarenUSBDevice::TellIfNotWritten(int result) const
+{
+    if (result == kCommandSuccess) return true;
+    if (m_mainWindow != nullptr)
+        ::PostMessageW(m_mainWindow, UIMSG_DEVICE_WRITE_FAILED, static_cast<WPARAM>(m_modelIndex), 0);
+    return false;
+}
 
 void CTolvarenUSBDevice::SetKeyMap(std::map<int, int> keyMap)
 {

@@ -5,6 +5,7 @@
 #include "link/DeviceCommand.h"
 #include "link/DeviceCommandChannel.h"
 #include "link/DeviceInterfaceInfo.h"
+#include "link/device/ConnectReads.h"
 #include "link/device/DeviceLightPanel.h"
 #include "link/device/DevicePowerPanel.h"
 #include "link/device/LightWorkspace.h"
@@ -77,7 +78,8 @@ public:
     virtual void ReservedHookA();
     virtual void ReservedHookB();
     virtual void ResetStaleMacroKeys();
-    virtual void RestoreDefaultProfile();
+    // 1 when the default profile replaced the page's settings, 0 when there was none to restore.
+    virtual int RestoreDefaultProfile();
     virtual std::vector<int> CollectAssignedMacros();
     virtual int WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys);
     virtual int WriteCurrentKeyTable(int profileIndex);
@@ -196,7 +198,12 @@ public:
     std::wstring GetDefaultProfilePath() const;
     std::wstring GetUserDataFolder() const;
 
+    // True when result reports a write the device took (1). Otherwise the main window is told, and shows the
+    // user one "writing failed" box for the failures that reach it together.
+    bool TellIfNotWritten(int result) const;
+
     DeviceCommandChannel& CommandChannel() { return m_commandChannel; }
+    const ConnectReads& BlocksRead() const { return m_connectReads; }
     DeviceCommandChannel& NotifyChannel() { return m_notifyChannel; }
     DuiLib::CControlUI* GetKeyButton(int index) const;
     DuiLib::CControlUI* GetLightButton(int index) const;
@@ -212,6 +219,8 @@ protected:
     DeviceCommandChannel m_notifyChannel;
     uint8_t m_deviceInfo[kDeviceInfoBlockSize] = {};
     uint8_t m_deviceIdentity[kDeviceIdBlockSize] = {};
+    // The blocks above and the page's own ones, as far as they were read in this connect.
+    ConnectReads m_connectReads{m_commandChannel};
 
     // Bound controls; none of them owned.
     IDeviceLightPanel* m_lightPanel = nullptr;

@@ -106,9 +106,15 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
     case kPageMacro: {
         if (m_pMacroList == nullptr || m_pMacroList->GetCount() == 0)
             return function;
-        function.code = static_cast<uint8_t>(GetSelectedMacroOption());
         const int endMode = GetMacroEndMode();
-        if (endMode == kMacroEndModeRepeat) {
+        // No end mode chosen: a macro key keeps its end mode, any other key its function.
+        const bool wasMacro = function.type == kMacroRepeated || function.type == kMacroByEndMode;
+        if (endMode < 0 && !wasMacro)
+            return function;
+        function.code = static_cast<uint8_t>(GetSelectedMacroOption());
+        if (endMode < 0) {
+            return function;
+        } else if (endMode == kMacroEndModeRepeat) {
             function.type = kMacroRepeated;
             SetParameterLow(function, EditNumber(m_pMacroCycleEdit));
         } else {
@@ -117,11 +123,16 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
         }
         return function;
     }
-    case kPageGunKey:
+    case kPageGunKey: {
+        // No gun chosen: the key keeps its function.
+        const int gun = ComboSelection(m_pGunKeyCombo);
+        if (gun < 0)
+            return function;
         function.type = kGunKey;
-        function.code = static_cast<uint8_t>(ComboSelection(m_pGunKeyCombo));
+        function.code = static_cast<uint8_t>(gun);
         SetParameterLow(function, 0);
         return function;
+    }
     default:
         return m_default;
     }

@@ -285,6 +285,30 @@ TEST_F(KeyboardPageTest, WritesReportAFailedExchange)
     EXPECT_TRUE(m_keyboard->log().empty());
 }
 
+TEST_F(KeyboardPageTest, ALaterConnectWhoseReadsFailWritesNothingOfTheEarlierOne)
+{
+    AttachKeyboard(kModel);
+    m_page->OnConnected();
+    ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
+    // Unplugged and plugged in again; this time the keyboard refuses its settings block and its key layout.
+    DeviceCommandChannel& channel = m_page->CommandChannel();
+    channel.SetConnected(false);
+    channel.SetConnected(true);
+    m_keyboard->addFault(Refuse(CMD_READ_PROFILE_BLOCK));
+    m_keyboard->addFault(Refuse(CMD_READ_KEY_LED_MAP));
+    m_page->OnConnected();
+    m_keyboard->clearFaults();
+    const sim::Bytes block = DeviceBlock(0);
+    const sim::Bytes keys = m_keyboard->read(sim::MemoryArea::KeyFunctions, 0, 512);
+    m_keyboard->clearLog();
+
+    EXPECT_EQ(0, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
+    EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
+    EXPECT_EQ(block, DeviceBlock(0));
+    EXPECT_EQ(keys, m_keyboard->read(sim::MemoryArea::KeyFunctions, 0, 512));
+    EXPECT_EQ(0, RequestsOf(CMD_WRITE_PROFILE_BLOCK) + RequestsOf(CMD_WRITE_KEY_ASSIGNMENTS));
+}
+
 TEST_F(KeyboardPageTest, UnplugDuringTheConnectLeavesPageAndFileSound)
 {
     AttachKeyboard(kModel);

@@ -114,6 +114,38 @@ TEST_F(MousePageTest, ReceiverWithoutItsMouseStillGivesAProfileButReadsNothing)
     EXPECT_EQ(0, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
 }
 
+TEST_F(MousePageTest, KeysOfAnEarlierConnectNeverReachTheProfileOrTheMouse)
+{
+    AttachMouse(kT4416, false);
+    m_page->OnConnected();
+    // The user gives the back button the forward button's function.
+    std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
+    keys[3].current.type = 0x10;
+    keys[3].current.code = 0x08;
+    m_page->SetKeyAssignments(keys);
+    m_page->SaveProfile();
+    const int chosen = ProfileEntry()["KeyList"][3]["Assignment"].asInt();
+
+    // Connected again, the mouse refuses its key functions.
+    DeviceCommandChannel& channel = m_page->CommandChannel();
+    channel.SetConnected(false);
+    channel.SetConnected(true);
+    sim::CommandFault refuse;
+    refuse.kind = sim::CommandFault::Kind::Status;
+    refuse.value = 0xFF;
+    refuse.command = 0x08;
+    m_mouse->addFault(refuse);
+    m_page->OnConnected();
+    m_mouse->clearFaults();
+
+    EXPECT_EQ(chosen, ProfileEntry()["KeyList"][3]["Assignment"].asInt());
+    // Without this connect's key codes no key table is built: the mouse keeps every button.
+    const sim::Bytes functions = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 33);
+    EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
+    EXPECT_EQ(functions, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 33));
+    EXPECT_EQ((sim::Bytes{0x10, 0x01, 0x00}), sim::Bytes(functions.begin(), functions.begin() + 3));
+}
+
 TEST_F(MousePageTest, ExistingProfileIsLoadedNotReplaced)
 {
     Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());

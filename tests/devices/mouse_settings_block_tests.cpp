@@ -123,6 +123,8 @@ TEST_P(StageLimitTest, ExtraStagesStayInTheProfileAndAreNotWritten)
     const StageLimitCase& c = GetParam();
     WriteProfileWithStages(ProfilePath(), m_page->GetDefaultProfilePath(), 10);
     AttachMouse(c.model, false);
+    // The block is written back only as this connect read it; the profile's stages come afterwards.
+    ASSERT_EQ(1, m_page->ReadProfileBlock(nullptr));
     m_page->LoadProfile();
     // Eight stages at most reach the page; each goes to its place in the block when the layout has room.
     std::vector<DpiStage> stages = m_page->GetDpiStages();
@@ -164,6 +166,7 @@ TEST_F(MousePageTest, IndexesFromTheProfileAreBoundedBeforeTheyReachTheDevice)
     entry["SystemStages"]["Stabilization"] = 40;
     ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
     AttachMouse(7, false);
+    ASSERT_EQ(1, m_page->ReadProfileBlock(nullptr));
     m_page->LoadProfile();
 
     ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));

@@ -223,10 +223,10 @@ TEST_F(MousePageTest, ReceiverThatLosesItsMouseDuringAMacroUploadReportsIt)
     EXPECT_EQ(-1, m_page->WriteMacros({0}));
     for (const sim::CommandRecord& record : m_mouse->log()) EXPECT_NE(0x15, record.command);
 
-    // Without its mouse at the start nothing is read or sent.
+    // Without its mouse at the start nothing is read or sent, and neither upload says it was done.
     m_mouse->clearFaults();
     m_mouse->setLinked(false);
-    EXPECT_EQ(0, m_page->WriteMacros({0}));
+    EXPECT_EQ(-1, m_page->WriteMacros({0}));
     EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
 }
 

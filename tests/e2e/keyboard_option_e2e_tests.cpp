@@ -1,6 +1,7 @@
 // Kestro.exe against simhid.exe with a keyboard: the user clicks the Windows-key lock of the keyboard
 // page, and the keyboard's settings block and the keyboard's profile file both carry it.
 #include "KestroRegistry.h"
+#include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
 
@@ -29,33 +30,6 @@ std::wstring KeyboardDataFolder()
     return std::wstring(localAppData) + L"\\Ivra\\5820 QX\\";
 }
 
-void RemoveProfiles(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        DeleteFileW((folder + found.cFileName).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-// The WinFlag of the first profile file of the folder that has one; -1 when none has.
-int ProfileWinFlag(const std::wstring& folder)
-{
-    int flag = -1;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return flag;
-    do {
-        const Json::Value profile = ReadJsonFile((folder + found.cFileName).c_str());
-        const Json::Value& stages = profile["Device"][0]["SystemStages"];
-        if (stages.isObject() && stages["WinFlag"].isInt()) flag = stages["WinFlag"].asInt();
-    } while (flag < 0 && FindNextFileW(search, &found));
-    FindClose(search);
-    return flag;
-}
-
 // The keyboard's settings byte as simhid reports it ("ok 01"); -1 when it cannot be read.
 int DeviceSettingsByte(int offset)
 {
@@ -65,6 +39,8 @@ int DeviceSettingsByte(int offset)
     return at == std::string::npos ? -1 : static_cast<int>(std::strtol(output.c_str() + at + 3, nullptr, 16));
 }
 
+using e2e::ProfileWinFlag;
+using e2e::RemoveProfiles;
 using e2e::WaitFor;
 
 void ClickAt(HWND window, POINT at)

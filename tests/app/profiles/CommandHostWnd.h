@@ -64,6 +64,8 @@ public:
     std::vector<std::string> keySaveCalls;
 
     using CMainWnd::DeleteColorOptionFile;
+    using CMainWnd::OnDefaultButton;
+    using CMainWnd::OnDeviceWriteFailed;
     using CMainWnd::OnAudioColorEdited;
     using CMainWnd::OnImportProfile;
     using CMainWnd::OnKWPBModeSelect;

@@ -6,6 +6,7 @@
 
 #include "app/PagePanels.h"
 #include "link/JsonFile.h"
+#include "link/PrivateMessages.h"
 #include "panels/MsgWnd.h"
 
 #include <gtest/gtest.h>
@@ -230,8 +231,9 @@ TEST(KeyProfileSave, MacroOverflowKeepsTheTableInTheProfileAndStops)
     EXPECT_TRUE(window.keySaveCalls.empty());
 }
 
-TEST(KeyProfileSave, FailedUploadAsksNothingAndWritesTheTable)
+TEST(KeyProfileSave, FailedUploadKeepsTheKeysThatNeedItsMacrosOffTheDevice)
 {
+    // Keys naming macros the device did not take would run whatever it holds in their places.
     RecordingPage page;
     page.macroResult = -1;
     CommandHostWnd window;
@@ -239,8 +241,8 @@ TEST(KeyProfileSave, FailedUploadAsksNothingAndWritesTheTable)
 
     window.OnSaveKeyProfile();
 
-    EXPECT_EQ(page.calls, (std::vector<std::string>{"WriteMacros", "WriteCurrentKeyTable(0)", "SaveProfile"}));
-    EXPECT_TRUE(window.messages.empty());
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"WriteMacros", "SaveProfile"}));
+    EXPECT_TRUE(window.messages.empty());  // told with the action's other failures, once it is over
     EXPECT_EQ(window.keySaveCalls, std::vector<std::string>{"0,1"});
 }
 
@@ -259,7 +261,7 @@ TEST(KeyProfileSave, OverflowTextIsNeverUsedAsAFormat)
     } texts;
     CResourceManager::GetInstance()->SetTextQueryInterface(&texts);
 
-    window.UploadAssignedMacros(page, true);
+    window.UploadAssignedMacros(page);
 
     CResourceManager::GetInstance()->SetTextQueryInterface(nullptr);
     ASSERT_EQ(1u, window.messages.size());
@@ -295,6 +297,7 @@ protected:
 
 TEST_F(ProfileFileCommandTest, ResetAllButtonsTakesTheDefaultKeysAndKeepsTheOtherSettings)
 {
+    m_page->OnConnected();  // the key table goes to the mouse only over the key codes of this connect
     WriteList(0);
     Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
     ASSERT_TRUE(profile["Device"].isArray());
@@ -334,6 +337,43 @@ TEST_F(ProfileFileCommandTest, ResetAllButtonsIgnoresASelectionOutsideTheList)
     m_window.OnResetAllButtons();
 
     EXPECT_EQ(before, ReadWholeFile(ProfilePath()));
+}
+
+TEST_F(ProfileFileCommandTest, DefaultsThatCannotBeReadLeaveTheProfileAndTheMouseAlone)
+{
+    m_page->OnConnected();
+    const std::string profile = ReadWholeFile(ProfilePath());
+    const sim::Bytes keys = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
+    const sim::Bytes settings = DeviceBlock(0);
+    for (const char* broken : {"", "{ \"Device\": [ nul", "{ \"Device\": [] }"}) {
+        SCOPED_TRACE(broken);
+        ASSERT_TRUE(WriteWholeFile(m_page->GetDefaultProfilePath(), broken));
+        m_window.messages.clear();
+
+        m_window.OnDefaultButton();
+
+        // The question, then the notice that there is nothing to restore.
+        EXPECT_EQ(2u, m_window.messages.size());
+        EXPECT_EQ(profile, ReadWholeFile(ProfilePath()));
+        EXPECT_EQ(keys, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+        EXPECT_EQ(settings, DeviceBlock(0));
+    }
+}
+
+TEST(DeviceWriteFailure, FailuresThatArriveTogetherShowOneBox)
+{
+    CommandHostWnd window;
+    RecordingPage page;
+    for (int i = 0; i < 3; ++i) PostThreadMessageW(GetCurrentThreadId(), UIMSG_DEVICE_WRITE_FAILED, 7, 0);
+
+    window.OnDeviceWriteFailed();
+
+    EXPECT_EQ(window.messages, std::vector<std::wstring>{L"message_text_7"});
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE));
+    // A write the device took tells nothing; one it did not take reaches the page's main window.
+    EXPECT_TRUE(page.TellIfNotWritten(1));
+    EXPECT_FALSE(page.TellIfNotWritten(0));
 }
 
 // ---- confirmations ----

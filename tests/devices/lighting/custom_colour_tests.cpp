@@ -199,6 +199,49 @@ TEST_F(CustomColourTest, NoTransferWithoutAKnownKeySlotCountOrAGroupTheKeyboardH
     EXPECT_TRUE(Transfers(kReadColours).empty());
 }
 
+TEST_F(CustomColourTest, ColoursThatWereNotReadNeverReachTheProfileOrTheKeyboard)
+{
+    // The user's colours: group 2 in the profile, and other ones in the keyboard's memory.
+    page.m_lightInfo.customGroup = 2;
+    std::vector<uint32_t> stored(170, 0);
+    stored[51] = MakeLedValue(1, 2, 3, 255);
+    stored[0] = MakeLedValue(4, 5, 6, 255);
+    profile.SetCustomLightColors(stored, 2);
+    const sim::Bytes memory(3 * kKeySlots, 0x5A);
+    product->write(sim::MemoryArea::CustomColors, 2 * 512, memory);
+    sim::CommandFault refuse;
+    refuse.kind = sim::CommandFault::Kind::Status;
+    refuse.value = 0xFF;
+    refuse.command = kReadColours;
+
+    // A refused read, and a read that cannot be made without this connect's key layout.
+    for (int slots : {kKeySlots, 0}) {
+        SCOPED_TRACE(slots);
+        keySlots = slots;
+        product->clearFaults();
+        product->addFault(refuse);
+        page.FillAll(MakeLedValue(90, 90, 90, 255));  // what an effect of another mode left in the preview
+
+        EXPECT_FALSE(colours.ReadCustomLightColors());
+
+        EXPECT_EQ(MakeLedValue(1, 2, 3, 255), Stored(2, 51));
+        EXPECT_EQ(MakeLedValue(4, 5, 6, 255), Stored(2, 0));
+        EXPECT_EQ(MakeLedValue(1, 2, 3, 255), page.GetLedValue(51));  // the preview shows the profile's group
+        EXPECT_TRUE(Transfers(kWriteColours).empty());
+        EXPECT_EQ(memory, Slot(2));
+    }
+    // A write the keyboard refuses is reported.
+    keySlots = kKeySlots;
+    sim::CommandFault refuseWrite = refuse;
+    refuseWrite.command = kWriteColours;
+    product->addFault(refuseWrite);
+    page.SetFailedFramePause(0);
+    EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.UploadGroupColors());
+    EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.FillAllLeds(true));
+    product->clearFaults();
+    EXPECT_EQ(KeyboardCustomColours::kWritten, colours.UploadGroupColors());
+}
+
 TEST_F(CustomColourTest, ChannelRefusesAddressesPastTheOffsetField)
 {
     uint8_t slot[512] = {};

@@ -183,8 +183,9 @@ TEST_F(ProfilePanelTest, TheMenusNewButtonNamesTheProfileAndStopsAtFifty)
     OpenMenu();
     window->ClickOn(L"device_add_btn");
     EXPECT_EQ((std::vector<std::string>{"profile1", "PROFILE2", "profile3"}), ListNames());
-    EXPECT_EQ(2, List()["profileselect"].asInt());
-    EXPECT_EQ(1, panel->GetSelectedIndex());  // the combo keeps its selection
+    // The screen and the device stay on the selected profile, and the stored selection says so.
+    EXPECT_EQ(1, List()["profileselect"].asInt());
+    EXPECT_EQ(1, panel->GetSelectedIndex());
     EXPECT_EQ("profile3", Profile(2)["profilename"].asString());
     EXPECT_EQ(2, Profile(2)["Device"][0]["LightInfo"]["SelectItem"].asInt());
 
@@ -451,6 +452,94 @@ TEST_F(ProfilePanelTest, AListThatCannotBeReadIsNeitherReplacedNorWrittenOver)
     EXPECT_EQ(CDeviceProfileUI::kRenameNotSaved, renameResult);
     EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), ComboNames());
     EXPECT_TRUE(FileExists(ProfileFile("2026_01_01_00_00_00_100")));
+}
+
+// Held open without sharing deletion: the list reads, but no write can replace it.
+class HeldOpen {
+public:
+    explicit HeldOpen(const std::wstring& path)
+        : m_handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+    }
+    ~HeldOpen() { Release(); }
+    bool Held() const { return m_handle != INVALID_HANDLE_VALUE; }
+    void Release()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
+TEST_F(ProfilePanelTest, AListThatCannotBeWrittenKeepsComboAndFilesInStep)
+{
+    GivenProfiles({L"one", L"two", L"three"});
+    Open();
+    ASSERT_TRUE(window->PickComboItem(L"device_profile_combo", 2));
+    const std::string before = ReadRawFile(ListPath());
+    const std::vector<std::wstring> combo = ComboNames();
+    HeldOpen held(ListPath());
+    ASSERT_TRUE(held.Held());
+    OpenMenu();
+    for (const wchar_t* button : {L"device_sub_btn", L"device_profile_edit_save_btn", L"device_add_btn",
+                                  L"device_copy_btn"}) {
+        notices.clear();
+        if (std::wstring(button) == L"device_profile_edit_save_btn")
+            window->TypeInto(L"device_profile_name_edit", L"renamed");
+        window->ClickOn(button);
+        // Told once; the list, the combo and the files say what they said.
+        EXPECT_EQ(1u, notices.size()) << button;
+        EXPECT_EQ(before, ReadRawFile(ListPath())) << button;
+        EXPECT_EQ(combo, ComboNames()) << button;
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(FileExists(ProfileFile("2026_01_01_00_00_00_10" + std::to_string(i))));
+    }
+    EXPECT_EQ(CDeviceProfileUI::kRenameNotSaved, renameResult);
+    // No profile file is left behind that no list names.
+    WIN32_FIND_DATAW found;
+    int files = 0;
+    HANDLE search = FindFirstFileW(folder.File(L"*.Json").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do ++files;
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    EXPECT_EQ(4, files);  // three profiles and the defaults
+
+    // Once the list can be written, deleting "three" deletes three's file and no other.
+    held.Release();
+    notices.clear();
+    ASSERT_TRUE(window->PickComboItem(L"device_profile_combo", 2));
+    window->ClickOn(L"device_sub_btn");
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), ListNames());
+    EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), ComboNames());
+    EXPECT_FALSE(FileExists(ProfileFile("2026_01_01_00_00_00_102")));
+    EXPECT_TRUE(FileExists(ProfileFile("2026_01_01_00_00_00_101")));
+    // The panel selects the profile before it, on screen and in the list.
+    EXPECT_EQ(1, panel->GetSelectedIndex());
+    EXPECT_EQ(1, List()["profileselect"].asInt());
+    EXPECT_EQ(L"2026_01_01_00_00_00_101", panel->GetCurrentProfilePath());
+    EXPECT_STREQ(L"two", panel->GetNameEditText());
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ProfilePanelTest, ANewProfileHoldsTheDefaultsOrIsNotMade)
+{
+    GivenProfiles({L"one"});
+    Open();
+    OpenMenu();
+    window->ClickOn(L"device_add_btn");
+    ASSERT_EQ((std::vector<std::string>{"one", "profile1"}), ListNames());
+    EXPECT_EQ(Dump(MouseDefaults()["Device"]), Dump(Profile(1)["Device"]));
+
+    // Without readable defaults a new profile would hold nothing: none is made, and the user is told.
+    WriteRawFile(DefaultPath(), "{ broken");
+    notices.clear();
+    window->ClickOn(L"device_add_btn");
+    EXPECT_EQ((std::vector<std::string>{"one", "profile1"}), ListNames());
+    EXPECT_EQ((std::vector<std::wstring>{L"one", L"profile1"}), ComboNames());
+    EXPECT_EQ(1u, notices.size());
 }
 
 TEST_F(ProfilePanelTest, AProfileFileThatCannotBeReadIsNotWrittenBack)
