@@ -58,13 +58,8 @@ void CMainWnd::OnKeyboardData() {}
 void CMainWnd::SetKeyCapture(bool) {}
 
 // Devices, firmware, tips, child windows.
-void CMainWnd::ShowFirmwareInfo(int) {}
-bool CMainWnd::CheckFirmwareUpdate() { return false; }
 void CMainWnd::OpenMusicWnd() {}
 void CMainWnd::ShowModifyTip(WPARAM) {}
-void CMainWnd::OpenSetWnd(int) {}
-void CMainWnd::OpenAboutWnd() {}
-void CMainWnd::SendModelTableToWorkTool() {}
 
 // Lighting state.
 void CMainWnd::SetWindowActiveFlag(int) {}
