@@ -38,7 +38,7 @@ void RegisterControlFactories()
         {_T("CVoice7719ControlUI"), pending::CVoice7719ControlUI::CreateControl},
         {_T("CPerformanceControlUI"), ::CPerformanceControlUI::CreateControl},
         {_T("COtherControlUI"), ::COtherControlUI::CreateControl},
-        {_T("CAboutControlUI"), pending::CAboutControlUI::CreateControl},
+        {_T("CAboutControlUI"), CAboutControlUI::CreateControl},
         {_T("CCustomEditUI"), ::CCustomEditUI::CreateControl},
         {_T("CMacroActionControlUI"), pending::CMacroActionControlUI::CreateControl},
         {_T("CMacroNameControlUI"), pending::CMacroNameControlUI::CreateControl},

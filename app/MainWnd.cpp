@@ -59,7 +59,7 @@ const ControlTag kControlTags[] = {
     {_T("Voice7719Control"), pending::CVoice7719ControlUI::CreateControl},
     {_T("KeySetControl"), CKeySetControlUI::CreateControl},
     {_T("ShootControl"), pending::CShootControlUI::CreateControl},
-    {_T("AboutControl"), pending::CAboutControlUI::CreateControl},
+    {_T("AboutControl"), CAboutControlUI::CreateControl},
     {_T("OtherControl"), ::COtherControlUI::CreateControl},
     {_T("PerformanceControl"), ::CPerformanceControlUI::CreateControl},
 };
@@ -268,6 +268,7 @@ void CMainWnd::OnWindowInit()
     m_profileSaveAlert = std::make_unique<CProfileSaveAlert>(m_hWnd, [this] { return m_dpi; });
     SetProfileSaveNotifier(m_profileSaveAlert.get());
     CreateModelPages();
+    PrepareAboutPanels();
 
     m_screenWidth = GetSystemMetrics(SM_CXSCREEN);
     m_screenHeight = GetSystemMetrics(SM_CYSCREEN);

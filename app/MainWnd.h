@@ -16,6 +16,7 @@
 #include "app/SkinChangedParam.h"
 #include "app/ThreadSlot.h"
 #include "link/DeviceInterfaceInfo.h"
+#include "link/ModelTables.h"
 
 #include <json/json.h>
 
@@ -154,6 +155,14 @@ protected:
     virtual void OnDevicePresence(WPARAM modelRow, LPARAM linked);
     virtual void ShowFirmwareInfo(int modelIndex);
     virtual bool CheckFirmwareUpdate();  // true when an update window was opened
+    // Refreshes the firmware-information list (one entry per FirmwareInfoTable row, versions of the connected
+    // devices); returns the application's entry.
+    const FirmwareInfoEntry& CollectFirmwareInfo();
+    virtual void OpenUpdateWnd(int cable, int modelIndex);
+    // The updater's status message goes on to the open update window (MainWndFirmware.cpp).
+    void ForwardUpdateStatus(WPARAM code, LPARAM value);
+    // The about panel of every keyboard and mouse page: its picture and the autostart check.
+    void PrepareAboutPanels();
     virtual void ShowDeviceSwitchControls(int show);
     virtual void OpenColorSelectWnd(int dpiStage);
     virtual void OpenMusicWnd();
@@ -445,6 +454,7 @@ protected:
     HWND m_hColorWnd = nullptr;
     HWND m_hMusicWnd = nullptr;
     HWND m_hUpdateWnd = nullptr;
+    std::vector<FirmwareInfoEntry> m_firmwareInfo;  // one entry per FirmwareInfoTable row
 
     Json::Value m_audioStyles;  // the "Device" object of "AudioFile.json"
     AudioStyleInfo m_audioStyle;

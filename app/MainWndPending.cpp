@@ -28,13 +28,8 @@ void CMainWnd::OnHookMouseMacroSingle(WPARAM, LPARAM) {}
 void CMainWnd::SetKeyCapture(bool) {}
 
 // Devices, firmware, tips, child windows.
-void CMainWnd::ShowFirmwareInfo(int) {}
-bool CMainWnd::CheckFirmwareUpdate() { return false; }
 void CMainWnd::OpenMusicWnd() {}
 void CMainWnd::ShowModifyTip(WPARAM) {}
-void CMainWnd::OpenSetWnd(int) {}
-void CMainWnd::OpenAboutWnd() {}
-void CMainWnd::SendModelTableToWorkTool() {}
 
 void CMainWnd::RefillPageKeyLists(int) {}
 

@@ -78,8 +78,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     }
     if (uMsg == WM_APPACTIVE && WM_APPACTIVE != 0)
         OnAppActive(wParam, lParam);
-    if (uMsg == UWM_UPDATE_STATUS && UWM_UPDATE_STATUS != 0 && m_hUpdateWnd != nullptr)
-        ::PostMessageW(m_hUpdateWnd, uMsg, wParam, lParam);
+    if (uMsg == UWM_UPDATE_STATUS && UWM_UPDATE_STATUS != 0)
+        ForwardUpdateStatus(wParam, lParam);
     if (uMsg == UWM_LIGHT_CONTROL_REQUEST && UWM_LIGHT_CONTROL_REQUEST != 0 && wParam == 1) {
         if (lParam == 0 || lParam == 1)
             SetLightControlStatus(static_cast<int>(lParam));

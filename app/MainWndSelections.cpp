@@ -316,7 +316,7 @@ void CMainWnd::SetPageAutoStart(bool on)
     CTolvarenUSBDevice* page = GetCurrentDevice();
     if (AsKeyboardPage(page) == nullptr && AsMousePage(page) == nullptr)
         return;
-    if (auto* about = FindPagePanel<pending::CAboutControlUI>(page))
+    if (auto* about = FindPagePanel<CAboutControlUI>(page))
         about->SetAutoStart(on);
 }
 

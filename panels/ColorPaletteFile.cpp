@@ -2,9 +2,9 @@
 
 #include "duilib/UIlib.h"
 #include "link/JsonFile.h"
+#include "link/profile/DamagedFile.h"
 #include "link/TextConvert.h"
-
-#include <shlobj.h>
+#include "panels/UserDataFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,30 +25,33 @@ DWORD ColourOfText(const std::string& text)
     return end != nullptr && *end == '\0' && !text.empty() ? static_cast<DWORD>(value) : 0;
 }
 
-std::wstring UserPath()
-{
-    wchar_t localAppData[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
-                                localAppData)) ||
-        localAppData[0] == L'\0')
-        return std::wstring();
-    const std::wstring folder = std::wstring(localAppData) + L"\\Ivra\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder + L"color_option_info.config";
-}
+std::wstring UserPath() { return UserDataFilePath(L"color_option_info.config"); }
 
 std::wstring DefaultPath()
 {
     return std::wstring(DuiLib::CPaintManagerUI::GetInstancePath().GetData()) + L"DefaultData\\color_option_info.config";
 }
 
-Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath)
+Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath, bool* writable)
 {
-    Json::Value file = ReadJsonFile(userPath.c_str());
-    if (!file.isNull()) return file;
+    JsonReadStatus status = JsonReadStatus::Ok;
+    Json::Value file = ReadJsonFile(userPath.c_str(), &status);
+    *writable = !userPath.empty();
+    if (!file.isNull() && file.isObject()) return file;
+    if (status == JsonReadStatus::Ok) status = JsonReadStatus::Invalid;  // JSON, but not the palette's object
+    bool replace = *writable && status != JsonReadStatus::Unreadable;
+    if (replace && status == JsonReadStatus::Invalid) replace = KeepDamagedFileAside(userPath.c_str());
     file = ReadJsonFile(defaultPath.c_str());
-    if (!userPath.empty()) WriteJsonFile(userPath.c_str(), file);
+    if (replace && !file.isNull()) WriteJsonFile(userPath.c_str(), file);
+    *writable = replace;
     return file;
+}
+
+int SlotIndexOf(const Json::Value& value)
+{
+    if (!value.isInt()) return -1;
+    const int index = value.asInt();
+    return index >= 0 && index < kSlotCount ? index : -1;
 }
 
 Favourite FavouriteAt(const Json::Value& file, int slot)

@@ -20,9 +20,14 @@ DWORD ColourOfText(const std::string& text);
 std::wstring UserPath();
 std::wstring DefaultPath();
 
-// The user's file; when it cannot be read, the default (null when that cannot be read either), which is
-// then written as the user's file.
-Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath);
+// The user's file. A missing one is seeded from the default (null when that cannot be read either). A
+// damaged one (not JSON) is kept aside as "<name>.damaged" before the default takes its place. One that
+// exists but cannot be read, or a damaged one that could not be kept aside, is left as it is: the default
+// is used for this opening and *writable becomes false, so nothing is written over the user's file.
+Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath, bool* writable);
+
+// A stored preset or favourite index, or -1 when the value is not an index of the twenty slots.
+int SlotIndexOf(const Json::Value& value);
 
 // One slot of the favourites as the window shows it.
 struct Favourite {

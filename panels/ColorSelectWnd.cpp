@@ -1,7 +1,6 @@
 #include "panels/ColorSelectWnd.h"
 #include "panels/WindowDpi.h"
 
-#include "link/DebugOutput.h"
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
@@ -18,13 +17,6 @@ constexpr LPCTSTR kPresetPrefix = _T("color_option_");
 constexpr LPCTSTR kFavouritePrefix = _T("collect_color_option_");
 constexpr LPCTSTR kSevenColourImage = _T("common/base1.png");
 constexpr DWORD kEmptySlotColour = 0xFFFFFFFF;
-
-bool IsSupportedDpi(int dpi)
-{
-    for (int supported : {48, 72, 96, 120, 144, 168, 192})
-        if (dpi == supported) return true;
-    return false;
-}
 
 // "name_12" -> ("name_", 12); false without a number behind the last '_'.
 bool SplitNumbered(std::wstring name, std::wstring* prefix, int* number)
@@ -80,11 +72,7 @@ void CColorSelectWnd::SetPaletteFiles(std::wstring userPath, std::wstring defaul
 
 void CColorSelectWnd::InitWindow()
 {
-    m_pCloseBtn = m_pm.FindControl(_T("closebtn"));
-    m_pMaxBtn = m_pm.FindControl(_T("maxbtn"));
-    m_pRestoreBtn = m_pm.FindControl(_T("restorebtn"));
-    m_pMinBtn = m_pm.FindControl(_T("minbtn"));
-    m_pMenuBtn = m_pm.FindControl(_T("menubtn"));
+    FindCaptionButtons();
     m_pLaterBtn = m_pm.FindControl(_T("laterbtn"));
     m_pPallet = dynamic_cast<CColorPaletteUI*>(m_pm.FindControl(_T("Pallet")));
 }
@@ -100,23 +88,11 @@ CControlUI* CColorSelectWnd::Numbered(LPCTSTR prefix, int number)
 
 void CColorSelectWnd::OnWindowInit(TNotifyUI&)
 {
-    const Json::Value file = Load(m_userPath, m_defaultPath);
+    const Json::Value file = Load(m_userPath, m_defaultPath, &m_paletteFileWritable);
     SetColor(m_color);
     SetSevenColor(m_sevenColor);
     ReadPresets(file);
     ReadFavourites(file);
-}
-
-void CColorSelectWnd::SetDPI(int dpi)
-{
-    if (dpi == m_dpi) return;
-    if (IsSupportedDpi(dpi)) {
-        m_dpi = dpi;
-    } else {
-        DebugOutput(L"SET_WND DPI SET ERROR");
-        m_dpi = 96;
-    }
-    m_pm.SetDPI(m_dpi);
 }
 
 void CColorSelectWnd::SetColor(DWORD argb)
@@ -161,8 +137,8 @@ void CColorSelectWnd::ReadPresets(const Json::Value& file)
 {
     // The skin's preset colours stay; only the selection comes from the file.
     const Json::Value& info = file["coloroptioninfo"];
-    if (info.isObject() && info["palletDialogcoloroption_selectitem"].isInt())
-        m_presetIndex = info["palletDialogcoloroption_selectitem"].asInt();
+    const int stored = info.isObject() ? SlotIndexOf(info["palletDialogcoloroption_selectitem"]) : -1;
+    if (stored >= 0) m_presetIndex = stored;
 }
 
 void CColorSelectWnd::ReadFavourites(const Json::Value& file)
@@ -185,6 +161,7 @@ void CColorSelectWnd::ReadFavourites(const Json::Value& file)
 
 void CColorSelectWnd::WritePresets()
 {
+    if (!m_paletteFileWritable) return;
     Json::Value file = ReadJsonFile(m_userPath.c_str());
     if (!file.isObject()) file = Json::Value(Json::objectValue);
     Json::Value& info = file["coloroptioninfo"];
@@ -197,6 +174,7 @@ void CColorSelectWnd::WritePresets()
 
 void CColorSelectWnd::WriteFavourites()
 {
+    if (!m_paletteFileWritable) return;
     Json::Value file = ReadJsonFile(m_userPath.c_str());
     if (!file.isObject()) file = Json::Value(Json::objectValue);
     Json::Value& info = file["coloroptioninfo"];
@@ -308,12 +286,8 @@ void CColorSelectWnd::OnClick(TNotifyUI& msg)
     const CDuiString name = msg.pSender->GetName();
     if (msg.pSender == m_pCloseBtn || msg.pSender == m_pLaterBtn) {
         Close(kClosed);
-    } else if (msg.pSender == m_pMinBtn) {
-        SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    } else if (msg.pSender == m_pMaxBtn) {
-        SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-    } else if (msg.pSender == m_pRestoreBtn) {
-        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (OnCaptionButtonClick(msg.pSender)) {
+        return;
     } else if (name == _T("okbtn")) {
         if (m_pPallet == nullptr) {
             Close(kNoPalette);
@@ -325,33 +299,13 @@ void CColorSelectWnd::OnClick(TNotifyUI& msg)
     }
 }
 
-LRESULT CColorSelectWnd::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
-    if ((wParam & 0xFFF0) == SC_CLOSE) {
-        // Closing by the system menu or Alt+F4 is a cancel: it ends this window's modal run, not the program.
-        Close(kClosed);
-        bHandled = TRUE;
-        return 0;
-    }
-    const BOOL wasZoomed = ::IsZoomed(m_hWnd);
-    const LRESULT result = ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
-    bHandled = TRUE;
-    if (::IsZoomed(m_hWnd) != wasZoomed && m_pMaxBtn != nullptr && m_pRestoreBtn != nullptr) {
-        m_pMaxBtn->SetVisible(wasZoomed != FALSE);
-        m_pRestoreBtn->SetVisible(wasZoomed == FALSE);
-    }
-    return result;
-}
-
 LRESULT CColorSelectWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
     if (uMsg == WM_DPICHANGED) {
         ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
     } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
-        if (CControlUI* root = m_pm.GetRoot()) root->NeedUpdate();
-        m_pm.NeedUpdate();
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        RedrawInNewLanguage();
     }
     return 0;
 }

@@ -23,16 +23,13 @@ public:
     void InitWindow() override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
     DuiLib::CDuiString GetSkinFile() override;     // "PalletDialog.xml"
-    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    void SetDPI(int dpi);
     void SetColor(DWORD argb);
     DWORD GetColor() const { return m_color; }
     void EnableSevenColor(int flag);
     int IsSevenColor() const { return m_sevenColor; }
-    DuiLib::CPaintManagerUI* GetManager() { return &m_pm; }
 
     // Where the palette file and its default are (the per-user folder and "DefaultData" unless changed).
     void SetPaletteFiles(std::wstring userPath, std::wstring defaultPath);
@@ -59,18 +56,14 @@ private:
     DuiLib::CControlUI* Preview();
     DuiLib::CControlUI* Numbered(LPCTSTR prefix, int number);
 
-    DuiLib::CControlUI* m_pCloseBtn = nullptr;
-    DuiLib::CControlUI* m_pMaxBtn = nullptr;
-    DuiLib::CControlUI* m_pRestoreBtn = nullptr;
-    DuiLib::CControlUI* m_pMinBtn = nullptr;
-    DuiLib::CControlUI* m_pMenuBtn = nullptr;
     DuiLib::CControlUI* m_pLaterBtn = nullptr;
     DuiLib::CColorPaletteUI* m_pPallet = nullptr;
-    int m_dpi = 96;
     DWORD m_color = 0;
     int m_presetIndex = 4;
     int m_favouriteIndex = 0;
     int m_sevenColor = 0;
+    // False while the user's palette file could not be read and must not be overwritten.
+    bool m_paletteFileWritable = true;
     std::wstring m_userPath;
     std::wstring m_defaultPath;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "duilib/UIlib.h"
+#include "app/about/AboutControlUI.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
@@ -34,14 +35,6 @@ namespace pending {
 
 // Drawing, picture and list-item controls.
 KESTRO_PENDING_CONTROL(CUpdateInfoListItemUI, CListContainerElementUI, "UpdateInfoListItemUI")
-
-// Device tab, power panel and configuration panels.
-class CAboutControlUI : public DuiLib::CHorizontalLayoutUI {
-public:
-    static DuiLib::CControlUI* CreateControl() { return new CAboutControlUI; }
-    LPCTSTR GetClass() const override { return _T("AboutControlUI"); }
-    void SetAutoStart(bool) {}
-};
 
 // Macro and recoil editors.
 class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {

@@ -160,6 +160,11 @@ TEST_F(MainWindow, UpdateStatusIsPassedOnToTheOpenUpdateWindow)
     ASSERT_TRUE(PeekMessageW(&msg, updateWindow, UWM_UPDATE_STATUS, UWM_UPDATE_STATUS, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 4u);
     EXPECT_EQ(msg.lParam, 57);
+    // Codes the updater never sends are anybody's: none of them reaches the window.
+    for (WPARAM code : {WPARAM(0), WPARAM(6), WPARAM(99999), ~WPARAM(0)}) {
+        Send(UWM_UPDATE_STATUS, code, 1);
+        EXPECT_FALSE(PeekMessageW(&msg, updateWindow, UWM_UPDATE_STATUS, UWM_UPDATE_STATUS, PM_REMOVE)) << code;
+    }
     window->SetUpdateWindow(nullptr);
     Send(UWM_UPDATE_STATUS, 4, 58);  // no window open: dropped
     EXPECT_FALSE(PeekMessageW(&msg, updateWindow, UWM_UPDATE_STATUS, UWM_UPDATE_STATUS, PM_REMOVE));

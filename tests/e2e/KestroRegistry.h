@@ -32,3 +32,14 @@ inline bool WaitForSelectedDevice(DWORD model, DWORD timeoutMs)
     }
     return true;
 }
+
+// The interface language Kestro starts in (a Language_ID such as 1033 English or 2052 Chinese).
+inline void SetLanguageSetting(DWORD languageId)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueExW(key, L"LANGUAGE", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&languageId), sizeof(languageId));
+        RegCloseKey(key);
+    }
+}

@@ -39,6 +39,25 @@ void PrepareUi()
 
 std::wstring DefaultFile() { return TestData() + L"..\\DefaultData\\color_option_info.config"; }
 
+void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadBytes(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    return bytes;
+}
+
 class ColorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,6 +130,31 @@ TEST_F(ColorWindowTest, FirstOpenCopiesTheDefaultPaletteFile)
     EXPECT_EQ(L"48", Text(L"color_edit_b"));
     EXPECT_EQ(0xFF102030u, Control(L"color_show_btn")->GetBkColor());
     EXPECT_FALSE(Control(L"7color_layout")->IsVisible());
+}
+
+// The palette file is the user's: a damaged one is kept aside before the default takes its place.
+TEST_F(ColorWindowTest, DamagedPaletteFileIsKeptAside)
+{
+    const std::string damaged[] = {
+        "",                                             // empty
+        "{\"coloroptioninfo\": {\"palletDialogcoll",    // cut off
+        std::string("\xFF\xFE{\0}\0", 6),              // UTF-16
+        "[[[{\"coloroptioninfo\": 1}]]]",                // JSON, but no palette
+    };
+    for (const std::string& content : damaged) {
+        SCOPED_TRACE(content);
+        const std::wstring aside = m_userFile + L".damaged";
+        DeleteFileW(aside.c_str());
+        WriteBytes(m_userFile, content);
+        Open(0xFF000000);
+        EXPECT_EQ(content, ReadBytes(aside));
+        EXPECT_EQ(ReadJsonFile(DefaultFile().c_str()), ReadJsonFile(m_userFile.c_str()));
+        // The window works on the default palette and stores the user's choices in the new file.
+        Click(L"color_option_2");
+        EXPECT_EQ(2, Info()["palletDialogcoloroption_selectitem"].asInt());
+        DestroyWindow(m_window->GetHWND());
+        DeleteFileW(aside.c_str());
+    }
 }
 
 TEST_F(ColorWindowTest, PresetBecomesTheColourAndItsChoiceIsStored)

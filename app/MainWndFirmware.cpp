@@ -1,0 +1,121 @@
+// CMainWnd: the firmware-information list, the firmware check of the current device and the update window
+// it opens.
+#include "app/MainWnd.h"
+
+#include "app/devicepages/DevicePages.h"
+#include "app/KeyPages.h"
+#include "app/PagePanels.h"
+#include "app/RegisteredMessages.h"
+#include "app/about/AboutControlUI.h"
+#include "app/firmware/FirmwareCheck.h"
+#include "link/InstalledVersion.h"
+#include "link/ModelTables.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/UpdateWnd.h"
+
+using namespace DuiLib;
+
+const FirmwareInfoEntry& CMainWnd::CollectFirmwareInfo()
+{
+    if (m_firmwareInfo.size() < static_cast<size_t>(kFirmwareInfoCount))
+        m_firmwareInfo.resize(kFirmwareInfoCount, FirmwareInfoEntry{});
+    for (int row = 0; row < kFirmwareInfoCount; ++row) {
+        FirmwareInfoEntry& entry = m_firmwareInfo[static_cast<size_t>(row)];
+        const int version = entry.version;
+        entry = FirmwareInfoTable[row];
+        entry.version = version;
+    }
+    DevicePages& pages = Pages();
+    for (int i = 0; i < pages.TabCount(); ++i) {
+        CDeviceOptionUI* tab = pages.TabAt(i);
+        CTolvarenUSBDevice* page = tab != nullptr ? tab->GetDevice() : nullptr;
+        if (page == nullptr) continue;
+        const DeviceInterfaceInfo wired = page->GetWiredInterface();
+        const int row = DevicePages::FindModelRow(wired.vendorId, wired.productId, wired.deviceKind,
+                                                  wired.subKind, wired.modelIndex);
+        if (row < 0 || row >= kModelCount) break;
+        FirmwareInfoEntry& entry = m_firmwareInfo[static_cast<size_t>(row)];
+        DeviceCommandChannel& channel = page->CommandChannel();
+        if (!channel.IsConnected()) {
+            entry.version = 0;
+        } else if (!channel.IsReceiverLink()) {
+            entry.version = page->GetWiredVersion();
+        } else if (tab->IsTabVisible()) {
+            entry.version = page->GetReceiverVersion();
+            entry.secondNumber = -1;
+        }
+    }
+    FirmwareInfoEntry& application = m_firmwareInfo[kApplicationFirmwareRow];
+    application.version = ReadInstalledVersion();
+    return application;
+}
+
+namespace {
+
+// A HID version number as the about panel shows it: 0x0109 is "1.09".
+CDuiString VersionText(int version)
+{
+    CDuiString text;
+    text.Format(_T("%X.%02X"), (version >> 8) & 0xFF, version & 0xFF);
+    return text;
+}
+
+}  // namespace
+
+void CMainWnd::ShowFirmwareInfo(int modelIndex)
+{
+    CollectFirmwareInfo();
+    if (modelIndex < 0 || modelIndex >= kModelCount) return;
+    CTolvarenUSBDevice* page = Pages().GetDeviceById(modelIndex);
+    if (page == nullptr) return;
+    if (auto* about = FindPagePanel<CAboutControlUI>(page)) {
+        // The page's own link, known without asking the device again on this thread.
+        const bool receiver = page->CommandChannel().IsReceiverLink();
+        about->ShowDongleVersion(receiver);
+        about->ShowFirmwareVersion(!receiver);
+        const FirmwareInfoEntry& entry = m_firmwareInfo[static_cast<size_t>(modelIndex)];
+        const CDuiString version = VersionText(entry.version);
+        about->SetFirmwareVersionText(version);
+        about->SetDongleVersionText(version);
+        about->SetCurrentVersionText(version);
+        about->SetDeviceNameText(entry.textKey);
+    }
+    if (AsKeyboardPage(page) != nullptr || AsMousePage(page) != nullptr)
+        if (auto* keys = FindPagePanel<CKeySetControlUI>(page)) keys->SetMacroPlaceholderLanguage(GetLanguageIndex());
+}
+
+void CMainWnd::PrepareAboutPanels()
+{
+    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard})
+        for (CTolvarenUSBDevice* page : Pages().Pages(family))
+            if (auto* about = page != nullptr ? FindPagePanel<CAboutControlUI>(page) : nullptr) {
+                about->SetDeviceImage(page->GetModelIndex());
+                about->InitAutoStartCheck();
+            }
+}
+
+bool CMainWnd::CheckFirmwareUpdate()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    if (page == nullptr) return false;
+    const int model = page->GetModelIndex();
+    const auto links = firmware_check::OutdatedLinks(model, page->GetWiredVersion(), page->GetReceiverVersion());
+    // One window at a time: the receiver's opens once the cable's has been closed.
+    for (firmware_check::Link link : links) OpenUpdateWnd(link == firmware_check::Link::Cable ? 1 : 0, model);
+    return !links.empty();
+}
+
+void CMainWnd::OpenUpdateWnd(int cable, int modelIndex)
+{
+    if (m_hUpdateWnd != nullptr) return;
+    RunUpdateWnd(m_hWnd, GetDpi(), modelIndex, cable, &m_hUpdateWnd);
+}
+
+void CMainWnd::ForwardUpdateStatus(WPARAM code, LPARAM value)
+{
+    // Any program can post this message; it means something only while an update window follows an update,
+    // and only with one of the updater's codes.
+    if (m_hUpdateWnd == nullptr || !::IsWindow(m_hUpdateWnd) || !IsUpdateStatusCode(code)) return;
+    ::PostMessageW(m_hUpdateWnd, UWM_UPDATE_STATUS, code, value);
+}

@@ -1,0 +1,40 @@
+// CMainWnd: the secondary windows its menu opens (about and settings), each modal and owned by the main
+// window (a second request while one is open does nothing), and the answer to the WorkTool query.
+#include "app/MainWnd.h"
+
+#include "link/ModelTables.h"
+#include "app/firmware/WorkToolRecord.h"
+#include "panels/AboutWnd.h"
+#include "panels/SetWnd.h"
+
+void CMainWnd::OpenAboutWnd()
+{
+    if (m_hAboutWnd != nullptr) return;
+    RunAboutWnd(m_hWnd, FirmwareInfoTable[kApplicationFirmwareRow].extra, &m_hAboutWnd);
+}
+
+void CMainWnd::OpenSetWnd(int centre)
+{
+    if (m_hSetWnd != nullptr) return;
+    CollectFirmwareInfo();
+    // The update list names the devices whose firmware version is known, and the application itself.
+    std::vector<FirmwareInfoEntry> known;
+    for (const FirmwareInfoEntry& entry : m_firmwareInfo)
+        if (entry.version != 0) known.push_back(entry);
+    RunSetWnd(m_hWnd, GetDpi(), GetLanguageIndex(), known, centre, &m_hSetWnd);
+}
+
+void CMainWnd::SendModelTableToWorkTool()
+{
+    HWND tool = ::FindWindowW(nullptr, L"WorkTool");
+    if (tool == nullptr) return;
+    std::array<int32_t, worktool::kRecordIntegers> record = worktool::BuildRecord();
+    COPYDATASTRUCT data = {};
+    data.dwData = worktool::kCopyDataKind;
+    data.cbData = sizeof(record);
+    data.lpData = record.data();
+    // An outside window: a hung or slow one must not hold up this window.
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(tool, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&data),
+                          SMTO_ABORTIFHUNG | SMTO_NORMAL, 2000, &answer);
+}

@@ -1,0 +1,205 @@
+#include "panels/SetWnd.h"
+
+#include "link/JsonFile.h"
+#include "link/PrivateMessages.h"
+#include "link/TextConvert.h"
+#include "panels/UpdateWnd.h"
+#include "panels/UserDataFile.h"
+#include "panels/WindowDpi.h"
+
+#include <cstdio>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr int kWidth = 630;
+constexpr int kHeight = 500;
+
+std::wstring DefaultLanguageConfig()
+{
+    return std::wstring(CPaintManagerUI::GetInstancePath().GetData()) + L"DefaultData\\Language.config";
+}
+
+std::string Today()
+{
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    char text[32] = {};
+    std::snprintf(text, sizeof(text), "%d-%d-%d", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+}  // namespace
+
+DUI_BEGIN_MESSAGE_MAP(CSetWnd, CSecondaryWnd)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, CSetWnd::OnClick)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMSELECT, CSetWnd::OnItemSelect)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, CSetWnd::OnSelectChanged)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_WINDOWINIT, CSetWnd::OnWindowInit)
+DUI_END_MESSAGE_MAP()
+
+CSetWnd::CSetWnd() : m_languageConfig(DefaultLanguageConfig()), m_updateTimeFile(UserDataFilePath(L"updatetime.config")) {}
+
+LPCTSTR CSetWnd::GetWindowClassName() const { return _T("SetWnd"); }
+
+void CSetWnd::OnFinalMessage(HWND) {}
+
+CDuiString CSetWnd::GetSkinFile() { return _T("setwnd.xml"); }
+
+void CSetWnd::SetDataFiles(std::wstring languageConfig, std::wstring updateTimeFile)
+{
+    m_languageConfig = std::move(languageConfig);
+    m_updateTimeFile = std::move(updateTimeFile);
+}
+
+void CSetWnd::SetMainWindow(HWND mainWindow, int languageIndex)
+{
+    m_mainWindow = mainWindow;
+    m_languageIndex = languageIndex;
+}
+
+SIZE CSetWnd::GetWindowSize() const
+{
+    RECT rc = {};
+    ::GetWindowRect(m_hWnd, &rc);
+    return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
+void CSetWnd::InitWindow()
+{
+    FindCaptionButtons();
+    m_pLaterBtn = m_pm.FindControl(_T("laterbtn"));
+    m_pUpdateList = dynamic_cast<CListUI*>(m_pm.FindControl(_T("device_update_list_info")));
+    m_pLanguageCombo = dynamic_cast<CComboUI*>(m_pm.FindControl(_T("Language_combox_info")));
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CSetWnd::OnWindowInit(TNotifyUI&)
+{
+    FillLanguageCombo();
+    ReadLastUpdateDate();
+}
+
+void CSetWnd::FillLanguageCombo()
+{
+    if (m_pLanguageCombo == nullptr) return;
+    const Json::Value languages = ReadJsonFile(m_languageConfig.c_str())["Language"];
+    if (!languages.isArray()) return;
+    for (Json::ArrayIndex i = 0; i < languages.size(); ++i) {
+        const Json::Value& text = languages[i]["Language_text"];
+        auto* item = new CListLabelElementUI;
+        // A text key shows in the current language; a plain name shows as it is.
+        item->SetText(Utf8ToWide(text.isString() ? text.asString() : std::string()).c_str());
+        m_pLanguageCombo->Add(item);
+    }
+    if (m_languageIndex >= 0 && m_languageIndex < m_pLanguageCombo->GetCount())
+        m_pLanguageCombo->SelectItem1(m_languageIndex, true, false);
+}
+
+void CSetWnd::ReadLastUpdateDate()
+{
+    const Json::Value file = ReadJsonFile(m_updateTimeFile.c_str());
+    const Json::Value& stored = file["updatelasttime"]["value"];
+    if (stored.isString()) {
+        m_lastUpdateDate = Utf8ToWide(stored.asString());
+        return;
+    }
+    const std::string today = Today();
+    Json::Value document(Json::objectValue);
+    document["updatelasttime"]["value"] = today;
+    if (!m_updateTimeFile.empty()) WriteJsonFile(m_updateTimeFile.c_str(), document);
+    m_lastUpdateDate = Utf8ToWide(today);
+}
+
+void CSetWnd::OnItemSelect(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr || msg.pSender != m_pLanguageCombo || m_mainWindow == nullptr) return;
+    const int index = m_pLanguageCombo->GetCurSel();
+    if (index < 0) return;
+    m_languageIndex = index;
+    ::SendMessageW(m_mainWindow, UIMSG_LANGUAGE_CHANGED, static_cast<WPARAM>(index), 0);
+}
+
+bool CSetWnd::AnyUpdateRowChecked()
+{
+    if (m_pUpdateList == nullptr) return false;
+    for (int i = 0; i < m_pUpdateList->GetCount(); ++i) {
+        auto* row = dynamic_cast<CContainerUI*>(m_pUpdateList->GetItemAt(i));
+        auto* check = row != nullptr ? dynamic_cast<COptionUI*>(row->FindSubControl(_T("check_name_select"))) : nullptr;
+        if (check != nullptr && check->IsSelected()) return true;
+    }
+    return false;
+}
+
+void CSetWnd::ShowUpdateButton(bool show)
+{
+    if (CControlUI* button = m_pm.FindControl(_T("update_fw_and_qj"))) {
+        button->SetEnabled(show);
+        button->SetVisible(show);
+    }
+}
+
+void CSetWnd::OnSelectChanged(TNotifyUI& msg)
+{
+    if (msg.pSender != nullptr && msg.pSender->GetName() == _T("check_name_select"))
+        ShowUpdateButton(AnyUpdateRowChecked());
+}
+
+void CSetWnd::OnClick(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr) return;
+    const CDuiString name = msg.pSender->GetName();
+    auto* tabs = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl(_T("get_update_tab_layout")));
+    if (msg.pSender == m_pCloseBtn || msg.pSender == m_pLaterBtn) {
+        Close(0);
+    } else if (OnCaptionButtonClick(msg.pSender)) {
+        return;
+    } else if (name == _T("set_in_update_wnd_btn")) {
+        if (CControlUI* tip = m_pm.FindControl(_T("update_tishi_layout"))) tip->SetVisible(false);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (name == _T("update_fw_and_qj")) {
+        if (tabs != nullptr) tabs->SelectItem(1);
+    } else if (name == _T("update_OK_btn")) {
+        if (CControlUI* button = m_pm.FindControl(_T("update_fw_and_qj"))) button->SetEnabled(false);
+        if (tabs != nullptr) tabs->SelectItem(0);
+    }
+}
+
+LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    if (uMsg == UpdateStatusMessage() && uMsg != 0) {
+        // An update has started elsewhere: this window gives way. Codes the updater never sends are ignored.
+        if (IsUpdateStatusCode(wParam)) Close(0);
+    } else if (uMsg == WM_DPICHANGED) {
+        ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
+    } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
+        RedrawInNewLanguage();
+    }
+    return 0;
+}
+
+void RunSetWnd(HWND owner, int dpi, int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems, int centre,
+               HWND* openWindow)
+{
+    CSetWnd window;
+    if (window.Create(owner, _T("SetWnd"), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight) == nullptr)
+        return;
+    window.SetDPI(dpi);
+    window.SetMainWindow(owner, languageIndex);
+    window.SetUpdateItems(updateItems);
+    if (centre != 0) {
+        window.CenterWindow();
+    } else {
+        RECT ownerRect = {};
+        ::GetWindowRect(owner, &ownerRect);
+        const SIZE size = window.GetWindowSize();
+        const int right = ownerRect.right - MulDiv(30, dpi, 96);
+        const int top = ownerRect.top + MulDiv(60, dpi, 96);
+        ::SetWindowPos(window.GetHWND(), nullptr, right - size.cx, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    *openWindow = window.GetHWND();
+    window.ShowModal();
+    *openWindow = nullptr;
+}

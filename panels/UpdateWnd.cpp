@@ -1,0 +1,156 @@
+#include "panels/UpdateWnd.h"
+
+#include "link/PrivateMessages.h"
+
+#include <shellapi.h>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr LPCTSTR kCableTip = _T("message_text_25");
+constexpr LPCTSTR kReceiverTip = _T("message_text_34");
+constexpr LPCTSTR kFinishedText = _T("message_text_36");
+constexpr LPCTSTR kFinishedTip = _T("message_text_37");
+constexpr LPCTSTR kFailedText = _T("update_failed_text");
+
+}  // namespace
+
+bool IsUpdateStatusCode(WPARAM code)
+{
+    return code >= UPDATE_STATUS_FINISHED && code <= UPDATE_STATUS_ENDED;
+}
+
+UINT UpdateStatusMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}");
+    return message;
+}
+
+std::wstring UpdaterProgramName(int modelIndex, bool cable)
+{
+    const wchar_t* base = nullptr;
+    if (modelIndex == 7 || modelIndex == 8)
+        base = L"T4416-T4406-3395";
+    else if (modelIndex == 13 || modelIndex == 14)
+        base = L"T4416-T4406-3950";
+    if (base == nullptr) return std::wstring();
+    return std::wstring(base) + (cable ? L".exe" : L"-DONGLE.exe");
+}
+
+DUI_BEGIN_MESSAGE_MAP(CUpdateWnd, CSecondaryWnd)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_CLICK, CUpdateWnd::OnClick)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_ITEMSELECT, CUpdateWnd::OnItemSelect)
+DUI_ON_MSGTYPE(DUI_MSGTYPE_SELECTCHANGED, CUpdateWnd::OnSelectChanged)
+DUI_END_MESSAGE_MAP()
+
+LPCTSTR CUpdateWnd::GetWindowClassName() const { return _T("UpdateWnd"); }
+
+void CUpdateWnd::OnFinalMessage(HWND) {}
+
+CDuiString CUpdateWnd::GetSkinFile() { return _T("UpdateWnd.xml"); }
+
+std::wstring CUpdateWnd::GetDefaultDataFolder()
+{
+    return std::wstring(CPaintManagerUI::GetInstancePath().GetData()) + L"DefaultData\\";
+}
+
+void CUpdateWnd::InitWindow()
+{
+    FindCaptionButtons();
+    m_pCloseBtn = m_pm.FindControl(_T("update_closebtn"));
+    m_pTip = m_pm.FindControl(_T("update_tip"));
+    m_pProgress = dynamic_cast<CSliderUI*>(m_pm.FindControl(_T("upgrade_progress")));
+    m_pFinishBtn = m_pm.FindControl(_T("update_finish_btn"));
+    m_pSwitch = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl(_T("update_switch")));
+}
+
+void CUpdateWnd::SetWiredConnection(int cable)
+{
+    m_cable = cable;
+    if (m_pTip != nullptr) m_pTip->SetText(cable != 0 ? kCableTip : kReceiverTip);
+}
+
+void CUpdateWnd::ShowPage(Page page)
+{
+    if (m_pSwitch != nullptr) m_pSwitch->SelectItem(page, false);
+}
+
+void CUpdateWnd::OnClick(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr) return;
+    const CDuiString name = msg.pSender->GetName();
+    if (msg.pSender == m_pCloseBtn || name.CompareNoCase(_T("update_finish_btn")) == 0) {
+        Close(0);
+    } else if (OnCaptionButtonClick(msg.pSender)) {
+        return;
+    } else if (name.CompareNoCase(_T("update_btn")) == 0) {
+        StartUpdater();
+    }
+}
+
+void CUpdateWnd::StartUpdater()
+{
+    ShowPage(kPageRunning);
+    const std::wstring program = UpdaterProgramName(m_modelIndex, m_cable != 0);
+    // The updater's own progress follows by its status messages. A copy that is missing or cannot be started
+    // reports nothing, so the window says at once that the update did not run instead of waiting for ever.
+    bool started = false;
+    const std::wstring path = m_updaterFolder + program;
+    if (!program.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const HINSTANCE result = ::ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
+        started = reinterpret_cast<INT_PTR>(result) > 32;
+    }
+    if (!started) OnUpdateStatus(UPDATE_STATUS_STEP_FAILED, 0);
+}
+
+void CUpdateWnd::OnUpdateStatus(WPARAM code, LPARAM value)
+{
+    switch (code) {
+    case UPDATE_STATUS_FINISHED:
+        ShowPage(kPageResult);
+        if (m_pFinishBtn != nullptr) {
+            m_pFinishBtn->SetText(kFinishedText);
+            m_pFinishBtn->SetToolTip(kFinishedTip);
+        }
+        break;
+    case UPDATE_STATUS_STEP_FAILED:
+        ShowPage(kPageResult);
+        if (m_pFinishBtn != nullptr) {
+            m_pFinishBtn->SetText(kFailedText);
+            m_pFinishBtn->SetToolTip(kFailedText);
+        }
+        break;
+    case UPDATE_STATUS_PROGRESS:
+        if (value >= 0 && value <= 100 && m_pProgress != nullptr) m_pProgress->SetValue(static_cast<int>(value));
+        break;
+    default:
+        break;  // no device (the user closes the window), the updater's end, anything else
+    }
+}
+
+LRESULT CUpdateWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    if (uMsg == WM_TIMER && wParam == 1) {
+        ::KillTimer(m_hWnd, 1);
+    } else if (uMsg == UpdateStatusMessage() && uMsg != 0) {
+        OnUpdateStatus(wParam, lParam);
+    } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
+        RedrawInNewLanguage();
+    }
+    return 0;
+}
+
+void RunUpdateWnd(HWND owner, int dpi, int modelIndex, int cable, HWND* openWindow)
+{
+    CUpdateWnd window;
+    if (window.Create(owner, _T("  "), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr) return;
+    window.SetDPI(dpi);
+    window.SetModelIndex(modelIndex);
+    window.SetWiredConnection(cable);
+    window.CenterWindow();
+    if (openWindow != nullptr) *openWindow = window.GetHWND();
+    window.ShowModal();
+    if (openWindow != nullptr) *openWindow = nullptr;
+}

@@ -1,0 +1,71 @@
+// The firmware update window: the main window opens it for a device whose firmware is older than its model's
+// minimum. It tells the user which link is to be updated, starts the model's updater copy from "DefaultData"
+// when the user presses the update button, and follows the progress and the result that the updater
+// broadcasts (the main window passes each status message on).
+#pragma once
+
+#include "panels/SecondaryWnd.h"
+
+#include <string>
+
+// The updater's status codes (wParam of UWM_UPDATE_STATUS).
+enum UpdateStatusCode {
+    UPDATE_STATUS_FINISHED = 1,     // the firmware reached 100 %
+    UPDATE_STATUS_NO_DEVICE = 2,    // the updater found no matching device
+    UPDATE_STATUS_STEP_FAILED = 3,  // a step of the update failed
+    UPDATE_STATUS_PROGRESS = 4,     // lParam: percent
+    UPDATE_STATUS_ENDED = 5,        // the updater's run is over
+};
+bool IsUpdateStatusCode(WPARAM code);
+// The registered number of the updater's status message ("{4695579F-999A-41d4-9FAF-EFFCE93EBF15}"); 0 when
+// it could not be registered.
+UINT UpdateStatusMessage();
+
+// File name of the updater copy for a model and link ("T4416-T4406-3395.exe" ...); empty for a model
+// without an updater.
+std::wstring UpdaterProgramName(int modelIndex, bool cable);
+
+class CUpdateWnd : public CSecondaryWnd {
+public:
+    // Pages of "update_switch".
+    enum Page { kPageTip = 0, kPageRunning = 1, kPageResult = 2 };
+
+    LPCTSTR GetWindowClassName() const override;  // "UpdateWnd"
+    void OnFinalMessage(HWND hWnd) override;       // the opener owns the object
+    DuiLib::CDuiString GetSkinFile() override;     // "UpdateWnd.xml"
+    void InitWindow() override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    void SetModelIndex(int modelIndex) { m_modelIndex = modelIndex; }
+    // Non-zero: the device is updated over its cable; 0: over its receiver. Chooses the tip.
+    void SetWiredConnection(int cable);
+    // "<program folder>DefaultData\".
+    static std::wstring GetDefaultDataFolder();
+    // One status message of the updater.
+    void OnUpdateStatus(WPARAM code, LPARAM value);
+
+    // Where the updater copies are looked for (the program's "DefaultData" unless changed).
+    void SetUpdaterFolder(std::wstring folder) { m_updaterFolder = std::move(folder); }
+
+    DUI_DECLARE_MESSAGE_MAP()
+
+private:
+    void OnItemSelect(DuiLib::TNotifyUI&) {}
+    void OnSelectChanged(DuiLib::TNotifyUI&) {}
+    void ShowPage(Page page);
+    void StartUpdater();
+
+    DuiLib::CControlUI* m_pTip = nullptr;
+    DuiLib::CSliderUI* m_pProgress = nullptr;
+    DuiLib::CControlUI* m_pFinishBtn = nullptr;
+    DuiLib::CTabLayoutUI* m_pSwitch = nullptr;
+    int m_modelIndex = -1;
+    int m_cable = 0;
+    std::wstring m_updaterFolder = GetDefaultDataFolder();
+};
+
+// What the main window runs: the update window as a modal pop-up of the owner at the owner's DPI. The
+// window's handle goes to *openWindow while the modal loop runs (null again afterwards), so status messages
+// can be passed on to it.
+void RunUpdateWnd(HWND owner, int dpi, int modelIndex, int cable, HWND* openWindow);

@@ -1,0 +1,110 @@
+// Starting with Windows: the Run value the user's choice writes (the quoted program path), its removal, the
+// start-up check, and "Setting.json", which mirrors the state and keeps its other keys.
+#include "app/about/AutoStart.h"
+
+#include "app/log/AppLog.h"
+#include "link/JsonFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool ReadRunValue(std::wstring* value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, autostart::kRunKeyPath, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+        return false;
+    wchar_t data[2048] = {};
+    DWORD size = sizeof(data) - sizeof(wchar_t);
+    DWORD type = 0;
+    const LONG result =
+        RegQueryValueExW(key, autostart::kRunValueName, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (value != nullptr) *value = data;
+    return result == ERROR_SUCCESS && type == REG_SZ;
+}
+
+std::wstring ThisProgram()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+class AutoStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_settings = GetAppDataPath() + L"Setting.json";
+        m_savedSettings = ReadJsonFile(m_settings.c_str());
+        m_wasSet = ReadRunValue(&m_savedRun);
+    }
+    void TearDown() override
+    {
+        if (m_savedSettings.isNull())
+            DeleteFileW(m_settings.c_str());
+        else
+            WriteJsonFile(m_settings.c_str(), m_savedSettings);
+        HKEY key = nullptr;
+        RegOpenKeyExW(HKEY_CURRENT_USER, autostart::kRunKeyPath, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key);
+        if (m_wasSet)
+            RegSetValueExW(key, autostart::kRunValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_savedRun.c_str()),
+                           static_cast<DWORD>((m_savedRun.size() + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(key, autostart::kRunValueName);
+        RegCloseKey(key);
+    }
+    Json::Value Settings() const { return ReadJsonFile(m_settings.c_str()); }
+
+    std::wstring m_settings;
+    Json::Value m_savedSettings;
+    bool m_wasSet = false;
+    std::wstring m_savedRun;
+};
+
+TEST_F(AutoStart, EnablingWritesTheQuotedProgramPathAndDisablingRemovesIt)
+{
+    Json::Value other(Json::objectValue);
+    other["other_key"] = "kept";
+    WriteJsonFile(m_settings.c_str(), other);
+
+    EXPECT_TRUE(autostart::Set(true));
+    std::wstring value;
+    ASSERT_TRUE(ReadRunValue(&value));
+    EXPECT_EQ(L"\"" + ThisProgram() + L"\"", value);
+    EXPECT_TRUE(autostart::InitCheck());
+    EXPECT_TRUE(Settings()["run_on_windows_startup"].asBool());
+    EXPECT_EQ("kept", Settings()["other_key"].asString());
+
+    EXPECT_FALSE(autostart::Set(false));
+    EXPECT_FALSE(ReadRunValue(nullptr));
+    EXPECT_FALSE(autostart::InitCheck());
+    EXPECT_FALSE(Settings()["run_on_windows_startup"].asBool());
+    // Turning off what is already off is no failure: the choice stays off.
+    EXPECT_FALSE(autostart::Set(false));
+    EXPECT_FALSE(Settings()["run_on_windows_startup"].asBool());
+}
+
+TEST(AutoStartValue, PathWithSpacesIsQuoted)
+{
+    EXPECT_EQ(L"\"C:\\Program Files\\Ivra\\Kestro.exe\"", autostart::RunValueFor(L"C:\\Program Files\\Ivra\\Kestro.exe"));
+}
+
+TEST_F(AutoStart, DamagedSettingFileIsKeptAside)
+{
+    const std::wstring aside = m_settings + L".damaged";
+    DeleteFileW(aside.c_str());
+    HANDLE file = CreateFileW(m_settings.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "{\"run_on", 8, &written, nullptr);
+    CloseHandle(file);
+
+    autostart::SaveSettingBool("run_on_windows_startup", true);
+    EXPECT_TRUE(Settings()["run_on_windows_startup"].asBool());
+    EXPECT_NE(GetFileAttributesW(aside.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(aside.c_str());
+}
+
+}  // namespace

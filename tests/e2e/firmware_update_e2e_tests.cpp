@@ -1,0 +1,144 @@
+// The firmware road with three processes: Kestro.exe, simhid.exe and the updater copy Kestro starts. A mouse
+// with old cable firmware is plugged in; Kestro's firmware check opens the update window; the user clicks its
+// update button; the hidden updater copy updates the simulated CFU device while the window's progress bar
+// fills, and the window ends on its success page. The device then holds the new firmware.
+#include "KestroRegistry.h"
+#include "ProgramProcess.h"
+#include "SimulatorControl.h"
+#include "UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const wchar_t* kPipe = L"kestro-e2e-firmware";
+constexpr DWORD kEnglish = 1033;
+constexpr DWORD kUpdateTimeoutMs = 240000;
+
+// The update window (800 x 572 at 96 DPI): its caption is 40 high with a 1-pixel rule below; the page area
+// is inset 60 on the sides and bottom and 80 at the top, so it spans (60, 121) to (740, 512).
+// Page 0: the update button (200 x 40) is centred on the last row.
+constexpr POINT kUpdateButton = {400, 492};
+// Page 1: the progress bar (16 high) lies below the 60-high text and a 24 gap.
+constexpr int kProgressLeft = 60;
+constexpr int kProgressWidth = 680;
+constexpr int kProgressY = 213;
+// Page 2: the finish button (280 x 40) is centred in the page.
+constexpr RECT kFinishButton = {260, 296, 540, 336};
+
+using e2e::WaitFor;
+
+COLORREF PixelAt(HWND window, int x, int y)
+{
+    POINT at = {x, y};
+    ClientToScreen(window, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+// The skin's accent colour (#E4572E) that fills the progress bar and the buttons.
+bool IsAccent(COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) < 140 && GetBValue(c) < 100; }
+
+bool ProgressFilledTo(HWND window, int percent)
+{
+    return IsAccent(PixelAt(window, kProgressLeft + kProgressWidth * percent / 100, kProgressY));
+}
+
+// How wide the light text drawn on the button is: the success text ("Done") is short, the failure text long.
+int TextWidthOn(HWND window, const RECT& button)
+{
+    POINT origin = {button.left, button.top};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < button.right - button.left; ++x) {
+        for (int y = 0; y < button.bottom - button.top; ++y) {
+            const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 200) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The visible update window of the Kestro process, or null.
+HWND FindUpdateWindow(DWORD processId)
+{
+    HWND window = FindWindowW(L"UpdateWnd", nullptr);
+    DWORD owner = 0;
+    if (window != nullptr) GetWindowThreadProcessId(window, &owner);
+    return window != nullptr && owner == processId && IsWindowVisible(window) ? window : nullptr;
+}
+
+std::string CfuState()
+{
+    std::string answer;
+    e2e::Control(kPipe, L"cfu mouse-cfu state", &answer);
+    return answer;
+}
+
+TEST(FirmwareUpdate, OldMouseFirmwareIsUpdatedFromTheUpdateWindow)
+{
+    e2e::SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    SetLanguageSetting(kEnglish);
+    ProgramProcess kestro;
+    const HWND mainWindow = e2e::StartKestro(kestro, kPipe);
+    ASSERT_NE(mainWindow, nullptr);
+
+    // A T4416 (model 7) on its cable with firmware 0105, below the model's minimum 0109, and the CFU
+    // collection its updater copy looks for; a finished update gives the cable the version 0109.
+    ASSERT_TRUE(e2e::Control(kPipe, L"add mouse mouse model=7 receiver=0 version=0105"));
+    ASSERT_TRUE(e2e::Control(kPipe, L"add cfu mouse-cfu vid=38EE pid=0010 product=mouse after=0109"));
+
+    HWND updateWindow = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (updateWindow = FindUpdateWindow(kestro.Id())) != nullptr; }, 20000))
+        << "no update window opened for the old firmware";
+    EXPECT_NE(CfuState().find("completed=0"), std::string::npos) << "the update ran before the user asked";
+
+    // The user starts the update.
+    Sleep(300);  // the window's first paint
+    SetForegroundWindow(updateWindow);
+    ASSERT_TRUE(e2e::ClickIn(updateWindow, kUpdateButton));
+
+    // The progress bar fills part way while the updater writes the firmware ...
+    bool sawPartialProgress = false;
+    const bool finished = WaitFor(
+        [&] {
+            if (!IsWindow(updateWindow)) return true;
+            sawPartialProgress = sawPartialProgress || (ProgressFilledTo(updateWindow, 30) && !ProgressFilledTo(updateWindow, 90));
+            return CfuState().find("completed=1") != std::string::npos && TextWidthOn(updateWindow, kFinishButton) > 0;
+        },
+        kUpdateTimeoutMs);
+    ASSERT_TRUE(finished) << "the update did not finish: " << CfuState();
+    ASSERT_TRUE(IsWindow(updateWindow)) << "the update window closed by itself";
+    EXPECT_TRUE(sawPartialProgress) << "the progress bar never showed the update under way";
+
+    // ... and the window ends on its success page: the finish button carries the short "Done".
+    const int textWidth = TextWidthOn(updateWindow, kFinishButton);
+    EXPECT_GT(textWidth, 0);
+    EXPECT_LT(textWidth, 80) << "the finish button does not say the update succeeded";
+
+    // The device holds the new firmware (the version of the "T4416-T4406-3395" copy).
+    const std::string state = CfuState();
+    EXPECT_NE(state.find("fw=10009001"), std::string::npos) << state;
+
+    // The finish button closes the window.
+    ASSERT_TRUE(e2e::ClickIn(updateWindow, {(kFinishButton.left + kFinishButton.right) / 2,
+                                            (kFinishButton.top + kFinishButton.bottom) / 2}));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(updateWindow); }, 5000));
+
+    PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+    kestro.WaitForExit(10000);
+}
+
+}  // namespace
