@@ -5,6 +5,7 @@
 
 #include "devices/MacroUploadImage.h"
 #include "devices/MouseKeyLayoutTable.h"
+#include "devices/RecoilUploadImage.h"
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
@@ -25,7 +26,6 @@ constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesP
 constexpr int kStatusLength = 6;
 constexpr int kStatusLinkByte = 3;
 constexpr int kStatusEventByte = 4;
-constexpr int kRecoilGunCount = 4;
 
 Json::Value MacroInfo(const std::wstring& userFolder)
 {
@@ -326,17 +326,8 @@ void CTolvarenMouseDevice::UploadShootData()
         if (!MouseReachable()) return;
         RefreshDeviceInfo();
     }
-    const std::wstring folder = GetUserDataFolder();
-    std::vector<Json::Value> guns;
-    for (int gun = 0; gun < kRecoilGunCount; ++gun)
-        guns.push_back(ReadMacroFileEvents(folder + L"ShootData_" + std::to_wstring(gun) + L".Shoot"));
-    std::vector<uint8_t> image;
-    try {
-        image = BuildMacroUploadImage(guns);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    // Sequences too long for the image's 16-bit lengths are not sent at all.
+    // Each gun gives at most what it holds; an image that cannot be built is not sent at all.
+    const std::vector<uint8_t> image = BuildRecoilUploadImage(GetUserDataFolder());
     if (image.empty() || !channel.IsConnected()) return;
     if (!MouseReachable()) return;
     channel.BeginConfig();
