@@ -149,7 +149,7 @@ CommandProduct::CommandProduct(std::string name, ProductConfig config, unsigned 
             model_ = findModel(config_.kind == ProductKind::Keyboard ? 5 : 7);
     } else {
         config_.hasReceiver = false;
-        if (config_.productId == 0 && !config_.productIdGiven) config_.productId = config_.kind == ProductKind::MousePad ? 0x5010 : 0x7719;
+        if (config_.productId == 0) config_.productId = config_.kind == ProductKind::MousePad ? 0x5010 : 0x7719;
     }
     fillDefaults();
 

@@ -187,7 +187,6 @@ std::string SimBus::control(const std::string& line)
                 c.deviceId = static_cast<int>(option(o, "deviceid", -2, 10));
                 c.vendorId = static_cast<uint16_t>(option(o, "vid", c.vendorId, 16));
                 c.productId = static_cast<uint16_t>(option(o, "pid", 0, 16));
-                c.productIdGiven = o.count("pid") != 0;
                 c.consumerFirst = option(o, "consumerfirst", 0) != 0;
                 c.consumerButtonFirst = option(o, "buttonfirst", 0) != 0;
                 c.receiverAnswersWhenOff = option(o, "rxanswers", 1) != 0;

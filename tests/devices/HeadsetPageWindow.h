@@ -38,6 +38,17 @@ public:
         return nullptr;
     }
 
+    // The main window's route for the band sliders: a moved band goes to the headset page.
+    void Notify(TNotifyUI& msg) override
+    {
+        std::wstring prefix;
+        int band = 0;
+        if (m_page != nullptr && msg.sType == DUI_MSGTYPE_VALUECHANGED &&
+            SplitIndexedName(msg.pSender->GetName().GetData(), prefix, band) && prefix == L"7719_eq_hz_slider_")
+            m_page->SetEqBand(band);
+        WindowImplBase::Notify(msg);
+    }
+
     CTolvarenHS7719Device* Page() const { return m_page; }
     template <typename T>
     T* Find(const wchar_t* name)

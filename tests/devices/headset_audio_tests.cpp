@@ -100,6 +100,21 @@ TEST_F(HeadsetAudio, PresetsWriteTheirBandsAndABandSliderSwitchesToCustomWithout
     EXPECT_EQ(3, SavedSettings()["EqType"].asInt());
 }
 
+TEST_F(HeadsetAudio, ABandSliderClickedByTheUserReachesTheLibrary)
+{
+    Open();
+    ShowWindow(m_window->GetHWND(), SW_SHOWNOACTIVATE);
+    mousewindow::Pump(100);
+    const RECT slider = Band(0)->GetPos();
+    // Three quarters along a -20..20 slider.
+    uitest::Click(m_window->GetHWND(), {slider.left + (slider.right - slider.left) * 3 / 4, (slider.top + slider.bottom) / 2});
+    mousewindow::Pump(100);
+    const int value = std::stoi(Playback().at(L"EQ_Slider1"));
+    EXPECT_GE(value, 5);
+    EXPECT_LE(value, 15);
+    EXPECT_EQ(value, Band(0)->GetValue());
+}
+
 TEST_F(HeadsetAudio, CustomPresetsAreSavedAppliedAndDeletedWithTheirOwnBands)
 {
     Open();

@@ -42,7 +42,6 @@ struct ProductConfig {
     int deviceId = -2;              // identity block byte 3; -2: the model's own
     uint16_t vendorId = 0x320F;     // mouse pad and headset only (no model row names them)
     uint16_t productId = 0;         // mouse pad default 0x5010, headset 0x7719
-    bool productIdGiven = false;    // productId holds the id asked for, 0 included
     bool consumerFirst = false;     // enumerate the consumer interface before the command interface
     bool consumerButtonFirst = false;  // consumer report whose first item is a button array
     bool receiverAnswersWhenOff = true;  // receiver answers 0x01/0x30 itself while its device is off
