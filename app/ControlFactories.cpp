@@ -1,6 +1,10 @@
 #include "app/ControlFactories.h"
 
 #include "app/pending/PendingControls.h"
+#include "devices/HeadsetPanels.h"
+#include "devices/TolvarenHS7719Device.h"
+#include "devices/TolvarenMousePadDevice.h"
+#include "macro/recoil/ShootControlUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
 #include "panels/keyset/KeySetControlUI.h"
@@ -33,9 +37,9 @@ void RegisterControlFactories()
         {_T("CMacroControlUI"), pending::CMacroControlUI::CreateControl},
         {_T("CKeySetControlUI"), ::CKeySetControlUI::CreateControl},
         {_T("CDeviceProfileUI"), ::CDeviceProfileUI::CreateControl},
-        {_T("CShootControlUI"), pending::CShootControlUI::CreateControl},
-        {_T("CMagicControlUI"), pending::CMagicControlUI::CreateControl},
-        {_T("CVoice7719ControlUI"), pending::CVoice7719ControlUI::CreateControl},
+        {_T("CShootControlUI"), ::CShootControlUI::CreateControl},
+        {_T("CMagicControlUI"), ::CMagicControlUI::CreateControl},
+        {_T("CVoice7719ControlUI"), ::CVoice7719ControlUI::CreateControl},
         {_T("CPerformanceControlUI"), ::CPerformanceControlUI::CreateControl},
         {_T("COtherControlUI"), ::COtherControlUI::CreateControl},
         {_T("CAboutControlUI"), CAboutControlUI::CreateControl},
@@ -44,8 +48,8 @@ void RegisterControlFactories()
         {_T("CMacroNameControlUI"), pending::CMacroNameControlUI::CreateControl},
         {_T("CHorizontalLayoutOptionUI"), ::CHorizontalLayoutOptionUI::CreateControl},
         {_T("CTolvarenUSBDevice"), ::CTolvarenUSBDevice::CreateControl},
-        {_T("CTolvarenMousePadDevice"), pending::CTolvarenMousePadDevice::CreateControl},
-        {_T("CTolvarenHS7719Device"), pending::CTolvarenHS7719Device::CreateControl},
+        {_T("CTolvarenMousePadDevice"), ::CTolvarenMousePadDevice::CreateControl},
+        {_T("CTolvarenHS7719Device"), ::CTolvarenHS7719Device::CreateControl},
     };
     for (const Registration& entry : registrations)
         CControlFactory::GetInstance()->RegistControl(entry.className, entry.create);

@@ -8,6 +8,10 @@
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
 #include "app/pending/PendingControls.h"
+#include "devices/HeadsetPanels.h"
+#include "devices/TolvarenHS7719Device.h"
+#include "devices/TolvarenMousePadDevice.h"
+#include "macro/recoil/ShootControlUI.h"
 #include "devices/TolvarenKeyboardDevice.h"
 #include "panels/keyset/KeySetControlUI.h"
 #include "devices/TolvarenMouseDevice.h"
@@ -49,16 +53,16 @@ const ControlTag kControlTags[] = {
     {_T("HandImgSelectButton"), DuiLib::CHandImgSelectButtonUI::CreateControl},
     {_T("RedioMacroButton"), DuiLib::CRedioMacroButtonUI::CreateControl},
     {_T("ComboEditContainerElement"), DuiLib::CComboEditContainerElementUI::CreateControl},
-    {_T("TolvarenMousePadDevice"), pending::CTolvarenMousePadDevice::CreateControl},
-    {_T("TolvarenHS7719Device"), pending::CTolvarenHS7719Device::CreateControl},
+    {_T("TolvarenMousePadDevice"), ::CTolvarenMousePadDevice::CreateControl},
+    {_T("TolvarenHS7719Device"), ::CTolvarenHS7719Device::CreateControl},
     {_T("TolvarenMouseDevice"), CTolvarenMouseDevice::CreateControl},
     {_T("TolvarenKeyboardDevice"), CTolvarenKeyboardDevice::CreateControl},
     {_T("DeviceProfile"), ::CDeviceProfileUI::CreateControl},
     {_T("LightControl"), ::CLightControlUI::CreateControl},
-    {_T("MagicControl"), pending::CMagicControlUI::CreateControl},
-    {_T("Voice7719Control"), pending::CVoice7719ControlUI::CreateControl},
+    {_T("MagicControl"), ::CMagicControlUI::CreateControl},
+    {_T("Voice7719Control"), ::CVoice7719ControlUI::CreateControl},
     {_T("KeySetControl"), CKeySetControlUI::CreateControl},
-    {_T("ShootControl"), pending::CShootControlUI::CreateControl},
+    {_T("ShootControl"), ::CShootControlUI::CreateControl},
     {_T("AboutControl"), CAboutControlUI::CreateControl},
     {_T("OtherControl"), ::COtherControlUI::CreateControl},
     {_T("PerformanceControl"), ::CPerformanceControlUI::CreateControl},

@@ -44,6 +44,8 @@ int DpiForMonitorSize(int width, int height);
 DWORD WINAPI OpenSystemDeviceSettingsThread(LPVOID which);
 
 class CTolvarenMouseDevice;
+class CTolvarenHS7719Device;
+class CShootControlUI;
 
 class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::CWebBrowserEventHandler, public IDevicePageHost {
 public:
@@ -251,6 +253,12 @@ protected:
     virtual void OnShootBulletStep(int next);
     virtual void OnSaveCustomEq();
     virtual void OnDeleteCustomEq();
+    virtual void OnCustomEqSelected();
+    // A bullet edit of the recoil editor lost the focus.
+    virtual void OnShootBulletEdited();
+    // The current page's recoil editor (mouse pages) or the current headset page; null otherwise.
+    CShootControlUI* CurrentShootPanel();
+    CTolvarenHS7719Device* CurrentHeadsetPage();
     // Skin chooser, synchronised lighting, device selector.
     virtual void ShowSkinFrame();
     virtual void SyncLightingToAllDevices();

@@ -71,35 +71,23 @@ CControlUI* CMainWnd::MacroNameEditOf(CControlUI*) { return nullptr; }
 void CMainWnd::RemoveMacroActionBeforeSelection(CTolvarenUSBDevice&) {}
 void CMainWnd::RestoreMacroNameByTag(CTolvarenUSBDevice&, UINT_PTR) {}
 
-// Shooting editor and headset.
-void CMainWnd::OnShootGunSelected(int) {}
-void CMainWnd::OnShootBulletSelected(int) {}
-void CMainWnd::OnShootHorizontalDirection() {}
-void CMainWnd::OnShootVerticalDirection() {}
-void CMainWnd::OnMagicVoiceSelected(int) {}
-void CMainWnd::OnMagicEnableChanged() {}
-void CMainWnd::OnEqPresetSelected(int) {}
-void CMainWnd::OnEqBandChanged(int) {}
-void CMainWnd::OnMicInToggled() {}
-void CMainWnd::OnMicMonitorToggled() {}
-void CMainWnd::OnMicInLevelChanged() {}
-void CMainWnd::OnMicMonitorLevelChanged() {}
-void CMainWnd::OnSendShootData() {}
-void CMainWnd::OnShootReset() {}
-void CMainWnd::OnShootImport() {}
-void CMainWnd::OnShootExport() {}
-void CMainWnd::OnShootBulletStep(int) {}
-void CMainWnd::OnSaveCustomEq() {}
-void CMainWnd::OnDeleteCustomEq() {}
-
 // Skin chooser, keyboard fill colours.
 void CMainWnd::ShowSkinFrame() {}
 void CMainWnd::OnCustomFillButton(int) {}
 
 // Notification handlers.
-void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
+void CMainWnd::OnItemSelect(TNotifyUI& msg)
+{
+    if (OnProfileOrLightNotify(msg)) return;
+    if (msg.pSender->GetName() == _T("custom_eq_name_combo")) OnCustomEqSelected();
+}
 void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
 {
     if (OnProfileOrLightNotify(msg)) return;
+    const CDuiString& name = msg.pSender->GetName();
+    if (name == _T("bullet_x_eidt") || name == _T("bullet_y_eidt") || name == _T("bullet_delay_eidt")) {
+        OnShootBulletEdited();
+        return;
+    }
     if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
 }

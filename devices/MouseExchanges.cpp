@@ -6,6 +6,7 @@
 #include "devices/ConfiguredWrite.h"
 #include "devices/MacroUploadImage.h"
 #include "devices/MouseKeyLayoutTable.h"
+#include "devices/RecoilUploadImage.h"
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
@@ -26,7 +27,6 @@ constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesP
 constexpr int kStatusLength = 6;
 constexpr int kStatusLinkByte = 3;
 constexpr int kStatusEventByte = 4;
-constexpr int kRecoilGunCount = 4;
 // What WriteMacros reports besides an overflow (the number of events that do not fit, plus one).
 constexpr int kMacrosUploaded = 0;
 constexpr int kMacroUploadFailed = -1;
@@ -318,17 +318,8 @@ int CTolvarenMouseDevice::UploadShootData()
     DeviceCommandChannel& channel = m_commandChannel;
     if (!ReadyForExchange()) return 0;
     RefreshDeviceInfo();  // the mouse expects it before the recoil data
-    const std::wstring folder = GetUserDataFolder();
-    std::vector<Json::Value> guns;
-    for (int gun = 0; gun < kRecoilGunCount; ++gun)
-        guns.push_back(ReadMacroFileEvents(folder + L"ShootData_" + std::to_wstring(gun) + L".Shoot"));
-    std::vector<uint8_t> image;
-    try {
-        image = BuildMacroUploadImage(guns);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    // Sequences too long for the image's 16-bit lengths are not sent at all.
+    // Each gun gives at most what it holds; an image that cannot be built is not sent at all.
+    const std::vector<uint8_t> image = BuildRecoilUploadImage(GetUserDataFolder());
     if (image.empty()) return 0;
     return WriteInConfiguration([&] { return channel.WriteShootData(image.data(), static_cast<uint32_t>(image.size())); })
                ? 1

@@ -3,6 +3,7 @@
 #include "devices/TolvarenMouseDevice.h"
 
 #include "devices/LightPanelView.h"
+#include "macro/recoil/ShootControlUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/keyset/KeySetControlUI.h"
@@ -44,6 +45,13 @@ void CTolvarenMouseDevice::BindPanels()
         // The names of "macro.config", for the panel's macro choices.
         LoadNameLists();
         keySet->SetMacroNames(std::vector<DuiLib::CDuiString>(m_macroNames.begin(), m_macroNames.end()));
+    }
+    if (auto* shoot = Find<CShootControlUI>(L"ShootControlItem")) {
+        shoot->SetDataFolder(GetUserDataFolder());
+        shoot->SetDefaultFolder(GetDefaultDataFolder());
+        shoot->Initialize();
+        shoot->SelectGun(0);
+        shoot->SelectBullet(0);
     }
 }
 

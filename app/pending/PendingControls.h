@@ -45,20 +45,6 @@ public:
 };
 KESTRO_PENDING_CONTROL(CMacroActionControlUI, CHorizontalLayoutUI, "MacroActionControlUI")
 KESTRO_PENDING_CONTROL(CMacroNameControlUI, CHorizontalLayoutUI, "MacroNameControlUI")
-KESTRO_PENDING_CONTROL(CShootControlUI, CHorizontalLayoutUI, "ShootControlUI")
-
-// Device pages and headset panels.
-// Device pages: the base page until the device classes land.
-#define KESTRO_PENDING_DEVICE_PAGE(ClassName)                                   \
-    class ClassName : public ::CTolvarenUSBDevice {                             \
-    public:                                                                     \
-        static DuiLib::CControlUI* CreateControl() { return new ClassName; }    \
-    };
-KESTRO_PENDING_DEVICE_PAGE(CTolvarenMousePadDevice)
-KESTRO_PENDING_DEVICE_PAGE(CTolvarenHS7719Device)
-#undef KESTRO_PENDING_DEVICE_PAGE
-KESTRO_PENDING_CONTROL(CMagicControlUI, CHorizontalLayoutUI, "MagicControlUI")
-KESTRO_PENDING_CONTROL(CVoice7719ControlUI, CHorizontalLayoutUI, "Voice7719ControlUI")
 
 }  // namespace pending
 

@@ -1,0 +1,236 @@
+// The exchanges, profile glue, panels and notification channel of the mouse pad and headset pages.
+#include "devices/PadHeadsetPage.h"
+
+#include "devices/DeviceNameLists.h"
+#include "devices/LightPanelView.h"
+#include "devices/LightSettingsBlock.h"
+#include "devices/PageButtonBinding.h"
+#include "devices/ProfileLightState.h"
+#include "link/DebugOutput.h"
+#include "link/PrivateMessages.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/DeviceTabTimers.h"
+#include "panels/LightControlUI.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr int kStatusLength = 6;
+constexpr int kStatusLinkByte = 3;
+constexpr int kStatusEventByte = 4;
+constexpr int kProfileOptionTab = 2;
+constexpr int kMaxLightStep = 4;
+constexpr uint16_t kResyncCode = 0x401;
+constexpr int kResyncRequest = 1;
+// The light state's bytes that only the device knows.
+constexpr size_t kDeviceOwnFrom = DeviceLightState::kBlue + 1;
+
+}  // namespace
+
+CPadHeadsetPage::CPadHeadsetPage(int deviceKind, PadLightEngine::Family family)
+    : m_lighting(*this, m_lightState, family)
+{
+    SetDeviceKind(deviceKind, GetDeviceSubKind());
+}
+
+CPadHeadsetPage::~CPadHeadsetPage()
+{
+    // The threads end before the state they use goes away.
+    StopLightThread();
+    m_sync.StopAll();
+}
+
+bool CPadHeadsetPage::BindPage(const wchar_t* containerName)
+{
+    if (m_deviceXml.empty()) {
+        // No picture: the base empties the key and light lists.
+        CTolvarenUSBDevice::InitDevicePage();
+        return false;
+    }
+    auto* container = dynamic_cast<DuiLib::CContainerUI*>(FindSubControl(containerName));
+    if (container == nullptr) return false;
+    for (int i = 0; i < container->GetCount(); ++i) {
+        DuiLib::CControlUI* button = container->GetItemAt(i);
+        if (IsDeviceKeyButton(button)) BindKeyAndLightButton(button, m_keyButtons, m_lightButtons);
+    }
+    if (m_selectPanel == nullptr) m_selectPanel = container;
+
+    if (auto* profiles = dynamic_cast<CDeviceProfileUI*>(FindSubControl(L"DeviceProfileItem"))) {
+        m_profilePanel = profiles;
+        profiles->SetDeviceKind(m_deviceKind);
+        profiles->SetFolders(GetUserDataFolder(), GetDefaultProfilePath());
+        profiles->LoadProfileList();
+        profiles->SelectOptionTab(kProfileOptionTab);
+        SetProfileName(profiles->GetCurrentProfilePath().c_str());
+    }
+    if (auto* light = dynamic_cast<CLightControlUI*>(FindSubControl(L"LightControlItem"))) {
+        SetLightPanel(light);
+        light->SetDeviceFamily(m_deviceKind);
+        LoadNameLists();
+        light->SetModeList(m_lists.modeNames, m_lists.modeVisible, kMaxLightStep, kMaxLightStep);
+    }
+    return true;
+}
+
+void CPadHeadsetPage::ShowLightInPanel() { ::ShowLightInPanel(GetLightPanel(), m_lightInfo, m_audioLightInfo); }
+
+// Profile glue.
+
+void CPadHeadsetPage::UpdateProfilePaths()
+{
+    SetProfilePaths(Store(), GetUserDataFolder(), m_profileName, m_lightConfigName, GetDefaultProfilePath());
+}
+
+std::wstring CPadHeadsetPage::GetProfilePath() { return Store().GetProfilePath(); }
+
+void CPadHeadsetPage::SaveProfile()
+{
+    if (!Store().SaveProfile()) DebugOutputFormat(L"profile not saved: %ls\n", Store().GetProfilePath().c_str());
+}
+
+int CPadHeadsetPage::ApplyProfileLighting()
+{
+    CBasicProfiledata& store = Store();
+    m_lightInfo = store.GetLightInfo();
+    TakeProfileLight(m_lightState, m_lightInfo);
+    RestartKeyLightStates(store.GetLightList());
+    store.LoadLightConfig(store.GetLightConfigPath().c_str());
+    {
+        std::lock_guard<CriticalSection> hold(m_sequenceLock);
+        m_lightSequence = store.GetCustomLightEffect();
+        m_sequenceStepCount = static_cast<int>(m_lightSequence.size());
+        m_sequenceStep = 0;
+    }
+    return 1;
+}
+
+void CPadHeadsetPage::LoadNameLists()
+{
+    NameListSources sources;
+    sources.userDataFolder = GetUserDataFolder();
+    sources.defaultDataFolder = GetDefaultDataFolder();
+    sources.lightListIndex = m_lightListIndex;
+    sources.macroListFile = L"obrec_macro.config";
+    LoadDeviceNameLists(sources, m_lists);
+}
+
+void CPadHeadsetPage::RestoreDefaultProfile()
+{
+    Store().LoadProfile(GetDefaultProfilePath().c_str());
+    ApplyProfileLighting();
+    SaveProfile();
+    RefreshSettingsUI();
+}
+
+void CPadHeadsetPage::SetLightListIndex(int index)
+{
+    CTolvarenUSBDevice::SetLightListIndex(index);
+    Store().SetProfileIndex(0);
+}
+
+void CPadHeadsetPage::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
+{
+    CTolvarenUSBDevice::SetLightInfo(w0, w1, w2, w3);
+    Store().SetLightInfo(m_lightInfo);
+}
+
+void CPadHeadsetPage::MarkPressedKeys() { m_lighting.engine.MarkPressedKeys(); }
+
+// Exchanges.
+
+int CPadHeadsetPage::ReadProfileBlock(int* profile)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    channel.SetSyncLighting(false);
+    m_previousLightState = m_lightState;
+    if (!channel.IsConnected()) return 0;
+    uint8_t index = 0;
+    if (channel.ReadProfileBlock(&index, 1, 0) != kCommandSuccess) return 0;
+    uint8_t block[kLightBlockReadSize] = {};
+    if (channel.ReadProfileBlock(block, sizeof(block), index * kLightBlockReadStride) != kCommandSuccess) return 0;
+    block[DeviceLightState::kProfile] = index;
+    DecodeLightSettingsBlock(block, m_lists.modeValues, m_lightState);
+    m_settingsBlockRead = true;
+    if (profile != nullptr) *profile = index;
+    return 1;
+}
+
+bool CPadHeadsetPage::ReadBlockBeforeWrite(int profileIndex)
+{
+    uint8_t block[kLightBlockSize] = {};
+    const uint32_t address = static_cast<uint32_t>(profileIndex) * kLightBlockWriteStride;
+    if (m_commandChannel.ReadProfileBlock(block, sizeof(block), address) != kCommandSuccess) return false;
+    std::memcpy(m_lightState.bytes + kDeviceOwnFrom, block + kDeviceOwnFrom, kLightBlockSize - kDeviceOwnFrom);
+    m_settingsBlockRead = true;
+    return true;
+}
+
+int CPadHeadsetPage::WriteSettingsBlock(int profileIndex, int, int, int, int)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (profileIndex < 0 || profileIndex > 0xFF || !channel.IsConnected()) return 0;
+    if (!m_settingsBlockRead && !ReadBlockBeforeWrite(profileIndex)) {
+        DebugOutput(L"light settings not written: the device's settings block could not be read\n");
+        return 0;
+    }
+    uint8_t block[kLightBlockSize] = {};
+    EncodeLightSettingsBlock(m_lightState, m_lists.modeValues, block);
+    const uint32_t address = static_cast<uint32_t>(profileIndex) * kLightBlockWriteStride;
+    const bool begun = channel.BeginConfig() == kCommandSuccess;
+    const bool written = begun && channel.WriteProfileBlock(block, sizeof(block), address) == kCommandSuccess;
+    const bool ended = channel.EndConfig() == kCommandSuccess;
+    if (written && ended) return 1;
+    DebugOutput(L"light settings not written: the device did not take the settings block\n");
+    return 0;
+}
+
+void CPadHeadsetPage::QueryPowerStatus() { ReadPowerStatus(); }
+
+void CPadHeadsetPage::ReadPowerStatus()
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected()) return;
+    uint8_t status[kStatusLength] = {};
+    if (channel.ReadStatus(status, kStatusLength, 0) != kCommandSuccess) return;
+    status[kStatusLinkByte] = channel.IsReceiverLink() ? 1 : 0;
+    if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(status, kStatusLength);
+    if (m_mainWindow != nullptr) ::SendMessageW(m_mainWindow, UIMSG_DEVICE_STATUS, status[kStatusEventByte], 0);
+}
+
+void CPadHeadsetPage::OnResync()
+{
+    int profile = 0;
+    // Only a profile index the device gave is reported.
+    if (ReadProfileBlock(&profile) == 1 && m_mainWindow != nullptr)
+        ::SendMessageW(m_mainWindow, UIMSG_PROFILE_RESYNCED, static_cast<WPARAM>(profile), 0);
+}
+
+// Notification channel.
+
+void CPadHeadsetPage::OpenNotifyChannel(const ChannelPath& channel)
+{
+    if (!m_sync.IsOpen(NotifySide::Wired)) m_sync.Open(NotifySide::Wired, channel.path);
+}
+
+void CPadHeadsetPage::ReopenNotifyChannel(const ChannelPath& channel)
+{
+    CloseNotifyChannel(channel.type);
+    OpenNotifyChannel(channel);
+}
+
+void CPadHeadsetPage::CloseNotifyChannel(int) { m_sync.Close(NotifySide::Wired); }
+
+void CPadHeadsetPage::OnNotifyCode(NotifySide side, uint16_t code)
+{
+    if (code != kResyncCode) return;
+    DebugOutput(L"接收到自动添加设备的同步信息要求");
+    m_sync.PostRequest(side, kResyncRequest, code);
+}
+
+void CPadHeadsetPage::OnNotifyRequest(int request, uint16_t)
+{
+    if (request == kResyncRequest && m_deviceOption != nullptr) m_deviceOption->StartResyncTimer(kPadHeadsetResyncMs);
+}

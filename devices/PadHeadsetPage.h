@@ -1,0 +1,90 @@
+// What the mouse pad and headset pages share: the light settings block and status exchanges, the profile
+// glue, the light thread, the notification channel and the slot bodies both pages use. A page kind adds
+// only its profile store, its layout's container name and what it does on connect.
+//
+// The settings block is the device's: its bytes 9-20 are known only once it has been read in the current
+// connection, and nothing is written to the device before that (a write reads the block first).
+#pragma once
+
+#include "devices/DeviceLightState.h"
+#include "devices/DeviceNameLists.h"
+#include "devices/NotifySyncThreads.h"
+#include "devices/lighting/PageLighting.h"
+#include "link/device/NotifyChannelOwner.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "link/profile/CBasicProfiledata.h"
+
+#include <string>
+#include <vector>
+
+class CPadHeadsetPage : public CTolvarenUSBDevice, public INotifyChannelOwner, private INotifyCodeSink {
+public:
+    CPadHeadsetPage(int deviceKind, PadLightEngine::Family family);
+    ~CPadHeadsetPage() override;
+
+    // Device-page slots the two pages share.
+    int ApplyProfileLighting() override;
+    void OnResync() override;
+    void QueryPowerStatus() override;
+    void RestoreDefaultProfile() override;
+    // 1 when the block reached the device; 0 when the channel is closed, the block could not be read first
+    // or an exchange failed.
+    int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
+    void LoadNameLists() override;
+    void MarkPressedKeys() override;
+    void UpdateProfilePaths() override;
+    std::wstring GetProfilePath() override;
+    void SaveProfile() override;
+    void SetLightListIndex(int index) override;
+    void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
+    virtual LightInfo GetLightInfo() { return m_lightInfo; }
+
+    // Exchanges. ReadProfileBlock: 1 when both reads answered (profile gets the device's current profile
+    // index); 0 leaves the light state as it was.
+    int ReadProfileBlock(int* profile);
+    void ReadPowerStatus();
+
+    void StartLightThread() { m_lighting.StartLightThread(); }
+    void StopLightThread() { m_lighting.StopLightThread(); }
+    bool IsLightThreadRunning() const { return m_lighting.IsLightThreadRunning(); }
+
+    // Notification channel: one side, the device's own interface, whatever the channel type says.
+    void OpenNotifyChannel(const ChannelPath& channel) override;
+    void ReopenNotifyChannel(const ChannelPath& channel) override;
+    void CloseNotifyChannel(int type) override;
+    void StartSyncThread() { m_sync.Start(NotifySide::Wired); }
+    void StopSyncThread() { m_sync.Stop(NotifySide::Wired); }
+    bool IsSyncThreadRunning() const { return m_sync.IsRunning(NotifySide::Wired); }
+
+    const DeviceLightState& LightState() const { return m_lightState; }
+    bool IsSettingsBlockRead() const { return m_settingsBlockRead; }
+    const std::vector<int>& ModeValues() const { return m_lists.modeValues; }
+    const std::vector<std::wstring>& ModeNames() const { return m_lists.modeNames; }
+
+protected:
+    virtual CBasicProfiledata& Store() = 0;
+
+    // A new connection: nothing read from the device before counts any more.
+    void BeginConnection() { m_settingsBlockRead = false; }
+    // Binds the buttons of the named container, the profile panel and the light panel; false when the
+    // layout lacks the container (nothing is bound then).
+    bool BindPage(const wchar_t* containerName);
+    // The light panel shows the page's light setting.
+    void ShowLightInPanel();
+
+    DeviceLightState m_previousLightState;
+    DeviceLightState m_lightState;
+    PadPageLighting m_lighting;
+    DeviceNameLists m_lists;
+
+private:
+    // Reads the kept bytes of the block at the write address of profileIndex into the light state's device
+    // bytes, so that a write sends back what the device holds there.
+    bool ReadBlockBeforeWrite(int profileIndex);
+    void OnNotifyCode(NotifySide side, uint16_t code) override;
+    void OnNotifyRequest(int request, uint16_t code) override;
+    int NotifyModelIndex() const override { return m_modelIndex; }
+
+    bool m_settingsBlockRead = false;
+    NotifySyncThreads m_sync{m_notifyChannel, *this, false};
+};

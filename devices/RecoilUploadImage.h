@@ -1,0 +1,15 @@
+// The image in which a mouse receives its four recoil sequences: the macro image layout with one entry per
+// gun, entry g from "ShootData_<g>.Shoot" of the user's folder. A gun gives at most the events of its thirty
+// bullets, so the image always fits the mouse's recoil area.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The largest image four full guns make; the mouse's recoil area holds at least this.
+extern const size_t kRecoilImageCapacity;
+
+// Empty when it cannot be built (no memory, or longer than the capacity).
+std::vector<uint8_t> BuildRecoilUploadImage(const std::wstring& userFolder);

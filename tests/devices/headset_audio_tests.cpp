@@ -1,0 +1,223 @@
+// The headset's audio settings through our audio library: the start-up that gives every property a value,
+// the library's state read into the page, and the operations of the headset panels, checked in the
+// library's store and in the profile file.
+#include "HeadsetPageWindow.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using namespace headsetwindow;
+
+std::wstring Bands(const std::map<std::wstring, std::wstring>& properties)
+{
+    std::wstring text;
+    for (int band = 1; band <= 10; ++band) {
+        const auto found = properties.find(L"EQ_Slider" + std::to_wstring(band));
+        text += (found == properties.end() ? L"-" : found->second) + L" ";
+    }
+    return text;
+}
+
+float Fraction(const std::map<std::wstring, std::wstring>& properties, const wchar_t* name)
+{
+    const auto found = properties.find(name);
+    return found == properties.end() ? -1.0f : std::stof(found->second);
+}
+
+using HeadsetAudio = HeadsetPageTest;
+
+TEST_F(HeadsetAudio, StartUpGivesEveryPropertyAValueAndKeepsThoseTheLibraryHas)
+{
+    Store(0, "EQ_Slider3=5\n");
+    Open();
+    ASSERT_TRUE(m_page->HasAudioLibrary());
+    const auto playback = Playback();
+    EXPECT_EQ(L"0 0 5 0 0 0 0 0 0 0 ", Bands(playback));
+    for (const wchar_t* name : {L"VirtualSurroundEffectControl", L"Enable_EQ_GFX", L"Enable_RFX_GFX", L"RFX_ENVIRONMENT",
+                                L"RFX_ROOMSIZE"})
+        EXPECT_EQ(L"0", playback.at(name)) << name;
+    const auto microphone = Microphone();
+    for (const wchar_t* name : {L"Enable_ENC_LFX", L"MuteControl", L"AAMuteControl", L"Enable_MAGICVOICE",
+                                L"MagicVoice_Selection"})
+        EXPECT_EQ(L"0", microphone.at(name)) << name;
+    for (const wchar_t* name : {L"VolumeControl", L"VolumeScalarControl", L"AAVolumeControl", L"AAVolumeScalarControl"})
+        EXPECT_EQ(0.0f, Fraction(microphone, name)) << name;
+    // The echo is only switched off with the voice changer, never given a start-up value.
+    EXPECT_EQ(0u, microphone.count(L"Enable_MICECHO"));
+    EXPECT_TRUE(LibraryMessages().empty());
+}
+
+TEST_F(HeadsetAudio, ConnectingShowsTheLibrarysMicrophoneAndVoiceChangerState)
+{
+    Store(1, "MuteControl=1\nVolumeScalarControl=0.3700\nAAMuteControl=0\nAAVolumeScalarControl=0.5\n"
+             "Enable_MAGICVOICE=1\nMagicVoice_Selection=2\n");
+    Open();
+    const HeadsetSystemSettings& audio = m_page->AudioCache();
+    EXPECT_EQ(0, audio.micInSelect);
+    EXPECT_EQ(37, audio.micInValue);
+    EXPECT_EQ(1, audio.micMonitorSelect);
+    EXPECT_EQ(50, audio.micMonitorValue);
+    EXPECT_EQ(1, audio.magicEnable);
+    EXPECT_EQ(3, audio.magicType);
+    // A preset number the library should not give leaves the page's.
+    Store(1, "MagicVoice_Selection=4\n");
+    m_page->ShowAudioSettings();
+    EXPECT_EQ(3, m_page->AudioCache().magicType);
+}
+
+TEST_F(HeadsetAudio, AMicrophoneWithoutTheVoiceChangerNeverTellsItsState)
+{
+    Configure("feature 1 0,0,0,0,0,0,0\n");
+    Store(1, "Enable_MAGICVOICE=1\n");
+    Open();
+    EXPECT_EQ(0, m_page->AudioCache().magicEnable);
+    m_window->Find<COptionUI>(L"magic_enable_option")->Selected(true, false);
+    m_page->SetMagicVoiceEnabled();
+    EXPECT_EQ(L"1", Microphone().at(L"Enable_MAGICVOICE"));
+    EXPECT_EQ(L"0", Microphone().at(L"Enable_MICECHO"));
+    EXPECT_EQ(1, SavedSettings()["MagicEnable"].asInt());
+}
+
+TEST_F(HeadsetAudio, PresetsWriteTheirBandsAndABandSliderSwitchesToCustomWithoutSaving)
+{
+    Open();
+    m_page->SelectEqPreset(5);
+    EXPECT_EQ(L"1", Playback().at(L"Enable_EQ_GFX"));
+    EXPECT_EQ(L"0 0 0 0 0 0 0 0 0 0 ", Bands(Playback()));
+    m_page->SelectEqPreset(3);
+    EXPECT_EQ(L"10 4 0 -3 -4 -3 -2 -1 0 0 ", Bands(Playback()));
+    EXPECT_EQ(3, SavedSettings()["EqType"].asInt());
+    EXPECT_EQ(-3, Band(3)->GetValue());
+
+    Band(2)->SetValue(7);
+    m_page->SetEqBand(2);
+    EXPECT_EQ(L"7", Playback().at(L"EQ_Slider3"));
+    EXPECT_EQ(kCustomEqType, m_page->AudioCache().eqType);
+    EXPECT_TRUE(m_window->Find<COptionUI>(L"7719_eq_option_13")->IsSelected());
+    EXPECT_FALSE(m_window->Find<COptionUI>(L"7719_eq_option_3")->IsSelected());
+    EXPECT_EQ(3, SavedSettings()["EqType"].asInt());
+}
+
+TEST_F(HeadsetAudio, ABandSliderClickedByTheUserReachesTheLibrary)
+{
+    Open();
+    ShowWindow(m_window->GetHWND(), SW_SHOWNOACTIVATE);
+    mousewindow::Pump(100);
+    const RECT slider = Band(0)->GetPos();
+    // Three quarters along a -20..20 slider.
+    uitest::Click(m_window->GetHWND(), {slider.left + (slider.right - slider.left) * 3 / 4, (slider.top + slider.bottom) / 2});
+    mousewindow::Pump(100);
+    const int value = std::stoi(Playback().at(L"EQ_Slider1"));
+    EXPECT_GE(value, 5);
+    EXPECT_LE(value, 15);
+    EXPECT_EQ(value, Band(0)->GetValue());
+}
+
+TEST_F(HeadsetAudio, CustomPresetsAreSavedAppliedAndDeletedWithTheirOwnBands)
+{
+    Open();
+    m_page->SelectEqPreset(13);
+    const char* names[] = {"first", "second", "third"};
+    for (int preset = 0; preset < 3; ++preset) {
+        for (int band = 0; band < 10; ++band) Band(band)->SetValue(preset + 1);
+        Voice().SetCustomEqName(std::wstring(names[preset], names[preset] + std::strlen(names[preset])));
+        EXPECT_EQ(1, m_page->SaveCustomEqPreset());
+    }
+    Voice().SetCustomEqName(L"SECOND");
+    EXPECT_EQ(0, m_page->SaveCustomEqPreset());
+    // No name overwrites the selected preset.
+    Voice().SetCustomEqName(L"");
+    EXPECT_EQ(1, m_page->SaveCustomEqPreset());
+
+    Voice().SelectCustomEq(1);
+    m_page->ApplyCustomEqPreset();
+    EXPECT_EQ(L"2 2 2 2 2 2 2 2 2 2 ", Bands(Playback()));
+    m_page->DeleteCustomEqPreset();
+    EXPECT_EQ((std::vector<std::wstring>{L"first", L"third"}), m_page->CustomEqNames());
+    Voice().SelectCustomEq(1);
+    m_page->ApplyCustomEqPreset();
+    EXPECT_EQ(L"3 3 3 3 3 3 3 3 3 3 ", Bands(Playback()));
+    const Json::Value saved = ReadJsonFile(m_page->GetProfilePath().c_str())["Device"][0];
+    EXPECT_EQ("third", saved["CustomEQNameInfo"][1]["Name"].asString());
+
+    Voice().SelectCustomEq(-1);
+    EXPECT_EQ(-1, m_page->SaveCustomEqPreset());
+}
+
+TEST_F(HeadsetAudio, LevelsAndMutesReachTheProfileOnlyWhenTheLibraryTookThem)
+{
+    Open();
+    m_window->Find<CSliderUI>(L"7719_MicIn_slider")->SetValue(40);
+    m_page->SetMicInLevel();
+    EXPECT_NEAR(0.4f, Fraction(Microphone(), L"VolumeScalarControl"), 1e-4);
+    EXPECT_EQ(40, SavedSettings()["MicInValue"].asInt());
+
+    Configure("fail-write MuteControl\nfail-write AAVolumeScalarControl\n");
+    const int before = SavedSettings()["MicInSelect"].asInt();
+    m_page->ToggleMicIn();
+    EXPECT_EQ(before, SavedSettings()["MicInSelect"].asInt());
+    m_window->Find<CSliderUI>(L"7719_MicMoniter_slider")->SetValue(70);
+    m_page->SetMicMonitorLevel();
+    EXPECT_NE(70, SavedSettings()["MicMoniterValue"].asInt());
+    EXPECT_NE(70, m_page->AudioCache().micMonitorValue);
+}
+
+TEST_F(HeadsetAudio, WithoutTheLibraryThePageWorksAndItsAudioPanelsAreOff)
+{
+    Open(L"Z:\\nonexistent\\");
+    EXPECT_FALSE(m_page->HasAudioLibrary());
+    EXPECT_FALSE(m_window->Find<CControlUI>(L"Voice7719ControlItem")->IsEnabled());
+    m_page->SelectEqPreset(4);
+    m_page->ToggleMicIn();
+    EXPECT_TRUE(LibraryMessages().empty());
+}
+
+TEST_F(HeadsetAudio, TheLibrarysFailuresAtStartUpAreShownAndTheStartUpGoesOn)
+{
+    Configure("init-fails\nfeature 1 131072,0,0,0,0,0\ndevice 0 12 1\ndevice 0 1 2\ndevice 0 1 1\ndevice 1 2 0\n");
+    Open();
+    EXPECT_EQ((std::vector<std::wstring>{L"ConfLibInit called failed!", L"UpdateAPOAvailable failed!"}),
+              LibraryMessages());
+    // Type 1 in state 1 wins over the earlier type 12; a microphone is taken whatever its state.
+    EXPECT_EQ(2, PlaybackEndpoint.record.words[2]);
+    EXPECT_EQ(1, PlaybackEndpoint.TypeCode());
+    EXPECT_EQ(2, MicrophoneEndpoint.TypeCode());
+    EXPECT_EQ(0, MicrophoneEndpoint.featureMask);
+    // The properties go to the endpoint chosen.
+    EXPECT_EQ(1u, StoredProperties(m_store, 0, 2).count(L"EQ_Slider1"));
+}
+
+TEST_F(HeadsetAudio, ACustomPresetNumberWithoutAPresetSelectsNone)
+{
+    Open();
+    m_page->Profile().SetSystemSetStages({0, 0, kCustomEqType, 7, 1, 50, 1, 50});
+    m_page->SaveProfile();
+    m_page->LoadProfile();
+    EXPECT_EQ(-1, m_page->AudioCache().customEqSelectIndex);
+    EXPECT_EQ(std::vector<int>(10, 0), m_page->BandValues());
+    const Json::Value saved = ReadJsonFile(m_page->GetProfilePath().c_str())["Device"][0];
+    EXPECT_TRUE(saved["CustomEQHzValueInfo"].empty());
+}
+
+TEST_F(HeadsetAudio, TheShippedLayoutBindsEveryLedAndBothAudioPanels)
+{
+    Open();
+    for (int led = 0; led < 13; ++led) EXPECT_NE(nullptr, m_page->GetLightButton(led)) << led;
+    EXPECT_NE(nullptr, m_page->VoicePanel());
+    EXPECT_NE(nullptr, m_page->MagicPanel());
+    // The panels show the profile: the shipped headset profile's preset, and its custom controls only for 13.
+    const int eqType = m_page->AudioCache().eqType;
+    EXPECT_TRUE(m_window->Find<COptionUI>((L"7719_eq_option_" + std::to_wstring(eqType)).c_str())->IsSelected());
+    EXPECT_EQ(eqType == kCustomEqType, m_window->Find<CControlUI>(L"custom_eq_option_layout")->IsEnabled());
+}
+
+TEST(AudioLibraryBinding, SplitsFeatureRepliesAndFindsTheLibraryForTheWindowsVersion)
+{
+    EXPECT_EQ((std::vector<std::wstring>{L"1", L"2", L"3"}), SplitWideString(L",1,,2,3,", L','));
+    EXPECT_EQ(L"C:\\K\\SDK/x86/xp/osConfLib.dll", ConfLibPath(L"C:\\K\\", false, false));
+    EXPECT_EQ(L"C:\\K\\SDK/x64/vista/osConfLib.dll", ConfLibPath(L"C:\\K\\", true, true));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The mouse pad's and headset's light settings block and status exchanges, byte for byte against the
+// simulated devices, and the rule that nothing is written to a device from a block it did not give.
+#include "PadHeadsetPageFixture.h"
+
+#include "devices/LightSettingsBlock.h"
+#include "link/DeviceCommand.h"
+
+namespace {
+
+using Pages = ::testing::Types<CTolvarenMousePadDevice, CTolvarenHS7719Device>;
+template <class Page>
+class PadHeadsetExchange : public PadHeadsetPageTest<Page> {};
+TYPED_TEST_SUITE(PadHeadsetExchange, Pages);
+
+// A block whose every byte tells where it came from; byte 3 is a valid device speed.
+sim::Bytes MarkedBlock(uint8_t mark)
+{
+    sim::Bytes block(34);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(mark + i);
+    block[3] = 1;
+    return block;
+}
+
+sim::CommandFault FaultOn(int command, sim::CommandFault::Kind kind = sim::CommandFault::Kind::NoReply)
+{
+    sim::CommandFault fault;
+    fault.kind = kind;
+    fault.command = command;
+    fault.value = 0xFF;
+    return fault;
+}
+
+TYPED_TEST(PadHeadsetExchange, ReadsTheCurrentProfilesBlockAndWritesItBackAtTheAddressOfTheGivenProfile)
+{
+    this->Attach();
+    const sim::Bytes marked = MarkedBlock(0x40);
+    this->m_device->write(sim::MemoryArea::Settings, 0, {2});
+    this->m_device->write(sim::MemoryArea::Settings, 2 * 33 + 1, sim::Bytes(marked.begin() + 1, marked.end()));
+    int profile = -1;
+    ASSERT_EQ(1, this->m_page->ReadProfileBlock(&profile));
+    EXPECT_EQ(2, profile);
+
+    // Reads: one byte at 0, then 34 bytes at profile x 33.
+    const std::vector<sim::CommandRecord> reads = this->m_device->log();
+    ASSERT_EQ(2u, reads.size());
+    EXPECT_EQ(0, reads[0].offset);
+    EXPECT_EQ(1, reads[0].length);
+    EXPECT_EQ(66, reads[1].offset);
+
+    // Without a mode list a mode code stands for itself; speed 1 on the device is step 3.
+    const DeviceLightState& state = this->m_page->LightState();
+    EXPECT_EQ(2, state.bytes[DeviceLightState::kProfile]);
+    EXPECT_EQ(0x41, state.bytes[DeviceLightState::kMode]);
+    EXPECT_EQ(3, state.bytes[DeviceLightState::kSpeed]);
+    EXPECT_EQ(0x40 + 20, state.bytes[20]);
+
+    this->m_device->clearLog();
+    ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>{CMD_BEGIN_CONFIG, CMD_WRITE_PROFILE_BLOCK, CMD_END_CONFIG}), this->Commands());
+    const sim::Bytes written = this->Settings(0, 21);
+    sim::Bytes expected(marked.begin(), marked.begin() + 21);
+    expected[0] = 2;  // the profile index as read
+    EXPECT_EQ(expected, written);
+    // Two writes in a row send the same mode code: the light state keeps what it had.
+    ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    EXPECT_EQ(expected, this->Settings(0, 21));
+}
+
+TYPED_TEST(PadHeadsetExchange, AWriteBeforeAnyReadSendsBackTheDevicesOwnBytesOrNothing)
+{
+    this->Attach();
+    this->m_page->OnConnected();
+    this->m_page->StopLightThread();
+    sim::Bytes own(21, 0);
+    for (size_t i = 9; i < own.size(); ++i) own[i] = static_cast<uint8_t>(0xA0 + i);
+    this->m_device->write(sim::MemoryArea::Settings, 9, sim::Bytes(own.begin() + 9, own.end()));
+
+    ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    const sim::Bytes written = this->Settings(0, 21);
+    EXPECT_EQ(sim::Bytes(own.begin() + 9, own.end()), sim::Bytes(written.begin() + 9, written.end()));
+
+    // A new connection whose block cannot be read writes nothing and says so.
+    this->m_page->OnConnected();
+    this->m_page->StopLightThread();
+    this->m_device->addFault(FaultOn(CMD_READ_PROFILE_BLOCK));
+    this->m_device->clearLog();
+    EXPECT_EQ(0, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    for (uint8_t command : this->Commands()) EXPECT_NE(CMD_WRITE_PROFILE_BLOCK, command);
+}
+
+TYPED_TEST(PadHeadsetExchange, AFailedReadChangesNothingAndAWriteTheDeviceRefusesIsReported)
+{
+    this->Attach();
+    ASSERT_EQ(1, this->m_page->ReadProfileBlock(nullptr));
+    const DeviceLightState before = this->m_page->LightState();
+
+    this->m_device->addFault(FaultOn(CMD_READ_PROFILE_BLOCK));
+    int profile = -1;
+    EXPECT_EQ(0, this->m_page->ReadProfileBlock(&profile));
+    EXPECT_EQ(-1, profile);
+    EXPECT_EQ(0, std::memcmp(before.bytes, this->m_page->LightState().bytes, sizeof(before.bytes)));
+    this->m_device->clearFaults();
+
+    this->m_device->addFault(FaultOn(CMD_WRITE_PROFILE_BLOCK, sim::CommandFault::Kind::Status));
+    EXPECT_EQ(0, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    this->m_device->clearFaults();
+    EXPECT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+
+    this->m_page->CommandChannel().SetConnected(false);
+    EXPECT_EQ(0, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+}
+
+TEST(LightSettingsBlock, ConvertsModeAndSpeedThroughTheModeList)
+{
+    const std::vector<int> modes = {5, 9, 9, 3};
+    uint8_t block[kLightBlockSize] = {};
+    block[DeviceLightState::kMode] = 9;
+    block[DeviceLightState::kSpeed] = 0;
+    DeviceLightState state;
+    DecodeLightSettingsBlock(block, modes, state);
+    // The first position of a code; device speed 0 is the fastest step.
+    EXPECT_EQ(1, state.bytes[DeviceLightState::kMode]);
+    EXPECT_EQ(4, state.bytes[DeviceLightState::kSpeed]);
+    block[DeviceLightState::kMode] = 77;
+    block[DeviceLightState::kSpeed] = 9;
+    DecodeLightSettingsBlock(block, modes, state);
+    EXPECT_EQ(77, state.bytes[DeviceLightState::kMode]);
+    EXPECT_EQ(0, state.bytes[DeviceLightState::kSpeed]);
+
+    state.bytes[DeviceLightState::kMode] = 3;
+    state.bytes[DeviceLightState::kSpeed] = 1;
+    uint8_t sent[kLightBlockSize] = {};
+    EncodeLightSettingsBlock(state, modes, sent);
+    EXPECT_EQ(3, sent[DeviceLightState::kMode]);
+    EXPECT_EQ(3, sent[DeviceLightState::kSpeed]);
+}
+
+class MousePadInfo : public PadHeadsetPageTest<CTolvarenMousePadDevice> {};
+
+TEST_F(MousePadInfo, KeepsTheInformationBlockOnlyWhenItWasRead)
+{
+    Attach();
+    m_page->ReadDeviceInfo(0);
+    EXPECT_EQ(15, m_page->DeviceInfoBlock()[5]);
+    EXPECT_EQ((std::vector<uint8_t>{CMD_BEGIN_CONFIG, CMD_READ_DEVICE_INFO, CMD_END_CONFIG}), Commands());
+
+    m_device->write(sim::MemoryArea::Info, 5, {99});
+    m_device->addFault(FaultOn(CMD_READ_DEVICE_INFO));
+    m_page->ReadDeviceInfo(0);
+    EXPECT_EQ(15, m_page->DeviceInfoBlock()[5]);
+}
+
+}  // namespace

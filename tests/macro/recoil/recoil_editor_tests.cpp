@@ -1,0 +1,222 @@
+// The recoil editor: the six events of a bullet in its gun file, and the panel's gun and bullet selection,
+// edits, import, export and reset, in a window built from the shipped panel layout.
+#include "macro/recoil/RecoilFiles.h"
+#include "macro/recoil/ShootControlUI.h"
+
+#include "duilib/UIlib.h"
+#include "link/JsonFile.h"
+#include "../../ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace DuiLib;
+
+std::wstring TestData()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
+    return buffer;
+}
+
+std::wstring NewFolder(const wchar_t* name)
+{
+    static int counter = 0;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + name + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                std::to_wstring(++counter) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+void RemoveFolder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") DeleteFileW((folder + name).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+Json::Value Event(const char* action, int button, int delay, int type)
+{
+    Json::Value event;
+    event["Action"] = action;
+    event["Button"] = button;
+    event["Delay"] = delay;
+    event["Type"] = type;
+    return event;
+}
+
+TEST(RecoilFile, ABulletIsSixEventsAtItsPlaceAndTheBulletsBeforeItStayAsTheyWere)
+{
+    Json::Value file;
+    recoil::Bullet bullet;
+    bullet.x = 12;
+    bullet.left = true;
+    bullet.y = 7;
+    bullet.up = true;
+    bullet.delay = 40;
+    recoil::WriteBullet(file, 3, bullet);
+    const Json::Value& events = file["Events"];
+    ASSERT_EQ(24u, events.size());
+    EXPECT_TRUE(events[17].isNull());
+    const Json::Value expected[] = {Event("down", 1, 10, 1), Event("up", 1, 0, 1),  Event("down", 12, 5, 4),
+                                    Event("down", 7, 40, 5), Event("down", 0, 0, 4), Event("down", 0, 0, 5)};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], events[18 + i]) << "event " << 18 + i;
+
+    const recoil::Bullet read = recoil::ReadBullet(file, 3);
+    EXPECT_EQ(12, read.x);
+    EXPECT_TRUE(read.left);
+    EXPECT_EQ(7, read.y);
+    EXPECT_TRUE(read.up);
+    EXPECT_EQ(40, read.delay);
+    const recoil::Bullet missing = recoil::ReadBullet(file, 29);
+    EXPECT_EQ(0, missing.x);
+    EXPECT_FALSE(missing.up);
+}
+
+class RecoilWindow : public WindowImplBase {
+public:
+    LPCTSTR GetWindowClassName() const override { return _T("KestroRecoilTest"); }
+    CDuiString GetSkinFile() override
+    {
+        return _T("<Window size=\"800,500\"><VerticalLayout><ShootControl name=\"ShootControlItem\">")
+               _T("<ShootKeySetControlUI/></ShootControl></VerticalLayout></Window>");
+    }
+    CControlUI* CreateControl(LPCTSTR tag) override
+    {
+        if (_tcsicmp(tag, _T("ShootControl")) == 0) return panel = new CShootControlUI;
+        if (_tcsicmp(tag, _T("ShootKeySetControlUI")) == 0) {
+            CDialogBuilder builder;
+            return builder.Create(_T("XML\\CustomControlXML\\ShootControl.xml"), nullptr, nullptr, &m_pm, nullptr);
+        }
+        return nullptr;
+    }
+    template <typename T>
+    T* Find(const wchar_t* name)
+    {
+        return dynamic_cast<T*>(m_pm.FindControl(name));
+    }
+    CShootControlUI* panel = nullptr;
+};
+
+class RecoilEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static bool prepared = false;
+        if (!prepared) {
+            prepared = true;
+            CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+            CPaintManagerUI::SetResourceType(UILIB_FILE);
+            CPaintManagerUI::SetResourcePath((TestData() + L"\\..\\skin\\").c_str());
+            CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
+        }
+        m_user = NewFolder(L"KestroRecoilUser_");
+        m_window = new RecoilWindow;
+        ASSERT_NE(nullptr, m_window->Create(nullptr, L"recoil", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 800, 500));
+        m_panel = m_window->panel;
+        ASSERT_NE(nullptr, m_panel);
+        m_panel->SetDataFolder(m_user);
+        m_panel->SetDefaultFolder(TestData() + L"\\..\\DefaultData\\");
+        m_panel->Initialize();
+        m_panel->SelectGun(0);
+        m_panel->SelectBullet(0);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(m_window->GetHWND());
+        uitest::Pump(50);
+        RemoveFolder(m_user);
+    }
+    CEditUI* Edit(const wchar_t* name) { return m_window->Find<CEditUI>(name); }
+    std::wstring Text(const wchar_t* name) { return m_window->Find<CControlUI>(name)->GetText().GetData(); }
+
+    std::wstring m_user;
+    RecoilWindow* m_window = nullptr;
+    CShootControlUI* m_panel = nullptr;
+};
+
+TEST_F(RecoilEditor, StartsFromTheDefaultGunFilesAndShowsTheFirstBullet)
+{
+    for (int gun = 0; gun < recoil::kGunCount; ++gun)
+        EXPECT_EQ(ReadFileText((TestData() + L"\\..\\DefaultData\\" + recoil::GunFileName(gun)).c_str()),
+                  ReadFileText(m_panel->GunFilePath(gun).c_str()));
+    EXPECT_EQ(L"1", Text(L"bullet_select_index"));
+    const recoil::Bullet first = recoil::ReadBullet(ReadJsonFile(m_panel->GunFilePath(0).c_str()), 0);
+    EXPECT_EQ(std::to_wstring(first.y), Text(L"bullet_y_eidt"));
+    EXPECT_EQ(std::to_wstring(first.delay), Text(L"bullet_delay_eidt"));
+}
+
+TEST_F(RecoilEditor, BulletSelectionStaysInsideTheGunAndEditsGoToTheSelectedGunsFile)
+{
+    m_panel->SelectBullet(29);
+    m_panel->SelectNextBullet();
+    EXPECT_EQ(29, m_panel->GetCurrentBullet());
+    m_panel->SelectBullet(0);
+    m_panel->SelectPreviousBullet();
+    EXPECT_EQ(0, m_panel->GetCurrentBullet());
+
+    m_panel->SelectGun(2);
+    m_panel->SelectBullet(3);
+    Edit(L"bullet_x_eidt")->SetText(L"12");
+    Edit(L"bullet_y_eidt")->SetText(L"7");
+    Edit(L"bullet_delay_eidt")->SetText(L"abc");
+    m_window->Find<COptionUI>(L"bullet_x_check")->Selected(true, false);
+    m_window->Find<COptionUI>(L"bullet_y_check")->Selected(true, false);
+    ASSERT_TRUE(m_panel->SaveCurrentBullet());
+    const recoil::Bullet saved = recoil::ReadBullet(ReadJsonFile(m_panel->GunFilePath(2).c_str()), 3);
+    EXPECT_EQ(12, saved.x);
+    EXPECT_TRUE(saved.left);
+    EXPECT_EQ(7, saved.y);
+    EXPECT_TRUE(saved.up);
+    EXPECT_EQ(0, saved.delay);
+    // The caption names the direction the check box stands for, as a text of the language file.
+    m_panel->UpdateHorizontalDirectionText();
+    const std::wstring left = Text(L"bullet_x_check");
+    EXPECT_TRUE(left == L"Move left" || left == L"mouse_move_to_left_text") << left;
+    m_window->Find<COptionUI>(L"bullet_x_check")->Selected(false, false);
+    m_panel->UpdateHorizontalDirectionText();
+    EXPECT_NE(left, Text(L"bullet_x_check"));
+    // The other guns are untouched.
+    EXPECT_EQ(ReadFileText((TestData() + L"\\..\\DefaultData\\" + recoil::GunFileName(1)).c_str()),
+              ReadFileText(m_panel->GunFilePath(1).c_str()));
+}
+
+TEST_F(RecoilEditor, ImportTakesOnlyWhatOneGunHoldsAndResetBringsTheDefaultBack)
+{
+    const std::wstring outside = NewFolder(L"KestroRecoilOutside_");
+    Json::Value tooLong;
+    for (int i = 0; i < recoil::kEventsPerGun + 1; ++i) tooLong["Events"].append(Event("up", 1, 0, 1));
+    ASSERT_TRUE(WriteJsonFile((outside + L"long.shoot").c_str(), tooLong));
+    const std::string before = ReadFileText(m_panel->GunFilePath(0).c_str());
+    EXPECT_FALSE(m_panel->ImportGunFile(outside + L"long.shoot"));
+    EXPECT_FALSE(m_panel->ImportGunFile(outside + L"missing.shoot"));
+    EXPECT_FALSE(m_panel->ImportGunFile(L""));
+    EXPECT_EQ(before, ReadFileText(m_panel->GunFilePath(0).c_str()));
+
+    Json::Value gun;
+    recoil::WriteBullet(gun, 0, {9, false, 4, false, 55});
+    ASSERT_TRUE(WriteJsonFile((outside + L"mine.shoot").c_str(), gun));
+    EXPECT_TRUE(m_panel->ImportGunFile(outside + L"mine.shoot"));
+    EXPECT_EQ(L"9", Text(L"bullet_x_eidt"));
+    EXPECT_EQ(L"55", Text(L"bullet_delay_eidt"));
+    EXPECT_TRUE(m_panel->ExportGunFile(outside + L"copy.shoot"));
+    EXPECT_EQ(ReadFileText((outside + L"mine.shoot").c_str()), ReadFileText((outside + L"copy.shoot").c_str()));
+
+    EXPECT_TRUE(m_panel->ResetCurrentGun());
+    EXPECT_EQ(before, ReadFileText(m_panel->GunFilePath(0).c_str()));
+    RemoveFolder(outside);
+}
+
+}  // namespace
