@@ -33,7 +33,8 @@ int ProfileMode(const std::wstring& folder)
 {
     const std::wstring path = e2e::SelectedProfilePath(folder);
     if (path.empty()) return -1;
-    const Json::Value& mode = ReadJsonFile(path.c_str())["Device"][0]["LightInfo"]["SelectItem"];
+    const Json::Value profile = ReadJsonFile(path.c_str());
+    const Json::Value& mode = profile["Device"][0]["LightInfo"]["SelectItem"];
     return mode.isInt() ? mode.asInt() : -1;
 }
 
