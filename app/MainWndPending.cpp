@@ -38,24 +38,12 @@ void CMainWnd::StopAudioRecordHelper()
         ::PostMessageW(helper, UWM_AUDIO_RECORD_CONTROL, code, 0);
 }
 
-// Hook and game messages.
-void CMainWnd::OnHookSingleKey(WPARAM, LPARAM) {}
-void CMainWnd::OnHookKeyMacro(WPARAM, LPARAM) {}
-void CMainWnd::OnHookKeyMacroLater(WPARAM, LPARAM) {}
-void CMainWnd::OnHookKeyMacroPrevious(WPARAM, LPARAM) {}
-void CMainWnd::OnHookKeyMacroSingle(WPARAM, LPARAM) {}
-void CMainWnd::OnHookMouseMacro(WPARAM, LPARAM) {}
-void CMainWnd::OnHookMouseMacroLater(WPARAM, LPARAM) {}
-void CMainWnd::OnHookMouseMacroPrevious(WPARAM, LPARAM) {}
-void CMainWnd::OnHookMouseMacroSingle(WPARAM, LPARAM) {}
+// Game messages.
 void CMainWnd::OnGameEvent(WPARAM, LPARAM) { ::SetTimer(m_hWnd, TIMER_RESTORE_GAME_LIGHT, kRestoreGameLightDelayMs, nullptr); }
 
 // Audio-capture helper data.
 void CMainWnd::OnSpectrumData() {}
 void CMainWnd::OnKeyboardData() {}
-
-// Key capture.
-void CMainWnd::SetKeyCapture(bool) {}
 
 // Devices, firmware, tips, child windows.
 void CMainWnd::ShowFirmwareInfo(int) {}
@@ -83,35 +71,6 @@ int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
                                                      : nullptr);
     return tabs != nullptr && option != nullptr ? tabs->GetItemIndex(option) : -1;
 }
-
-// Macro recording and editing.
-void CMainWnd::StartMacroRecording(int, int) {}
-bool CMainWnd::IsCurrentMacroCustomDelayChecked() { return false; }
-void CMainWnd::InsertMacroButtonAction(int, bool) {}
-void CMainWnd::SaveCurrentMacro() {}
-void CMainWnd::OnMacroSelected() {}
-void CMainWnd::CancelCurrentMacro() {}
-void CMainWnd::OnStartRecordClick() {}
-void CMainWnd::OnStopRecordClick() {}
-void CMainWnd::OnAddMacroClick() {}
-void CMainWnd::OnDeleteMacroClick(UINT_PTR) {}
-void CMainWnd::OnExportMacroClick() {}
-void CMainWnd::OnImportMacroClick() {}
-void CMainWnd::OnMacroActionUp() {}
-void CMainWnd::OnMacroActionDown() {}
-void CMainWnd::OnMacroActionTop() {}
-void CMainWnd::OnMacroActionBottom() {}
-void CMainWnd::OnMacroActionDelete() {}
-void CMainWnd::OnMacroActionClear() {}
-void CMainWnd::InsertMacroHorizontalMove(bool) {}
-void CMainWnd::InsertMacroVerticalMove(bool) {}
-void CMainWnd::SelectMacroAction(UINT_PTR) {}
-void CMainWnd::SetMacroActionHover(UINT_PTR, int) {}
-void CMainWnd::SelectMacroNameRow(CControlUI*) {}
-bool CMainWnd::IsMacroNameRowSelected(CControlUI*) { return false; }
-CControlUI* CMainWnd::MacroNameEditOf(CControlUI*) { return nullptr; }
-void CMainWnd::RemoveMacroActionBeforeSelection(CTolvarenUSBDevice&) {}
-void CMainWnd::RestoreMacroNameByTag(CTolvarenUSBDevice&, UINT_PTR) {}
 
 // Shooting editor and headset.
 void CMainWnd::OnShootGunSelected(int) {}
@@ -147,6 +106,7 @@ void CMainWnd::SendAudioStyleColor() {}
 void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
 void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
 {
+    if (OnKeyCaptureKillFocus(msg) || OnMacroKillFocus(msg)) return;
     if (OnProfileOrLightNotify(msg)) return;
     if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
 }

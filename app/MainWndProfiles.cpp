@@ -219,6 +219,7 @@ void CMainWnd::OnResetProfile()
 
 void CMainWnd::SelectOptionTab(int pageNumber)
 {
+    EndKeyCaptureIfRunning();
     CTolvarenUSBDevice* page = GetCurrentDevice();
     if (page == nullptr)
         return;

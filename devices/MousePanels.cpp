@@ -3,6 +3,7 @@
 #include "devices/TolvarenMouseDevice.h"
 
 #include "devices/LightPanelView.h"
+#include "macro/MacroControlUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/keyset/KeySetControlUI.h"
@@ -34,6 +35,11 @@ void CTolvarenMouseDevice::BindPanels()
         LoadNameLists();
         light->SetModeList(m_modeNames, m_modeVisible, kMaxLightStep, kMaxLightStep);
     }
+    auto* macros = Find<CMacroControlUI>(L"MacroControlItem");
+    if (macros != nullptr) {
+        macros->SetMacroFolder(GetUserDataFolder());
+        macros->LoadMacroList();
+    }
     if (auto* keySet = Find<CKeySetControlUI>(L"KeySetControlItem")) {
         m_keySetPanel = keySet;
         keySet->BindControls();
@@ -43,7 +49,8 @@ void CTolvarenMouseDevice::BindPanels()
         keySet->ResetControls();
         // The names of "macro.config", for the panel's macro choices.
         LoadNameLists();
-        keySet->SetMacroNames(std::vector<DuiLib::CDuiString>(m_macroNames.begin(), m_macroNames.end()));
+        keySet->SetMacroNames(macros != nullptr ? macros->GetMacroNames()
+                                                : std::vector<DuiLib::CDuiString>(m_macroNames.begin(), m_macroNames.end()));
     }
 }
 

@@ -43,15 +43,7 @@ public:
     void SetAutoStart(bool) {}
 };
 
-// Macro and recoil editors.
-class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
-public:
-    static DuiLib::CControlUI* CreateControl() { return new CMacroControlUI; }
-    LPCTSTR GetClass() const override { return _T("MacroControlUI"); }
-    void EnableFixedDelayEdit(bool) {}
-};
-KESTRO_PENDING_CONTROL(CMacroActionControlUI, CHorizontalLayoutUI, "MacroActionControlUI")
-KESTRO_PENDING_CONTROL(CMacroNameControlUI, CHorizontalLayoutUI, "MacroNameControlUI")
+// Recoil editor.
 KESTRO_PENDING_CONTROL(CShootControlUI, CHorizontalLayoutUI, "ShootControlUI")
 
 // Device pages and headset panels.
