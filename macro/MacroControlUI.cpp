@@ -4,9 +4,12 @@
 #include "macro/MacroActionControlUI.h"
 #include "macro/MacroFiles.h"
 #include "macro/MacroNameControlUI.h"
+#include "panels/HorizontalLayoutOptionUI.h"
 
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
+
+#include <cstdint>
 
 using namespace DuiLib;
 
@@ -73,14 +76,25 @@ CMacroNameControlUI* CMacroControlUI::BuildNameRow(const CDuiString& name, const
     if (row == nullptr) return nullptr;
     row->SetTag(FreeTag(list));
     list->Add(row);
+    if (auto* option = dynamic_cast<CHorizontalLayoutOptionUI*>(
+            GetManager()->FindSubControlByName(row, _T("MacroNameControlItemLayout"))))
+        option->SetGroup(OwnGroup(_T("macro_rows_")).c_str());
     row->SetMacroName(name);
     row->SetUserData(guid);
     return row;
 }
 
+std::wstring CMacroControlUI::OwnGroup(LPCTSTR prefix) const
+{
+    // Option groups belong to the window: the keyboard's and the mouse's editor each need their own.
+    return std::wstring(prefix) + std::to_wstring(reinterpret_cast<uintptr_t>(this));
+}
+
 void CMacroControlUI::LoadMacroList()
 {
     if (m_MacroFolder.empty()) return;
+    for (LPCTSTR name : {_T("macro_redio_delay_checkbox"), _T("macro_redio_customize_delay_checkbox")})
+        if (auto* option = dynamic_cast<COptionUI*>(Find(name))) option->SetGroup(OwnGroup(_T("macro_delay_")).c_str());
     const Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
     if (auto* delayOption = dynamic_cast<COptionUI*>(Find(_T("macro_redio_delay_checkbox"))))
         delayOption->Selected(true, false);
