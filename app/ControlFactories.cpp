@@ -7,6 +7,9 @@
 #include "macro/recoil/ShootControlUI.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MpDevicePowerUI.h"
+#include "macro/MacroActionControlUI.h"
+#include "macro/MacroControlUI.h"
+#include "macro/MacroNameControlUI.h"
 #include "panels/keyset/KeySetControlUI.h"
 
 using namespace DuiLib;
@@ -34,7 +37,7 @@ void RegisterControlFactories()
         {_T("CRedioMacroButtonUI"), DuiLib::CRedioMacroButtonUI::CreateControl},
         {_T("CAudioRecordUI"), DuiLib::CAudioRecordUI::CreateControl},
         {_T("CLightControlUI"), ::CLightControlUI::CreateControl},
-        {_T("CMacroControlUI"), pending::CMacroControlUI::CreateControl},
+        {_T("CMacroControlUI"), ::CMacroControlUI::CreateControl},
         {_T("CKeySetControlUI"), ::CKeySetControlUI::CreateControl},
         {_T("CDeviceProfileUI"), ::CDeviceProfileUI::CreateControl},
         {_T("CShootControlUI"), ::CShootControlUI::CreateControl},
@@ -44,8 +47,8 @@ void RegisterControlFactories()
         {_T("COtherControlUI"), ::COtherControlUI::CreateControl},
         {_T("CAboutControlUI"), CAboutControlUI::CreateControl},
         {_T("CCustomEditUI"), ::CCustomEditUI::CreateControl},
-        {_T("CMacroActionControlUI"), pending::CMacroActionControlUI::CreateControl},
-        {_T("CMacroNameControlUI"), pending::CMacroNameControlUI::CreateControl},
+        {_T("CMacroActionControlUI"), ::CMacroActionControlUI::CreateControl},
+        {_T("CMacroNameControlUI"), ::CMacroNameControlUI::CreateControl},
         {_T("CHorizontalLayoutOptionUI"), ::CHorizontalLayoutOptionUI::CreateControl},
         {_T("CTolvarenUSBDevice"), ::CTolvarenUSBDevice::CreateControl},
         {_T("CTolvarenMousePadDevice"), ::CTolvarenMousePadDevice::CreateControl},

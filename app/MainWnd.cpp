@@ -246,10 +246,7 @@ void CMainWnd::OnWindowInit()
     const UINT admitted[] = {WM_APPACTIVE, UWM_UPDATE_STATUS, UWM_LIGHT_CONTROL_STATE, UWM_WORKTOOL_QUERY};
     for (UINT message : admitted)
         ChangeWindowMessageFilter(message, MSGFLT_ADD);
-    for (int i = 0; i < kHookMessageCount; ++i)
-        ChangeWindowMessageFilter(HookMessages()[i], MSGFLT_ADD);
-    for (int i = 0; i < kMouseMessageCount; ++i)
-        ChangeWindowMessageFilter(MouseMessages()[i], MSGFLT_ADD);
+    // The hook and mouse messages are not admitted: only this program's own hooks send them, from inside it.
 
     // This program controls the lighting.
     DWORD recipients = BSM_APPLICATIONS;

@@ -8,6 +8,7 @@
 
 #include "duilib/UIlib.h"
 
+#include "app/DeviceHook.h"
 #include "app/MainPage.h"
 #include "app/devicepages/DevicePageHost.h"
 #include "app/discovery/DeviceSlotLists.h"
@@ -130,6 +131,17 @@ protected:
     static unsigned __stdcall LightSyncThread(void* param);
     // Called by StopThreads when a worker is still running at the deadline; ends the process.
     virtual void EndWithLiveWorkers();
+
+    // --- hooks, key capture and the macro editor (MainWndHook.cpp, MainWndMacro.cpp) ---
+    // Switches the hooks of a recording or capture on (mode) or off; the key-save buttons follow.
+    virtual void EnableHook(int hookMode, bool enable, bool keyboardHook, bool mouseHookDll);
+    void EndKeyCaptureIfRunning();
+    bool IsKeyCapturing() const { return m_keyCapturing; }
+    bool IsMacroRecording() const { return m_macroRecording; }
+    virtual void OnMacroNameEdited(UINT_PTR rowTag);
+    // Kill-focus rows of the key edit and the macro editor; true when the sender was one of theirs.
+    bool OnKeyCaptureKillFocus(DuiLib::TNotifyUI& msg);
+    bool OnMacroKillFocus(DuiLib::TNotifyUI& msg);
 
     // --- handlers reached by routing (MainWndPending.cpp until their own work lands) ---
     // Hook messages (lParam: the hook's event record).
@@ -414,6 +426,9 @@ protected:
     bool m_keySaveIdle = true;
     // Set while the "writing failed" box is open, so that failures reported meanwhile do not open another.
     bool m_writeFailureShown = false;
+    CDeviceHook m_deviceHook;
+    bool m_keyCapturing = false;
+    bool m_macroRecording = false;
 
     // --- state ---
     int m_languageIndex = -1;

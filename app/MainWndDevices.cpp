@@ -91,6 +91,8 @@ CControlUI* CMainWnd::FindDeviceOption(int modelIndex)
 
 void CMainWnd::ShowDevicePage(int index, int visible, int select)
 {
+    // A key capture belongs to the page it started on.
+    EndKeyCaptureIfRunning();
     Pages().ShowDevicePage(index, visible != 0, select != 0);
 }
 
@@ -143,6 +145,7 @@ bool CMainWnd::IsKeySaveIdle()
 void CMainWnd::EndKeyCapture()
 {
     SetKeyCapture(false);
+    if (m_macroRecording) OnStopRecordClick();
     EnableKeySaveButtons(1, 1);
 }
 

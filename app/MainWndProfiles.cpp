@@ -245,6 +245,7 @@ void CMainWnd::OnResetProfile()
 
 void CMainWnd::SelectOptionTab(int pageNumber)
 {
+    EndKeyCaptureIfRunning();
     CTolvarenUSBDevice* page = GetCurrentDevice();
     if (page == nullptr)
         return;

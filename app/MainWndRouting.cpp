@@ -42,6 +42,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         m_windowActivated = active;
         m_activeOrHovered = active;
         SetWindowActiveFlag(m_activeOrHovered);
+        // Keys typed into another program are never captured for this one.
+        if (active == 0)
+            EndKeyCaptureIfRunning();
     }
     if (uMsg == WM_MOUSELEAVE) {
         DebugOutput(L"鼠标移出");

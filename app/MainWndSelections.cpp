@@ -320,11 +320,3 @@ void CMainWnd::SetPageAutoStart(bool on)
         about->SetAutoStart(on);
 }
 
-void CMainWnd::EnablePageFixedDelayEdit(bool enable)
-{
-    CTolvarenUSBDevice* page = GetCurrentDevice();
-    if (AsKeyboardPage(page) == nullptr && AsMousePage(page) == nullptr)
-        return;
-    if (auto* macros = FindPagePanel<pending::CMacroControlUI>(page))
-        macros->EnableFixedDelayEdit(enable);
-}

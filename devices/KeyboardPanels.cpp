@@ -3,8 +3,10 @@
 #include "devices/TolvarenKeyboardDevice.h"
 
 #include "devices/LightPanelView.h"
+#include "macro/MacroControlUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
+#include "panels/keyset/KeySetControlUI.h"
 
 namespace {
 
@@ -39,8 +41,14 @@ void CTolvarenKeyboardDevice::BindPanels()
         LoadNameLists();
         light->SetModeList(m_names.modeNames, m_names.modeVisible, kMaxLightStep, kMaxLightStep);
     }
-    m_macroPanel = FindSubControl(L"MacroControlItem");
+    if (auto* macros = FindPanel<CMacroControlUI>(*this, L"MacroControlItem")) {
+        m_macroPanel = macros;
+        macros->SetMacroFolder(GetUserDataFolder());
+        macros->LoadMacroList();
+    }
     BindKeySetPanel();
+    if (auto* keySet = dynamic_cast<CKeySetControlUI*>(m_keySetPanel))
+        if (auto* macros = dynamic_cast<CMacroControlUI*>(m_macroPanel)) keySet->SetMacroNames(macros->GetMacroNames());
 }
 
 void CTolvarenKeyboardDevice::ResetSelectedProfile()
@@ -53,5 +61,18 @@ void CTolvarenKeyboardDevice::ShowLightInPanel()
     ::ShowLightInPanel(GetLightPanel(), m_lightInfo, m_audioLightInfo);
 }
 
-// The macro editor is not part of the page yet: nothing to select.
-void CTolvarenKeyboardDevice::ShowMeasuredMacroDelay() {}
+void CTolvarenKeyboardDevice::ShowMeasuredMacroDelay()
+{
+    if (auto* macros = dynamic_cast<CMacroControlUI*>(m_macroPanel)) macros->SelectRecordDelayOption(true);
+}
+
+void CTolvarenKeyboardDevice::ShowMacroPage(bool show)
+{
+    // The macro editor takes the place of the keyboard picture and its options; the profile panel with the
+    // page tabs stays.
+    DuiLib::CControlUI* macros = FindPageControl(L"MacroSetUI");
+    if (macros == nullptr) return;
+    macros->SetVisible(show);
+    for (const wchar_t* name : {L"keyboard_device_key_light", L"keyboard_option_layout"})
+        if (DuiLib::CControlUI* control = FindPageControl(name)) control->SetVisible(!show);
+}

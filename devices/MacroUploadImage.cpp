@@ -2,6 +2,8 @@
 
 #include "link/JsonFile.h"
 #include "link/MacroEventBytes.h"
+#include "link/TextConvert.h"
+#include "link/profile/LightEffectFileName.h"
 
 namespace {
 
@@ -22,6 +24,29 @@ Json::Value ReadMacroFileEvents(const std::wstring& path)
     const Json::Value file = path.empty() ? Json::Value() : ReadJsonFile(path.c_str());
     if (file.isObject() && file["Events"].isArray()) return file["Events"];
     return Json::Value(Json::arrayValue);
+}
+
+std::vector<Json::Value> ReadListedMacroEvents(const std::wstring& folder, const Json::Value& config,
+                                               const std::vector<int>& positions)
+{
+    const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
+    std::vector<Json::Value> entries;
+    for (int position : positions) {
+        const bool listed = info.isArray() && position >= 0 && position < static_cast<int>(info.size());
+        const Json::Value& guid = listed && info[position].isObject() ? info[position]["Guid"] : Json::Value::nullSingleton();
+        // The Guid names a file of this device's folder and nothing else.
+        const std::wstring path =
+            guid.isString() ? ResolveNamedFile(folder, Utf8ToDuiString(guid.asString()), L".mac") : std::wstring();
+        entries.push_back(ReadMacroFileEvents(path));
+    }
+    return entries;
+}
+
+size_t MacroAreaCapacity(const uint8_t* deviceInfo)
+{
+    constexpr size_t kUnitsByte = 6;
+    constexpr size_t kUnitSize = 128;
+    return static_cast<size_t>(deviceInfo[kUnitsByte]) * kUnitSize;
 }
 
 size_t MacroUploadImageLength(const std::vector<Json::Value>& entries)

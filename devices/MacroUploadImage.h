@@ -28,6 +28,14 @@ constexpr size_t kMaxImageLength = 0xFFFF;
 // holds no array.
 Json::Value ReadMacroFileEvents(const std::wstring& path);
 
+// The "Events" arrays of the macros at these positions of "macro.config"'s "MacroInfo", in order: each
+// macro's "<Guid>.mac" in folder. A position, Guid or file that is missing gives an empty entry.
+std::vector<Json::Value> ReadListedMacroEvents(const std::wstring& folder, const Json::Value& config,
+                                               const std::vector<int>& positions);
+
+// The macro area of a device: byte 6 of its information block in units of 128 bytes.
+size_t MacroAreaCapacity(const uint8_t* deviceInfo);
+
 // Length of the image that holds these entries (each an "Events" array).
 size_t MacroUploadImageLength(const std::vector<Json::Value>& entries);
 

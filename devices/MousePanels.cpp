@@ -4,6 +4,7 @@
 
 #include "devices/LightPanelView.h"
 #include "macro/recoil/ShootControlUI.h"
+#include "macro/MacroControlUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/LightControlUI.h"
 #include "panels/keyset/KeySetControlUI.h"
@@ -35,6 +36,11 @@ void CTolvarenMouseDevice::BindPanels()
         LoadNameLists();
         light->SetModeList(m_modeNames, m_modeVisible, kMaxLightStep, kMaxLightStep);
     }
+    auto* macros = Find<CMacroControlUI>(L"MacroControlItem");
+    if (macros != nullptr) {
+        macros->SetMacroFolder(GetUserDataFolder());
+        macros->LoadMacroList();
+    }
     if (auto* keySet = Find<CKeySetControlUI>(L"KeySetControlItem")) {
         m_keySetPanel = keySet;
         keySet->BindControls();
@@ -44,7 +50,8 @@ void CTolvarenMouseDevice::BindPanels()
         keySet->ResetControls();
         // The names of "macro.config", for the panel's macro choices.
         LoadNameLists();
-        keySet->SetMacroNames(std::vector<DuiLib::CDuiString>(m_macroNames.begin(), m_macroNames.end()));
+        keySet->SetMacroNames(macros != nullptr ? macros->GetMacroNames()
+                                                : std::vector<DuiLib::CDuiString>(m_macroNames.begin(), m_macroNames.end()));
     }
     if (auto* shoot = Find<CShootControlUI>(L"ShootControlItem")) {
         shoot->SetDataFolder(GetUserDataFolder());

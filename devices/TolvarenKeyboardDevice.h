@@ -58,6 +58,7 @@ public:
     int WriteCurrentKeyTable(int profileIndex) override;
     int WriteCurrentSecondKeyTable(int profileIndex) override;
     int WriteSecondKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys) override;
+    int WriteMacros(std::vector<int> macroNumbers) override;
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
     int SelectFunctionPage(int pageType) override;
@@ -102,6 +103,7 @@ public:
     void SetSystemSettings(KeyboardSystemSettings settings);
     KeyboardSystemSettings GetSystemSettings() const { return m_systemSettings; }
     std::vector<KeyAssignmentEntry> GetKeyAssignments() const { return m_keyTable; }
+    CKeyboardProfiledata& Profile() { return m_profile; }
     void SetKeyAssignments(std::vector<KeyAssignmentEntry> keys);
     void SetOtherProfileKeyAssignments(std::vector<KeyAssignmentEntry> keys);
     void SetSelectedKeyAssignment(const KeyAssignmentEntry& entry);
@@ -196,6 +198,8 @@ protected:
     void ShowLightInPanel();
     // The macro panel selects its measured-delay option.
     void ShowMeasuredMacroDelay();
+    // The macro editor in place of the keyboard picture (the page of the macro tab), or the picture back.
+    void ShowMacroPage(bool show);
     // The profile panel overwrites the selected profile's file with the device's default profile.
     void ResetSelectedProfile();
 

@@ -160,6 +160,9 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
           </HorizontalLayout>
           <RichEdit name="repeat_input_richedit" height="28" width="600" textcolor="#FFE6E8EC" bkcolor="#FF2A2F38" multiline="false"/>
         </VerticalLayout>
+        <VerticalLayout name="MacroSetUI" height="431" visible="false">
+          <MacroSetControlUI/>
+        </VerticalLayout>
         <DeviceProfile name="DeviceProfileItem" height="150">
           <DeviceProfileUI/>
         </DeviceProfile>

@@ -36,15 +36,6 @@ namespace pending {
 // Drawing, picture and list-item controls.
 KESTRO_PENDING_CONTROL(CUpdateInfoListItemUI, CListContainerElementUI, "UpdateInfoListItemUI")
 
-// Macro and recoil editors.
-class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
-public:
-    static DuiLib::CControlUI* CreateControl() { return new CMacroControlUI; }
-    LPCTSTR GetClass() const override { return _T("MacroControlUI"); }
-    void EnableFixedDelayEdit(bool) {}
-};
-KESTRO_PENDING_CONTROL(CMacroActionControlUI, CHorizontalLayoutUI, "MacroActionControlUI")
-KESTRO_PENDING_CONTROL(CMacroNameControlUI, CHorizontalLayoutUI, "MacroNameControlUI")
 
 }  // namespace pending
 

@@ -51,6 +51,11 @@ public:
     void SelectChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnSelectChanged(msg); }
     void ValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnValueChanged(msg); }
     void MoveValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnMoveValueChanged(msg); }
+    // The key capture as built: the desktop-wide hook really goes on and off.
+    bool realKeyCapture = false;
+    bool KeyCapturing() const { return IsKeyCapturing(); }
+    bool KillFocusAsBuilt(DuiLib::TNotifyUI& msg) { return OnKeyCaptureKillFocus(msg); }
+    void SelectOptionTabAsBuilt(int page) { CMainWnd::SelectOptionTab(page); }
 
 protected:
     ThreadProc scanProc = nullptr;
@@ -74,7 +79,13 @@ protected:
     void OnKeyboardData() override { Record("OnKeyboardData"); }
     void OnTrayIconMessage(LPARAM l) override { Record("OnTrayIconMessage" + Args(0, l)); }
     void ShowTrayMenu() override { Record("ShowTrayMenu"); }
-    void SetKeyCapture(bool start) override { Record(start ? "SetKeyCapture(1)" : "SetKeyCapture(0)"); }
+    void SetKeyCapture(bool start) override
+    {
+        Record(start ? "SetKeyCapture(1)" : "SetKeyCapture(0)");
+        if (realKeyCapture)
+            CMainWnd::SetKeyCapture(start);
+    }
+    void OnSaveKeyAssignment() override { Record("OnSaveKeyAssignment"); }
     void CloseHelperWindows() override { Record("CloseHelperWindows"); }
     void OnDeviceArrived(WPARAM w, LPARAM l) override { Record("OnDeviceArrived" + Args(w, l)); }
     void OnDeviceRemoved(WPARAM w, LPARAM l) override { Record("OnDeviceRemoved" + Args(w, l)); }

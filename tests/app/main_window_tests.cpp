@@ -1,6 +1,7 @@
 // The main window: start-up from the real skin, routing of every message kind to its handler, the
 // main-window timers, the notification dispatcher, menu commands and the stop of the worker slots.
 #include "RecordingMainWnd.h"
+#include "app/DeviceHook.h"
 #include "UiTestEnvironment.h"
 
 #include "app/HookDelivery.h"
@@ -12,6 +13,8 @@
 #include "link/ModelTables.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <atomic>
 #include <cstring>
@@ -437,6 +440,41 @@ TEST_F(MainWindow, GatedMessagesNeedTheProgramsOwnSenderAndAValidIndex)
     OwnMessages::Send(hwnd, UIMSG_KEY_CAPTURE, 7, 0);
     Send(UIMSG_FIRMWARE_INFO_CHANGED, kModelCount);
     EXPECT_TRUE(window->calls.empty()) << "an index out of range was used";
+}
+
+TEST_F(MainWindow, KeyCaptureRunsOnlyForTheProgramsOwnSenderAndEndsWhenTheUserMovesOn)
+{
+    window->realKeyCapture = true;
+    Send(UIMSG_KEY_CAPTURE, 1);
+    EXPECT_FALSE(CDeviceHook::IsKeyboardHookInstalled()) << "another program switched the keyboard hook on";
+
+    CControlUI keyEdit;
+    keyEdit.SetName(_T("keyset_keyboard_text_edit"));
+    TNotifyUI leave = {};
+    leave.sType = DUI_MSGTYPE_KILLFOCUS;
+    leave.pSender = &keyEdit;
+    struct Ending {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Ending endings[] = {
+        {"the key edit loses the focus", [&] { EXPECT_TRUE(window->KillFocusAsBuilt(leave)); }},
+        {"the window is deactivated", [&] { Send(WM_ACTIVATE, WA_INACTIVE, 0); }},
+        {"another page is chosen", [&] { window->SelectOptionTabAsBuilt(4); }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        OwnMessages::Send(hwnd, UIMSG_KEY_CAPTURE, 1, 0);
+        ASSERT_TRUE(CDeviceHook::IsKeyboardHookInstalled());
+        ASSERT_TRUE(window->KeyCapturing());
+        Send(UIMSG_KEY_CAPTURE, 0);  // not the program's own: the capture goes on
+        EXPECT_TRUE(CDeviceHook::IsKeyboardHookInstalled());
+        ending.act();
+        EXPECT_FALSE(CDeviceHook::IsKeyboardHookInstalled());
+        EXPECT_FALSE(window->KeyCapturing());
+    }
+    EXPECT_TRUE(window->Called("OnSaveKeyAssignment"));
+    window->realKeyCapture = false;
 }
 
 TEST(MainWindowMenu, ClickTakesOnlyTheProgramsOwnRecords)

@@ -1,0 +1,107 @@
+// CMainWnd: the hook messages and the key capture. The capture of one key for a key assignment runs from
+// the focus of the key edit until that edit loses the focus, the window is deactivated or the page changes;
+// a recording's hook events go to the current page's macro editor.
+#include "app/MainWnd.h"
+
+#include "app/DeviceHook.h"
+#include "app/MacroPanels.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
+#include "panels/keytables/KeyFunctionTable.h"
+
+using namespace DuiLib;
+
+void CMainWnd::SetKeyCapture(bool start)
+{
+    if (start) {
+        // A recording keeps its own hooks.
+        if (m_macroRecording) return;
+        m_keyCapturing = m_deviceHook.SetHook(HookMode::kSingleKey, m_hWnd, true, true);
+        return;
+    }
+    if (!m_keyCapturing) return;
+    m_keyCapturing = false;
+    if (!m_macroRecording) m_deviceHook.Unhook();
+}
+
+void CMainWnd::EndKeyCaptureIfRunning()
+{
+    if (m_keyCapturing) SetKeyCapture(false);
+}
+
+bool CMainWnd::OnKeyCaptureKillFocus(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr || msg.pSender->GetName().CompareNoCase(_T("keyset_keyboard_text_edit")) != 0)
+        return false;
+    OwnMessages::Send(m_hWnd, UIMSG_KEY_CAPTURE, 0, 0);
+    OnSaveKeyAssignment();
+    return true;
+}
+
+void CMainWnd::OnHookSingleKey(WPARAM, LPARAM lParam)
+{
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CKeySetControlUI* panel = AsKeyboardPage(page) != nullptr || AsMousePage(page) != nullptr ? KeySetPanelOf(page) : nullptr;
+    if (key == nullptr || panel == nullptr || key->scanCode > 0xFF) return;
+    const int row = FindScanCodeRow(static_cast<uint8_t>(key->scanCode), (key->flags & LLKHF_EXTENDED) != 0);
+    if (row < 0) return;
+    const KeyFunction& captured = KeyFunctionTable.virtualKey.rows[row];
+
+    KeyFunction function = panel->GetKeyFunction().current;
+    function.type = KeyFunctionType::kKeyboardKey;
+    if (row >= kFirstKeyRow) {
+        // A key: combined with the modifier the panel has selected, if any.
+        function.code = panel->GetCombinationKey() > 0 ? panel->GetKeyFunction().current.code : 0;
+        function.parameter = captured.parameter;
+        panel->SetKeyboardKeyText(KeyNameTable[row]);
+    } else {
+        // A modifier alone: its check box, its bit, no key.
+        panel->SelectCombinationKey(row + 1, true);
+        panel->GetKeyFunction();
+        function.code = captured.code;
+        function.parameter = 0;
+        panel->SetKeyboardKeyText(_T(""));
+    }
+    panel->SetCurrentKeyFunction(function);
+}
+
+void CMainWnd::OnHookKeyMacro(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyAppend(wParam, lParam);
+}
+
+void CMainWnd::OnHookKeyMacroPrevious(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyInsertBefore(wParam, lParam);
+}
+
+void CMainWnd::OnHookKeyMacroLater(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyInsertAfter(wParam, lParam);
+}
+
+void CMainWnd::OnHookKeyMacroSingle(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyReplace(wParam, lParam);
+}
+
+void CMainWnd::OnHookMouseMacro(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseAppend(wParam, lParam);
+}
+
+void CMainWnd::OnHookMouseMacroPrevious(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseInsertBefore(wParam, lParam);
+}
+
+void CMainWnd::OnHookMouseMacroLater(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseInsertAfter(wParam, lParam);
+}
+
+void CMainWnd::OnHookMouseMacroSingle(WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseReplace(wParam, lParam);
+}

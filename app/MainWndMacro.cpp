@@ -1,0 +1,335 @@
+// CMainWnd: the commands of the macro editor of the current keyboard or mouse page: recording, the macro
+// list (add, delete, rename, import, export) and the action list.
+#include "app/MainWnd.h"
+
+#include "app/DeviceHook.h"
+#include "app/MacroPanels.h"
+#include "app/NotifyEvent.h"
+#include "macro/MacroNameControlUI.h"
+#include "panels/MsgWnd.h"
+
+#include "link/profile/CBasicProfiledata.h"
+
+using namespace DuiLib;
+
+namespace {
+
+const wchar_t kMacroFilter[] = L"Macro Files(*.mac)\0*.mac\0";
+constexpr uint8_t kMacroType = 0x70;
+constexpr uint8_t kRepeatedMacroType = 0x71;
+
+bool UsesMacro(const KeyFunction& function, int macro)
+{
+    return (function.type == kMacroType || function.type == kRepeatedMacroType) && function.code == macro;
+}
+
+// A deleted macro's keys get their default function back; keys of later macros follow them down one place.
+bool RenumberMacroKeys(std::vector<KeyAssignmentEntry>& keys, int deleted)
+{
+    bool changed = false;
+    for (KeyAssignmentEntry& key : keys) {
+        const bool macroKey = key.current.type == kMacroType || key.current.type == kRepeatedMacroType;
+        if (!macroKey) continue;
+        if (key.current.code == deleted) {
+            key.current = key.defaultFunction;
+            changed = true;
+        } else if (key.current.code > deleted) {
+            --key.current.code;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+CBasicProfiledata* ProfileDataOf(CTolvarenUSBDevice* page)
+{
+    if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page)) return &keyboard->Profile();
+    if (CTolvarenMouseDevice* mouse = AsMousePage(page)) return &mouse->Profile();
+    return nullptr;
+}
+
+void SetOtherKeyTableOf(CTolvarenUSBDevice* page, std::vector<KeyAssignmentEntry> keys)
+{
+    if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page)) keyboard->SetOtherProfileKeyAssignments(std::move(keys));
+    else if (CTolvarenMouseDevice* mouse = AsMousePage(page)) mouse->SetOtherProfileKeyAssignments(std::move(keys));
+}
+
+}  // namespace
+
+void CMainWnd::EnableHook(int hookMode, bool enable, bool keyboardHook, bool mouseHookDll)
+{
+    if (enable)
+        m_deviceHook.SetHook(hookMode, m_hWnd, keyboardHook, mouseHookDll);
+    else
+        m_deviceHook.Unhook();
+    EnableKeySaveButtons(1, enable ? 0 : 1);
+}
+
+void CMainWnd::StartMacroRecording(int delayMode, int hookMode)
+{
+    if (m_keyCapturing) SetKeyCapture(false);
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->StartRecording(delayMode, 4);
+    EnableHook(hookMode, true, true, true);
+    m_macroRecording = true;
+}
+
+void CMainWnd::OnStartRecordClick()
+{
+    CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
+    const int delayMode =
+        panel != nullptr && panel->IsCustomDelayChecked() ? CMacroControlUI::kDelayFixed : CMacroControlUI::kDelayMeasured;
+    StartMacroRecording(delayMode, HookMode::kMacroAppend);
+}
+
+void CMainWnd::OnStopRecordClick()
+{
+    CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
+    if (panel == nullptr) {
+        // The hooks never outlive the recording, whatever page is shown now.
+        if (m_macroRecording) EnableHook(HookMode::kMacroAppend, false, true, true);
+        m_macroRecording = false;
+        return;
+    }
+    panel->StopRecording();
+    EnableHook(HookMode::kMacroAppend, false, true, true);
+    m_macroRecording = false;
+    SaveCurrentMacro();
+}
+
+bool CMainWnd::IsCurrentMacroCustomDelayChecked()
+{
+    CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
+    return panel != nullptr && panel->IsCustomDelayChecked();
+}
+
+void CMainWnd::SaveCurrentMacro()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->SaveMacro();
+}
+
+void CMainWnd::CancelCurrentMacro()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->CancelMacroEdit();
+}
+
+void CMainWnd::OnMacroSelected()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->ShowSelectedMacro();
+}
+
+void CMainWnd::OnAddMacroClick()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CMacroControlUI* panel = MacroPanelOf(page);
+    if (panel == nullptr) return;
+    const CDuiString name = panel->AddMacro();
+    if (name.IsEmpty()) {
+        ShowMessage(_T("message_text_17"), MSGWND_CONFIRM_AND_CANCEL);
+        return;
+    }
+    if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->AddMacroOption(name);
+    page->LoadNameLists();
+}
+
+void CMainWnd::OnDeleteMacroClick(UINT_PTR rowTag)
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CMacroControlUI* panel = MacroPanelOf(page);
+    CBasicProfiledata* profile = ProfileDataOf(page);
+    if (panel == nullptr || profile == nullptr) return;
+    const int macro = panel->FindMacroIndexByTag(rowTag);
+
+    // Ask first: cancelling leaves every profile and the macro as they are.
+    std::vector<KeyAssignmentEntry> current = KeyTableOf(page);
+    bool inUse = false;
+    for (const KeyAssignmentEntry& key : current) inUse = inUse || UsesMacro(key.current, macro);
+    if (inUse && ShowMessage(_T("message_text_2"), MSGWND_CONFIRM_AND_CANCEL) != MSGWND_RESULT_CONFIRM) return;
+
+    if (CDeviceProfileUI* profiles = ProfilePanelOf(*page)) {
+        const int selected = profiles->GetSelectedIndex();
+        for (int i = 0; i < profiles->GetProfileCount(); ++i) {
+            if (i == selected) continue;
+            const std::wstring path = profiles->GetProfilePath(i);
+            if (profile->LoadOtherProfile(path.c_str()).isNull()) continue;
+            std::vector<KeyAssignmentEntry> keys = profile->GetOtherKeyList();
+            if (!RenumberMacroKeys(keys, macro)) continue;
+            SetOtherKeyTableOf(page, keys);
+            profile->SaveOtherProfile(path.c_str());
+        }
+    }
+    const bool currentChanged = RenumberMacroKeys(current, macro);
+    if (currentChanged) SetKeyTableOf(page, current);
+
+    panel->DeleteMacro(macro);
+    if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->RemoveMacroOption(macro);
+    page->LoadNameLists();
+    if (currentChanged) {
+        FillKeySetListOf(page);
+        OnSaveKeyProfile();
+    }
+}
+
+void CMainWnd::OnMacroNameEdited(UINT_PTR rowTag)
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CMacroControlUI* panel = MacroPanelOf(page);
+    if (panel == nullptr) return;
+    int macro = panel->FindMacroIndexByTag(rowTag);
+    const CDuiString name = panel->CommitMacroRename(macro);
+    if (name.IsEmpty()) {
+        ShowMessage(_T("message_text_5_1"), MSGWND_CONFIRM);
+        return;
+    }
+    if (macro == -1) {
+        ShowMessage(_T("message_text_5"), MSGWND_CONFIRM);
+        return;
+    }
+    if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->RenameMacroOption(macro, name);
+    page->LoadNameLists();
+    FillKeySetListOf(page);
+}
+
+void CMainWnd::OnImportMacroClick()
+{
+    CTolvarenUSBDevice* page = GetCurrentDevice();
+    CMacroControlUI* panel = MacroPanelOf(page);
+    if (panel == nullptr) return;
+    std::wstring path;
+    if (!ShowOpenFileDialog(kMacroFilter, m_hWnd, path) || path.empty()) return;
+    bool refused = false;
+    const CDuiString name = panel->ImportMacro(path, &refused);
+    if (refused) {
+        ShowMessage(_T("message_text_macro_import_too_long"), MSGWND_CONFIRM);
+        return;
+    }
+    if (name.IsEmpty()) {
+        ShowMessage(_T("message_text_17"), MSGWND_CONFIRM_AND_CANCEL);
+        return;
+    }
+    if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->AddMacroOption(name);
+    page->LoadNameLists();
+}
+
+void CMainWnd::OnExportMacroClick()
+{
+    CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
+    if (panel == nullptr || panel->GetSelectedMacroIndex() == -1) return;
+    std::wstring path;
+    if (ShowSaveFileDialog(kMacroFilter, m_hWnd, path) && !path.empty()) panel->ExportMacro(path);
+}
+
+void CMainWnd::OnMacroActionUp()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->MoveActionUp();
+    SaveCurrentMacro();
+}
+
+void CMainWnd::OnMacroActionDown()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->MoveActionDown();
+    SaveCurrentMacro();
+}
+
+void CMainWnd::OnMacroActionTop()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->MoveActionToTop();
+    SaveCurrentMacro();
+}
+
+void CMainWnd::OnMacroActionBottom()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->MoveActionToBottom();
+    SaveCurrentMacro();
+}
+
+void CMainWnd::OnMacroActionDelete()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->DeleteSelectedAction();
+    SaveCurrentMacro();
+}
+
+void CMainWnd::OnMacroActionClear()
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->ClearActions();
+    SaveCurrentMacro();
+}
+
+void CMainWnd::InsertMacroButtonAction(int button, bool down)
+{
+    CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
+    if (panel == nullptr) return;
+    // The menu's buttons in its order: left, middle, right, forward, back.
+    static const int kButtonMessages[][2] = {{0x201, 0x202}, {0x207, 0x208}, {0x204, 0x205}, {0x20B, 0x20C}, {0x20B, 0x20C}};
+    if (button < 0 || button > 4) return;
+    panel->InsertMouseAction(kButtonMessages[button][down ? 0 : 1], button == 4 ? 1 : 0);
+}
+
+void CMainWnd::InsertMacroHorizontalMove(bool left)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->InsertHorizontalMove(left);
+}
+
+void CMainWnd::InsertMacroVerticalMove(bool up)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->InsertVerticalMove(up);
+}
+
+void CMainWnd::SelectMacroAction(UINT_PTR rowTag)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->SelectAction(panel->FindActionIndexByTag(rowTag));
+}
+
+void CMainWnd::SetMacroActionHover(UINT_PTR rowTag, int on)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice()))
+        panel->SetActionHover(panel->FindActionIndexByTag(rowTag), on != 0);
+}
+
+void CMainWnd::SelectMacroNameRow(CControlUI* row)
+{
+    if (auto* macroRow = dynamic_cast<CMacroNameControlUI*>(row)) macroRow->SetSelected(true);
+}
+
+bool CMainWnd::IsMacroNameRowSelected(CControlUI* row)
+{
+    auto* macroRow = dynamic_cast<CMacroNameControlUI*>(row);
+    return macroRow != nullptr && macroRow->IsSelected();
+}
+
+CControlUI* CMainWnd::MacroNameEditOf(CControlUI* row)
+{
+    auto* macroRow = dynamic_cast<CMacroNameControlUI*>(row);
+    return macroRow != nullptr ? macroRow->GetNameEdit() : nullptr;
+}
+
+void CMainWnd::RemoveMacroActionBeforeSelection(CTolvarenUSBDevice& page)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(&page)) panel->RemoveActionBeforeSelection();
+}
+
+void CMainWnd::RestoreMacroNameByTag(CTolvarenUSBDevice& page, UINT_PTR rowTag)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(&page)) panel->RestoreMacroName(panel->FindMacroIndexByTag(rowTag));
+}
+
+void CMainWnd::EnablePageFixedDelayEdit(bool enable)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->EnableFixedDelayEdit(enable);
+}
+
+bool CMainWnd::OnMacroKillFocus(TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr) return false;
+    const CDuiString name = msg.pSender->GetName();
+    if (name.CompareNoCase(_T("macro_name_edit")) == 0) {
+        OnMacroNameEdited(TagOf(ParentOf(ParentOf(msg.pSender))));
+        return true;
+    }
+    if (name.CompareNoCase(_T("macro_fixed_time_edit")) == 0) {
+        // The fixed delay is at least 10 ms.
+        const CDuiString text = msg.pSender->GetText();
+        if (text.IsEmpty() || _wtol(text.GetData()) < 10) msg.pSender->SetText(_T("10"));
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+// The keyboard's macro upload: the macros its keys use, packed into one image and written with
+// CMD_WRITE_MACROS. A failed exchange is reported, so the user learns the keyboard kept its old macros.
+#include "devices/TolvarenKeyboardDevice.h"
+
+#include "devices/MacroUploadImage.h"
+#include "link/JsonFile.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool Succeeded(int result) { return result == kCommandSuccess; }
+
+}  // namespace
+
+int CTolvarenKeyboardDevice::WriteMacros(std::vector<int> macroNumbers)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    const bool connected = channel.IsConnected();
+    uint8_t info[kDeviceInfoBlockSize] = {};
+    const bool infoRead = connected && Succeeded(channel.ReadDeviceInfo(info));
+
+    const std::wstring folder = GetUserDataFolder();
+    const Json::Value config = ReadJsonFile((folder + L"macro.config").c_str());
+    if (config.isNull() || macroNumbers.empty() || !connected) return 0;
+    // The macro area's size comes from the device: this read, or the one of this connect.
+    if (!infoRead && m_keySlotCount == 0) return -1;
+    const size_t capacity = MacroAreaCapacity(infoRead ? info : m_deviceInfo);
+
+    const std::vector<Json::Value> entries = ReadListedMacroEvents(folder, config, macroNumbers);
+    const size_t length = MacroUploadImageLength(entries);
+    if (length > capacity) return static_cast<int>((length - capacity) >> 2) + 1;
+
+    std::vector<uint8_t> image;
+    try {
+        image = BuildMacroUploadImage(entries);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (image.empty()) return -1;
+    const bool begun = Succeeded(channel.BeginConfig());
+    const bool written = begun && Succeeded(channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size())));
+    const bool ended = Succeeded(channel.EndConfig());
+    return begun && written && ended ? 0 : -1;
+}

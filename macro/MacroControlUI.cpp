@@ -1,0 +1,289 @@
+// CMacroControlUI: construction, the macro list and its rows, and showing the selected macro.
+#include "macro/MacroControlUI.h"
+
+#include "macro/MacroActionControlUI.h"
+#include "macro/MacroFiles.h"
+#include "macro/MacroNameControlUI.h"
+#include "panels/HorizontalLayoutOptionUI.h"
+
+#include "link/JsonFile.h"
+#include "link/TextConvert.h"
+
+#include <cstdint>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr UINT kScrollActionListTimer = 4101;
+const TCHAR kNameRowLayout[] = _T("XML\\CustomControlXML\\MacroNameControl.xml");
+
+Json::Value& MacroInfoOf(Json::Value& config)
+{
+    if (!config.isObject()) config = Json::Value(Json::objectValue);
+    if (!config["MacroInfo"].isArray()) config["MacroInfo"] = Json::Value(Json::arrayValue);
+    return config["MacroInfo"];
+}
+
+}  // namespace
+
+CControlUI* CMacroControlUI::CreateControl() { return new CMacroControlUI; }
+
+CMacroControlUI::~CMacroControlUI() = default;
+
+LPCTSTR CMacroControlUI::GetClass() const { return _T("CMacroControlUI"); }
+
+void CMacroControlUI::DoEvent(TEventUI& event)
+{
+    if (event.Type == UIEVENT_TIMER && event.wParam == kScrollActionListTimer && GetManager() != nullptr)
+        GetManager()->KillTimer(this, kScrollActionListTimer);
+    CHorizontalLayoutUI::DoEvent(event);
+}
+
+CControlUI* CMacroControlUI::Find(LPCTSTR name)
+{
+    return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
+}
+
+CContainerUI* CMacroControlUI::NameList()
+{
+    CControlUI* list = Find(_T("macro_name_list_layout"));
+    return list != nullptr ? static_cast<CContainerUI*>(list->GetInterface(_T("Container"))) : nullptr;
+}
+
+void CMacroControlUI::EnableControl(LPCTSTR name, bool enable)
+{
+    if (CControlUI* control = Find(name)) control->SetEnabled(enable);
+}
+
+UINT_PTR CMacroControlUI::FreeTag(CContainerUI* list)
+{
+    // One above the highest tag in use: no row bears it, whatever was deleted before.
+    UINT_PTR next = 0;
+    for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
+        if (list->GetItemAt(i)->GetTag() >= next) next = list->GetItemAt(i)->GetTag() + 1;
+    return next;
+}
+
+void CMacroControlUI::SetMacroFolder(const std::wstring& folder) { m_MacroFolder = folder; }
+
+CMacroNameControlUI* CMacroControlUI::BuildNameRow(const CDuiString& name, const CDuiString& guid)
+{
+    CContainerUI* list = NameList();
+    if (list == nullptr) return nullptr;
+    CDialogBuilder builder;
+    auto* row = dynamic_cast<CMacroNameControlUI*>(builder.Create(kNameRowLayout, nullptr, nullptr, GetManager()));
+    if (row == nullptr) return nullptr;
+    row->SetTag(FreeTag(list));
+    list->Add(row);
+    if (auto* option = dynamic_cast<CHorizontalLayoutOptionUI*>(
+            GetManager()->FindSubControlByName(row, _T("MacroNameControlItemLayout"))))
+        option->SetGroup(OwnGroup(_T("macro_rows_")).c_str());
+    row->SetMacroName(name);
+    row->SetUserData(guid);
+    return row;
+}
+
+std::wstring CMacroControlUI::OwnGroup(LPCTSTR prefix) const
+{
+    // Option groups belong to the window: the keyboard's and the mouse's editor each need their own.
+    return std::wstring(prefix) + std::to_wstring(reinterpret_cast<uintptr_t>(this));
+}
+
+void CMacroControlUI::LoadMacroList()
+{
+    if (m_MacroFolder.empty()) return;
+    for (LPCTSTR name : {_T("macro_redio_delay_checkbox"), _T("macro_redio_customize_delay_checkbox")})
+        if (auto* option = dynamic_cast<COptionUI*>(Find(name))) option->SetGroup(OwnGroup(_T("macro_delay_")).c_str());
+    const Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    if (auto* delayOption = dynamic_cast<COptionUI*>(Find(_T("macro_redio_delay_checkbox"))))
+        delayOption->Selected(true, false);
+    EnableControl(_T("macro_fixed_time_edit"), false);
+
+    if (CContainerUI* list = NameList()) list->RemoveAll();
+    m_MacroNames.clear();
+    const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
+    if (!info.isArray()) return;
+    for (const Json::Value& entry : info) {
+        const CDuiString name = Utf8ToDuiString(entry["MacroName"].isString() ? entry["MacroName"].asString() : "").c_str();
+        const CDuiString guid = Utf8ToDuiString(entry["Guid"].isString() ? entry["Guid"].asString() : "").c_str();
+        BuildNameRow(name, guid);
+        m_MacroNames.push_back(name);
+    }
+}
+
+void CMacroControlUI::SelectRecordDelayOption(bool on)
+{
+    if (auto* option = dynamic_cast<COptionUI*>(Find(_T("macro_redio_delay_checkbox")))) option->Selected(on, true);
+}
+
+int CMacroControlUI::GetMacroCount()
+{
+    CContainerUI* list = NameList();
+    return list != nullptr ? list->GetCount() : 0;
+}
+
+CMacroNameControlUI* CMacroControlUI::GetMacroRow(int index)
+{
+    CContainerUI* list = NameList();
+    if (list == nullptr || index < 0 || index >= list->GetCount()) return nullptr;
+    return dynamic_cast<CMacroNameControlUI*>(list->GetItemAt(index));
+}
+
+bool CMacroControlUI::NameTakenByOtherRow(const CDuiString& name, int exceptIndex)
+{
+    for (int i = 0; i < GetMacroCount(); ++i)
+        if (i != exceptIndex && GetMacroRow(i) != nullptr && GetMacroRow(i)->GetMacroName().CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+CDuiString CMacroControlUI::AddMacro()
+{
+    return AddNamedMacro(CDuiString(), true, false);
+}
+
+CDuiString CMacroControlUI::AddNamedMacro(const CDuiString& firstName, bool numberedFromStart, bool select)
+{
+    const int count = GetMacroCount();
+    if (count >= macro_files::kMacroListLimit || NameList() == nullptr) return CDuiString();
+
+    CDuiString name;
+    if (numberedFromStart) {
+        int n = 1;
+        do name.Format(_T("macro_%d"), n++);
+        while (NameTakenByOtherRow(name, -1));
+    } else {
+        name = firstName;
+        for (int counter = 1; NameTakenByOtherRow(name, -1); ++counter) {
+            CDuiString suffix;
+            suffix.Format(_T("_%d"), counter);
+            name += suffix;
+        }
+    }
+
+    Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    Json::Value& info = MacroInfoOf(config);
+    // Two macros made within one millisecond would share a file: the second one's name gets a suffix.
+    std::string guid = MakeTimestampName();
+    const std::string stamp = guid;
+    for (int suffix = 1;; ++suffix) {
+        bool taken = false;
+        for (int i = 0; i < count && !taken; ++i)
+            taken = GetMacroRow(i) != nullptr && WideToUtf8(GetMacroRow(i)->GetUserData().GetData()) == guid;
+        if (!taken) break;
+        guid = stamp + "_" + std::to_string(suffix);
+    }
+    CMacroNameControlUI* row = BuildNameRow(name, Utf8ToDuiString(guid).c_str());
+    if (row == nullptr) return CDuiString();
+    const Json::ArrayIndex at = static_cast<Json::ArrayIndex>(count);
+    info[at]["MacroName"] = WideToUtf8(name.GetData());
+    info[at]["Guid"] = guid;
+    WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+    if (select) row->SetSelected(true);
+    return name;
+}
+
+int CMacroControlUI::DeleteMacro(int index)
+{
+    CMacroNameControlUI* row = GetMacroRow(index);
+    if (row == nullptr) return -1;
+    const std::wstring file = macro_files::MacroFilePath(m_MacroFolder, row->GetUserData().GetData());
+    if (!file.empty()) DeleteFileW(file.c_str());
+    if (row->IsSelected()) {
+        ClearActions();
+        EnableControl(_T("macro_redio_checkbox"), false);
+    }
+    NameList()->RemoveAt(index);
+
+    Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    Json::Value& info = MacroInfoOf(config);
+    Json::Value removed;
+    if (index < static_cast<int>(info.size())) info.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
+    WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+
+    if (GetMacroCount() == 0) {
+        for (LPCTSTR name : {_T("macro_action_layout"), _T("mouse_move_layout"), _T("macro_btn_export"),
+                             _T("macro_redio_checkbox")})
+            EnableControl(name, false);
+    }
+    return index;
+}
+
+int CMacroControlUI::FindMacroIndexByTag(UINT_PTR tag)
+{
+    for (int i = 0; i < GetMacroCount(); ++i)
+        if (GetMacroRow(i) != nullptr && GetMacroRow(i)->GetTag() == tag) return i;
+    return 0;
+}
+
+CDuiString CMacroControlUI::CommitMacroRename(int& index)
+{
+    CMacroNameControlUI* row = GetMacroRow(index);
+    if (row == nullptr) return CDuiString();
+    Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    Json::Value& info = MacroInfoOf(config);
+    const Json::Value& stored = index < static_cast<int>(info.size()) ? info[index]["MacroName"] : Json::Value::nullSingleton();
+    const CDuiString storedName = Utf8ToDuiString(stored.isString() ? stored.asString() : "").c_str();
+    const CDuiString newName = row->GetMacroName();
+    if (IsBlankText(newName.GetData())) {
+        row->SetMacroName(storedName);
+        return CDuiString();
+    }
+    if (NameTakenByOtherRow(newName, index)) {
+        index = -1;
+        row->SetMacroName(storedName);
+        return newName;
+    }
+    info[index]["MacroName"] = WideToUtf8(newName.GetData());
+    WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+    return newName;
+}
+
+void CMacroControlUI::RestoreMacroName(int index)
+{
+    CMacroNameControlUI* row = GetMacroRow(index);
+    if (row == nullptr) return;
+    const Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
+    const bool listed = info.isArray() && index < static_cast<int>(info.size()) && info[index]["MacroName"].isString();
+    row->SetMacroName(Utf8ToDuiString(listed ? info[index]["MacroName"].asString() : "").c_str());
+}
+
+int CMacroControlUI::GetSelectedMacroIndex()
+{
+    for (int i = 0; i < GetMacroCount(); ++i)
+        if (GetMacroRow(i) != nullptr && GetMacroRow(i)->IsSelected()) return i;
+    return -1;
+}
+
+void CMacroControlUI::SelectMacro(int index)
+{
+    if (CMacroNameControlUI* row = GetMacroRow(index)) row->SetSelected(true);
+}
+
+void CMacroControlUI::ShowSelectedMacro()
+{
+    CMacroNameControlUI* row = GetMacroRow(GetSelectedMacroIndex());
+    if (row == nullptr) {
+        if (CContainerUI* actions = ActionList()) actions->RemoveAll();
+        EnableControl(_T("macro_btn_export"), false);
+        EnableControl(_T("macro_redio_checkbox"), false);
+        return;
+    }
+    EnableControl(_T("macro_redio_checkbox"), true);
+    for (LPCTSTR name : {_T("macro_action_layout"), _T("mouse_move_layout")}) EnableControl(name, true);
+    const std::wstring guid = row->GetUserData().GetData();
+    if (guid.empty()) return;
+    EnableControl(_T("macro_action_list_layout"), true);
+    EnableControl(_T("macro_btn_export"), true);
+    LoadMacroFile(macro_files::MacroFilePath(m_MacroFolder, guid));
+    UpdateActionButtons();
+}
+
+std::wstring CMacroControlUI::SelectedMacroFile()
+{
+    CMacroNameControlUI* row = GetMacroRow(GetSelectedMacroIndex());
+    if (row == nullptr || row->GetUserData().IsEmpty()) return std::wstring();
+    return macro_files::MacroFilePath(m_MacroFolder, row->GetUserData().GetData());
+}

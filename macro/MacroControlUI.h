@@ -1,0 +1,146 @@
+// CMacroControlUI: the macro editor of a keyboard or mouse page. It keeps the list of the page's macros,
+// the list file "macro.config" and one ".mac" file per macro in step, shows the actions of the selected
+// macro and records new actions from the hook events the main window passes on.
+//
+// Every macro action lives in one list, "macro_action_list_layout": loading, saving, recording (append,
+// insert before or after the selected action, replace it), moves and hand-made mouse actions all work on
+// it, so whatever the user sees is what the macro file and the device receive.
+#pragma once
+
+#include "duilib/UIlib.h"
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+class CMacroActionControlUI;
+class CMacroNameControlUI;
+struct MacroAction;
+
+class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
+public:
+    // How a recording times its actions.
+    enum DelayMode { kDelayMeasured = 1, kDelayFixed = 2, kDelayNone = 3 };
+    static constexpr int kMaxActionRows = 4000;
+    static constexpr int kDefaultFixedDelay = 50;
+
+    static DuiLib::CControlUI* CreateControl();
+
+    CMacroControlUI() = default;
+    ~CMacroControlUI() override;
+    LPCTSTR GetClass() const override;  // "CMacroControlUI"
+    void DoEvent(DuiLib::TEventUI& event) override;
+
+    // Set-up by the page.
+    void SetMacroFolder(const std::wstring& folder);
+    const std::wstring& GetMacroFolder() const { return m_MacroFolder; }
+    void LoadMacroList();
+    std::vector<DuiLib::CDuiString> GetMacroNames() const { return m_MacroNames; }
+    void SelectRecordDelayOption(bool on);
+
+    // The macro list.
+    DuiLib::CDuiString AddMacro();  // empty when the list is full
+    int DeleteMacro(int index);
+    int FindMacroIndexByTag(UINT_PTR tag);
+    DuiLib::CDuiString CommitMacroRename(int& index);
+    void RestoreMacroName(int index);
+    int GetSelectedMacroIndex();
+    int GetMacroCount();
+    CMacroNameControlUI* GetMacroRow(int index);
+    void SelectMacro(int index);
+    void ShowSelectedMacro();
+
+    // Macro files.
+    bool LoadMacroFile(const std::wstring& path);
+    void WriteMacroFile(const std::wstring& path);
+    void SaveMacro();
+    void CancelMacroEdit();
+    // The new macro's name; empty when the list is full. importRefused tells an empty result caused by a
+    // file that cannot be a macro of any device.
+    DuiLib::CDuiString ImportMacro(const std::wstring& path, bool* importRefused = nullptr);
+    void ExportMacro(const std::wstring& path);
+
+    // Recording.
+    void StartRecording(int delayMode, int unused = 4);
+    void StopRecording();
+    bool IsCustomDelayChecked();
+    void EnableFixedDelayEdit(bool on);
+    int GetFixedDelay() const { return m_MacroFixedTime; }
+    void OnRecordKeyAppend(WPARAM message, LPARAM record);
+    void OnRecordKeyInsertBefore(WPARAM message, LPARAM record);
+    void OnRecordKeyInsertAfter(WPARAM message, LPARAM record);
+    void OnRecordKeyReplace(WPARAM message, LPARAM record);
+    void OnRecordMouseAppend(WPARAM message, LPARAM record);
+    void OnRecordMouseInsertBefore(WPARAM message, LPARAM record);
+    void OnRecordMouseInsertAfter(WPARAM message, LPARAM record);
+    void OnRecordMouseReplace(WPARAM message, LPARAM record);
+
+    // The action list.
+    int GetActionCount();
+    CMacroActionControlUI* GetActionRow(int index);
+    Json::Value GetActionEvent(int index);
+    void SelectAction(int index);
+    int GetSelectedActionIndex();
+    int FindActionIndexByTag(UINT_PTR tag);
+    void SetActionHover(int index, bool on);
+    void DeleteSelectedAction();
+    void ClearActions();
+    void RemoveActionBeforeSelection();
+    void MoveActionToTop();
+    void MoveActionToBottom();
+    void MoveActionUp();
+    void MoveActionDown();
+    void InsertMouseAction(int message, int sub);
+    void InsertLeftButtonDown() { InsertMouseAction(0x201, 0); }
+    void InsertLeftButtonUp() { InsertMouseAction(0x202, 0); }
+    void InsertRightButtonDown() { InsertMouseAction(0x204, 0); }
+    void InsertRightButtonUp() { InsertMouseAction(0x205, 0); }
+    void InsertMiddleButtonDown() { InsertMouseAction(0x207, 0); }
+    void InsertMiddleButtonUp() { InsertMouseAction(0x208, 0); }
+    void InsertForwardButtonDown() { InsertMouseAction(0x20B, 0); }
+    void InsertForwardButtonUp() { InsertMouseAction(0x20C, 0); }
+    void InsertBackButtonDown() { InsertMouseAction(0x20B, 1); }
+    void InsertBackButtonUp() { InsertMouseAction(0x20C, 1); }
+    void InsertHorizontalMove(bool left) { InsertMouseAction(0x200, left ? 0 : 1); }
+    void InsertVerticalMove(bool up) { InsertMouseAction(0x200, up ? 2 : 3); }
+    void EnableEditControls(bool enable);
+
+private:
+    enum class Place { End, BeforeSelected, AfterSelected };
+    enum class Recorder { KeyAppend, KeyBefore, KeyAfter, KeyReplace, MouseAppend, MouseBefore, MouseAfter, MouseReplace };
+
+    DuiLib::CControlUI* Find(LPCTSTR name);
+    std::wstring OwnGroup(LPCTSTR prefix) const;
+    DuiLib::CContainerUI* NameList();
+    DuiLib::CContainerUI* ActionList();
+    void EnableControl(LPCTSTR name, bool enable);
+    void UpdateActionButtons();
+    CMacroNameControlUI* BuildNameRow(const DuiLib::CDuiString& name, const DuiLib::CDuiString& guid);
+    CMacroActionControlUI* BuildActionRow(const Json::Value& event, int index);
+    UINT_PTR FreeTag(DuiLib::CContainerUI* list);
+    DuiLib::CDuiString AddNamedMacro(const DuiLib::CDuiString& firstName, bool numberedFromStart, bool select);
+    bool NameTakenByOtherRow(const DuiLib::CDuiString& name, int exceptIndex);
+    std::wstring SelectedMacroFile();
+    void ReadFixedDelay();
+    void StoreActionEvent(CMacroActionControlUI* row, const Json::Value& event);
+
+    // Recording steps.
+    bool PassKeyEvent(Recorder recorder, WPARAM message, LPARAM record, MacroAction& action);
+    bool PassMouseEvent(Recorder recorder, WPARAM message, LPARAM record, MacroAction& action);
+    void RecordAction(const MacroAction& action, Place place);
+    void ReplaceSelectedAction(const MacroAction& action);
+    int NextDelayValue();
+    void ScrollActionListToEnd();
+
+    int m_MacroRedioTime = kDelayMeasured;
+    int m_MacroRedioFlag = 0;
+    int m_MacroFixedTime = kDefaultFixedDelay;
+    DWORD m_MacroLastTick = 0;
+    std::wstring m_MacroFolder;
+    std::vector<DuiLib::CDuiString> m_MacroNames;
+    std::wstring m_ImportPath;
+};
+
+// The repeat memories of the eight recorders are process-wide; tests start from a clean state with this.
+void ResetMacroRecorderMemories();

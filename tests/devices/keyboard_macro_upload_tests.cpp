@@ -1,0 +1,110 @@
+// The keyboard's macro image: the macros its keys use, in the order of the key table, byte for byte in the
+// simulated keyboard's macro memory; and a failed upload reported as one.
+#include "KeyboardPageFixture.h"
+
+#include "devices/MacroUploadImage.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int k5820QX = 5;
+constexpr uint8_t kWriteMacros = 0x15;
+
+Json::Value Event(const char* action, int type, int button, const char* delay)
+{
+    Json::Value event;
+    event["Action"] = action;
+    event["Type"] = type;
+    event["Button"] = button;
+    event["Delay"] = delay;
+    return event;
+}
+
+class KeyboardMacroUploadTest : public KeyboardPageTest {
+protected:
+    void SetUp() override
+    {
+        KeyboardPageTest::SetUp();
+        AttachKeyboard(k5820QX);
+        m_page->OnConnected();
+        ASSERT_GT(m_page->KeySlotCount(), 0);
+    }
+
+    // "macro.config" with one ".mac" file per macro.
+    void WriteMacroFiles(const std::vector<std::vector<Json::Value>>& macros)
+    {
+        const std::wstring folder = m_page->GetUserDataFolder();
+        Json::Value config;
+        for (size_t i = 0; i < macros.size(); ++i) {
+            const std::string guid = "2026_01_01_00_00_00_00" + std::to_string(i);
+            config["MacroInfo"][static_cast<Json::ArrayIndex>(i)]["MacroName"] = "macro_" + std::to_string(i + 1);
+            config["MacroInfo"][static_cast<Json::ArrayIndex>(i)]["Guid"] = guid;
+            Json::Value file;
+            for (const Json::Value& event : macros[i]) file["Events"].append(event);
+            ASSERT_TRUE(WriteJsonFile((folder + std::wstring(guid.begin(), guid.end()) + L".mac").c_str(), file));
+        }
+        ASSERT_TRUE(WriteJsonFile((folder + L"macro.config").c_str(), config));
+    }
+};
+
+TEST_F(KeyboardMacroUploadTest, AssignedMacrosReachTheKeyboardByteForByte)
+{
+    WriteMacroFiles({
+        {Event("down", 10, 4, "100"), Event("up", 10, 4, "70000")},
+        {Event("down", 9, 0x02, "0"), Event("down", 1, 1, "20"), Event("up", 1, 1, "5")},
+    });
+    // Macro 1 first, then macro 0: the image follows the order the caller gives.
+    ASSERT_EQ(0, m_page->WriteMacros({1, 0}));
+
+    const sim::Bytes expected = {
+        0xAA, 0x55, 48, 0,  2, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // signature, length 16 + 12 + 4 x 5, count
+        20, 0, 36, 0,                                           // entry offsets
+        3, 0, 0, 0,  0x00, 0x00, 0x89, 0x02,  0x14, 0x00, 0x81, 0x01,  0x05, 0x00, 0x01, 0x01,
+        2, 0, 0, 0,  0x64, 0x00, 0x8A, 0x04,  0x70, 0x11, 0x0A, 0x04,  // 70000 keeps its low 16 bits
+    };
+    EXPECT_EQ(expected, m_keyboard->read(sim::MemoryArea::Macros, 0, expected.size()));
+}
+
+TEST_F(KeyboardMacroUploadTest, NothingToWriteSendsNothing)
+{
+    m_keyboard->clearLog();
+    EXPECT_EQ(0, m_page->WriteMacros({0}));  // no "macro.config"
+    WriteMacroFiles({{Event("down", 10, 4, "1")}});
+    EXPECT_EQ(0, m_page->WriteMacros({}));
+    EXPECT_EQ(0, RequestsOf(kWriteMacros));
+}
+
+TEST_F(KeyboardMacroUploadTest, MacrosBeyondTheMacroAreaAreRefusedWithTheirExcess)
+{
+    m_keyboard->write(sim::MemoryArea::Info, 6, {1});  // 128 bytes
+    std::vector<Json::Value> events(27, Event("down", 10, 4, "1"));  // 16 + 6 + 108 = 130 bytes
+    WriteMacroFiles({events});
+    m_keyboard->clearLog();
+    EXPECT_EQ(1, m_page->WriteMacros({0}));
+    events.pop_back();
+    WriteMacroFiles({events});
+    EXPECT_EQ(0, m_page->WriteMacros({0}));
+    int uploads = 0;  // an image goes out in chunks; count the ones that start it
+    for (const sim::CommandRecord& record : m_keyboard->log()) uploads += record.command == kWriteMacros && record.offset == 0;
+    EXPECT_EQ(1, uploads);
+}
+
+TEST_F(KeyboardMacroUploadTest, AFailedUploadIsReported)
+{
+    WriteMacroFiles({{Event("down", 10, 4, "1")}});
+    sim::CommandFault fault;
+    fault.kind = sim::CommandFault::Kind::Status;
+    fault.command = kWriteMacros;
+    fault.value = 0xFF;
+    m_keyboard->addFault(fault);
+    EXPECT_EQ(-1, m_page->WriteMacros({0}));
+
+    m_keyboard->clearFaults();
+    fault.kind = sim::CommandFault::Kind::NoReply;
+    m_keyboard->addFault(fault);
+    EXPECT_EQ(-1, m_page->WriteMacros({0}));
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Kestro.exe against simhid.exe with a keyboard: the user opens the macro tab, adds a macro, records "ab"
+// typed on the (synthesized) keyboard, assigns the macro to the A key in the key-assignment panel, and the
+// keyboard's macro memory holds the recorded macro.
+#include "ProgramProcess.h"
+#include "SimulatorControl.h"
+#include "UserInput.h"
+
+#include "link/JsonFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+constexpr const wchar_t* kPipe = L"kestro-e2e-macro";
+constexpr int k5820QX = 5;
+
+// Where the keyboard page draws what the test clicks, in the main window's client area. The page's left
+// column starts at (36, 133); the profile panel's tab row lies at y 614 (34 high) with the key, macro and
+// other tabs (84 wide, 6 apart) that a keyboard shows.
+constexpr POINT kKeyTab = {36 + 42, 614 + 17};
+constexpr POINT kMacroTab = {36 + 90 + 42, 614 + 17};
+// The macro editor in place of the keyboard picture (inset 4 at the top): the list column (250 wide) with
+// its add button at its right end and the rows (30 high) from y 171; the record switch (130 wide) right of it.
+constexpr POINT kAddMacro = {36 + 250 - 14, 137 + 14};
+constexpr POINT kFirstMacroName = {36 + 90, 171 + 15};
+constexpr POINT kRecordSwitch = {36 + 250 + 12 + 65, 137 + 14};
+// The A key of the keyboard picture (float position 106,126, 30 x 30).
+constexpr POINT kKeyA = {36 + 106 + 15, 133 + 126 + 15};
+// The key-assignment panel beside the shrunken keyboard column (840 wide): inset 12, a title of 24 and 10
+// below it the function check boxes (30 high, 4 apart; the keyboard hides the DPI and gun boxes), so the
+// macro box is the ninth; the function page right of the 120-wide list; the buttons' row at the bottom.
+constexpr POINT kMacroFunction = {24 + 840 + 12 + 60, 171 + 8 * 34 + 15};
+constexpr POINT kMacroListOpener = {24 + 840 + 12 + 130 + 60, 171 + 14};
+constexpr POINT kFirstMacroOption = {24 + 840 + 12 + 130 + 40, 171 + 28 + 6 + 6 + 15};
+constexpr POINT kApplyButton = {24 + 840 + 12 + 2 * 74 + 33, 724 - 12 - 15};
+
+using e2e::WaitFor;
+
+void RemoveFiles(const std::wstring& folder, const wchar_t* pattern)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        DeleteFileW((folder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// The events of the first macro of the folder's list; null until it has been saved.
+Json::Value FirstMacroEvents(const std::wstring& folder)
+{
+    const Json::Value config = ReadJsonFile((folder + L"macro.config").c_str());
+    const Json::Value& guid = config["MacroInfo"][0]["Guid"];
+    if (!guid.isString()) return Json::Value();
+    const std::string name = guid.asString();
+    return ReadJsonFile((folder + std::wstring(name.begin(), name.end()) + L".mac").c_str())["Events"];
+}
+
+std::string KeyboardMemory(const wchar_t* area, int offset, int length)
+{
+    std::string hex = e2e::MemoryHex(kPipe, L"keyboard", area, offset, length);
+    hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return hex;
+}
+
+TEST(KestroMacroRecording, AMacroTypedOnTheKeyboardIsRecordedAssignedAndUploaded)
+{
+    e2e::SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    const std::wstring folder = e2e::DeviceDataFolder(L"5820 QX");
+    RemoveFiles(folder, L"*.Json");
+    RemoveFiles(folder, L"*.mac");
+    DeleteFileW((folder + L"macro.config").c_str());
+    ProgramProcess kestro;
+    HWND window = e2e::StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
+
+    ASSERT_TRUE(e2e::ClickIn(window, kMacroTab)) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::ClickIn(window, kAddMacro));
+    ASSERT_TRUE(WaitFor([&] { return ReadJsonFile((folder + L"macro.config").c_str())["MacroInfo"].size() == 1; }, 5000))
+        << "no macro was added";
+    ASSERT_TRUE(e2e::ClickIn(window, kFirstMacroName));
+    ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    Sleep(300);
+    ASSERT_TRUE(e2e::TypeText(L"ab"));
+    Sleep(300);
+    ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder).size() == 4; }, 5000))
+        << "recorded: " << FirstMacroEvents(folder).toStyledString();
+    const Json::Value events = FirstMacroEvents(folder);
+    const char* actions[] = {"down", "up", "down", "up"};
+    const int usages[] = {0x04, 0x04, 0x05, 0x05};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(actions[i], events[i]["Action"].asString()) << i;
+        EXPECT_EQ(usages[i], events[i]["Button"].asInt()) << i;
+        EXPECT_EQ(10, events[i]["Type"].asInt()) << i;
+    }
+
+    ASSERT_TRUE(e2e::ClickIn(window, kKeyTab));
+    ASSERT_TRUE(e2e::ClickIn(window, kKeyA));
+    ASSERT_TRUE(e2e::ClickIn(window, kMacroFunction));
+    ASSERT_TRUE(e2e::ClickIn(window, kMacroListOpener));
+    ASSERT_TRUE(e2e::ClickIn(window, kFirstMacroOption));
+    ASSERT_TRUE(e2e::ClickIn(window, kApplyButton));
+
+    // One macro of four key events: 16 + 2 + 4 + 16 bytes. Each event: delay, type with the press bit, usage.
+    const bool uploaded = WaitFor([] { return KeyboardMemory(L"macros", 0, 6) == "aa5526000100"; }, 5000);
+    ASSERT_TRUE(uploaded) << KeyboardMemory(L"macros", 0, 38);
+    const std::string image = KeyboardMemory(L"macros", 16, 22);
+    EXPECT_EQ("1200", image.substr(0, 4));   // the entry follows the offset table
+    EXPECT_EQ("04000000", image.substr(4, 8));  // four events
+    EXPECT_EQ("8a04", image.substr(16, 4));
+    EXPECT_EQ("0a04", image.substr(24, 4));
+    EXPECT_EQ("8a05", image.substr(32, 4));
+    EXPECT_EQ("0a05", image.substr(40, 4));
+}
+
+}  // namespace
