@@ -73,8 +73,6 @@ void CMainWnd::SetLightControlFlag(int) {}
 // Game light.
 void CMainWnd::RestoreGameLight() {}
 
-void CMainWnd::RefillPageKeyLists(int) {}
-
 // Device pages.
 int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
 {
@@ -134,19 +132,10 @@ void CMainWnd::OnShootBulletStep(int) {}
 void CMainWnd::OnSaveCustomEq() {}
 void CMainWnd::OnDeleteCustomEq() {}
 
-// Skin chooser, synchronised lighting, keyboard fill colours.
+// Skin chooser, synchronised lighting.
 void CMainWnd::ShowSkinFrame() {}
 void CMainWnd::SyncLightingToAllDevices() {}
-void CMainWnd::OnCustomFillButton(int) {}
 
 // Music light.
 void CMainWnd::ReadAudioStyleInfo() {}
 void CMainWnd::SendAudioStyleColor() {}
-
-// Notification handlers.
-void CMainWnd::OnItemSelect(TNotifyUI& msg) { OnProfileOrLightNotify(msg); }
-void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
-{
-    if (OnProfileOrLightNotify(msg)) return;
-    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
-}

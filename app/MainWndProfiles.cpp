@@ -203,6 +203,8 @@ void CMainWnd::OnResetProfile()
         if (UploadAssignedMacros(*page, true) > 0)
             return;
         page->WriteCurrentKeyTable(0);
+        // The reset profile's per-key colours replace the old ones in the keyboard's colour memory.
+        keyboard->UploadCustomLightColors();
         keyboard->ClearKeyButtonMarks();
     } else if (CTolvarenMouseDevice* mouse = AsMousePage(page)) {
         if (UploadAssignedMacros(*page, true) > 0)
