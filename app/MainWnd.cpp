@@ -344,9 +344,19 @@ void CMainWnd::DestroyModelPages()
 
 void CMainWnd::UpdateNoDeviceView()
 {
-    if (CControlUI* noDevice = m_pm.FindControl(_T("No_device_Link")))
-        noDevice->SetVisible(CountConnectedDevices() == 0);
+    ShowNoDeviceView(CountConnectedDevices() == 0);
     MarkPagesInBackground(0);
+}
+
+void CMainWnd::ShowNoDeviceView(bool none)
+{
+    if (CControlUI* noDevice = m_pm.FindControl(_T("No_device_Link")))
+        noDevice->SetVisible(none);
+    // With no device the view stands alone; a device's page and battery come back when its tab is selected.
+    if (none)
+        for (LPCTSTR name : {_T("device_switch"), _T("device_power_switch")})
+            if (CControlUI* control = m_pm.FindControl(name))
+                control->SetVisible(false);
 }
 
 int CMainWnd::Receive(SkinChangedParam param)

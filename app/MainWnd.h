@@ -88,6 +88,8 @@ public:
     void DestroyModelPages();
     void StopThreads();
     void UpdateNoDeviceView();
+    // The no-device view alone (none) or hidden for the selected device's page.
+    void ShowNoDeviceView(bool none);
     void PlaceWindow();
     void OnDisplayChange();
     void OnMenuCommand(const DuiLib::CDuiString& itemName);
@@ -411,6 +413,9 @@ protected:
     virtual void OnSevenColorCheck();
     virtual void OnKWPBModeSelect();
     virtual void OnCustomLightModeSelect();
+    // The key-assignment panel's function combo and macro end-mode combo.
+    virtual void OnKeyFunctionSelect();
+    virtual void OnMacroEndModeSelect();
     virtual void OnLightPaletteColor();
     virtual void OnLightPresetColor(int n);
     virtual void OnLightRedEdited();

@@ -109,7 +109,8 @@ void CMainWnd::SetLightControlStatus(int control)
 {
     m_lightControl = control;
     if (CControlUI* status = m_pm.FindControl(_T("control_light_status")))
-        status->SetText(control != 0 ? L"控制灯光" : L"不控制灯光");
+        // Text keys: the label translates them into the language in use, now and after every switch.
+        status->SetText(control != 0 ? _T("light_control_on_text") : _T("light_control_off_text"));
 }
 
 void CMainWnd::OnIndexedControlClick(const CDuiString& name)

@@ -4,6 +4,7 @@
 #include "app/MainWnd.h"
 
 #include "app/KeyPages.h"
+#include "app/devicepages/DevicePages.h"
 
 using namespace DuiLib;
 
@@ -89,4 +90,16 @@ void CMainWnd::OnCombinationKeyChanged(int n, bool selected)
     panel->SelectCombinationKey(n, selected);
     panel->SetKeyboardKeyText(_T(""));
     OnSaveKeyAssignment();
+}
+
+void CMainWnd::RefillPageKeyLists(int languageIndex)
+{
+    // Every page's key list and macro placeholder, shown or not, so a page shown later is in the language too.
+    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard}) {
+        for (CTolvarenUSBDevice* page : Pages().Pages(family)) {
+            FillKeySetListOf(page);
+            if (CKeySetControlUI* panel = KeySetPanelOf(page))
+                panel->SetMacroPlaceholderLanguage(languageIndex);
+        }
+    }
 }

@@ -169,8 +169,24 @@ void CMainWnd::OnKWPBModeSelect()
 
 void CMainWnd::OnCustomLightModeSelect()
 {
-    // Selecting a custom group is the keyboard page's own work (it shows the group, keeps it and reloads
-    // its colours); keyboards have no page of their own yet, and no other page has custom groups.
+    CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(GetCurrentDevice());
+    CLightControlUI* panel = keyboard != nullptr ? LightPanelOf(*keyboard) : nullptr;
+    if (panel == nullptr)
+        return;
+    const int group = panel->GetCustomMode();
+    if (group < 0 || group >= kCustomLightGroupCount)
+        return;
+    keyboard->SelectCustomLightGroup(group);
+    // The group's colours are the device's, not an effect: nothing to apply until they are reloaded.
+    ChangeLight(*keyboard, m_screenWidth, m_screenHeight, {false, false},
+                [&](LightInfo& info) { info.customGroup = static_cast<uint8_t>(group); }, NoPanelUpdate);
+    keyboard->ReloadCustomLightColors();
+}
+
+void CMainWnd::OnCustomFillButton(int lit)
+{
+    if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(GetCurrentDevice()))
+        keyboard->FillAllLeds(lit != 0);
 }
 
 void CMainWnd::OnLightPaletteColor()

@@ -3,7 +3,9 @@
 
 #include "app/MacroRecordingModes.h"
 #include "app/MenuRecords.h"
+#include "app/mousesettings/MouseSettingHandlers.h"
 #include "app/NotifyEvent.h"
+#include "devices/TolvarenMouseDevice.h"
 #include "link/DebugOutput.h"
 
 using namespace DuiLib;
@@ -64,6 +66,9 @@ void CMainWnd::Notify(TNotifyUI& msg)
         // nothing
     } else if (type == _T("killfocus")) {
         OnKillFocusNotify(msg);
+    } else if (type == _T("return")) {
+        if (CTolvarenMouseDevice* mouse = CurrentMousePage())
+            mouse_settings::OnReturn(*mouse, msg);
     } else if (type == _T("click_select_end")) {
         OnClickSelectEnd(msg);
     }

@@ -18,8 +18,6 @@ using namespace DuiLib;
 void CMainWnd::OpenMusicWnd() {}
 void CMainWnd::ShowModifyTip(WPARAM) {}
 
-void CMainWnd::RefillPageKeyLists(int) {}
-
 // Device pages.
 int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
 {
@@ -29,24 +27,5 @@ int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
     return tabs != nullptr && option != nullptr ? tabs->GetItemIndex(option) : -1;
 }
 
-// Skin chooser, keyboard fill colours.
+// Skin chooser.
 void CMainWnd::ShowSkinFrame() {}
-void CMainWnd::OnCustomFillButton(int) {}
-
-// Notification handlers.
-void CMainWnd::OnItemSelect(TNotifyUI& msg)
-{
-    if (OnProfileOrLightNotify(msg)) return;
-    if (msg.pSender->GetName() == _T("custom_eq_name_combo")) OnCustomEqSelected();
-}
-void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
-{
-    if (OnKeyCaptureKillFocus(msg) || OnMacroKillFocus(msg)) return;
-    if (OnProfileOrLightNotify(msg)) return;
-    const CDuiString& name = msg.pSender->GetName();
-    if (name == _T("bullet_x_eidt") || name == _T("bullet_y_eidt") || name == _T("bullet_delay_eidt")) {
-        OnShootBulletEdited();
-        return;
-    }
-    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) mouse_settings::OnKillFocus(*mouse, msg);
-}

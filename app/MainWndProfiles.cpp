@@ -230,6 +230,9 @@ void CMainWnd::OnResetProfile()
             keySet->ShowKeySetLayout(false);
         if (UploadAssignedMacros(*page) != 0 || !WrittenBy(*page, page->WriteCurrentKeyTable(0)))
             return;
+        // The reset profile's per-key colours replace the old ones in the keyboard's colour memory.
+        if (!WrittenBy(*page, keyboard->UploadCustomLightColors()))
+            return;
         keyboard->ClearKeyButtonMarks();
     } else if (CTolvarenMouseDevice* mouse = AsMousePage(page)) {
         if (UploadAssignedMacros(*page) != 0 || !WrittenBy(*page, page->WriteCurrentKeyTable(0)))

@@ -160,7 +160,15 @@ bool CMainWnd::OnNamedOptionChanged(TNotifyUI& msg)
              }
              return true;
          }},
-        {_T("left_right_key_exchange_checkbox"), [](W& w, TNotifyUI&, bool) { return w.ExchangeLeftRightButtons(); }},
+        {_T("left_right_key_exchange_checkbox"),
+         [](W& w, TNotifyUI& msg, bool selected) {
+             if (w.ExchangeLeftRightButtons())
+                 return true;
+             // Refused: the box goes back to show the buttons as they still are.
+             if (auto* box = static_cast<COptionUI*>(msg.pSender->GetInterface(_T("Option"))))
+                 box->Selected(!selected, false);
+             return false;
+         }},
         // The page takes over the check box and the speed slider; nothing is saved or sent.
         {_T("scrolls_page_check"),
          [](W& w, TNotifyUI&, bool) {

@@ -3,6 +3,8 @@
 #include "app/MainWnd.h"
 
 #include "app/log/AppLog.h"
+#include "app/log/LogOnChange.h"
+#include "app/settings/MainFontTable.h"
 #include "app/settings/LanguageList.h"
 #include "link/DebugOutput.h"
 #include "link/PrivateMessages.h"
@@ -64,7 +66,9 @@ int CMainWnd::ReadLanguageSetting()
     if (RegQueryValueExW(key, L"LANGUAGE", nullptr, &type, reinterpret_cast<BYTE*>(&id), &size) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof(id))
         id = kUnreadLanguageId;
-    WriteLogFormat("RegQueryValueEx  t_nLanguageID  %d ", static_cast<int>(id));
+    // Read every half second: the line is logged when the value changes, not on every read.
+    static LogOnChange languageLog;
+    languageLog.Write("RegQueryValueEx  t_nLanguageID  %d ", static_cast<int>(id));
     RegCloseKey(key);
     return FindLanguageIndex(ReadLanguageList(LanguageConfigPath()), static_cast<int>(id), kDefaultLanguageIndex);
 }
@@ -110,9 +114,11 @@ void CMainWnd::WriteWindowHandleSetting()
 
 int CMainWnd::ReadDeviceIndexSetting()
 {
+    // Read every half second: each line is logged when what it says changes, not on every read.
+    static LogOnChange deviceIndexLog;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        WriteLogFormat("RegOpenKeyEx  IvraDeviceIndex error %d ", static_cast<int>(GetLastError()));
+        deviceIndexLog.Write("RegOpenKeyEx  IvraDeviceIndex error %d ", static_cast<int>(GetLastError()));
         return -1;
     }
     int result = -1;
@@ -122,10 +128,10 @@ int CMainWnd::ReadDeviceIndexSetting()
     if (RegQueryValueExW(key, L"IvraDeviceIndex", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
             ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof(value)) {
-        WriteLogFormat("RegQueryValueEx  tError  %d ", static_cast<int>(GetLastError()));
+        deviceIndexLog.Write("RegQueryValueEx  tError  %d ", static_cast<int>(GetLastError()));
     } else {
         result = static_cast<int>(value);
-        WriteLogFormat("RegQueryValueEx  IvraDeviceIndex  %d ", result);
+        deviceIndexLog.Write("RegQueryValueEx  IvraDeviceIndex  %d ", result);
     }
     RegCloseKey(key);
     return result;
@@ -133,21 +139,7 @@ int CMainWnd::ReadDeviceIndexSetting()
 
 // ---- language ----
 
-void CMainWnd::BuildFontTable(LPCTSTR face)
-{
-    m_pm.RemoveAllFonts(true);
-    m_pm.RemoveAllFonts(false);
-    m_pm.AddFont(0, face, 30, false, false, false, true);
-    m_pm.SetDefaultFont(face, 14, false, false, false, true);
-    for (int i = 0; i < 9; ++i)
-        m_pm.AddFont(1 + i, face, 12 + 2 * i, false, false, false, true);
-    for (int i = 0; i < 10; ++i)
-        m_pm.AddFont(10 + i, _T("MiSans Light"), 12 + 2 * i, false, false, false, true);
-    for (int i = 0; i < 10; ++i)
-        m_pm.AddFont(20 + i, _T("MiSans"), 12 + 2 * i, false, false, false, true);
-    m_pm.AddFont(30, _T("MiSans"), 13, false, false, false, true);
-    m_pm.AddFont(31, _T("MiSans"), 8, false, false, false, true);
-}
+void CMainWnd::BuildFontTable(LPCTSTR face) { BuildMainFontTable(m_pm, face); }
 
 void CMainWnd::ApplyLanguage(int languageIndex)
 {

@@ -22,15 +22,10 @@ void CMainWnd::OnTrayIconMessage(LPARAM mouseMessage)
     if (mouseMessage != WM_LBUTTONUP)
         return;
 
-    CControlUI* noDevice = m_pm.FindControl(_T("No_device_Link"));
-    if (CountConnectedDevices() > 0) {
-        if (noDevice != nullptr)
-            noDevice->SetVisible(false);
-    } else {
+    const bool none = CountConnectedDevices() == 0;
+    if (none)
         WriteLog("UIMSG_TRAYICON Message processing  No device link");
-        if (noDevice != nullptr)
-            noDevice->SetVisible(true);
-    }
+    ShowNoDeviceView(none);
 
     const bool shown = ::IsWindowVisible(m_hWnd) && !::IsIconic(m_hWnd);
     CloseHelperWindows();

@@ -21,7 +21,6 @@ constexpr int kMinimumDpiByte = 14;
 
 // 0x3325 stage rows: sensor steps up to this value, 200 DPI per value above it.
 constexpr int kFineStageValues = 48;
-constexpr int kFineStageDpi = 5000;
 constexpr int kCoarseDpiPerValue = 200;
 
 // 0x3311 value rule: three bands of resolution.
@@ -93,8 +92,10 @@ int StageRowValue(const DpiSensorRange& range, const std::wstring& typed)
 {
     if (!range.Known()) return 0;
     const int dpi = TypedDpi(range, typed);
-    if (range.sensor == kSensor3325 && dpi > kFineStageDpi)
-        return (dpi - range.minimumDpi - kFineStageDpi) / kCoarseDpiPerValue + kFineStageValues;
+    // The coarse steps start where the fine ones end, so that a shown DPI typed back gives its own value.
+    const int lastFineDpi = kFineStageValues * range.step + range.minimumDpi;
+    if (range.sensor == kSensor3325 && dpi > lastFineDpi)
+        return (dpi - lastFineDpi) / kCoarseDpiPerValue + kFineStageValues;
     return (dpi - range.minimumDpi) / range.step;
 }
 

@@ -240,3 +240,41 @@ void CTolvarenMouseDevice::SetQuicklySwitchDpiOption(int option)
 {
     SelectOnlyOption(L"quickly_switch_dpi_", kBinaryOptions, option);
 }
+
+// ---- one choice in every control of its family ----
+
+void CTolvarenMouseDevice::ShowListChoice(const wchar_t* opener, const wchar_t* list, const wchar_t* itemPrefix,
+                                          int index)
+{
+    auto* item = FindNumbered<COptionUI>(itemPrefix, index);
+    for (int i = 0; auto* other = FindNumbered<COptionUI>(itemPrefix, i); ++i) other->Selected(i == index, false);
+    // A choice the list does not hold keeps the opener's text: nothing better is known to show.
+    if (item != nullptr) SetDropDownText(opener, list, item->GetText().GetData());
+}
+
+void CTolvarenMouseDevice::ShowReportRate(int index)
+{
+    // The buttons offer the lower rates only; a higher rate selects none of them rather than a wrong one.
+    if (index >= 0 && index < kPollingRateOptions) SetPollingRateOption(index);
+    else SelectOnlyOption(L"polling_rate_option_", kPollingRateOptions, -1);
+    SetRateValueSlider(index);
+    ShowListChoice(L"rate_option", L"rate_option_list_layout", L"rate_option_item_", index);
+}
+
+void CTolvarenMouseDevice::ShowStabilization(int level)
+{
+    SetStabilizationValueSlider(level);
+    ShowListChoice(L"stabilization_option", L"stabilization_option_list_layout", L"stabilization_option_item_", level);
+}
+
+void CTolvarenMouseDevice::ShowSleepChoice(int choice)
+{
+    SetSleepValueSlider(choice);
+    ShowListChoice(L"sleep_option", L"sleep_option_list_layout", L"sleep_option_item_", choice);
+}
+
+void CTolvarenMouseDevice::ShowLod(int lod)
+{
+    SetLodOption(lod);
+    ShowListChoice(L"LOD_option", L"LOD_option_list_layout", L"LOD_option_item_", lod);
+}

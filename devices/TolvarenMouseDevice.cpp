@@ -126,11 +126,10 @@ void CTolvarenMouseDevice::RefreshSettingsUI()
     ShowStageControls(stageCount);
 
     const MouseSystemSettings& s = m_systemSettings;
-    SetStabilizationValueSlider(s.stabilization);
-    SetSleepValueSlider(SleepChoiceOf(s.sleep));
-    SetRateValueSlider(s.reportRate);
-    SetPollingRateOption(s.reportRate);
-    SetLodOption(s.lod);
+    ShowStabilization(s.stabilization);
+    ShowSleepChoice(SleepChoiceOf(s.sleep));
+    ShowReportRate(s.reportRate);
+    ShowLod(s.lod);
     SetLinearCalibrationOption(s.linearCalibration);
     SetRippleControlOption(s.rippleControl);
     SetMobileSynchronizationOption(s.mobileSynchronization);
@@ -197,7 +196,10 @@ void CTolvarenMouseDevice::SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t 
 void CTolvarenMouseDevice::SelectDpiStage(int stage)
 {
     m_profile.SetActiveDpiStage(stage);
-    const int value = GetDpiOptionItemValue(stage);
+    // The stored value, not the one read back from the item's text: the shown DPI may be rounded to what
+    // the sensor can show.
+    const int value = stage >= 0 && stage < static_cast<int>(m_dpiStages.size()) ? m_dpiStages[stage].x
+                                                                                  : GetDpiOptionItemValue(stage);
     SetDpiValueSliderOnly(value);
     SetDpiValueSlider(value);
 }

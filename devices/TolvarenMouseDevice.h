@@ -137,6 +137,12 @@ public:
     void SetSleepValueSlider(int index);
     int GetSleepValueSlider();
     void SetLodOption(int option);
+    // One stored choice shown by every control of its family (buttons, stepped slider, drop-down text and
+    // its list), so that no two controls disagree after a change.
+    void ShowReportRate(int index);
+    void ShowStabilization(int level);
+    void ShowSleepChoice(int choice);
+    void ShowLod(int lod);
     void SetLinearCalibrationOption(int option);
     void SetMobileSynchronizationOption(int option);
     void SetRippleControlOption(int option);
@@ -219,6 +225,7 @@ private:
     }
     void SelectOnlyOption(const wchar_t* prefix, int count, int option);
     void SetDropDownText(const wchar_t* opener, const wchar_t* list, const wchar_t* text);
+    void ShowListChoice(const wchar_t* opener, const wchar_t* list, const wchar_t* itemPrefix, int index);
     void ShowDropDown(const wchar_t* opener, const wchar_t* list, int height, bool show, RECT anchor);
     std::wstring Translate(const std::wstring& textKey);
 

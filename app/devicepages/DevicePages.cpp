@@ -250,6 +250,7 @@ void DevicePages::ShowDevicePage(int tabIndex, bool visible, bool select)
             if (pageSwitch == nullptr || pageIndex < 0 || powerSwitch == nullptr) {
                 selectOption = false;
             } else {
+                pageSwitch->SetVisible(true);
                 pageSwitch->SelectItem(pageIndex);
                 if (tab->GetPowerPageIndex() >= 0) {
                     powerSwitch->SetVisible(true);
@@ -267,9 +268,16 @@ void DevicePages::ShowDevicePage(int tabIndex, bool visible, bool select)
     int count = 0;
     DuiLib::CControlUI* placeholder = Find(L"No_device_Link");
     if (!CountConnectedDevices(firstVisible, count)) {
+        // Only the no-device view: no page of a device that is gone, and no battery of it, behind it.
         if (placeholder) placeholder->SetVisible(true);
-        if (DuiLib::CTabLayoutUI* powerSwitch = FindTabLayout(kPowerSwitch)) powerSwitch->SelectItem(0);
-        if (DuiLib::CTabLayoutUI* pageSwitch = FindTabLayout(kDeviceSwitch)) pageSwitch->SelectItem(0);
+        if (DuiLib::CTabLayoutUI* powerSwitch = FindTabLayout(kPowerSwitch)) {
+            powerSwitch->SelectItem(0);
+            powerSwitch->SetVisible(false);
+        }
+        if (DuiLib::CTabLayoutUI* pageSwitch = FindTabLayout(kDeviceSwitch)) {
+            pageSwitch->SelectItem(0);
+            pageSwitch->SetVisible(false);
+        }
     } else if (placeholder) {
         placeholder->SetVisible(false);
     }

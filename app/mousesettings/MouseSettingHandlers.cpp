@@ -45,7 +45,8 @@ void ChangeSettings(CTolvarenMouseDevice& page, Change change)
     Commit(page);
 }
 
-// Stage n's X value; the list grows to hold n when it is shorter.
+// Stage n's value; the list grows to hold n when it is shorter. A stage without values of its own for Y
+// (the separate-X/Y flag clear) takes the value for both axes.
 void StoreStageValue(CTolvarenMouseDevice& page, int stage, int value, bool grow)
 {
     std::vector<DpiStage> stages = page.GetDpiStages();
@@ -55,8 +56,44 @@ void StoreStageValue(CTolvarenMouseDevice& page, int stage, int value, bool grow
         stages.resize(stage + 1, DpiStage{});
     }
     stages[stage].x = static_cast<uint16_t>(value);
+    if (stages[stage].separateXY == 0) stages[stage].y = stages[stage].x;
     page.SetDpiStages(stages);
     Commit(page);
+}
+
+// Choosing the active stage changes nothing else: every stage is shown again from its stored value, and no
+// value is read back from the controls (a value the sensor cannot show exactly would be lost).
+void ActivateStage(CTolvarenMouseDevice& page, int stage)
+{
+    page.SelectDpiStage(stage);
+    const std::vector<DpiStage> stages = page.GetDpiStages();
+    for (int i = 0; i < static_cast<int>(stages.size()); ++i) page.SetDpiStageSlider(i, stages[i].x);
+    Commit(page);
+}
+
+void StoreReportRate(CTolvarenMouseDevice& page, int index)
+{
+    page.ShowReportRate(index);
+    ChangeSettings(page, [index](MouseSystemSettings& s) { s.reportRate = static_cast<uint16_t>(index); });
+}
+
+void StoreStabilization(CTolvarenMouseDevice& page, int level)
+{
+    page.ShowStabilization(level);
+    ChangeSettings(page, [level](MouseSystemSettings& s) { s.stabilization = static_cast<uint16_t>(level); });
+}
+
+void StoreSleepChoice(CTolvarenMouseDevice& page, int choice)
+{
+    if (choice < 0 || choice >= kSleepChoiceCount) return;
+    page.ShowSleepChoice(choice);
+    ChangeSettings(page, [choice](MouseSystemSettings& s) { s.sleep = static_cast<uint16_t>(kSleepMinutes[choice]); });
+}
+
+void StoreLod(CTolvarenMouseDevice& page, int lod)
+{
+    page.ShowLod(lod);
+    ChangeSettings(page, [lod](MouseSystemSettings& s) { s.lod = static_cast<uint16_t>(lod); });
 }
 
 RECT PositionOf(const DuiLib::TNotifyUI& msg) { return msg.pSender->GetPos(); }
@@ -69,7 +106,6 @@ bool OnSelectChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg)
     std::wstring prefix;
     int n = 0;
     if (Split(msg, prefix, n)) {
-        const std::wstring text = msg.pSender->GetText().GetData();
         if (Is(prefix, L"DPI_enable_check_")) {
             const bool on = page.IsDpiStageEnabled(n);
             page.SetDpiStageEnabled(n, on);
@@ -82,20 +118,11 @@ bool OnSelectChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg)
             return true;
         }
         if (Is(prefix, L"DPI_select_check_")) {
-            page.SelectDpiStage(n);
-            std::vector<DpiStage> stages = page.GetDpiStages();
-            for (int i = 0; i < static_cast<int>(stages.size()); ++i) {
-                const int value = page.GetDpiStageSlider(i);
-                page.SetDpiStageSlider(i, value);
-                stages[i].x = static_cast<uint16_t>(value);
-            }
-            page.SetDpiStages(stages);
-            Commit(page);
+            ActivateStage(page, n);
             return true;
         }
         if (Is(prefix, L"polling_rate_option_")) {
-            page.SetPollingRateOption(n);
-            ChangeSettings(page, [n](MouseSystemSettings& s) { s.reportRate = static_cast<uint16_t>(n); });
+            StoreReportRate(page, n);
             return true;
         }
         if (Is(prefix, L"mouse_device_seting_option_")) {
@@ -103,34 +130,23 @@ bool OnSelectChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg)
             return true;
         }
         if (Is(prefix, L"rate_option_item_")) {
-            page.SetRateOptionText(text.c_str());
-            ChangeSettings(page, [n](MouseSystemSettings& s) { s.reportRate = static_cast<uint16_t>(n); });
+            StoreReportRate(page, n);
             return true;
         }
         if (Is(prefix, L"stabilization_option_item_")) {
-            page.SetStabilizationOptionText(text.c_str());
-            ChangeSettings(page, [n](MouseSystemSettings& s) { s.stabilization = static_cast<uint16_t>(n); });
+            StoreStabilization(page, n);
             return true;
         }
-        if (Is(prefix, L"LOD_option_item_")) {
-            page.SetLodOptionText(text.c_str());
-            ChangeSettings(page, [n](MouseSystemSettings& s) { s.lod = static_cast<uint16_t>(n); });
+        if (Is(prefix, L"LOD_option_item_") || Is(prefix, L"performance_LOD_")) {
+            StoreLod(page, n);
             return true;
         }
         if (Is(prefix, L"sleep_option_item_")) {
-            page.SetSleepOptionText(text.c_str());
-            if (n >= 0 && n < kSleepChoiceCount)
-                ChangeSettings(page, [n](MouseSystemSettings& s) { s.sleep = static_cast<uint16_t>(kSleepMinutes[n]); });
+            StoreSleepChoice(page, n);
             return true;
         }
         if (Is(prefix, L"dpi_option_item_")) {
-            page.SelectDpiStage(n);
-            page.SetDpiValueSlider(page.GetDpiOptionItemValue(n));
-            std::vector<DpiStage> stages = page.GetDpiStages();
-            for (int i = 0; i < static_cast<int>(stages.size()); ++i)
-                stages[i].x = static_cast<uint16_t>(page.GetDpiOptionItemValue(i));
-            page.SetDpiStages(stages);
-            Commit(page);
+            ActivateStage(page, n);
             return true;
         }
         struct Family {
@@ -139,7 +155,6 @@ bool OnSelectChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg)
             uint16_t MouseSystemSettings::*field;
         };
         static const Family kFamilies[] = {
-            {L"performance_LOD_", &CTolvarenMouseDevice::SetLodOption, &MouseSystemSettings::lod},
             {L"performance_linear_calibration_", &CTolvarenMouseDevice::SetLinearCalibrationOption,
              &MouseSystemSettings::linearCalibration},
             {L"performance_mobile_synchronization_", &CTolvarenMouseDevice::SetMobileSynchronizationOption,
@@ -190,18 +205,11 @@ bool OnValueChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg)
         page.SetDpiValueSlider(value);
         StoreStageValue(page, stage, value, true);
     } else if (Named(msg, L"rate_value_slider")) {
-        const int index = page.GetRateValueSlider();
-        page.SetRateValueSlider(index);
-        ChangeSettings(page, [index](MouseSystemSettings& s) { s.reportRate = static_cast<uint16_t>(index); });
+        StoreReportRate(page, page.GetRateValueSlider());
     } else if (Named(msg, L"stabilization_value_slider")) {
-        const int index = page.GetStabilizationValueSlider();
-        page.SetStabilizationValueSlider(index);
-        ChangeSettings(page, [index](MouseSystemSettings& s) { s.stabilization = static_cast<uint16_t>(index); });
+        StoreStabilization(page, page.GetStabilizationValueSlider());
     } else if (Named(msg, L"sleep_value_slider")) {
-        const int index = page.GetSleepValueSlider();
-        page.SetSleepValueSlider(index);
-        if (index >= 0 && index < kSleepChoiceCount)
-            ChangeSettings(page, [index](MouseSystemSettings& s) { s.sleep = static_cast<uint16_t>(kSleepMinutes[index]); });
+        StoreSleepChoice(page, page.GetSleepValueSlider());
     } else if (Named(msg, L"scroll_speed_slider")) {
         page.SetScrollSettings(false, page.GetScrollSpeed());
     } else if (Named(msg, L"double_click_slider")) {
@@ -253,6 +261,17 @@ bool OnKillFocus(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg)
         return true;
     }
     return false;
+}
+
+bool OnReturn(CTolvarenMouseDevice&, DuiLib::TNotifyUI& msg)
+{
+    if (msg.pSender == nullptr || msg.pSender->GetManager() == nullptr) return false;
+    std::wstring prefix;
+    int n = 0;
+    if (!(Split(msg, prefix, n) && Is(prefix, L"DPI_edit_")) && !Named(msg, L"DPI_value_edit")) return false;
+    // The focus leaves the edit: its "killfocus" stores the value, once, by the same path as a click elsewhere.
+    msg.pSender->GetManager()->SetFocus(nullptr);
+    return true;
 }
 
 void SetStageColor(CTolvarenMouseDevice& page, int stage, DWORD argb)

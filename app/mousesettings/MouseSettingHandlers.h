@@ -14,6 +14,8 @@ bool OnSelectChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg);
 bool OnValueChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg);
 bool OnMoveValueChanged(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg);
 bool OnKillFocus(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg);
+// Enter in a DPI edit applies the typed value as leaving the edit does (it takes the focus away).
+bool OnReturn(CTolvarenMouseDevice& page, DuiLib::TNotifyUI& msg);
 // A click on a stage's colour: the chosen colour (from the colour window) goes to stage n.
 void SetStageColor(CTolvarenMouseDevice& page, int stage, DWORD argb);
 

@@ -130,6 +130,7 @@ private:
 
     KeyFunction m_current{};
     KeyFunction m_default{};
+    KeyFunction m_shown{};  // the function the controls were last filled from; building starts from it
     HWND m_ownerWindow = nullptr;
     int m_deviceKind = 0;
     int m_placeholderLanguage = -1;

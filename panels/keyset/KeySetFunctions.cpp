@@ -26,6 +26,7 @@ void CKeySetControlUI::SetKeyFunctions(const KeyAssignmentEntry& entry)
 {
     m_current = entry.current;
     m_default = entry.defaultFunction;
+    m_shown = m_current;
     ShowKeyFunction(m_current);
 }
 
@@ -42,11 +43,13 @@ void CKeySetControlUI::ShowCurrentKeyFunction()
 void CKeySetControlUI::SetCurrentKeyFunction(const KeyFunction& function)
 {
     m_current = function;
+    m_shown = function;
 }
 
 KeyAssignmentEntry CKeySetControlUI::GetKeyFunction()
 {
     m_current = BuildKeyFunction();
+    m_shown = m_current;
     return {m_current, m_default};
 }
 
@@ -61,7 +64,9 @@ int CKeySetControlUI::LowestSelectedFunctionPage()
 
 KeyFunction CKeySetControlUI::BuildKeyFunction()
 {
-    KeyFunction function = m_current;
+    // Built from the function the controls were last filled from: after "Default" that is the default,
+    // whose key usage the keyboard page has no control to hold.
+    KeyFunction function = m_shown;
     const int page = LowestSelectedFunctionPage();
     auto fromFamily = [&](KeyOptionFamily family) {
         const OptionFamily info = FamilyOf(family);
@@ -140,6 +145,9 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
 
 void CKeySetControlUI::ShowKeyFunction(KeyFunction function)
 {
+    // A keyboard function decides itself whether the controls take it (ShowKeyboardFunction).
+    if (function.type != kKeyboardKey)
+        m_shown = function;
     const uint8_t parameter = static_cast<uint8_t>(function.parameter & 0xFF);
     auto showRow = [&](KeyOptionFamily family) {
         const int row = FindKeyFunctionRow(FamilyOf(family).rows, function.code, parameter);
@@ -257,6 +265,7 @@ void CKeySetControlUI::ShowKeyboardFunction(const KeyFunction& function)
         const int row = FindKeyRowByUsage(usage);
         if (row >= 0) {
             SetKeyboardKeyText(KeyNameTable[row]);
+            m_shown = function;
             return;
         }
         // A key the panel cannot name is shown as no key at all, and kept that way.
@@ -264,10 +273,12 @@ void CKeySetControlUI::ShowKeyboardFunction(const KeyFunction& function)
         m_current = function;
         m_current.code = 0;
         SetParameterLow(m_current, 0);
+        m_shown = m_current;
         return;
     }
     if (function.code > 0x80)
         return;
+    m_shown = function;
     const int modifier = FindModifierRow(function.code);
     SelectCombinationKey(modifier >= 0 ? modifier + 1 : -1, modifier >= 0);
     const int row = FindKeyRowByUsage(usage);

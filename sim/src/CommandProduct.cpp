@@ -1,4 +1,5 @@
 #include "sim/CommandProduct.h"
+#include "sim/MouseDpiDefaults.h"
 
 #include <windows.h>
 
@@ -247,24 +248,29 @@ void CommandProduct::fillDefaults()
     case ProductKind::Mouse: {
         keys = mouseKeyTriples();
         macroUnits = 16;
+        const MouseDpiDefaults dpi = mouseDpiDefaults(*model_);
+        const bool extended = usesExtendedSettings(*model_);
         putU16(info, 9, model_->sensor);
-        info[11] = 50;                 // DPI step
-        putU16(info, 12, 520);         // slider maximum
-        putU16(info, 14, 100);         // minimum DPI
-        const uint16_t stages[] = {8, 16, 32, 64, 100, 200, 300, 400};
+        info[11] = dpi.step;
+        putU16(info, 12, dpi.sliderMaximum);
+        putU16(info, 14, dpi.minimumDpi);
         for (int p = 0; p < 5; ++p) {
             uint8_t* b = &settings[p * 128];
             b[1] = 0; b[2] = 4; b[3] = 2; b[6] = 0xFF;
             b[11] = 3;                 // report-rate choice
-            for (int i = 0; i < 7; ++i) {
-                uint8_t* s = b + 14 + 9 * i;
-                s[0] = 1; s[1] = 0;
-                s[2] = static_cast<uint8_t>(stages[i] & 0xFF); s[3] = static_cast<uint8_t>(stages[i] >> 8);
-                s[4] = s[2]; s[5] = s[3];
+            for (size_t i = 0; i < dpi.stages.size(); ++i) {
+                const size_t at = p * 128 + 14 + 9 * i;
+                uint8_t* s = &settings[at];
+                s[0] = 1; s[1] = 0;    // in use; X and Y alike
+                putU16(settings, at + 2, dpi.stages[i]);
+                putU16(settings, at + 4, dpi.stages[i]);
                 s[6] = 0xFF; s[7] = static_cast<uint8_t>(i * 30); s[8] = 0;
             }
-            b[77] = 5; b[79] = 5;
-            b[88] = 0x2C; b[89] = 0x01;  // sleep 300 s (extended layout)
+            if (extended) {
+                b[88] = 0x2C; b[89] = 0x01;  // sleep 300 s
+            } else {
+                b[77] = 5; b[79] = 5;        // sleep 5 minutes
+            }
         }
         break;
     }

@@ -180,7 +180,7 @@ TEST_F(MainWindow, LightControlRequestSwitchesTheFlagAndItsText)
     ASSERT_NE(status, nullptr);
     Send(UWM_LIGHT_CONTROL_REQUEST, 1, 0);
     EXPECT_EQ(window->GetLightControlFlag(), 0);
-    EXPECT_EQ(status->GetText(), CDuiString(L"不控制灯光"));
+    EXPECT_EQ(status->GetText(), CDuiString(CResourceManager::GetInstance()->GetText(_T("light_control_off_text"))));
     EXPECT_TRUE(window->Called("SetLightControlFlag(0)"));
 
     window->calls.clear();
@@ -188,12 +188,12 @@ TEST_F(MainWindow, LightControlRequestSwitchesTheFlagAndItsText)
     EXPECT_TRUE(window->calls.empty());
 
     Send(UWM_LIGHT_CONTROL_REQUEST, 1, 5);  // unknown lParam: the flag is pushed again, text unchanged
-    EXPECT_EQ(status->GetText(), CDuiString(L"不控制灯光"));
+    EXPECT_EQ(status->GetText(), CDuiString(CResourceManager::GetInstance()->GetText(_T("light_control_off_text"))));
     EXPECT_TRUE(window->Called("SetLightControlFlag(0)"));
 
     Send(UWM_LIGHT_CONTROL_REQUEST, 1, 1);
     EXPECT_EQ(window->GetLightControlFlag(), 1);
-    EXPECT_EQ(status->GetText(), CDuiString(L"控制灯光"));
+    EXPECT_EQ(status->GetText(), CDuiString(CResourceManager::GetInstance()->GetText(_T("light_control_on_text"))));
     EXPECT_TRUE(window->Called("SetLightControlFlag(1)"));
 }
 

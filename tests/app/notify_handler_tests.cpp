@@ -288,7 +288,7 @@ TEST_F(NotifyHandlers, LightingSwitchTwiceRestoresFlagAndTextAndTellsOtherProgra
     Click(status);
     const int flagBetween = window->GetLightControlFlag();
     EXPECT_NE(flagBetween, flagBefore);
-    EXPECT_EQ(status->GetText(), CDuiString(flagBetween == 1 ? L"控制灯光" : L"不控制灯光"));
+    EXPECT_EQ(status->GetText(), CDuiString(CResourceManager::GetInstance()->GetText(flagBetween == 1 ? _T("light_control_on_text") : _T("light_control_off_text"))));
     EXPECT_TRUE(window->Called("SetLightControlFlag(" + std::to_string(flagBetween) + ")"));
     const auto first = listener.Take();
 

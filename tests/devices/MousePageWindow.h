@@ -78,6 +78,7 @@ public:
             else if (msg.sType == DUI_MSGTYPE_VALUECHANGED) mouse_settings::OnValueChanged(*m_page, msg);
             else if (msg.sType == DUI_MSGTYPE_MOVEVALUECHANGED) mouse_settings::OnMoveValueChanged(*m_page, msg);
             else if (msg.sType == DUI_MSGTYPE_KILLFOCUS) mouse_settings::OnKillFocus(*m_page, msg);
+            else if (msg.sType == DUI_MSGTYPE_RETURN) mouse_settings::OnReturn(*m_page, msg);
             else if (msg.sType == DUI_MSGTYPE_CLICK) OnPageClick(msg);
         }
         WindowImplBase::Notify(msg);

@@ -156,6 +156,18 @@ protected:
     // Types the text into an edit as a user would, then leaves it with the Tab key.
     void Type(const std::wstring& name, const std::wstring& text)
     {
+        auto* edit = dynamic_cast<DuiLib::CEditUI*>(Control(name));
+        ASSERT_NE(nullptr, edit);
+        TypeThenPress(name, text, VK_TAB);
+        // Leaving by a click when no other control takes the Tab key: on the settings tab already shown.
+        if (edit->GetNativeWindow() != nullptr) Click(L"mouse_device_seting_option_" + std::to_wstring(m_settingsPage));
+    }
+
+    // Types the text into an edit and presses Enter, staying in the edit.
+    void TypeAndPressEnter(const std::wstring& name, const std::wstring& text) { TypeThenPress(name, text, VK_RETURN); }
+
+    void TypeThenPress(const std::wstring& name, const std::wstring& text, WPARAM key)
+    {
         Click(name);
         auto* edit = dynamic_cast<DuiLib::CEditUI*>(Control(name));
         ASSERT_NE(nullptr, edit);
@@ -164,10 +176,8 @@ protected:
         SendMessageW(native, EM_SETSEL, 0, -1);
         for (wchar_t ch : text) SendMessageW(native, WM_CHAR, ch, 0);
         Pump(20);
-        SendMessageW(native, WM_KEYDOWN, VK_TAB, 0);
+        SendMessageW(native, WM_KEYDOWN, key, 0);
         Pump(50);
-        // Leaving by a click when no other control takes the Tab key: on the settings tab already shown.
-        if (edit->GetNativeWindow() != nullptr) Click(L"mouse_device_seting_option_" + std::to_wstring(m_settingsPage));
     }
 
     void ShowSettingsPage(int page)

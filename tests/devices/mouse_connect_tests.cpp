@@ -38,8 +38,8 @@ TEST_P(MouseConnectTest, ReadsTheMouseAndCreatesItsProfileFromTheDefaults)
     const Json::Value entry = ProfileEntry();
     ASSERT_TRUE(entry.isObject());
     EXPECT_EQ(11u, entry["KeyList"].size());
-    EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
-    EXPECT_EQ(16, entry["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt());
+    EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());  // the DPI itself on this sensor
+    EXPECT_EQ(800, entry["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt());
     EXPECT_EQ(3, entry["ReportStages"]["StageActive"].asInt());
     EXPECT_EQ(5, entry["SystemStages"]["Sleep"].asInt());          // 300 s on the device
     EXPECT_EQ(500, entry["SystemStages"]["DoubleClickTime"].asInt());  // only in the profile
@@ -158,7 +158,7 @@ TEST_F(MousePageTest, ExistingProfileIsLoadedNotReplaced)
     EXPECT_EQ(777, m_page->GetSystemSettings().doubleClickTime);
     const Json::Value entry = ProfileEntry();
     EXPECT_EQ(777, entry["SystemStages"]["DoubleClickTime"].asInt());
-    EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+    EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());  // the mouse's first stage
 }
 
 TEST_F(MousePageTest, MacroOnTheDeviceLeavesTheProfilesAssignment)
@@ -187,7 +187,7 @@ TEST_F(MousePageTest, DamagedProfileIsKeptAside)
     EXPECT_EQ(damaged, ReadWholeFile(ProfilePath() + L".damaged"));
     const Json::Value entry = ProfileEntry();
     ASSERT_TRUE(entry.isObject());
-    EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+    EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());  // the mouse's first stage
 }
 
 // User files no editor of the program writes: nesting deeper than the JSON reader takes, a byte-order mark.
@@ -218,7 +218,7 @@ TEST_F(MousePageTest, HostileUserFilesNeitherStopTheConnectNorLoseTheUsersData)
         EXPECT_EQ(c.profileKeptAside, FileExists(ProfilePath() + L".damaged"));
         const Json::Value entry = ProfileEntry();
         ASSERT_TRUE(entry.isObject());
-        EXPECT_EQ(8, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+        EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());  // the mouse's first stage
         if (!c.profileKeptAside) {
             EXPECT_EQ(c.content, ReadWholeFile(path));  // read only, left as it is
         }

@@ -33,11 +33,12 @@ DpiSensorRange RangeOf(const DpiCase& c)
 }
 
 const DpiCase kCases[] = {
-    // 0x3325 stage rows: fine steps up to value 48 (5000 DPI above the minimum), 200 DPI per value above.
+    // 0x3325 stage rows: fine steps up to value 48 (4900 DPI here), 200 DPI per value above; a DPI between
+    // two values gives the lower one.
     {0x3325, 6, 100, 100, Rule::StageRow, L"3000", 29, 3000},
-    {0x3325, 6, 100, 100, Rule::StageRow, L"5000", 49, 5100},
-    {0x3325, 6, 100, 100, Rule::StageRow, L"5100", 48, 4900},
-    {0x3325, 6, 100, 100, Rule::StageRow, L"7000", 57, 6700},
+    {0x3325, 6, 100, 100, Rule::StageRow, L"5000", 48, 4900},
+    {0x3325, 6, 100, 100, Rule::StageRow, L"5100", 49, 5100},
+    {0x3325, 6, 100, 100, Rule::StageRow, L"7000", 58, 6900},
     {0x3325, 9, 100, 100, Rule::StageRow, L"50", 0, 100},
     {0x3325, 9, 100, 100, Rule::StageRow, L"", 0, 100},
     {0x3325, 17, 100, 100, Rule::StageRow, L"1100", 10, 1100},
@@ -92,6 +93,45 @@ TEST(MouseDpiRulesTest, TypedDpiBecomesTheDeviceValueAndIsShownBack)
         }
         EXPECT_EQ(c.value, value);
         EXPECT_EQ(c.shown, shown);
+    }
+}
+
+// The DPI a value is shown as, typed back, gives that value again, for every value of the sensor's range
+// (the ranges the simulated mice report, which are those of the real sensors).
+TEST(MouseDpiRulesTest, ShownDpiTypedBackGivesTheSameValue)
+{
+    struct Sensor {
+        uint16_t code;
+        int model;
+        int step;
+        int minimum;
+        int maximum;
+        bool stageRows;
+    };
+    const Sensor sensors[] = {
+        {0x3325, 6, 100, 100, 73, true},      {0x3311, 4, 50, 50, 219, false},   {0x3311, 12, 50, 50, 329, false},
+        {0x3395, 7, 50, 50, 40000, false},    {0x3950, 13, 50, 50, 40000, false}, {0x3950, 7, 50, 50, 42000, false},
+        {0x3955, 15, 50, 100, 600, false},
+    };
+    for (const Sensor& s : sensors) {
+        DpiSensorRange range;
+        range.sensor = s.code;
+        range.model = s.model;
+        range.step = s.step;
+        range.minimumDpi = s.minimum;
+        range.sliderMaximum = s.maximum;
+        // Values below the minimum DPI are shown as the minimum; everything from there up round-trips.
+        const bool valueIsDpi = s.code == 0x3395 || s.code == 0x3950;
+        const int first = valueIsDpi ? s.minimum : s.code == 0x3955 ? (s.minimum + s.step - 1) / s.step : 0;
+        int failures = 0;
+        for (int value = first; value <= s.maximum && failures < 3; ++value) {
+            const int dpi = s.stageRows ? StageRowDpi(range, value) : ValueRuleDpi(range, value);
+            const std::wstring typed = std::to_wstring(dpi);
+            const int back = s.stageRows ? StageRowValue(range, typed) : ValueRuleValue(range, typed, true);
+            if (back != value) ++failures;
+            EXPECT_EQ(value, back) << std::hex << "sensor 0x" << s.code << std::dec << " model " << s.model << " shows "
+                                   << dpi;
+        }
     }
 }
 

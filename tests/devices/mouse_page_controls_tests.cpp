@@ -6,6 +6,7 @@
 #include "devices/MouseSteppedSlider.h"
 
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,52 @@ protected:
     void SetUp() override { Open(GetParam()); }
 };
 
+// The DPI a stage shows, read back, is the value the mouse holds; a simulated mouse holds what a real one
+// of its model does (400, 800, 1600 and 3200 DPI first), within the sensor's range. Choosing another stage
+// then changes which one is active, no stage's value.
+void ExpectStagesRoundTrip(const ModelCase& model, CTolvarenMouseDevice& page,
+                           const std::function<DuiLib::CControlUI*(const std::wstring&)>& control)
+{
+    const DpiSensorRange& range = page.DpiRange();
+    const std::vector<DpiStage> stages = page.GetDpiStages();
+    ASSERT_GE(stages.size(), 4u);  // as many as the model's default profile has
+    const int lowest = model.stageRows ? StageRowDpi(range, 0) : ValueRuleDpi(range, 0);
+    const int highest = model.stageRows ? StageRowDpi(range, range.sliderMaximum)
+                                        : ValueRuleDpi(range, DpiValueSliderMaximum(range));
+    const int firstDpis[] = {400, 800, 1600, 3200};
+    for (int i = 0; i < static_cast<int>(stages.size()); ++i) {
+        SCOPED_TRACE("stage " + std::to_string(i));
+        EXPECT_EQ(stages[i].x, stages[i].y);
+        const std::wstring shown =
+            control((model.stageRows ? L"DPI_edit_" : L"dpi_option_item_") + std::to_wstring(i))->GetText().GetData();
+        const int back = model.stageRows ? StageRowValue(range, shown) : ValueRuleValue(range, shown, false);
+        EXPECT_EQ(stages[i].x, back) << "shown " << std::string(shown.begin(), shown.end());
+        const int dpi = std::stoi(shown);
+        EXPECT_GE(dpi, lowest);
+        EXPECT_LE(dpi, highest);
+        if (i < 4) {
+            EXPECT_EQ(firstDpis[i], dpi);
+        }
+    }
+}
+
 TEST_P(MousePageControlsTest, DpiStagesChangedOnThePageReachDeviceAndFile)
 {
     const ModelCase& model = GetParam().model;
     ASSERT_TRUE(m_page->DpiRange().Known());
     ShowSettingsPage(1);
+    ExpectStagesRoundTrip(model, *m_page, [this](const std::wstring& name) { return Control(name); });
+
+    // Choosing another stage changes which one is active, no stage's value or colour.
+    const size_t stageCount = m_page->GetDpiStages().size();
+    const auto stageBytes = [&] {
+        const sim::Bytes block = Block();
+        return sim::Bytes(block.begin() + StageByte(0, 0), block.begin() + StageByte(static_cast<int>(stageCount), 0));
+    };
+    const sim::Bytes stagesBefore = stageBytes();
+    Click(model.stageRows ? L"DPI_select_check_3" : L"dpi_option_item_3");
+    EXPECT_EQ(3, Block()[12]);
+    EXPECT_EQ(stagesBefore, stageBytes());
 
     if (model.stageRows) {
         // Stage 2's slider.
@@ -65,6 +107,18 @@ TEST_P(MousePageControlsTest, DpiStagesChangedOnThePageReachDeviceAndFile)
         EXPECT_EQ(typed, Entry()["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt());
     }
 
+    // A DPI typed and confirmed with Enter is stored for both axes.
+    const std::wstring edit = model.stageRows ? L"DPI_edit_1" : L"DPI_value_edit";
+    if (!model.stageRows) Click(L"dpi_option_item_1");
+    TypeAndPressEnter(edit, L"1200");
+    const int typed1200 = model.stageRows ? StageRowValue(m_page->DpiRange(), L"1200")
+                                          : ValueRuleValue(m_page->DpiRange(), L"1200", true);
+    EXPECT_EQ(typed1200, WordAt(Block(), StageByte(1, 2)));
+    EXPECT_EQ(typed1200, WordAt(Block(), StageByte(1, 4)));
+    EXPECT_EQ(typed1200, Entry()["DPIStages"]["StageDPIs"][1]["StageDPIX"].asInt());
+    EXPECT_EQ(typed1200, Entry()["DPIStages"]["StageDPIs"][1]["StageDPIY"].asInt());
+    EXPECT_EQ(std::wstring(L"1200"), Control(edit)->GetText().GetData());
+
     // Stage 1's colour from the colour window.
     Click(L"DPI_color_option_1");
     const sim::Bytes block = Block();
@@ -87,6 +141,24 @@ TEST_P(MousePageControlsTest, OptionsChangedOnThePageReachDeviceAndFile)
     ASSERT_TRUE(Control(L"rate_option_list_layout")->IsVisible());
     Click(L"rate_option_item_1");
     EXPECT_FALSE(Control(L"rate_option_list_layout")->IsVisible());
+    // Every report-rate control shows the rate the mouse now has, whichever of them changed it.
+    const auto expectRateShown = [&](int index) {
+        const bool fourRates = model.model == 4 || model.model == 6 || model.model == 12 || model.model == 18;
+        EXPECT_EQ(SteppedSliderPosition(index, fourRates ? 4 : 7),
+                  As<DuiLib::CSliderUI>(L"rate_value_slider")->GetValue());
+        EXPECT_EQ(Control(L"rate_option_item_" + std::to_wstring(index))->GetText(), Control(L"rate_option")->GetText());
+        for (int option = 0; option < 5; ++option)
+            EXPECT_EQ(option == index, As<DuiLib::COptionUI>(L"polling_rate_option_" + std::to_wstring(option))->IsSelected())
+                << option;
+    };
+    expectRateShown(1);
+    Click(L"polling_rate_option_3");
+    expectRateShown(3);
+    ClickSlider(L"rate_value_slider", 0.01);
+    expectRateShown(0);
+    EXPECT_EQ(0, Entry()["ReportStages"]["StageActive"].asInt());
+    Click(L"rate_option");
+    Click(L"rate_option_item_1");
     EXPECT_EQ(1, Block()[11]);
     EXPECT_EQ(model.extended ? 1 : 1, Block()[model.extended ? 96 : 87]);
     EXPECT_EQ(1, Entry()["ReportStages"]["StageActive"].asInt());
@@ -182,15 +254,25 @@ TEST_F(MousePageWindowTest, SelectorShowsTheSensorsRangeAndStages)
     Open(kSelector);
     auto* slider = As<DuiLib::CSliderUI>(L"DPI_value_slider");
     EXPECT_EQ(40000, slider->GetMaxValue());  // sensor 0x3395
-    EXPECT_EQ(std::wstring(L"100 DPI"), Control(L"DPI_min_text")->GetText().GetData());
+    EXPECT_EQ(std::wstring(L"50 DPI"), Control(L"DPI_min_text")->GetText().GetData());
     EXPECT_EQ(std::wstring(L"40000 DPI"), Control(L"DPI_max_text")->GetText().GetData());
-    // The simulated mouse's stages, the value being the DPI for this sensor (never shown below the minimum).
-    const std::vector<DpiStage> stages = m_page->GetDpiStages();
-    EXPECT_EQ(std::wstring(L"200"), Control(L"dpi_option_item_5")->GetText().GetData());
-    EXPECT_EQ(std::to_wstring(ValueRuleDpi(m_page->DpiRange(), stages[1].x)),
-              Control(L"dpi_option_item_1")->GetText().GetData());
+    // The simulated mouse's stages, the value being the DPI for this sensor.
+    EXPECT_EQ(std::wstring(L"12800"), Control(L"dpi_option_item_5")->GetText().GetData());
     EXPECT_EQ(0, m_page->GetSelectedDpiOptionItem());
-    EXPECT_FALSE(Control(L"dpi_option_item_7")->IsVisible());
+    EXPECT_FALSE(Control(L"dpi_option_item_7")->IsVisible()) << "the profile's six stages are shown, no more";
+
+    // A value below what the sensor can show is shown as its minimum and kept as it is unless the user
+    // changes that stage.
+    m_mouse->write(sim::MemoryArea::Settings, StageByte(5, 2), {8, 0, 8, 0});
+    m_page->OnResync();
+    EXPECT_EQ(std::wstring(L"50"), Control(L"dpi_option_item_5")->GetText().GetData());
+    ShowSettingsPage(1);
+    Click(L"dpi_option_item_2");
+    EXPECT_EQ(2, Block()[12]);
+    EXPECT_EQ(8, WordAt(Block(), StageByte(5, 2)));
+    EXPECT_EQ(8, Entry()["DPIStages"]["StageDPIs"][5]["StageDPIX"].asInt());
+    Click(L"dpi_option_item_5");
+    EXPECT_EQ(8, WordAt(Block(), StageByte(5, 2)));
 }
 
 TEST_F(MousePageWindowTest, SteppedSlidersAndOptionFamiliesFollowTheModel)

@@ -60,10 +60,17 @@ TEST(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverAnd
     const std::wstring folder = DeviceDataFolder(L"T4416");
     ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 cable=0", kT4416, folder));
 
+    // The eight stages as the mouse holds them (400, 800, 1600, 3200 DPI first: the value is the DPI here).
+    const std::string stagesBefore = MemoryHex(kPipe, L"mouse", L"settings", 14, 9 * 8);
+    ASSERT_EQ(9u * 8 * 2, stagesBefore.size());
+    EXPECT_EQ(400, HexByte(stagesBefore, 2) | HexByte(stagesBefore, 3) << 8);
+
     ClickAt(window, kDpiTab);
     ClickAt(window, kStage2);
     ASSERT_TRUE(WaitFor([] { return HexByte(MemoryHex(kPipe, L"mouse", L"settings", 12, 1), 0) == 2; }, 5000))
         << "stage 2 did not become the active stage";
+    // Choosing a stage writes no stage value back: every stage is as the mouse held it.
+    EXPECT_EQ(stagesBefore, MemoryHex(kPipe, L"mouse", L"settings", 14, 9 * 8));
 
     const std::string before = MemoryHex(kPipe, L"mouse", L"settings", 14 + 9 * 2 + 2, 2);
     ClickAt(window, {kValueSliderLeft + kValueSliderWidth / 4, kValueSliderY});

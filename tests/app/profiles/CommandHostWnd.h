@@ -73,6 +73,7 @@ public:
     using CMainWnd::OnLightGreenEdited;
     using CMainWnd::OnLightBlueEdited;
     using CMainWnd::OnLightPresetColor;
+    using CMainWnd::OnProfileOrLightNotify;
     using CMainWnd::OnResetAllButtons;
     using CMainWnd::OnResetProfile;
     using CMainWnd::OnSaveKeyProfile;

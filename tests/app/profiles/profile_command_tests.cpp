@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,62 +21,6 @@ using namespace DuiLib;
 namespace {
 
 constexpr int kT4416 = 7;
-
-// ---- routing ----
-
-struct RouteCase {
-    LPCTSTR type;
-    LPCTSTR name;
-    const char* expected;  // "" when the notification is not one of these commands
-};
-
-const RouteCase kRoutes[] = {
-    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_modeSelect"), "OnLightModeSelect"},
-    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_custommodeSelect"), "OnCustomLightModeSelect"},
-    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_KWPBmodeSelect"), "OnKWPBModeSelect"},
-    {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_audiomodeSelect"), "OnAudioLightSettingsChanged"},
-    {DUI_MSGTYPE_COLORCHANGED, _T("deng_Color_Pallet"), "OnLightPaletteColor"},
-    {DUI_MSGTYPE_COLORCHANGED, _T("deng_audioColor_Pallet"), "OnAudioPaletteColor"},
-    {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_R"), "OnLightRedEdited"},
-    {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_G"), "OnLightGreenEdited"},
-    {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_B"), "OnLightBlueEdited"},
-    {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_R"), "OnAudioColorEdited(0)"},
-    {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_G"), "OnAudioColorEdited(1)"},
-    {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_B"), "OnAudioColorEdited(2)"},
-    // Clicks, selections and sliders have handlers of their own (each with its own table of cases); other
-    // notifications of the same names, and names that only look alike, are left to the other handlers.
-    {DUI_MSGTYPE_CLICK, _T("default_btn"), ""},
-    {DUI_MSGTYPE_CLICK, _T("key_3"), ""},
-    {DUI_MSGTYPE_SELECTCHANGED, _T("default_btn"), ""},
-    {DUI_MSGTYPE_SELECTCHANGED, _T("deng_Op_tab"), ""},
-    {DUI_MSGTYPE_CLICK, _T("deng_Op_tab"), ""},
-    {DUI_MSGTYPE_CLICK, _T("DPI_color_option_2"), ""},
-    {DUI_MSGTYPE_CLICK, _T("key_fictitious_keyboard"), ""},
-    {DUI_MSGTYPE_CLICK, _T("closebtn"), ""},
-    {DUI_MSGTYPE_VALUECHANGED, _T("deng_light_slider_x"), ""},
-};
-
-TEST(ProfileCommandRouting, EachControlReachesItsCommand)
-{
-    CommandRecordingWnd window;
-    for (const RouteCase& route : kRoutes) {
-        SCOPED_TRACE(std::wstring(route.type) + L" " + route.name);
-        window.calls.clear();
-        CControlUI sender;
-        sender.SetName(route.name);
-        TNotifyUI msg{};
-        msg.sType = route.type;
-        msg.pSender = &sender;
-        const bool handled = window.OnProfileOrLightNotify(msg);
-        if (*route.expected == '\0') {
-            EXPECT_FALSE(handled);
-            EXPECT_TRUE(window.calls.empty());
-        } else {
-            EXPECT_TRUE(handled);
-            EXPECT_EQ(window.calls, std::vector<std::string>{route.expected});
-        }
-    }
-}
 
 // ---- lighting forwarders ----
 
@@ -114,6 +60,120 @@ protected:
     CLightControlUI* m_panel = nullptr;  // owned by the page
     CommandHostWnd m_window;
 };
+
+// Each combo, palette and edit of the lighting panel, notified as the window's paint manager does, changes
+// the setting its command owns; notifications of other types or names change nothing.
+TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
+{
+    auto addCombo = [&](LPCTSTR name, int items) {
+        auto* combo = new CComboUI;
+        combo->SetName(name);
+        for (int i = 0; i < items; ++i) {
+            auto* item = new CListLabelElementUI;
+            item->SetText(std::to_wstring(i).c_str());
+            combo->Add(item);
+        }
+        m_panel->Add(combo);
+        return combo;
+    };
+    auto addPalette = [&](LPCTSTR name) {
+        auto* palette = new CColorPaletteUI;
+        palette->SetName(name);
+        m_panel->Add(palette);
+        return palette;
+    };
+    CComboUI* modes = addCombo(_T("light_combo_modeSelect"), 6);
+    addCombo(_T("light_combo_custommodeSelect"), 4)->SelectItem(2, false, false);
+    addCombo(_T("light_combo_KWPBmodeSelect"), 4)->SelectItem(2, false, false);
+    addCombo(_T("light_combo_audiomodeSelect"), 4)->SelectItem(1, false, false);
+    CColorPaletteUI* palette = addPalette(_T("deng_Color_Pallet"));
+    CColorPaletteUI* audioPalette = addPalette(_T("deng_audioColor_Pallet"));
+
+    using Light = const LightInfo&;
+    using Audio = const AudioLightInfo&;
+    struct Row {
+        LPCTSTR type;
+        LPCTSTR name;
+        std::function<void()> prepare;
+        std::function<bool(Light, Audio)> changed;  // null: the notification is none of these commands
+    };
+    const std::vector<std::string> audioSteps{"SetAudioLightInfo", "SaveProfile", "ApplyProfileLighting"};
+    const Row rows[] = {
+        {DUI_MSGTYPE_ITEMSELECT, _T("light_combo_modeSelect"), [&] { modes->SelectItem(4, false, false); },
+         [](Light l, Audio) { return l.mode == 4; }},
+        {DUI_MSGTYPE_COLORCHANGED, _T("deng_Color_Pallet"), [&] { palette->SetSelectColor(0xFF00FF00); },
+         [](Light l, Audio) { return l.red == 0 && l.green == 0xFF && l.blue == 0 && l.multiColor == 0; }},
+        {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_R"), [&] { SetText(_T("deng_edit_R"), _T("17")); },
+         [](Light l, Audio) { return l.red == 17; }},
+        {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_G"), [&] { SetText(_T("deng_edit_G"), _T("999")); },
+         [](Light l, Audio) { return l.green == 255; }},
+        {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_B"), [&] { SetText(_T("deng_edit_B"), _T("")); },
+         [](Light l, Audio) { return l.blue == 0; }},
+        // The colour-type flag is clear: palette and edits act on the background.
+        {DUI_MSGTYPE_COLORCHANGED, _T("deng_audioColor_Pallet"), [&] { audioPalette->SetSelectColor(0xFF0000FF); },
+         [](Light, Audio a) { return a.bkRed == 0 && a.bkGreen == 0 && a.bkBlue == 0xFF; }},
+        {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_R"), [&] { SetText(_T("deng_audioedit_R"), _T("33")); },
+         [](Light, Audio a) { return a.bkRed == 33; }},
+        {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_G"), [&] { SetText(_T("deng_audioedit_G"), _T("44")); },
+         [](Light, Audio a) { return a.bkGreen == 44; }},
+        {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_B"), [&] { SetText(_T("deng_audioedit_B"), _T("55")); },
+         [](Light, Audio a) { return a.bkBlue == 55; }},
+        // Clicks, selections and sliders have handlers of their own; other types of the same names, and
+        // names that only look alike, change nothing here.
+        {DUI_MSGTYPE_CLICK, _T("light_combo_modeSelect"), [&] { modes->SelectItem(5, false, false); }, nullptr},
+        {DUI_MSGTYPE_SELECTCHANGED, _T("deng_Color_Pallet"), [&] { palette->SetSelectColor(0xFFFF0000); }, nullptr},
+        {DUI_MSGTYPE_KILLFOCUS, _T("deng_edit_R_x"), [&] { SetText(_T("deng_edit_R"), _T("99")); }, nullptr},
+        {DUI_MSGTYPE_CLICK, _T("default_btn"), [] {}, nullptr},
+        {DUI_MSGTYPE_CLICK, _T("key_3"), [] {}, nullptr},
+        {DUI_MSGTYPE_SELECTCHANGED, _T("deng_Op_tab"), [] {}, nullptr},
+        {DUI_MSGTYPE_CLICK, _T("DPI_color_option_2"), [] {}, nullptr},
+        {DUI_MSGTYPE_VALUECHANGED, _T("deng_light_slider_x"), [] {}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.type) + L" " + row.name);
+        m_page.calls.clear();
+        row.prepare();
+        const LightInfo lightBefore = m_page.CurrentLightInfo();
+        const AudioLightInfo audioBefore = m_page.GetAudioLightInfo(0);
+        CControlUI* found = m_panel->FindSubControl(row.name);
+        CControlUI stray;
+        stray.SetName(row.name);
+        TNotifyUI msg{};
+        msg.sType = row.type;
+        msg.pSender = found != nullptr ? found : &stray;
+        const bool handled = m_window.OnProfileOrLightNotify(msg);
+        const LightInfo& light = m_page.CurrentLightInfo();
+        const AudioLightInfo audio = m_page.GetAudioLightInfo(0);
+        if (!row.changed) {
+            EXPECT_FALSE(handled);
+            EXPECT_TRUE(m_page.calls.empty());
+            EXPECT_EQ(0, std::memcmp(&lightBefore, &light, sizeof(LightInfo)));
+            EXPECT_EQ(0, std::memcmp(&audioBefore, &audio, sizeof(AudioLightInfo)));
+            continue;
+        }
+        EXPECT_TRUE(handled);
+        EXPECT_TRUE(row.changed(light, audio));
+        EXPECT_TRUE(m_page.calls == kLightSteps || m_page.calls == audioSteps) << m_page.calls.size();
+    }
+
+    // The music-light mode combo stores the record the panel gives; the keyboard-only combos leave a
+    // mouse's setting alone.
+    for (LPCTSTR name : {_T("light_combo_audiomodeSelect"), _T("light_combo_custommodeSelect"),
+                         _T("light_combo_KWPBmodeSelect")}) {
+        SCOPED_TRACE(name);
+        m_page.calls.clear();
+        const LightInfo before = m_page.CurrentLightInfo();
+        TNotifyUI msg{};
+        msg.sType = DUI_MSGTYPE_ITEMSELECT;
+        msg.pSender = m_panel->FindSubControl(name);
+        EXPECT_TRUE(m_window.OnProfileOrLightNotify(msg));
+        EXPECT_EQ(0, std::memcmp(&before, &m_page.CurrentLightInfo(), sizeof(LightInfo)));
+        if (CDuiString(name) == _T("light_combo_audiomodeSelect"))
+            EXPECT_EQ(m_page.calls, audioSteps);
+        else
+            EXPECT_TRUE(m_page.calls.empty());
+    }
+}
 
 TEST_F(LightForwarderTest, BrightnessTakesThePageOutOfTheSynchronisedLighting)
 {

@@ -87,6 +87,57 @@ TEST_F(KeyAssignmentTest, SavedFunctionReachesTheMouseAndTheProfile)
     EXPECT_FALSE(m_window.IsKeySaveIdle());
 }
 
+// Values typed or chosen on the key-assignment panel reach the mouse and the profile as the edit is left or
+// the combo item chosen, without the save button; selecting another key then loses nothing.
+TEST_F(KeyAssignmentTest, EditsLeftAndCombosChosenOnThePanelSaveAtOnce)
+{
+    auto add = [&](CControlUI* control, LPCTSTR name) {
+        control->SetName(name);
+        m_panel->Add(control);
+        return control;
+    };
+    auto* rapidFire = static_cast<COptionUI*>(add(new COptionUI, _T("keyset_function_CheckBox_5")));
+    auto* swing = static_cast<COptionUI*>(add(new COptionUI, _T("keyset_function_CheckBox_2")));
+    CControlUI* interval = add(new CEditUI, _T("keyset_mousefire_interval_edit"));
+    CControlUI* count = add(new CEditUI, _T("keyset_mousefire_num_edit"));
+    auto* direction = static_cast<CComboUI*>(add(new CComboUI, _T("keyset_mouseswing_combo")));
+    for (int i = 0; i < 2; ++i) direction->Add(new CListLabelElementUI);
+    auto* endMode = static_cast<CComboUI*>(add(new CComboUI, _T("keyset_macro_over_combo")));
+    for (int i = 0; i < 5; ++i) endMode->Add(new CListLabelElementUI);
+    CControlUI* cycleLayout = add(new CContainerUI, _T("keyset_macro_cycle_layout"));
+    m_panel->BindControls();
+    auto notify = [&](CControlUI* sender, LPCTSTR type) {
+        TNotifyUI msg{};
+        msg.sType = type;
+        msg.pSender = sender;
+        m_window.Notify(msg);
+    };
+
+    m_page->SelectKey(3);
+    m_panel->SetKeyFunctions(m_page->GetKeyAssignments()[3]);
+    rapidFire->Selected(true, false);
+    interval->SetText(_T("30"));
+    count->SetText(_T("3"));
+    notify(count, DUI_MSGTYPE_KILLFOCUS);
+    EXPECT_EQ((sim::Bytes{0x14, 30, 3}), SlotFunction(3));
+    EXPECT_EQ(0x141E03, SavedFunction(3));
+
+    rapidFire->Selected(false, false);
+    swing->Selected(true, false);
+    direction->SelectItem(1, false, false);
+    notify(direction, DUI_MSGTYPE_ITEMSELECT);
+    EXPECT_EQ(0x11, SlotFunction(3)[0]);
+    EXPECT_EQ(0x11, SavedFunction(3) >> 16);
+
+    // End mode 4 repeats the macro a number of times: only then is the count's row shown.
+    endMode->SelectItem(4, false, false);
+    notify(endMode, DUI_MSGTYPE_ITEMSELECT);
+    EXPECT_TRUE(cycleLayout->IsVisible());
+    endMode->SelectItem(1, false, false);
+    notify(endMode, DUI_MSGTYPE_ITEMSELECT);
+    EXPECT_FALSE(cycleLayout->IsVisible());
+}
+
 TEST_F(KeyAssignmentTest, MacrosThatDoNotFitLeaveTheKeyAsItWas)
 {
     GiveTheMouseALongMacro();
@@ -165,6 +216,7 @@ TEST_F(KeyAssignmentTest, LeftRightExchangeWhoseMacrosDoNotFitChangesNothing)
     const sim::Bytes leftBefore = SlotFunction(0);
     COptionUI box;
     box.SetName(_T("left_right_key_exchange_checkbox"));
+    box.Selected(true, false);  // the user ticked it
     TNotifyUI msg{};
     msg.sType = DUI_MSGTYPE_SELECTCHANGED;
     msg.pSender = &box;
@@ -175,6 +227,7 @@ TEST_F(KeyAssignmentTest, LeftRightExchangeWhoseMacrosDoNotFitChangesNothing)
     EXPECT_EQ(kLeftButton, PackKeyFunction(m_page->GetKeyAssignments()[0].current));
     EXPECT_EQ(leftBefore, SlotFunction(0));
     EXPECT_TRUE(m_log.calls.empty()) << m_log.Joined();
+    EXPECT_FALSE(box.IsSelected()) << "refused: the box shows the buttons as they still are";
 }
 
 TEST_F(KeyAssignmentTest, SaveButtonsAreEnabledOnlyWhileAnAssignmentIsOpen)

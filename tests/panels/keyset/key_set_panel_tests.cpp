@@ -96,6 +96,34 @@ TEST(KeySetPanel, TypedSwingAndWheelValuesAreBuiltWhenTheEditLosesFocus)
     ExpectBuilt(host, {1, 0x14, 50, 4});
 }
 
+// "Default" shows a key's own function; building then gives exactly that function, whatever the key did
+// before (a keyboard key's usage has no control of its own, so it must come from the shown function).
+TEST(KeySetPanel, TheDefaultShownIsTheDefaultBuilt)
+{
+    Host host(1);
+    ASSERT_NE(nullptr, host.panel);
+    const KeyFunction keyN = {0x4E, 0x20, 0x00, 0x11};
+    const KeyFunction remappedTo[] = {
+        {0x4E, 0x10, 0x01, 0x00},  // left button
+        {0x4E, 0x30, 0xE9, 0x00},  // volume up
+        {0x4E, 0x20, 0x00, 0x05},  // another key (B)
+        {0x4E, 0x20, 0x10, 0x00},  // right Ctrl alone
+    };
+    for (const KeyFunction& current : remappedTo) {
+        SCOPED_TRACE(Describe(current));
+        host.panel->SetKeyFunctions({current, keyN});
+        host.panel->ShowDefaultKeyFunction();
+        EXPECT_EQ(L"N", host.Text(L"keyset_keyboard_text_edit"));
+        EXPECT_TRUE(SameBytes(keyN, host.panel->GetKeyFunction().current));
+
+        // Cancelling after "Default" shows and builds the key's function as it was.
+        host.panel->SetKeyFunctions({current, keyN});
+        host.panel->ShowDefaultKeyFunction();
+        host.panel->ShowCurrentKeyFunction();
+        EXPECT_TRUE(SameBytes(current, host.panel->GetKeyFunction().current));
+    }
+}
+
 TEST(KeySetPanel, KeyboardPageTakesAModifierAndACapturedKey)
 {
     Host host(1);
