@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t kFlagFirstBlock = 0x80;
 constexpr uint8_t kFlagLastBlock = 0x40;
+constexpr int kStatusNoOffer = 0x0A;
 
 // Positions in the reports (byte 0 is the report id).
 constexpr size_t kOfferBytes = 16;
@@ -109,6 +110,7 @@ void CfuDevice::clearRecord()
     record_.image.clear();
     record_.versionReads = 0;
     record_.updateCompleted = false;
+    record_.contentWithoutOffer = 0;
 }
 
 std::vector<InterfaceSpec> CfuDevice::interfaces() const
@@ -184,7 +186,8 @@ uint32_t CfuDevice::handleOffer(uint64_t handleId, const Bytes& report)
              answer.noResponse ? ", no response" : "", answer.writeFailure ? ", write failure" : "");
     if (port_) port_->note(note);
     if (answer.writeFailure) return ERROR_GEN_FAILURE;
-    if (answer.status == 0x01 || answer.status == 0x04) {
+    offerAccepted_ = answer.status == 0x01 || answer.status == 0x04;
+    if (offerAccepted_) {
         offeredVersion_ = u32At(offer, 4);
         offeredBank_ = static_cast<uint8_t>((offer[12] >> 4) & 0x03);
         packetIndex_ = -1;
@@ -227,11 +230,17 @@ uint32_t CfuDevice::handleContent(uint64_t handleId, const Bytes& report)
         return ERROR_DEVICE_NOT_CONNECTED;
     }
     if (answer.writeFailure) return ERROR_GEN_FAILURE;
+    if (!offerAccepted_) {
+        ++record_.contentWithoutOffer;
+        answer.status = kStatusNoOffer;
+        answer.sequenceNumber = -1;
+    }
     if (answer.status == 0) {
         const size_t length = std::min<size_t>(packet.length, packet.data.size());
         record_.image[packet.address] = Bytes(packet.data.begin(), packet.data.begin() + static_cast<long>(length));
         if (packet.flags & kFlagLastBlock) {
             record_.updateCompleted = true;
+            offerAccepted_ = false;
             if (!record_.components.empty()) {
                 record_.components[0].firmwareVersion = offeredVersion_;
                 record_.components[0].bank = offeredBank_;

@@ -325,7 +325,8 @@ std::string SimBus::control(const std::string& line)
             } else if (what == "state") {
                 const CfuSnapshot s = cfu->snapshot();
                 out << "completed=" << s.updateCompleted << " offers=" << s.offers.size()
-                    << " packets=" << s.content.size() << " versionReads=" << s.versionReads;
+                    << " packets=" << s.content.size() << " nooffer=" << s.contentWithoutOffer
+                    << " versionReads=" << s.versionReads;
                 if (!s.components.empty()) {
                     char comp[64];
                     snprintf(comp, sizeof comp, " component=%02X bank=%u fw=%08X", s.components[0].componentId,

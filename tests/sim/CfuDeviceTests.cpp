@@ -79,6 +79,39 @@ TEST_F(CfuTest, SuccessfulUpdateSwitchesBankAndVersion)
     EXPECT_EQ(attributes.VersionNumber, 0x0200);
 }
 
+// Like a real device: content is taken only after an accepted offer and until the update it started is
+// complete; any other content is answered with status 0x0A (no offer) and changes nothing.
+TEST_F(CfuTest, ContentWithoutAnAcceptedOfferIsAnsweredNoOffer)
+{
+    EXPECT_EQ(send(content(0x80, 0, 0, 0xA1)).at(5), 0x0A);
+    cfu->scriptOffers({sim::CfuOfferAnswer::reject(), sim::CfuOfferAnswer::notSupported()});
+    EXPECT_EQ(send(offer()).at(13), 0x02);
+    EXPECT_EQ(send(content(0x80, 0, 0, 0xA1)).at(5), 0x0A);
+    EXPECT_EQ(send(offer()).at(13), 0xFF);
+    EXPECT_EQ(send(content(0xC0, 0, 0, 0xA1)).at(5), 0x0A);
+    EXPECT_TRUE(cfu->snapshot().image.empty());
+    EXPECT_FALSE(cfu->snapshot().updateCompleted);
+
+    EXPECT_EQ(send(offer()).at(13), 0x01);
+    EXPECT_EQ(send(content(0xC0, 0, 0, 0xA2)).at(5), 0);
+    EXPECT_TRUE(cfu->snapshot().updateCompleted);
+    // The update is complete: more content needs a new offer.
+    EXPECT_EQ(send(content(0x80, 0, 52, 0xA3)).at(5), 0x0A);
+    const sim::CfuSnapshot s = cfu->snapshot();
+    EXPECT_EQ(s.contentWithoutOffer, 4);
+    ASSERT_EQ(s.image.size(), 1u);
+    EXPECT_EQ(s.image.at(0), std::vector<uint8_t>(52, 0xA2));
+}
+
+TEST_F(CfuTest, VersionReportCarriesProtocolRevisionTwo)
+{
+    std::vector<uint8_t> feature(61, 0);
+    feature[0] = 0x20;
+    ASSERT_TRUE(HidD_GetFeature(handle, feature.data(), 61));
+    EXPECT_EQ(feature[1], 1);          // one component
+    EXPECT_EQ(feature[4] & 0x0F, 2);   // header bits 24-27: the CFU protocol revision
+}
+
 TEST_F(CfuTest, LateAndDuplicateResponses)
 {
     // The delay leaves a wide margin over the "not yet" read, so a busy machine cannot make the reply early.

@@ -8,6 +8,7 @@
 #include "UpdaterTestFiles.h"
 #include "engine/CfuEngine.h"
 #include "engine/CfuEngineState.h"
+#include "engine/CfuReports.h"
 #include "engine/CfuTestHooks.h"
 #include "engine/FlowControlPolicies.h"
 #include "sim/ScopedBus.h"
@@ -60,8 +61,14 @@ protected:
     // Loads one image: a component-15 offer for `bank` and a payload of `records` records.
     void LoadImage(int records = 20, int bank = 0, uint32_t version = 0x10009001)
     {
+        LoadPayload(MakePayloadFile(records), bank, version);
+    }
+
+    // Loads one image with these payload file bytes.
+    void LoadPayload(const std::vector<uint8_t>& payloadFile, int bank = 0, uint32_t version = 0x10009001)
+    {
         offer = MakeOfferFile(0, 0x0F, version, bank);
-        payload = MakePayloadFile(records);
+        payload = payloadFile;
         std::wstring offerPath = folder.Write(L"offer.bin", offer);
         std::wstring payloadPath = folder.Write(L"payload.bin", payload);
         ASSERT_EQ(CfuStartAddImage(), 0);
@@ -79,7 +86,8 @@ protected:
     }
 
     // The engine calls of the update sequence; returns CfuUpdate's code, or -1 when the endpoint did not open.
-    int RunUpdate()
+    // *rejectReason takes the reason of the last rejected offer (-1 when none was rejected).
+    int RunUpdate(int* rejectReason = nullptr)
     {
         const CfuDeviceConfig config = SearchConfig();
         CfuSetSearchConfig(config);
@@ -96,6 +104,8 @@ protected:
         if (CfuOpenDeviceEndpoint(paths.data(), &handle) == 0) {
             EXPECT_EQ(CfuRegisterUpdateStatusCallback(handle, &RecordProgress), 0);
             result = CfuUpdate(handle);
+            if (rejectReason && CfuGetOfferRejectReason(handle, rejectReason) != 0)
+                *rejectReason = -1;
         }
         CfuUnregisterUpdateStatusCallback(handle);
         EXPECT_EQ(CfuCloseDeviceEndpoint(handle), 0);
@@ -199,6 +209,7 @@ struct OfferCase {
     sim::CfuOfferAnswer rest;
     int plainResult;
     int rememberingResult;
+    int dualBankResult;
 };
 
 class CfuOfferTest : public CfuExchangeTest, public ::testing::WithParamInterface<OfferCase> {};
@@ -206,14 +217,31 @@ class CfuOfferTest : public CfuExchangeTest, public ::testing::WithParamInterfac
 TEST_P(CfuOfferTest, AnswersToTheOffer)
 {
     const OfferCase& c = GetParam();
-    for (int remembering = 0; remembering < 2; ++remembering) {
-        SCOPED_TRACE(remembering ? "single bank" : "plain");
-        // Plain: component 0 on bank 1 takes the bank-0 image; remembering: component 15 on bank 2.
-        auto device = AddDevice(remembering ? 0x0F : 0x00, remembering ? 2 : 1);
+    struct Policy {
+        const char* name;
+        uint8_t component;
+        uint8_t bank;
+        int expected;
+    };
+    // Plain: component 0 on bank 1 takes the bank-0 image; remembering: component 15 on bank 2; dual bank:
+    // component 15 on bank 1.
+    const Policy policies[] = { { "plain", 0x00, 1, c.plainResult },
+                                { "single bank", 0x0F, 2, c.rememberingResult },
+                                { "dual bank", 0x0F, 1, c.dualBankResult } };
+    for (const Policy& policy : policies) {
+        SCOPED_TRACE(policy.name);
+        auto device = AddDevice(policy.component, policy.bank);
         device->scriptOffers(c.script);
         device->setDefaultOfferAnswer(c.rest);
         LoadImage(4);
-        EXPECT_EQ(RunUpdate(), remembering ? c.rememberingResult : c.plainResult);
+        EXPECT_EQ(RunUpdate(), policy.expected);
+        // Content goes out only after an accepted offer, and only a completed payload is a success.
+        const sim::CfuSnapshot snapshot = device->snapshot();
+        EXPECT_EQ(snapshot.contentWithoutOffer, 0);
+        EXPECT_EQ(snapshot.updateCompleted, policy.expected == 0);
+        if (policy.expected != 0) {
+            EXPECT_TRUE(snapshot.content.empty());
+        }
         bus->removeDevice("cfu");
     }
 }
@@ -221,17 +249,17 @@ TEST_P(CfuOfferTest, AnswersToTheOffer)
 using Answer = sim::CfuOfferAnswer;
 INSTANTIATE_TEST_SUITE_P(
     Offers, CfuOfferTest,
-    ::testing::Values(OfferCase{ "accepted", {}, Answer::accept(), 0, 0 },
-                      OfferCase{ "command_ready", {}, Answer::commandReady(), 0, 0 },
-                      OfferCase{ "rejected", {}, Answer::reject(), 1, 2 },
-                      OfferCase{ "busy_then_accepted", { Answer::busy(), Answer::busy() }, Answer::accept(), 0, 0 },
-                      OfferCase{ "busy_always", {}, Answer::busy(), 1, kUpdateOfferDeferred },
-                      OfferCase{ "skipped_then_accepted", { Answer::skip() }, Answer::accept(), 0, 0 },
-                      OfferCase{ "not_supported", { Answer::notSupported() }, Answer::accept(), 18, 2 },
-                      OfferCase{ "unknown_status", {}, Answer::withStatus(0x07), 18, 18 },
-                      OfferCase{ "no_response", {}, Answer::none(), 17, 17 },
-                      OfferCase{ "dropped_once", { Answer::none() }, Answer::accept(), 0, 0 },
-                      OfferCase{ "write_failure", {}, Answer::failWrite(), 16, 16 }),
+    ::testing::Values(OfferCase{ "accepted", {}, Answer::accept(), 0, 0, 0 },
+                      OfferCase{ "command_ready", {}, Answer::commandReady(), 0, 0, 0 },
+                      OfferCase{ "rejected", {}, Answer::reject(), 1, 2, 4 },
+                      OfferCase{ "busy_then_accepted", { Answer::busy(), Answer::busy() }, Answer::accept(), 0, 0, 0 },
+                      OfferCase{ "busy_always", {}, Answer::busy(), 1, kUpdateOfferDeferred, kUpdateOfferDeferred },
+                      OfferCase{ "skipped_then_accepted", { Answer::skip() }, Answer::accept(), 0, 0, 0 },
+                      OfferCase{ "not_supported", { Answer::notSupported() }, Answer::accept(), 18, 2, 4 },
+                      OfferCase{ "unknown_status", {}, Answer::withStatus(0x07), 18, 18, 18 },
+                      OfferCase{ "no_response", {}, Answer::none(), 17, 17, 17 },
+                      OfferCase{ "dropped_once", { Answer::none() }, Answer::accept(), 0, 0, 0 },
+                      OfferCase{ "write_failure", {}, Answer::failWrite(), 16, 16, 16 }),
     [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CfuExchangeTest, BusyOfferIsWrittenTenTimes)
@@ -281,7 +309,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ContentCase{ "failing_status_then_ok", 3, Content::withStatus(1), 2, 0, true },
                       ContentCase{ "failing_status", 3, Content::withStatus(1), -1, 24, false },
                       ContentCase{ "end_of_payload", 5, Content::withStatus(2), 1, 22, false },
+                      // A success that names another packet is dropped; the resent packet is answered properly.
                       ContentCase{ "ok_with_wrong_sequence", 4, Content::wrongSequence(0, 77), 1, 0, true },
+                      ContentCase{ "ok_with_wrong_sequence_always", 4, Content::wrongSequence(0, 3), -1, 21, false },
                       ContentCase{ "end_with_wrong_sequence", 4, Content::wrongSequence(2, 77), -1, 21, false },
                       ContentCase{ "write_failure", 6, Content::failWrite(), 1, 24, false }),
     [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.name); });
@@ -297,6 +327,79 @@ TEST_F(CfuExchangeTest, PlainPolicyMapsContentFailureTo20)
     for (const sim::CfuContentPacket& packet : device->snapshot().content)
         tries += packet.sequenceNumber == 1;
     EXPECT_EQ(tries, 10u);
+}
+
+// Every answer comes after the packet was sent again, so each packet is answered once per try, late. The last
+// block fails (CRC error) every time: the update must end with that failure, not slide the earlier blocks'
+// late successes onto it.
+TEST_F(CfuExchangeTest, LateRepliesAreMatchedToTheirPacket)
+{
+    struct Case {
+        const char* name;
+        uint8_t component;
+        uint8_t bank;
+        int lastBlockStatus;
+        int expected;
+    };
+    const Case cases[] = { { "single bank, CRC error", 0x0F, 2, 0x05, kUpdateRememberingPayloadFailed },
+                           { "plain, CRC error", 0x00, 1, 0x05, kUpdatePayloadFailed },
+                           { "single bank, all good", 0x0F, 2, 0x00, kUpdateOk } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = AddDevice(c.component, c.bank);
+        device->setResponseDelay(static_cast<int>(kTestResponseWaitMs * 5 / 2));
+        device->setContentAnswer(5, Content::withStatus(c.lastBlockStatus), 1000);
+        LoadImage(6);
+        EXPECT_EQ(RunUpdate(), c.expected);
+        EXPECT_EQ(device->snapshot().updateCompleted, c.expected == kUpdateOk);
+        if (c.expected == kUpdateOk) {
+            EXPECT_EQ(DeviceImage(device), payload);
+        } else {
+            std::lock_guard<std::mutex> lock(g_progressLock);
+            ASSERT_FALSE(g_progress.empty());
+            EXPECT_NE(g_progress.back().percent, 100);
+            EXPECT_EQ(g_progress.back().status, static_cast<uint32_t>(kPayloadFailed));
+        }
+        bus->removeDevice("cfu");
+        g_progress.clear();
+    }
+}
+
+// Records are read by their own length byte, so a payload whose records are not all 52 bytes long reaches the
+// device whole, with each packet's length byte as in the file.
+TEST_F(CfuExchangeTest, ShortRecordsUpdate)
+{
+    const std::vector<uint8_t> shortLast = PayloadFileOf({ { 0x000, 52 }, { 0x034, 52 }, { 0x068, 7 } });
+    // 114 bytes: as many as two records of 52, but three records.
+    const std::vector<uint8_t> mixed = PayloadFileOf({ { 0, 20 }, { 20, 52 }, { 72, 27 } });
+    for (const std::vector<uint8_t>& file : { shortLast, mixed }) {
+        auto device = AddDevice(0x0F, 2);
+        LoadPayload(file);
+        ASSERT_EQ(RunUpdate(), 0);
+        const sim::CfuSnapshot snapshot = device->snapshot();
+        EXPECT_TRUE(snapshot.updateCompleted);
+        ASSERT_FALSE(snapshot.content.empty());
+        EXPECT_EQ(snapshot.content.back().length, file == shortLast ? 7 : 27);
+        EXPECT_EQ(snapshot.content.back().flags, 0x40);
+        EXPECT_EQ(DeviceImage(device), file);
+        bus->removeDevice("cfu");
+    }
+}
+
+TEST_F(CfuExchangeTest, TheRejectReasonIsKept)
+{
+    auto device = AddDevice(0x00, 1);
+    device->setDefaultOfferAnswer(Answer::reject(0x04));
+    LoadImage(3);
+    int reason = 0;
+    EXPECT_EQ(RunUpdate(&reason), kUpdatePlainRefused);
+    EXPECT_EQ(reason, 0x04);
+    EXPECT_STREQ(cfu::offer_response::RejectReasonText(reason), "bank not allowed");
+    bus->removeDevice("cfu");
+
+    AddDevice(0x00, 1);
+    EXPECT_EQ(RunUpdate(&reason), kUpdateOk);
+    EXPECT_EQ(reason, -1);
 }
 
 TEST_F(CfuExchangeTest, UnpluggedDeviceEndsTheUpdate)

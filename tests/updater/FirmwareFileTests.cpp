@@ -62,6 +62,51 @@ TEST(ImageFiles, OfferGivesBankAndTagAndPayloadGivesRecords)
     EXPECT_EQ(ReadOfferFile(image, folder.Write(L"empty.bin", std::vector<uint8_t>())), -2);
 }
 
+// Records are read by their own length byte: address (u32), length, that many data bytes.
+TEST(ImageFiles, PayloadRecordsAreReadByTheirLengthByte)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool valid;
+        std::vector<uint8_t> lengths;
+    };
+    std::vector<uint8_t> truncatedData = PayloadFileOf({ { 0, 52 }, { 52, 10 } });
+    truncatedData.pop_back();
+    std::vector<uint8_t> tooLong = PayloadFileOf({ { 0, 52 } });
+    tooLong[4] = 53;
+    tooLong.push_back(0);
+    const Case cases[] = {
+        { "whole records", MakePayloadFile(3), true, { 52, 52, 52 } },
+        { "short last record", PayloadFileOf({ { 0, 52 }, { 52, 3 } }), true, { 52, 3 } },
+        { "size a multiple of 57, other records", PayloadFileOf({ { 0, 20 }, { 20, 52 }, { 72, 27 } }), true,
+          { 20, 52, 27 } },
+        { "empty record", PayloadFileOf({ { 0, 0 }, { 0, 4 } }), true, { 0, 4 } },
+        { "data cut short", truncatedData, false, {} },
+        { "header cut short", std::vector<uint8_t>{ 0, 0, 0, 0 }, false, {} },
+        { "more than one packet holds", tooLong, false, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PayloadRecord> records;
+        ASSERT_EQ(ParsePayloadRecords(c.file, records), c.valid);
+        if (!c.valid)
+            continue;
+        ASSERT_EQ(records.size(), c.lengths.size());
+        size_t at = 0;
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].length, c.lengths[i]);
+            EXPECT_EQ(std::vector<uint8_t>(records[i].data, records[i].data + records[i].length),
+                      std::vector<uint8_t>(c.file.begin() + static_cast<long>(at + 5),
+                                           c.file.begin() + static_cast<long>(at + 5 + c.lengths[i])));
+            // The rest of a short record's packet data is zero.
+            for (size_t j = c.lengths[i]; j < sizeof(records[i].data); ++j)
+                ASSERT_EQ(records[i].data[j], 0);
+            at += 5 + c.lengths[i];
+        }
+    }
+}
+
 TEST(ImageList, BuildingRules)
 {
     ScratchFolder folder;

@@ -311,8 +311,8 @@ TEST_F(PyreltProgramTest, HiddenCopyUpdatesTheSimulatedDeviceAndBroadcastsItsPro
     simulator.ExitCode(5000);
 }
 
-// Updates that end without success: an offer the device does not support (its payload is still sent and
-// reaches 100 %) and an offer the device rejects. Neither is reported finished; both report the failed step.
+// Updates that end without success: an offer the device does not support and an offer the device rejects (no
+// payload follows either). Neither is reported finished; both report the failed step.
 TEST_F(PyreltProgramTest, HiddenCopyReportsAnUpdateThatDidNotSucceedAsFailed)
 {
     const std::wstring programFolder = Environment(L"KESTRO_DIST_DIR");
@@ -346,6 +346,9 @@ TEST_F(PyreltProgramTest, HiddenCopyReportsAnUpdateThatDidNotSucceedAsFailed)
             return c.first == UPDATE_STATUS_ENDED;
         });
         EXPECT_LT(failed, ended);
+        const std::string state = Control(L"cfu updater state");
+        EXPECT_NE(state.find(" packets=0 "), std::string::npos) << state;
+        EXPECT_NE(state.find(" nooffer=0 "), std::string::npos) << state;
 
         Control(L"quit");
         simulator.ExitCode(5000);

@@ -68,16 +68,23 @@ std::vector<uint8_t> MakeOfferFile(int tag, int component, uint32_t version, int
     return offer;
 }
 
-std::vector<uint8_t> MakePayloadFile(int records, uint32_t base)
+std::vector<uint8_t> PayloadFileOf(const std::vector<RecordShape>& records)
 {
     std::vector<uint8_t> payload;
-    for (int r = 0; r < records; ++r) {
-        uint32_t address = base + static_cast<uint32_t>(r) * 52;
+    for (size_t r = 0; r < records.size(); ++r) {
         for (int i = 0; i < 4; ++i)
-            payload.push_back(static_cast<uint8_t>(address >> (8 * i)));
-        payload.push_back(52);
-        for (int i = 0; i < 52; ++i)
-            payload.push_back(static_cast<uint8_t>(r * 7 + i));
+            payload.push_back(static_cast<uint8_t>(records[r].address >> (8 * i)));
+        payload.push_back(records[r].length);
+        for (int i = 0; i < records[r].length; ++i)
+            payload.push_back(static_cast<uint8_t>(r * 7 + static_cast<size_t>(i)));
     }
     return payload;
+}
+
+std::vector<uint8_t> MakePayloadFile(int records, uint32_t base)
+{
+    std::vector<RecordShape> shapes;
+    for (int r = 0; r < records; ++r)
+        shapes.push_back({ base + static_cast<uint32_t>(r) * 52, 52 });
+    return PayloadFileOf(shapes);
 }

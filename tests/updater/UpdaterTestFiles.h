@@ -29,3 +29,10 @@ std::vector<uint8_t> ReadFileBytes(const std::wstring& path);
 std::vector<uint8_t> MakeOfferFile(int tag, int component, uint32_t version, int bank);
 // `records` payload records of 52 data bytes at base, base + 52, ...; data bytes derived from the record index.
 std::vector<uint8_t> MakePayloadFile(int records, uint32_t base = 0);
+
+struct RecordShape {
+    uint32_t address;
+    uint8_t length;
+};
+// A payload file of these records (address, length byte, `length` data bytes derived from the record index).
+std::vector<uint8_t> PayloadFileOf(const std::vector<RecordShape>& records);

@@ -31,6 +31,20 @@ void ReportStepFailure(CPyreltDlg& dialog, const char* stdoutFormat, const wchar
     ReportFailure(dialog, stdoutFormat, logFormat, code);
 }
 
+// Why the device refused the image, when it rejected an offer.
+void ReportOfferRejection(CPyreltDlg& dialog, CfuHandle handle)
+{
+    int reason = 0;
+    if (CfuGetOfferRejectReason(handle, &reason) != 0)
+        return;
+    const char* text = cfu::offer_response::RejectReasonText(reason);
+    PrintOut("Offer rejected, reason 0x%02X (%s).", reason, text);
+    const std::string narrow(text);
+    CString line;
+    line.Format(L"Offer rejected, reason 0x%02X (%ls).\n", reason, std::wstring(narrow.begin(), narrow.end()).c_str());
+    dialog.AppendLog(line, kErrorColour);
+}
+
 CfuDeviceConfig SequenceConfig()
 {
     CfuDeviceConfig config = GetDefaultCfuConfig();
@@ -131,10 +145,12 @@ void CPyreltDlg::RunUpdateSequence()
         } else {
             PrintOut("\n######################## Download ########################\n");
             result = CfuUpdate(handle);
-            if (result == 0)
+            if (result == 0) {
                 ReportUpdateSucceeded();
-            else
+            } else {
                 ReportStepFailure(*this, "Update fail, rst %d.", L"Update fail, rst %d.\n", result);
+                ReportOfferRejection(*this, handle);
+            }
         }
     }
 

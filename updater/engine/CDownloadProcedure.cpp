@@ -143,12 +143,12 @@ void CDownloadProcedure::OnInputReport(const uint8_t* report, uint16_t length)
     if (report[0] == m_config.reports[kOfferResponseReport].reportId) {
         if (length < cfu::offer_response::kMinLength)
             return;
-        m_offerStatus = report[cfu::offer_response::kStatus];
+        m_offerResponse = report[cfu::offer_response::kStatus] | (report[cfu::offer_response::kRejectReason] << 8);
     } else if (report[0] == m_config.reports[kContentResponseReport].reportId) {
         if (length < cfu::content_response::kMinLength)
             return;
-        m_contentSequence = cfu::ReadLe16(&report[cfu::content_response::kSequence]);
-        m_contentStatus = report[cfu::content_response::kStatus];
+        m_contentResponse =
+            report[cfu::content_response::kStatus] | (cfu::ReadLe16(&report[cfu::content_response::kSequence]) << 8);
     } else {
         return;
     }
@@ -167,6 +167,7 @@ int CDownloadProcedure::RegisterStatusCallback(UpdateStatusCallback callback)
 
 int CDownloadProcedure::Update()
 {
+    m_offerRejectReason = -1;
     if (QueryFirmwareVersion(m_versionReport) != 0)
         return kUpdateNoVersionReport;
     const CfuEngineState& state = EngineState();

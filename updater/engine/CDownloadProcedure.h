@@ -50,16 +50,24 @@ public:
 
     const CfuDeviceConfig& Config() const { return m_config; }
     const UpdateProgress& Progress() const { return m_progress; }
+    // The reject reason the device gave for the last offer it rejected in the last update, or -1.
+    int OfferRejectReason() const { return m_offerRejectReason; }
     CfuHandle EndpointHandle() const { return m_endpoint; }
     // Base of the response wait (200 ms); tests shorten it.
     void SetResponseWait(DWORD milliseconds) { m_responseWaitMs = milliseconds; }
 
 private:
-    enum class ResponseKind { Offer, Content };
     // Forgets earlier responses before a report is sent, so that a stale or late one cannot answer it.
     void ClearResponse();
-    // Waits up to the response wait for a response of that kind; false on a time-out.
-    bool WaitForResponse(ResponseKind kind);
+    // Waits up to the response wait for the next offer response; kNoResponse on a time-out.
+    int WaitForOfferResponse();
+    // Waits up to the response wait for the content response that carries `sequence`. Responses to other
+    // packets (late answers to an earlier packet or an earlier try) are dropped and the wait goes on; *stale is
+    // set when one was. The response's status, or kNoResponse on a time-out.
+    int WaitForContentResponse(uint16_t sequence, bool* stale);
+    // Takes the next response from `slot` that `wanted` accepts, waiting up to the response wait.
+    template <typename Wanted>
+    int TakeResponse(std::atomic<int>& slot, Wanted wanted);
     DWORD ResponseWait() const;
     int Tries() const;
     void NotifyProgress();
@@ -73,8 +81,10 @@ private:
     std::atomic<HANDLE> m_responseEvent{ nullptr };
     CHIDDevice m_device;
     UpdateProgress m_progress = { 0, 0, 0xFF, 0xFF };
-    std::atomic<int> m_offerStatus{ kNoResponse };
-    std::atomic<int> m_contentStatus{ kNoResponse };
-    std::atomic<int> m_contentSequence{ 0 };
+    // The last response of each kind, stored whole by the reader thread so that its fields always belong
+    // together: offer: status | reject reason << 8; content: status | sequence number << 8.
+    std::atomic<int> m_offerResponse{ kNoResponse };
+    std::atomic<int> m_contentResponse{ kNoResponse };
+    int m_offerRejectReason = -1;   // of the last rejected offer of the current update, -1 before any
     DWORD m_responseWaitMs = 200;
 };

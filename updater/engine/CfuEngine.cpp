@@ -204,6 +204,15 @@ int CfuUnregisterUpdateStatusCallback(CfuHandle handle)
     return 0;
 }
 
+int CfuGetOfferRejectReason(CfuHandle handle, int* reason)
+{
+    const int rejected = EngineState().Endpoint(handle).OfferRejectReason();
+    if (rejected < 0 || !reason)
+        return 1;
+    *reason = rejected;
+    return 0;
+}
+
 int CfuUpdate(CfuHandle handle)
 {
     CDownloadProcedure& procedure = EngineState().Endpoint(handle);

@@ -47,6 +47,9 @@ bool CfuImageEquals(uint32_t index, const std::vector<uint8_t>& offerFile, const
 int CfuRegisterUpdateStatusCallback(CfuHandle handle, UpdateStatusCallback callback);
 int CfuUnregisterUpdateStatusCallback(CfuHandle handle);
 
+// The reject reason of the last offer the endpoint's device rejected; 1 when it rejected none.
+int CfuGetOfferRejectReason(CfuHandle handle, int* reason);
+
 // Runs the whole update on the calling thread (the status callback is called there); returns the update's code.
 int CfuUpdate(CfuHandle handle);
 

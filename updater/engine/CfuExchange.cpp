@@ -15,30 +15,48 @@ int CDownloadProcedure::Tries() const
 
 void CDownloadProcedure::ClearResponse()
 {
-    m_offerStatus = kNoResponse;
-    m_contentStatus = kNoResponse;
+    m_offerResponse = kNoResponse;
+    m_contentResponse = kNoResponse;
     if (HANDLE event = m_responseEvent)
         ResetEvent(event);
 }
 
-bool CDownloadProcedure::WaitForResponse(ResponseKind kind)
+template <typename Wanted>
+int CDownloadProcedure::TakeResponse(std::atomic<int>& slot, Wanted wanted)
 {
     HANDLE event = m_responseEvent;
     if (!event)
-        return false;   // without an event every wait counts as a time-out
-    const std::atomic<int>& field = kind == ResponseKind::Offer ? m_offerStatus : m_contentStatus;
+        return kNoResponse;   // without an event every wait counts as a time-out
     const DWORD wait = ResponseWait();
     const DWORD start = GetTickCount();
     for (;;) {
+        // The event also fires for the other kind of response and for responses that are not wanted; the
+        // slot is looked at once more after the wait ran out, for a response that came with the time-out.
+        int response = slot.exchange(kNoResponse);
+        if (response != kNoResponse && wanted(response))
+            return response;
         DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= wait)
-            return field != kNoResponse;
-        if (WaitForSingleObject(event, wait - elapsed) != WAIT_OBJECT_0)
-            return field != kNoResponse;
-        // The event also fires for the other kind of response; only ours ends the wait.
-        if (field != kNoResponse)
-            return true;
+        if (elapsed >= wait || WaitForSingleObject(event, wait - elapsed) != WAIT_OBJECT_0) {
+            response = slot.exchange(kNoResponse);
+            return response != kNoResponse && wanted(response) ? response : kNoResponse;
+        }
     }
+}
+
+int CDownloadProcedure::WaitForOfferResponse()
+{
+    return TakeResponse(m_offerResponse, [](int) { return true; });
+}
+
+int CDownloadProcedure::WaitForContentResponse(uint16_t sequence, bool* stale)
+{
+    int response = TakeResponse(m_contentResponse, [sequence, stale](int candidate) {
+        if ((candidate >> 8) == sequence)
+            return true;
+        *stale = true;
+        return false;
+    });
+    return response == kNoResponse ? kNoResponse : (response & 0xFF);
 }
 
 void CDownloadProcedure::NotifyProgress()
@@ -71,18 +89,20 @@ int CDownloadProcedure::SendOffer(const uint8_t* offer, uint32_t length)
         ClearResponse();
         if (m_device.WriteOutputReport(report.data(), report.size()) != 0)
             return kOfferWriteFailed;
-        if (!WaitForResponse(ResponseKind::Offer)) {
+        const int response = WaitForOfferResponse();
+        if (response == kNoResponse) {
             if (last)
                 return kOfferNoResponse;
             continue;
         }
-        switch (m_offerStatus.load()) {
+        switch (response & 0xFF) {
         case cfu::offer_response::Accept:
         case cfu::offer_response::CommandReady:
             return kOfferAccepted;
         case cfu::offer_response::Skip:
             return kOfferSkipped;
         case cfu::offer_response::Reject:
+            m_offerRejectReason = response >> 8;
             return kOfferRejected;
         case cfu::offer_response::NotSupported:
             return kOfferNotSupported;
@@ -113,36 +133,35 @@ int CDownloadProcedure::SendPayload(const PayloadRecord* records, int count)
             NotifyProgress();
         }
         std::vector<uint8_t> packet = cfu::BuildContentPacket(records, i, count, descriptor.reportId, descriptor.length);
-        const int sequence = i & 0xFFFF;
+        const uint16_t sequence = static_cast<uint16_t>(i);
 
-        int result = kPayloadFailed;
+        // Only a response that carries this packet's sequence number answers it: a late answer to an earlier
+        // packet or try is dropped, so that answers never slide onto the following packets. When the tries
+        // run out, the most telling answer of all tries is the result: a failing status, else answers to other
+        // packets only, else none.
+        bool failed = false;
+        bool sawStale = false;
         bool acknowledged = false;
         for (int attempt = 1; attempt <= tries && !acknowledged; ++attempt) {
             ClearResponse();
             if (m_device.WriteOutputReport(packet.data(), packet.size()) != 0)
                 return kPayloadFailed;
-            if (!WaitForResponse(ResponseKind::Content)) {
-                if (attempt == tries) {
-                    m_progress.status = kPayloadNoResponse;
-                    NotifyProgress();
-                    return kPayloadNoResponse;
-                }
-                continue;
-            }
-            int status = m_contentStatus;
+            bool stale = false;
+            const int status = WaitForContentResponse(sequence, &stale);
             if (status == cfu::content_response::kSuccess) {
-                acknowledged = true;   // the sequence number of a success is not compared
-            } else if (m_contentSequence != sequence) {
-                result = kPayloadSequenceMismatch;
+                acknowledged = true;
             } else if (status == cfu::content_response::kEndPayload) {
                 m_progress.status = kPayloadEnded;
                 NotifyProgress();
                 return kPayloadEnded;
+            } else if (status != kNoResponse) {
+                failed = true;
             } else {
-                result = kPayloadFailed;
+                sawStale = sawStale || stale;
             }
         }
         if (!acknowledged) {
+            const int result = failed ? kPayloadFailed : sawStale ? kPayloadSequenceMismatch : kPayloadNoResponse;
             m_progress.status = static_cast<uint32_t>(result);
             NotifyProgress();
             return result;

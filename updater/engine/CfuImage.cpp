@@ -44,17 +44,39 @@ int ReadOfferFile(CfuImage& image, const std::wstring& path)
     return 0;
 }
 
+bool ParsePayloadRecords(const std::vector<uint8_t>& file, std::vector<PayloadRecord>& records)
+{
+    constexpr size_t kHeader = 5;   // address and length byte
+    records.clear();
+    size_t at = 0;
+    while (at < file.size()) {
+        if (file.size() - at < kHeader)
+            return false;
+        PayloadRecord record{};
+        record.address = static_cast<uint32_t>(file[at]) | (static_cast<uint32_t>(file[at + 1]) << 8) |
+                         (static_cast<uint32_t>(file[at + 2]) << 16) | (static_cast<uint32_t>(file[at + 3]) << 24);
+        record.length = file[at + 4];
+        at += kHeader;
+        if (record.length > sizeof(record.data) || file.size() - at < record.length)
+            return false;
+        std::memcpy(record.data, &file[at], record.length);
+        at += record.length;
+        records.push_back(record);
+    }
+    return true;
+}
+
 int ReadPayloadFile(CfuImage& image, const std::wstring& path)
 {
     BinaryFileReader reader;
     int result = reader.ReadAll(path);
     if (result != 0)
         return result;
-    if (reader.Size() % sizeof(PayloadRecord) != 0)
+    std::vector<PayloadRecord> records;
+    if (!ParsePayloadRecords(reader.Bytes(), records))
         return 254;
-    image.recordCount = reader.Size() / sizeof(PayloadRecord);
-    image.records.resize(image.recordCount);
-    std::memcpy(image.records.data(), reader.Bytes().data(), reader.Size());
+    image.records = std::move(records);
+    image.recordCount = static_cast<uint32_t>(image.records.size());
     return 0;
 }
 
@@ -95,7 +117,14 @@ bool CfuImageList::ImageEquals(uint32_t index, const std::vector<uint8_t>& offer
     const CfuImage& image = *m_images[index];
     if (image.offer != offerFile)
         return false;
-    size_t payloadSize = image.records.size() * sizeof(PayloadRecord);
-    return payloadSize == payloadFile.size() &&
-           (payloadSize == 0 || std::memcmp(image.records.data(), payloadFile.data(), payloadSize) == 0);
+    std::vector<PayloadRecord> records;
+    if (!ParsePayloadRecords(payloadFile, records) || records.size() != image.records.size())
+        return false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const PayloadRecord& a = records[i];
+        const PayloadRecord& b = image.records[i];
+        if (a.address != b.address || a.length != b.length || std::memcmp(a.data, b.data, a.length) != 0)
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,5 @@
-// Firmware images: the offer file (16 bytes) and the payload file (57-byte records), read whole, and the engine's
-// list of images to offer.
+// Firmware images: the offer file (16 bytes) and the payload file (records of address, length byte and that many
+// data bytes), read whole, and the engine's list of images to offer.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,19 @@
 #include <vector>
 
 #pragma pack(push, 1)
-// One record of a payload file.
+// One record of a payload, as a content packet carries it. In the file a record takes 5 + length bytes
+// (address u32 LE, length, data); here the data after `length` is zero.
 struct PayloadRecord {
-    uint32_t address;      // little-endian in the file
-    uint8_t length;        // data length
+    uint32_t address;
+    uint8_t length;        // data length, at most 52 (what one content packet holds)
     uint8_t data[52];
 };
 #pragma pack(pop)
 static_assert(sizeof(PayloadRecord) == 57, "payload record layout");
+
+// Cuts a payload file into its records. False when a record runs past the end of the file or says it holds
+// more than 52 bytes.
+bool ParsePayloadRecords(const std::vector<uint8_t>& file, std::vector<PayloadRecord>& records);
 
 constexpr uint32_t kOfferFileSize = 16;
 constexpr uint32_t kMaxCfuImages = 20;
@@ -46,7 +51,7 @@ struct CfuImage {
 
 // 0, the reader's code, or -1 when the file is not 16 bytes.
 int ReadOfferFile(CfuImage& image, const std::wstring& path);
-// 0, the reader's code, or 254 when the size is not a multiple of 57.
+// 0, the reader's code, or 254 when the file is not a sequence of whole records.
 int ReadPayloadFile(CfuImage& image, const std::wstring& path);
 
 class CfuImageList {

@@ -5,6 +5,24 @@
 
 namespace cfu {
 
+const char* offer_response::RejectReasonText(int reason)
+{
+    static const char* const kReasons[] = {
+        "older or same firmware",        // 0x00
+        "component not valid",           // 0x01
+        "swap pending",                  // 0x02
+        "firmware mismatch",             // 0x03
+        "bank not allowed",              // 0x04
+        "platform not allowed",          // 0x05
+        "milestone not allowed",         // 0x06
+        "protocol revision not valid",   // 0x07
+        "hardware variant not allowed",  // 0x08
+    };
+    if (reason >= 0 && reason < static_cast<int>(sizeof(kReasons) / sizeof(kReasons[0])))
+        return kReasons[reason];
+    return reason >= 0xE0 && reason <= 0xFF ? "vendor reason" : "unknown reason";
+}
+
 std::vector<uint8_t> BuildOfferReport(const uint8_t* offerBytes, size_t offerLength, uint32_t offerFlags,
                                       uint8_t reportId, size_t reportLength)
 {

@@ -60,9 +60,12 @@ constexpr size_t kReportMinLength = 1 + kSize;
 
 // Offer response (input report).
 namespace offer_response {
+constexpr size_t kRejectReason = 9;
 constexpr size_t kStatus = 13;
 constexpr size_t kMinLength = kStatus + 1;
 enum Status : int { Skip = 0x00, Accept = 0x01, Reject = 0x02, Busy = 0x03, CommandReady = 0x04, NotSupported = 0xFF };
+// What a reject reason means, for the log ("vendor reason" from 0xE0 on, "unknown reason" for the rest).
+const char* RejectReasonText(int reason);
 }  // namespace offer_response
 
 // Content packet (output report).

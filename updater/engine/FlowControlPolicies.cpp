@@ -59,6 +59,9 @@ bool EndsRun(int offerResult)
     return offerResult == kOfferWriteFailed || offerResult == kOfferNoResponse || offerResult == kOfferUnknownStatus;
 }
 
+// A payload goes to the device only after it accepted the image's offer: a device that does not support the
+// offer has not prepared to take the image.
+
 // Offers an image within a pass. kUpdateOk (0) with the device's answer in `offer`, or the result that ends the run.
 int OfferInPass(IUpdater& updater, const CfuImage& image, int& offer)
 {
@@ -119,17 +122,16 @@ int UpdateFlowControlDualB::Run(const ImageRefs& images, uint8_t)
             int offer = 0;
             if (int ended = OfferInPass(m_updater, image, offer))
                 return ended;
-            if (offer == kOfferAccepted || offer == kOfferNotSupported) {
-                if (offer == kOfferAccepted) {
-                    accepted = true;
-                    allRejected = false;
-                }
+            if (offer == kOfferAccepted) {
+                accepted = true;
+                allRejected = false;
                 int payload = SendImagePayload(m_updater, image);
                 if (payload != kPayloadDone)
                     return PayloadFailure(payload);
             } else if (offer == kOfferSkipped || offer == kOfferBusy) {
                 allRejected = false;
-            } else if (offer == kOfferRejected && allRejected && i + 1 == images.size()) {
+            } else if (allRejected && i + 1 == images.size()) {
+                // Rejected or not supported: a device that takes none of the offers of a pass is not asked again.
                 return kUpdateAllRejected;
             }
         }
@@ -163,7 +165,7 @@ int UpdateFlowControlSingleB::SendImages(const ImageRefs& images)
             } else if (offer == kOfferSkipped || offer == kOfferBusy) {
                 progressed = true;
             }
-            if (offer == kOfferAccepted || offer == kOfferNotSupported) {
+            if (offer == kOfferAccepted) {
                 int payload = SendImagePayload(m_updater, image);
                 if (payload != kPayloadDone)
                     return PayloadFailure(payload);
@@ -218,7 +220,7 @@ int UpdateFlowControlSingleB::SendImagesSkippingAccepted(const ImageRefs& images
             } else if (offer == kOfferRejected) {
                 markDone(i);
             }
-            if (offer == kOfferAccepted || offer == kOfferNotSupported) {
+            if (offer == kOfferAccepted) {
                 int payload = SendImagePayload(m_updater, image);
                 if (payload == kPayloadFailed)
                     return kUpdateRememberingPayloadFailed;

@@ -46,7 +46,8 @@ struct CfuConfig {
     uint16_t inputDataBytes = 16;         // InputReportByteLength = 17
     uint16_t outputDataBytes = 60;        // OutputReportByteLength = 61
     bool omitVersionUsage = false;        // leave out the 0x62 value cap (the host cannot resolve it)
-    uint8_t headerBytes[3] = {0, 0, 0};   // version report bytes 2-4
+    // Version report bytes 2-4; bits 0-3 of the last are the CFU protocol revision, 2.
+    uint8_t headerBytes[3] = {0, 0, 0x02};
     std::vector<CfuComponent> components = {CfuComponent{}};
     int responseDelayMs = 0;              // every response comes this late
     // After the last content block is acknowledged: component 0 takes the offered version and the
@@ -100,6 +101,7 @@ struct CfuSnapshot {
     std::map<uint32_t, Bytes> image;          // address -> data, as acknowledged (length byte honoured)
     int versionReads = 0;
     bool updateCompleted = false;             // last block (flag 0x40) acknowledged with status 0
+    int contentWithoutOffer = 0;              // content packets that came without an accepted offer
     std::vector<CfuComponent> components;     // current components
 };
 
@@ -149,6 +151,9 @@ private:
     int duplicateDelayMs_ = -1;
     CfuSnapshot record_;
     std::function<void(const CfuSnapshot&)> onUpdated_;
+    // Content is taken only after an accepted offer, until the update it started completes (like a real
+    // device, which answers other content with status 0x0A, no offer).
+    bool offerAccepted_ = false;
     int packetIndex_ = -1;
     int lastSequence_ = -1;
     uint32_t offeredVersion_ = 0;
