@@ -117,12 +117,15 @@ void CPadHeadsetPage::LoadNameLists()
     LoadDeviceNameLists(sources, m_lists);
 }
 
-void CPadHeadsetPage::RestoreDefaultProfile()
+int CPadHeadsetPage::RestoreDefaultProfile()
 {
+    // Without a default entry a restore would leave the user's profile empty: nothing changes.
+    if (!HasDefaultProfileEntry(GetDefaultProfilePath())) return 0;
     Store().LoadProfile(GetDefaultProfilePath().c_str());
     ApplyProfileLighting();
     SaveProfile();
     RefreshSettingsUI();
+    return 1;
 }
 
 void CPadHeadsetPage::SetLightListIndex(int index)

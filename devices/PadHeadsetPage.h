@@ -26,7 +26,7 @@ public:
     int ApplyProfileLighting() override;
     void OnResync() override;
     void QueryPowerStatus() override;
-    void RestoreDefaultProfile() override;
+    int RestoreDefaultProfile() override;
     // 1 when the block reached the device; 0 when the channel is closed, the block could not be read first
     // or an exchange failed.
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
