@@ -9,7 +9,9 @@ namespace LightOutputUse {
 bool PictureShown(const CTolvarenUSBDevice& page)
 {
     const HWND window = page.GetMainWindow();
-    if (window == nullptr) return true;
+    // Only a window of the desktop shows a picture; without one (or with a message-only window) there is
+    // nothing to judge by, and the LED values count as used.
+    if (window == nullptr || ::GetAncestor(window, GA_PARENT) != ::GetDesktopWindow()) return true;
     return ::IsWindowVisible(window) && !::IsIconic(window);
 }
 

@@ -6,7 +6,7 @@ class CTolvarenUSBDevice;
 
 namespace LightOutputUse {
 
-// The page's main window is shown and not minimised; true for a page without a window (nothing to ask).
+// The page's main window is shown and not minimised; true for a page without a desktop window (nothing to ask).
 bool PictureShown(const CTolvarenUSBDevice& page);
 
 // The frame timer sends the device what the thread computes, by family.

@@ -221,6 +221,10 @@ TEST(PageLightingTest, ThePictureCountsAsShownOnlyOnAVisibleWindowThatIsNotMinim
 {
     LightingTestPage page(15);
     EXPECT_TRUE(LightOutputUse::PictureShown(page));  // no window to ask
+    const HWND messageOnly = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    page.SetMainWindow(messageOnly);
+    EXPECT_TRUE(LightOutputUse::PictureShown(page));  // a message-only window shows no picture to judge by
+    ::DestroyWindow(messageOnly);
     MainWindowStandIn window;
     page.SetMainWindow(window.Handle());
     EXPECT_FALSE(LightOutputUse::PictureShown(page));
