@@ -40,13 +40,16 @@ void PrepareUi()
 
 // Stands in for the main window: records the language messages it is sent.
 struct LanguageRecorder {
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == UIMSG_LANGUAGE_CHANGED) Seen().push_back(static_cast<int>(wParam));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+
     LanguageRecorder()
     {
         WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            if (message == UIMSG_LANGUAGE_CHANGED) Seen().push_back(static_cast<int>(wParam));
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        };
+        windowClass.lpfnWndProc = WindowProc;
         windowClass.lpszClassName = L"SetWndTestOwner";
         RegisterClassW(&windowClass);
         window = CreateWindowExW(0, L"SetWndTestOwner", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
