@@ -389,10 +389,9 @@ TEST_P(IntegritySweep, RefusedConnectReadsLoseNothingAndEveryFailedWriteIsReport
         SCOPED_TRACE(action.name);
         const Outcome clean = RunAction(kind, receiver, action, nullptr);
         // The sweep means something only where the action writes after a clean connect (the mouse has no custom
-        // colours; the keyboard page uploads no macros yet and says so).
+        // colours).
         const std::string name = action.name;
-        const bool keyboardMacros = kind == PageKind::Keyboard && name == "macro upload";
-        EXPECT_EQ(!keyboardMacros, clean.written);
+        EXPECT_TRUE(clean.written);
         if (clean.written && (kind == PageKind::Keyboard || name != "custom colour")) {
             EXPECT_NE(clean.before, clean.after);
         }
