@@ -7,6 +7,8 @@
 #include "panels/UpdateWnd.h"
 #include "tests/ui/UiTestSupport.h"
 
+#include "tests/panels/SkinWindowTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,25 +20,8 @@ using namespace DuiLib;
 
 namespace {
 
-std::wstring TestData()
-{
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
-    std::wstring folder(buffer, length < MAX_PATH ? length : 0);
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    return folder;
-}
-
-void PrepareUi()
-{
-    static bool prepared = false;
-    if (prepared) return;
-    prepared = true;
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CPaintManagerUI::SetResourceType(UILIB_FILE);
-    CPaintManagerUI::SetResourcePath((TestData() + L"..\\skin\\").c_str());
-    CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
-}
+using skin_window_test::PrepareUi;
+using skin_window_test::TestData;
 
 // Stands in for the main window: records the language messages it is sent.
 struct LanguageRecorder {
