@@ -50,6 +50,8 @@ int CTolvarenKeyboardDevice::ApplyProfileLighting()
     if (m_lightInfo.mode == kSweepLineMode) std::memset(m_hueOffsets, 0, sizeof(m_hueOffsets));
     m_effectPhase = 0;
     ReloadProfileLightEffects();
+    // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
+    m_lighting.WakeLightThread();
     return 1;
 }
 

@@ -42,6 +42,8 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
     }
 
     ReloadProfileLightEffects();
+    // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
+    m_lighting.WakeLightThread();
     return 1;
 }
 

@@ -82,6 +82,8 @@ int CPadHeadsetPage::ApplyProfileLighting()
     m_lightInfo = Store().GetLightInfo();
     TakeProfileLight(m_lightState, m_lightInfo);
     ReloadProfileLightEffects();
+    // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
+    m_lighting.WakeLightThread();
     return 1;
 }
 
