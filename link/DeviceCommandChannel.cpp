@@ -97,6 +97,7 @@ DeviceCommandChannel::DeviceCommandChannel() = default;
 
 DeviceCommandChannel::~DeviceCommandChannel()
 {
+    m_answerWatcher = nullptr;  // its owner is going away
     SetConnected(false);
 }
 
@@ -207,6 +208,12 @@ void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, int result, 
     }
     if (m_answering.exchange(answered) != answered && m_answerWatcher)
         m_answerWatcher(answered);
+}
+
+void DeviceCommandChannel::NoteAnsweringAgain()
+{
+    if (!m_answering.exchange(true) && m_answerWatcher)
+        m_answerWatcher(true);
 }
 
 // Reads until the answer to frame arrives, re-reading a stale reply (and, for

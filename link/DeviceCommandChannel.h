@@ -76,9 +76,11 @@ public:
     // State the owner and other users read or set.
     bool IsConnected() const { return m_connected.load() != 0; }
     // Every change from closed to open starts a new connect; ConnectNumber() names the present one.
+    // A closed channel has no device to wait for: one that did not answer is no longer told as silent.
     void SetConnected(bool connected)
     {
         if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) ++m_connectNumber;
+        if (!connected) NoteAnsweringAgain();
     }
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
     // False from an exchange that timed out until the device answers again. Within the user action in which
@@ -120,6 +122,7 @@ private:
                     uint8_t* reply, size_t replyLength, DWORD* bytesRead);
     // Records whether the device answered an exchange of the given action.
     void NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action);
+    void NoteAnsweringAgain();
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                   const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead);
 

@@ -14,6 +14,7 @@ namespace {
 const char kProfileList[] = "profilelist";
 const char kName[] = "profilename";
 const char kUuid[] = "profileUUID";
+const char kSelect[] = "profileselect";
 const char kIsLink[] = "profileislink";
 const char kLinkName[] = "profilelinkmame";
 const char kDevice[] = "Device";
@@ -44,7 +45,7 @@ void RefuseForeignIds(Json::Value& document, std::vector<std::string>& refused)
 {
     if (!document.isObject() || !document[kProfileList].isArray()) return;
     Json::Value& list = document[kProfileList];
-    const Json::Value& stored = static_cast<const Json::Value&>(document)["profileselect"];
+    const Json::Value& stored = static_cast<const Json::Value&>(document)[kSelect];
     const bool selectionStored = stored.isInt();
     int selected = selectionStored ? stored.asInt() : -1;
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
@@ -56,7 +57,7 @@ void RefuseForeignIds(Json::Value& document, std::vector<std::string>& refused)
         if (selected == i) selected = 0;
         else if (selected > i) --selected;
     }
-    if (!refused.empty() && selectionStored) document["profileselect"] = selected;
+    if (!refused.empty() && selectionStored) document[kSelect] = selected;
 }
 
 // Values that cannot stand in for each other in a profile section.

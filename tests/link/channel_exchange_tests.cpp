@@ -133,6 +133,11 @@ TEST_F(ChannelExchange, SilentDeviceCostsOneTimeOutPerAction)
     EXPECT_EQ(m_channel->WriteLightFrame(frame, sizeof(frame)), kCommandSuccess);
     EXPECT_FALSE(m_channel->IsAnswering());
     EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+
+    // A device that goes away is not waited for any more.
+    m_channel->SetConnected(false);
+    EXPECT_TRUE(m_channel->IsAnswering());
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
 }
 
 TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)
