@@ -203,6 +203,8 @@ private:
     // Slider steps of the model's report-rate and stabilisation choices.
     int RateChoiceCount() const;
     int StabilizationChoiceCount() const;
+    // What the option and DPI controls offer for this model and sensor, for bounding a settings block.
+    MouseBlockLimits SettingsBlockLimits() const;
 
     template <typename T>
     T* Find(const wchar_t* name)
