@@ -37,6 +37,14 @@ int DpiForMonitorSize(int width, int height)
 
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
+    // The window is created visible. Before it first shows, the paint manager lays it out (its paint handler
+    // on the still hidden window paints nothing), so "windowinit" builds the pages and sizes and centres the
+    // window first: the first frame the user sees is complete and in its place.
+    if (uMsg == WM_SHOWWINDOW && wParam != FALSE && m_threads[0].stopEvent == nullptr && !m_threadsStopped &&
+        GetLayoutError().IsEmpty()) {
+        LRESULT ignored = 0;
+        m_pm.MessageHandler(WM_PAINT, 0, 0, ignored);
+    }
     if (uMsg == WM_ACTIVATE) {
         const int active = LOWORD(wParam) == WA_INACTIVE ? 0 : 1;
         m_windowActivated = active;
