@@ -9,6 +9,7 @@
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
+#include "devices/lighting/LightThread.h"
 #include "link/DebugOutput.h"
 #include "link/ModelTables.h"
 #include "panels/WindowDpi.h"
@@ -45,6 +46,10 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         LRESULT ignored = 0;
         m_pm.MessageHandler(WM_PAINT, 0, 0, ignored);
     }
+    // The light previews run again at once when the window is shown or restored, not at the idle threads'
+    // next look.
+    if ((uMsg == WM_SHOWWINDOW && wParam) || (uMsg == WM_SIZE && wParam != SIZE_MINIMIZED))
+        LightThread::WakeAll();
     if (uMsg == WM_ACTIVATE) {
         const int active = LOWORD(wParam) == WA_INACTIVE ? 0 : 1;
         m_windowActivated = active;

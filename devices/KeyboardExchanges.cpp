@@ -123,6 +123,7 @@ int CTolvarenKeyboardDevice::ReadProfileBlock(int* profile)
     state[DeviceLightState::kDirection] = m_lightInfo.direction;
     state[DeviceLightState::kKwpbMode] = m_lightInfo.kwpbMode;
     if (m_lightInfo.mode != modeBefore || m_lightInfo.mode == kCustomColourMode) PrepareLightMode(m_lightInfo.mode, true);
+    m_lighting.WakeLightThread();
 
     m_profile.SetSystemStages(m_systemSettings);
     m_profile.SetLightInfo(m_lightInfo);

@@ -185,6 +185,7 @@ int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
     if (position != m_previousLightState.bytes[DeviceLightState::kMode] &&
         position == MouseLightEngine::kMusicLightMode)
         m_lighting.engine.ResetReactiveState();
+    m_lighting.WakeLightThread();
 
     m_dpiStages = read.stages;
     m_systemSettings = read.settings;

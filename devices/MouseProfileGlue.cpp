@@ -67,6 +67,8 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
         m_sequenceStepCount = static_cast<int>(m_lightSequence.size());
         m_sequenceStep = 0;
     }
+    // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
+    m_lighting.WakeLightThread();
     return 1;
 }
 

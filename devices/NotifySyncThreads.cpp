@@ -14,6 +14,9 @@ constexpr wchar_t kWindowClass[] = L"KestroNotifySyncRequests";
 // The time a stop is expected to take; a longer one is reported and the wait goes on.
 constexpr DWORD kExpectedStopMs = 500;
 constexpr DWORD kCancelRepeatMs = 10;
+// The pause before the next read, after a report and while the side is closed or its reads fail.
+constexpr DWORD kReadPauseMs = 1;
+constexpr DWORD kClosedPauseMs = 50;
 
 std::atomic<NotifySyncThreads::LogWriter> g_logWriter{nullptr};
 
@@ -235,13 +238,18 @@ void NotifySyncThreads::Run(NotifySide side, HANDLE stopEvent)
     // The stop event is not reset here: a stop asked before the thread first ran must hold.
     HidDevice& device = DeviceOf(side);
     const char* linkName = side == NotifySide::Wired ? "USB" : "Dongle";
-    while (WaitForSingleObject(stopEvent, 1) == WAIT_TIMEOUT) {
+    DWORD pauseMs = kReadPauseMs;
+    while (WaitForSingleObject(stopEvent, pauseMs) == WAIT_TIMEOUT) {
+        // A closed side or a failed read is looked at again a while later, not every millisecond: the
+        // handle keeps the reports that come meanwhile, and a stop ends the pause at once.
+        pauseMs = kClosedPauseMs;
         if (!IsOpen(side)) continue;
         uint8_t* report = device.InputReport();
         const DWORD length = device.InputReportLength();
         if (report == nullptr || length == 0) continue;
         DWORD read = 0;
         if (!device.Read(report, length, &read, INFINITE) || read == 0) continue;
+        pauseMs = kReadPauseMs;
         const uint16_t code = DecodeCode(device, report, read);
         if (LogWriter writer = g_logWriter.load()) {
             char line[128];

@@ -228,6 +228,14 @@ void CDeviceOptionUI::SetTimerHooks(ArmTimerHook arm, KillTimerHook kill)
 
 void CDeviceOptionUI::ArmTimer(UINT timerId, UINT periodMs)
 {
+    if (timerId == m_firingTimer) {
+        m_firingTimerRearmed = true;
+        // Asked to run again after the period it already has: it keeps running, which spares a kill and a new
+        // timer on every tick of the light frame.
+        const auto armed = m_armedPeriods.find(timerId);
+        if (armed != m_armedPeriods.end() && armed->second == periodMs) return;
+    }
+    m_armedPeriods[timerId] = periodMs;
     if (m_armHook) {
         m_armHook(timerId, periodMs);
     } else if (m_pManager != nullptr) {
@@ -237,6 +245,7 @@ void CDeviceOptionUI::ArmTimer(UINT timerId, UINT periodMs)
 
 void CDeviceOptionUI::KillOwnTimer(UINT timerId)
 {
+    m_armedPeriods.erase(timerId);
     if (m_killHook) {
         m_killHook(timerId);
     } else if (m_pManager != nullptr) {
@@ -281,18 +290,25 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
     default:
         return;  // not one of the tab's timers
     }
-    // Each timer runs once per arming.
-    KillOwnTimer(timerId);
-    if (m_device == nullptr) return;
-    switch (timerId) {
-    case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
-    case TIMER_LIGHT_FRAME: OnLightFrameTimer(); break;
-    case TIMER_DEVICE_RESYNC: m_device->OnResync(); break;
-    case TIMER_DEVICE_SPARE_A: m_device->OnSpareTimerA(); break;
-    case TIMER_DEVICE_SPARE_B: m_device->OnSpareTimerB(); break;
-    case TIMER_DEVICE_BATTERY: OnBatteryTimer(); break;
-    case TIMER_WIRELESS_PRESENCE: OnPresenceTimer(); break;
+    // Each timer runs once per arming: it is killed after its work unless that work armed it again.
+    const UINT outerTimer = m_firingTimer;
+    const bool outerRearmed = m_firingTimerRearmed;
+    m_firingTimer = timerId;
+    m_firingTimerRearmed = false;
+    if (m_device != nullptr) {
+        switch (timerId) {
+        case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
+        case TIMER_LIGHT_FRAME: OnLightFrameTimer(); break;
+        case TIMER_DEVICE_RESYNC: m_device->OnResync(); break;
+        case TIMER_DEVICE_SPARE_A: m_device->OnSpareTimerA(); break;
+        case TIMER_DEVICE_SPARE_B: m_device->OnSpareTimerB(); break;
+        case TIMER_DEVICE_BATTERY: OnBatteryTimer(); break;
+        case TIMER_WIRELESS_PRESENCE: OnPresenceTimer(); break;
+        }
     }
+    if (!m_firingTimerRearmed) KillOwnTimer(timerId);
+    m_firingTimer = outerTimer;
+    m_firingTimerRearmed = outerRearmed;
 }
 
 void CDeviceOptionUI::OnConnectTimer()

@@ -5,6 +5,7 @@
 #include "duilib/UIlib.h"
 
 #include <functional>
+#include <map>
 
 class CTolvarenUSBDevice;
 
@@ -86,4 +87,7 @@ private:
     bool m_linked = false;
     ArmTimerHook m_armHook;
     KillTimerHook m_killHook;
+    std::map<UINT, UINT> m_armedPeriods;  // timer id -> the period it runs with
+    UINT m_firingTimer = 0;               // the timer whose work runs now, 0 for none
+    bool m_firingTimerRearmed = false;    // that work asked for the timer again with the same period
 };

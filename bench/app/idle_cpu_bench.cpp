@@ -7,8 +7,7 @@
 //
 // KESTRO_SIMHID names simhid.exe; Kestro.exe is taken from KESTRO_DIST_DIR or the current folder;
 // KESTRO_IDLE_SECONDS changes the length of each period (20 s).
-#include "ProgramWindows.h"
-#include "sim/SimhidProcess.h"
+#include "ProgramUnderBench.h"
 
 #include <windows.h>
 
@@ -26,13 +25,6 @@ namespace {
 constexpr double kClockTicksPerSecond = 100.0;  // the kernel's USER_HZ on x86
 constexpr UINT kTrayIconMessage = WM_USER + 1;  // the main window's tray icon callback
 constexpr int kThreadsShown = 4;
-
-std::wstring Environment(const wchar_t* name)
-{
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
 
 // A whole file of /proc through Wine's Z: drive (the files report no size, so read to the end).
 std::string ReadProcFile(const std::wstring& path)
@@ -171,16 +163,6 @@ void Report(const char* heading, const std::vector<Watched>& watched, const std:
     std::printf("  %-12s %6.1f %% of one core%s\n", "all three", all, allGoal);
 }
 
-HWND WaitForMainWindow(const PROCESS_INFORMATION& process, DWORD timeoutMs)
-{
-    const DWORD started = GetTickCount();
-    while (GetTickCount() - started < timeoutMs) {
-        if (const HWND window = benchwindows::TopLevelWindow(process.dwProcessId, true)) return window;
-        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-}
-
 bool WaitUntilHidden(HWND window, DWORD timeoutMs)
 {
     const DWORD started = GetTickCount();
@@ -191,28 +173,15 @@ bool WaitUntilHidden(HWND window, DWORD timeoutMs)
     return true;
 }
 
-// The keyboard's light-frame counter of the simulator.
-long LightFrames(const sim::SimhidProcess& simulator)
-{
-    const std::string counters = simulator.control("counters keyboard");
-    const size_t at = counters.find("lightFrames=");
-    return at == std::string::npos ? -1 : std::atol(counters.c_str() + at + 12);
-}
-
 }  // namespace
+
+using namespace benchprogram;
 
 int wmain()
 {
     const std::wstring simhid = Environment(L"KESTRO_SIMHID");
-    std::wstring folder = Environment(L"KESTRO_DIST_DIR");
-    if (folder.empty()) {
-        wchar_t current[MAX_PATH] = {};
-        GetCurrentDirectoryW(MAX_PATH, current);
-        folder = current;
-    }
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    const std::wstring secondsText = Environment(L"KESTRO_IDLE_SECONDS");
-    const DWORD seconds = secondsText.empty() ? 20 : static_cast<DWORD>(std::max(1, _wtoi(secondsText.c_str())));
+    const std::wstring folder = ProgramFolder();
+    const DWORD seconds = SecondsSetting(L"KESTRO_IDLE_SECONDS", 20);
     const std::wstring prefixWide = Environment(L"WINEPREFIX");
     const std::string prefix(prefixWide.begin(), prefixWide.end());
     if (simhid.empty()) {
@@ -226,13 +195,9 @@ int wmain()
         return 1;
     }
     simulator.exportToEnvironment();
-    const std::wstring exe = folder + L"Kestro.exe";
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup = {sizeof(startup)};
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
-                        &process)) {
-        std::printf("idle CPU: could not start %ls (error %lu)\n", exe.c_str(), GetLastError());
+    if (!StartProgram(folder, process)) {
+        std::printf("idle CPU: could not start %lsKestro.exe (error %lu)\n", folder.c_str(), GetLastError());
         return 1;
     }
     int result = 1;
@@ -250,11 +215,11 @@ int wmain()
     } else {
         watched = {{"Kestro.exe", kestro[0]}, {"simhid.exe", simulatorPids[0]}, {"wineserver", server[0]}};
         Sleep(5000);  // the devices connect and are read
-        const long framesBefore = LightFrames(simulator);
+        const long framesBefore = KeyboardLightFrames(simulator);
         const DWORD framesStarted = GetTickCount();
         Report("idle CPU, window shown, nothing touched:", watched, Measure(watched, seconds),
                "   (goal: at most 10 %)", "");
-        const long framesAfter = LightFrames(simulator);
+        const long framesAfter = KeyboardLightFrames(simulator);
         const double frameSeconds = (GetTickCount() - framesStarted) / 1000.0;
         if (framesBefore >= 0 && framesAfter >= 0)
             std::printf("light frames reaching the simulated keyboard: %.1f per second%s\n",

@@ -5,6 +5,7 @@
 // worker's effect steps and the process CPU with sync on against the same time with nobody taking part.
 // The simulated devices answer inside this process, so their share is counted too.
 #include "../devices/KeyboardBenchPage.h"
+#include "../support/BenchPump.h"
 #include "app/lighting/LightSync.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "sim/ScopedBus.h"
@@ -48,25 +49,9 @@ LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void PumpFor(int seconds)
-{
-    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
-    while (static_cast<LONG>(end - GetTickCount()) > 0) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - GetTickCount(), QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-}
+using bench::PumpFor;
 
-double ProcessCpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto seconds = [](const FILETIME& time) {
-        return (static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
+using bench::ProcessCpuSeconds;
 
 struct Worker {
     LightSync* sync;

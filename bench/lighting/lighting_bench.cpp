@@ -7,6 +7,7 @@
 //     (goal: at most 1 % of one core more). The simulated devices answer inside this
 //     process, so their share is counted too.
 #include "../devices/KeyboardBenchPage.h"
+#include "../support/BenchPump.h"
 #include "devices/lighting/PageLighting.h"
 #include "sim/ScopedBus.h"
 
@@ -80,15 +81,7 @@ void SelectKeyboardMusic(CTolvarenKeyboardDevice& page)
     page.ApplyProfileLighting();
 }
 
-double ProcessCpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto seconds = [](const FILETIME& time) {
-        return (static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
+using bench::ProcessCpuSeconds;
 
 struct FrameStats {
     int ticks = 0;
@@ -139,16 +132,7 @@ LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Runs the window's messages for the given time.
-void PumpFor(int seconds)
-{
-    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
-    while (static_cast<LONG>(end - GetTickCount()) > 0) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - GetTickCount(), QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-    }
-}
+using bench::PumpFor;
 
 unsigned __stdcall EmptyWaitLoop(void* stopEvent)
 {

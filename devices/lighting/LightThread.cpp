@@ -4,6 +4,9 @@
 
 #include <process.h>
 
+#include <mutex>
+#include <set>
+
 namespace {
 
 constexpr DWORD kPassWaitMs = 1;
@@ -13,16 +16,30 @@ constexpr DWORD kStopReportMs = 1000;
 // window shown without a Wake() is noticed this late).
 constexpr DWORD kIdleCheckMs = 100;
 
+// Every light thread object of the process, for WakeAll.
+std::mutex g_threadsLock;
+std::set<LightThread*>& AllThreads()
+{
+    static std::set<LightThread*> threads;
+    return threads;
+}
+
 }  // namespace
 
 LightThread::LightThread(DeviceCommandChannel& channel, Clock clock, std::wstring exitText)
     : m_channel(channel), m_clock(clock), m_exitText(std::move(exitText)), m_tickSource([] { return ::GetTickCount(); }),
       m_wakeEvent(::CreateEventW(nullptr, FALSE, FALSE, nullptr))
 {
+    std::lock_guard<std::mutex> hold(g_threadsLock);
+    AllThreads().insert(this);
 }
 
 LightThread::~LightThread()
 {
+    {
+        std::lock_guard<std::mutex> hold(g_threadsLock);
+        AllThreads().erase(this);
+    }
     Stop();
     if (m_wakeEvent != nullptr) ::CloseHandle(m_wakeEvent);
 }
@@ -30,6 +47,12 @@ LightThread::~LightThread()
 void LightThread::Wake()
 {
     if (m_wakeEvent != nullptr) ::SetEvent(m_wakeEvent);
+}
+
+void LightThread::WakeAll()
+{
+    std::lock_guard<std::mutex> hold(g_threadsLock);
+    for (LightThread* thread : AllThreads()) thread->Wake();
 }
 
 bool LightThread::Start(Pass pass)

@@ -47,6 +47,8 @@ public:
     void SetIdleTest(IdleTest test) { m_idleTest = std::move(test); }
     // Ends an idle wait at once (the window was shown, the mode or profile changed); any thread.
     void Wake();
+    // Wake() on every light thread of the process (the main window was shown or restored); any thread.
+    static void WakeAll();
     // Idle waits since the start: each is one wait for a wake instead of passes.
     uint32_t IdleWaitCount() const { return static_cast<uint32_t>(InterlockedCompareExchange(&m_idleWaits, 0, 0)); }
     // Passes that reached the effect dispatch since the start.

@@ -7,6 +7,7 @@
 #include "SimTestSupport.h"
 #include "hidseam/PipeLineChannel.h"
 #include "hidseam/PipeProtocol.h"
+#include "hidseam/SharedChannel.h"
 #include "sim/PipeServer.h"
 #include "sim/SimhidProcess.h"
 
@@ -29,14 +30,23 @@ struct PipeClient {
 
 std::string control(const std::wstring& pipe, const std::string& command) { return sim::sendControl(pipe, command); }
 
+// A bus with one mouse (model 8), served over a pipe of its own for the scope.
+struct ServedMouse {
+    explicit ServedMouse(const wchar_t* tag) : name(uniquePipe(tag))
+    {
+        ready = bus->control("add mouse mouse model=8") == "ok mouse" && server.start();
+    }
+    std::shared_ptr<sim::SimBus> bus = std::make_shared<sim::SimBus>();
+    std::wstring name;
+    sim::PipeServer server{bus, name};
+    bool ready = false;
+};
+
 TEST(PipeBus, OverlappedExchangesNotificationsAndUnplugAcrossThePipe)
 {
-    auto bus = std::make_shared<sim::SimBus>();
-    ASSERT_EQ(bus->control("add mouse mouse model=8"), "ok mouse");
-    const std::wstring name = uniquePipe(L"inproc");
-    sim::PipeServer server(bus, name);
-    ASSERT_TRUE(server.start());
-    PipeClient client(name);
+    ServedMouse served(L"inproc");
+    ASSERT_TRUE(served.ready);
+    PipeClient client(served.name);
 
     const auto paths = enumerateWithSetupApi();
     ASSERT_EQ(paths.size(), 4u);
@@ -55,7 +65,7 @@ TEST(PipeBus, OverlappedExchangesNotificationsAndUnplugAcrossThePipe)
     EXPECT_EQ(reply[11], 3);  // model 8's device id
 
     HANDLE consumer = openOverlapped(paths[1]);
-    EXPECT_EQ(control(name, "notify mouse 1123"), "ok");
+    EXPECT_EQ(control(served.name, "notify mouse 1123"), "ok");
     const auto note = readReport(consumer, 3, 2000);
     ASSERT_EQ(note.size(), 3u);
     EXPECT_EQ(note[1], 0x23);
@@ -64,7 +74,7 @@ TEST(PipeBus, OverlappedExchangesNotificationsAndUnplugAcrossThePipe)
     DWORD error = 0;
     std::thread unplugger([&] {
         Sleep(100);
-        control(name, "unplug mouse");
+        control(served.name, "unplug mouse");
     });
     EXPECT_TRUE(readReport(consumer, 3, 3000, &error).empty());
     unplugger.join();
@@ -72,8 +82,113 @@ TEST(PipeBus, OverlappedExchangesNotificationsAndUnplugAcrossThePipe)
     EXPECT_EQ(enumerateWithSetupApi().size(), 2u);
     CloseHandle(consumer);
     CloseHandle(command);
-    EXPECT_EQ(bus->openHandleCount("mouse"), 0u);
-    server.stop();
+    EXPECT_EQ(served.bus->openHandleCount("mouse"), 0u);
+    served.server.stop();
+}
+
+// Transfers take the fast lane; a write the device completes late or never must still leave the caller at
+// once, and its completion (or its cancel) comes as it does over the text lines.
+TEST(PipeBus, LateStalledAndFailedWritesBehaveAsOverTheTextLines)
+{
+    ServedMouse served(L"fastfaults");
+    ASSERT_TRUE(served.ready);
+    PipeClient client(served.name);
+    HANDLE command = openOverlapped(enumerateWithSetupApi()[0]);
+    ASSERT_NE(command, INVALID_HANDLE_VALUE);
+    const auto request = frame(0x30, 6);
+    OVERLAPPED ov{};
+    ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD done = 0;
+
+    // Completed after 300 ms on the simulator's timer: pending first, then done with the reply behind it.
+    ASSERT_EQ(served.bus->control("fault mouse slowwrite delay=300 times=1"), "ok");
+    ASSERT_FALSE(WriteFile(command, request.data(), 64, &done, &ov));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+    ASSERT_EQ(WaitForSingleObject(ov.hEvent, 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetOverlappedResult(command, &ov, &done, FALSE));
+    EXPECT_EQ(readReport(command, 64, 2000).size(), 64u);
+
+    // Never completed: pending until cancelled.
+    ASSERT_EQ(served.bus->control("fault mouse stall times=1"), "ok");
+    ASSERT_FALSE(WriteFile(command, request.data(), 64, &done, &ov));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_IO_PENDING));
+    EXPECT_EQ(WaitForSingleObject(ov.hEvent, 200), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_TRUE(CancelIoEx(command, &ov));
+    EXPECT_FALSE(GetOverlappedResult(command, &ov, &done, TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+
+    // Refused by the device: the write fails with the device's error.
+    ASSERT_EQ(served.bus->control("fault mouse writefail times=1"), "ok");
+    const BOOL written = WriteFile(command, request.data(), 64, &done, &ov);
+    const DWORD error = written ? 0 : GetLastError();
+    if (!written && error == ERROR_IO_PENDING) EXPECT_FALSE(GetOverlappedResult(command, &ov, &done, TRUE));
+    else EXPECT_FALSE(written);
+
+    // And the lane keeps working afterwards.
+    EXPECT_EQ(exchangeFrame(command, request).size(), 64u);
+    CloseHandle(ov.hEvent);
+    CloseHandle(command);
+    served.server.stop();
+}
+
+// A peer that speaks only the text lines (another language's client) still writes and gets its events.
+TEST(PipeBus, TextOnlyPeerWritesAndReceivesItsEventsAsLines)
+{
+    ServedMouse served(L"textpeer");
+    ASSERT_TRUE(served.ready);
+    HANDLE pipe = CreateFileW(served.name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    hidseam::pipe::LineChannel channel(pipe);
+    std::string line;
+    ASSERT_TRUE(channel.writeLine("1 hello"));
+    ASSERT_TRUE(channel.readLine(line));
+    EXPECT_EQ(line, "R 1 0 simhid 2");
+    ASSERT_TRUE(channel.writeLine("2 open C0000000 " + hidseam::pipe::toUtf8(pathOf(*served.bus, "mouse", 0))));
+    ASSERT_TRUE(channel.readLine(line));
+    const auto opened = hidseam::pipe::splitTokens(line);
+    ASSERT_GE(opened.size(), 4u);
+    ASSERT_EQ(opened[2], "0");
+    ASSERT_TRUE(channel.writeLine("0 write " + opened[3] + " 7 " + hidseam::pipe::toHex(frame(0x30, 6))));
+    // The write's completion and the device's reply, in the order the device gave them.
+    bool completed = false, replied = false;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(channel.readLine(line));
+        completed |= line == "E wdone " + opened[3] + " 7 0";
+        replied |= line.rfind("E input " + opened[3] + " 04", 0) == 0;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(replied);
+    channel.close();
+    served.server.stop();
+}
+
+// The fast lane's binary fields: what is written reads back, and a frame cut anywhere fails to read.
+TEST(PipeBus, FastLaneFramesReadBackAndACutFrameFails)
+{
+    std::vector<uint8_t> message;
+    hidseam::pipe::FrameWriter out(message);
+    out.u8(2);
+    out.u64(0x0102030405060708ull);
+    out.u32(0xA0B0C0D0u);
+    out.bytes({9, 8, 7});
+    uint8_t kind = 0;
+    uint64_t id = 0;
+    uint32_t word = 0;
+    std::vector<uint8_t> bytes;
+    hidseam::pipe::FrameReader in(message);
+    ASSERT_TRUE(in.u8(kind) && in.u64(id) && in.u32(word) && in.bytes(bytes));
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(id, 0x0102030405060708ull);
+    EXPECT_EQ(word, 0xA0B0C0D0u);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{9, 8, 7}));
+    for (size_t cut = 0; cut < message.size(); ++cut) {
+        const std::vector<uint8_t> shorter(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(cut));
+        hidseam::pipe::FrameReader partial(shorter);
+        const bool read = partial.u8(kind) && partial.u64(id) && partial.u32(word) && partial.bytes(bytes);
+        EXPECT_FALSE(read) << "cut at " << cut;
+    }
 }
 
 TEST(PipeBus, SimhidProgramServesAnotherProcess)

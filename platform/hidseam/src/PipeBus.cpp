@@ -1,6 +1,9 @@
 // The seam's client of simhid.exe: a hidseam::Bus whose devices live in another process, reached
 // over the named pipe that KESTRO_SIM_BUS names. Requests are lines answered by "R" lines;
 // input reports, write completions and unplugs arrive as "E" lines on a reader thread.
+// Transfers (writes and HidD_* report calls) take the connection's fast lane when the server offers
+// one: the calling thread itself sends a binary request over shared memory and waits for the answer,
+// which carries the events the transfer raised (a write's completion and the device's reply).
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
@@ -10,6 +13,7 @@
 #include "SeamState.h"
 #include "hidseam/PipeLineChannel.h"
 #include "hidseam/PipeProtocol.h"
+#include "hidseam/SharedChannel.h"
 
 namespace hidseam {
 
@@ -18,6 +22,7 @@ namespace {
 using namespace pipe;
 
 constexpr auto kRequestTimeout = std::chrono::seconds(10);
+constexpr DWORD kRequestTimeoutMs = 10000;
 constexpr DWORD kReconnectPauseMs = 250;
 
 // The connection state; its reader thread keeps it alive until the pipe is closed.
@@ -75,6 +80,16 @@ public:
 
     void write(uint64_t handleId, uint64_t writeToken, const Bytes& report) override
     {
+        Bytes copy = report;
+        uint32_t error = 0;
+        if (fastCall(FastVerb::Write, handleId, writeToken, copy, error)) {
+            if (error == 0) return;
+            // The request did not reach the device: the write fails as a broken pipe makes it fail.
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = sinks_.find(handleId);
+            if (it != sinks_.end()) it->second->onWriteDone(writeToken, error);
+            return;
+        }
         std::shared_ptr<LineChannel> channel = connection();
         const std::string line = "0 write " + std::to_string(handleId) + " " + std::to_string(writeToken) + " " +
                                  toHex(report);
@@ -85,17 +100,23 @@ public:
         }
     }
 
-    uint32_t getFeature(uint64_t handleId, Bytes& report) override { return reportCall("getfeature", handleId, report, true); }
+    uint32_t getFeature(uint64_t handleId, Bytes& report) override
+    {
+        return reportCall(FastVerb::GetFeature, "getfeature", handleId, report, true);
+    }
     uint32_t setFeature(uint64_t handleId, const Bytes& report) override
     {
         Bytes copy = report;
-        return reportCall("setfeature", handleId, copy, false);
+        return reportCall(FastVerb::SetFeature, "setfeature", handleId, copy, false);
     }
-    uint32_t getInputReport(uint64_t handleId, Bytes& report) override { return reportCall("getinput", handleId, report, true); }
+    uint32_t getInputReport(uint64_t handleId, Bytes& report) override
+    {
+        return reportCall(FastVerb::GetInput, "getinput", handleId, report, true);
+    }
     uint32_t setOutputReport(uint64_t handleId, const Bytes& report) override
     {
         Bytes copy = report;
-        return reportCall("setoutput", handleId, copy, false);
+        return reportCall(FastVerb::SetOutput, "setoutput", handleId, copy, false);
     }
 
     uint32_t describe(uint64_t handleId, InterfaceDescription* description) override
@@ -142,8 +163,14 @@ private:
         return decodeLayout(layout, d->layout);
     }
 
-    uint32_t reportCall(const char* verb, uint64_t handleId, Bytes& report, bool returnsBytes)
+    uint32_t reportCall(FastVerb fastVerb, const char* verb, uint64_t handleId, Bytes& report, bool returnsBytes)
     {
+        Bytes bytes = report;
+        uint32_t fastError = 0;
+        if (fastCall(fastVerb, handleId, 0, bytes, fastError)) {
+            if (fastError == 0 && returnsBytes) report = std::move(bytes);
+            return fastError;
+        }
         std::vector<std::string> reply;
         const uint32_t error = request(std::string(verb) + " " + std::to_string(handleId) + " " + toHex(report), reply);
         if (error != 0) return error;
@@ -153,6 +180,68 @@ private:
             report = bytes;
         }
         return 0;
+    }
+
+    // One transfer over the fast lane of the current connection (asked for once per connection). False when
+    // there is none (no connection, or a server without one): the caller takes the text way, which fails as
+    // it should. Otherwise *error is the transfer's result and `report` holds the bytes the server returned.
+    bool fastCall(FastVerb verb, uint64_t handleId, uint64_t writeToken, Bytes& report, uint32_t& error)
+    {
+        std::shared_ptr<LineChannel> channel = connection();
+        if (!channel) return false;
+        std::lock_guard<std::mutex> lane(fastMutex_);
+        if (fastFor_ != channel) {
+            fastFor_ = channel;
+            fast_.reset();
+            std::vector<std::string> reply;
+            if (requestOverPipe("fast", reply) == 0 && reply.size() == 1)
+                fast_ = SharedChannel::open(fromUtf8(reply[0]));
+        }
+        if (!fast_) return false;
+        FrameWriter out(fastRequest_);
+        out.u8(static_cast<uint8_t>(verb));
+        out.u64(handleId);
+        if (verb == FastVerb::Write) out.u64(writeToken);
+        out.bytes(report);
+        if (!fast_->transact(fastRequest_, fastAnswer_, kRequestTimeoutMs, channel->closedEvent())) {
+            error = ::WaitForSingleObject(channel->closedEvent(), 0) == WAIT_OBJECT_0 ? ERROR_DEVICE_NOT_CONNECTED
+                                                                                       : ERROR_SEM_TIMEOUT;
+            return true;
+        }
+        FrameReader in(fastAnswer_);
+        if (!in.u32(error) || !in.bytes(report)) {
+            error = ERROR_DEVICE_NOT_CONNECTED;
+            return true;
+        }
+        dispatchFastEvents(in);
+        return true;
+    }
+
+    // The events a fast-lane transfer raised, in the order the server raised them.
+    void dispatchFastEvents(FrameReader& in)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        uint8_t kind = 0;
+        uint64_t id = 0;
+        while (!in.atEnd() && in.u8(kind) && in.u64(id)) {
+            auto it = sinks_.find(id);
+            if (kind == static_cast<uint8_t>(FastEvent::Input)) {
+                if (!in.bytes(fastReport_)) return;
+                if (it != sinks_.end()) it->second->onInputReport(fastReport_);
+            } else if (kind == static_cast<uint8_t>(FastEvent::WriteDone)) {
+                uint64_t token = 0;
+                uint32_t result = 0;
+                if (!in.u64(token) || !in.u32(result)) return;
+                if (it != sinks_.end()) it->second->onWriteDone(token, result);
+            } else if (kind == static_cast<uint8_t>(FastEvent::Unplug)) {
+                if (it != sinks_.end()) {
+                    it->second->onUnplugged();
+                    sinks_.erase(it);
+                }
+            } else {
+                return;  // an event this client does not know: the rest cannot be read
+            }
+        }
     }
 
     // The connection, made (again) when needed; null while simhid.exe cannot be reached.
@@ -175,7 +264,19 @@ private:
         return channel_;
     }
 
+    // A text request: over the fast lane when there is one (no hand-off to the reader thread), else as a line.
     uint32_t request(const std::string& command, std::vector<std::string>& payload)
+    {
+        Bytes text(command.begin(), command.end());
+        uint32_t error = 0;
+        if (fastCall(FastVerb::Text, 0, 0, text, error)) {
+            payload = splitTokens(std::string(text.begin(), text.end()));
+            return error;
+        }
+        return requestOverPipe(command, payload);
+    }
+
+    uint32_t requestOverPipe(const std::string& command, std::vector<std::string>& payload)
     {
         std::shared_ptr<LineChannel> channel = connection();
         if (!channel) return command.rfind("open", 0) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_DEVICE_NOT_CONNECTED;
@@ -246,6 +347,7 @@ private:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (channel_ == channel) channel_.reset();
+        channel->close();  // ends a fast-lane transfer that waits on this connection
         for (auto& [id, sink] : sinks_) sink->onUnplugged();
         sinks_.clear();
         for (auto& [id, waiter] : waiters_) {
@@ -266,6 +368,13 @@ private:
     uint64_t nextRequest_ = 1;
     std::map<uint64_t, std::shared_ptr<Waiter>> waiters_;
     std::map<uint64_t, HandleSink*> sinks_;
+    // The fast lane and the connection it belongs to; its buffers are kept from one transfer to the next.
+    std::mutex fastMutex_;
+    std::shared_ptr<LineChannel> fastFor_;
+    std::unique_ptr<SharedChannel> fast_;
+    std::vector<uint8_t> fastRequest_;
+    std::vector<uint8_t> fastAnswer_;
+    Bytes fastReport_;
 };
 
 // The bus handed to the seam: closing it ends the connection.

@@ -162,6 +162,30 @@ TEST(LightThreadTest, WhileNothingUsesTheLedsTheThreadWaitsAndTheEffectResumesWh
     EXPECT_FALSE(thread.IsRunning());
 }
 
+// The main window shown again wakes every idle thread, even one whose idle test has not changed yet.
+TEST(LightThreadTest, WakeAllEndsTheIdleWaitOfEveryThread)
+{
+    DeviceCommandChannel channel;
+    channel.SetConnected(true);
+    LightThread first(channel, LightThread::Clock::Passes, L"test\n");
+    LightThread second(channel, LightThread::Clock::Passes, L"test\n");
+    std::atomic<int> passes[2] = {{0}, {0}};
+    LightThread* threads[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        threads[i]->SetIdleTest([] { return true; });
+        ASSERT_TRUE(threads[i]->Start([&passes, i](uint32_t&) { ++passes[i]; }));
+    }
+    WaitFor([&] { return first.IdleWaitCount() >= 2 && second.IdleWaitCount() >= 2; }, 3000);
+    ASSERT_GE(first.IdleWaitCount(), 2u);
+    ASSERT_GE(second.IdleWaitCount(), 2u);
+    const int idle[2] = {passes[0].load(), passes[1].load()};
+
+    LightThread::WakeAll();
+    WaitFor([&] { return passes[0].load() > idle[0] && passes[1].load() > idle[1]; }, 3000);
+    EXPECT_GT(passes[0].load(), idle[0]);
+    EXPECT_GT(passes[1].load(), idle[1]);
+}
+
 TEST(LightThreadTest, SecondStartReplacesTheRunningThread)
 {
     DeviceCommandChannel channel;

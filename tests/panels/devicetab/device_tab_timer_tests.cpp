@@ -21,7 +21,10 @@ protected:
     {
         page.SetModelIndex(kModel);
         page.SetMainWindow(presence.Handle());
-        tab.SetTimerHooks([this](UINT id, UINT ms) { armed[id] = ms; },
+        tab.SetTimerHooks([this](UINT id, UINT ms) {
+                              armed[id] = ms;
+                              ++armings;
+                          },
                           [this](UINT id) {
                               killed.push_back(id);
                               armed.erase(id);
@@ -46,6 +49,7 @@ protected:
     PresenceRecorder presence;
     std::map<UINT, UINT> armed;
     std::vector<UINT> killed;
+    int armings = 0;
 };
 
 TEST_F(DeviceTabTimerTest, BindingTellsThePageItsTab)
@@ -78,6 +82,28 @@ TEST_F(DeviceTabTimerTest, CableDeviceConnectsThenRunsLightFramesAndBatteryQueri
     EXPECT_EQ(1, page.powerQueries);
     EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kBatteryMs));
     EXPECT_TRUE(presence.reports.empty());
+}
+
+// The light frame ticks every 10 ms: once it runs at its steady period it is neither killed nor armed again.
+TEST_F(DeviceTabTimerTest, SteadyLightFrameTimerKeepsRunningWithoutBeingArmedAgain)
+{
+    page.Link(DeviceCommandChannel::kWiredMode, true);
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+    Fire(TIMER_LIGHT_FRAME);  // from the first delay to the steady period
+    ASSERT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kWiredLightFrameMs));
+    killed.clear();
+    const int armedBefore = armings;
+    for (int i = 0; i < 5; ++i) Fire(TIMER_LIGHT_FRAME);
+    EXPECT_EQ(6, page.lightFrames);
+    EXPECT_EQ(armedBefore, armings);
+    EXPECT_TRUE(killed.empty());
+
+    // A closed channel still ends the cadence.
+    page.CommandChannel().SetConnected(false);
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_EQ(std::vector<UINT>{TIMER_LIGHT_FRAME}, killed);
+    EXPECT_FALSE(armed.count(TIMER_LIGHT_FRAME));
 }
 
 TEST_F(DeviceTabTimerTest, DeviceWithoutBatteryGetsNoBatteryTimer)

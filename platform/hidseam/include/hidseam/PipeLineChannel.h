@@ -26,6 +26,8 @@ public:
     bool writeLines(const std::string& lines);
     // Breaks the pipe: pending and later reads and writes fail.
     void close();
+    // Signalled once close() has been called.
+    HANDLE closedEvent() const { return closeEvent_; }
 
 private:
     // Waits for an overlapped transfer; a close or `stop` cancels it. False when it failed or was cancelled.

@@ -1,0 +1,94 @@
+// Software lighting as the keyboard receives it: Kestro.exe is started with simhid.exe offering one
+// keyboard by cable, a game's companion message switches the keyboard to a light mode the program computes
+// and streams (music, else audio colour), and the simulator counts the light frames that reach the keyboard.
+// Prints frames per second beside the goal of one frame per 10 ms cable tick.
+//
+// KESTRO_SIMHID names simhid.exe; Kestro.exe is taken from KESTRO_DIST_DIR or the current folder;
+// KESTRO_FPS_SECONDS changes the length of the measurement (10 s).
+#include "ProgramUnderBench.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace benchprogram;
+
+namespace {
+
+constexpr int kMusicMode = 29;
+constexpr int kAudioColourMode = 30;
+// "Game_Start" switches and starts a run; "Game_End" only switches. The program returns to the keyboard's own
+// mode five seconds after the last one, so the switch is repeated well within that.
+constexpr WPARAM kRunStart = 0;
+constexpr WPARAM kSwitchOnly = 1;
+constexpr DWORD kRepeatMs = 2000;
+
+// Switches the keyboard to the first streaming mode its list offers; 0 when frames do not start to come.
+int StartStreaming(HWND window, UINT gameStart, const sim::SimhidProcess& simulator)
+{
+    for (int mode : {kMusicMode, kAudioColourMode}) {
+        const long before = KeyboardLightFrames(simulator);
+        PostMessageW(window, gameStart, kRunStart, mode);
+        Sleep(1500);
+        if (KeyboardLightFrames(simulator) > before + 10) return mode;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int wmain()
+{
+    const std::wstring simhid = Environment(L"KESTRO_SIMHID");
+    const std::wstring folder = ProgramFolder();
+    const DWORD seconds = SecondsSetting(L"KESTRO_FPS_SECONDS", 10);
+    if (simhid.empty()) {
+        std::printf("software light frames: not measured (KESTRO_SIMHID names no simhid.exe)\n");
+        return 0;
+    }
+
+    sim::SimhidProcess simulator(simhid, L"--empty");
+    if (!simulator.running() || simulator.control("add keyboard keyboard receiver=0").rfind("ok", 0) != 0) {
+        std::printf("software light frames: not measured (simhid.exe did not start)\n");
+        return 1;
+    }
+    simulator.exportToEnvironment();
+    PROCESS_INFORMATION process = {};
+    if (!StartProgram(folder, process)) {
+        std::printf("software light frames: could not start %lsKestro.exe (error %lu)\n", folder.c_str(), GetLastError());
+        return 1;
+    }
+    int result = 1;
+    const UINT gameStart = RegisterWindowMessageW(L"Game_Start");
+    const HWND window = WaitForMainWindow(process, 60000);
+    if (window == nullptr) {
+        std::printf("software light frames: Kestro.exe showed no main window within 60 s\n");
+    } else {
+        Sleep(5000);  // the keyboard connects and is read
+        const int mode = StartStreaming(window, gameStart, simulator);
+        if (mode == 0) {
+            std::printf("software light frames: not measured (the keyboard took no streaming light mode)\n");
+        } else {
+            const long before = KeyboardLightFrames(simulator);
+            const DWORD started = GetTickCount();
+            while (GetTickCount() - started < seconds * 1000) {
+                PostMessageW(window, gameStart, kSwitchOnly, mode);
+                Sleep(kRepeatMs);
+            }
+            const double elapsed = (GetTickCount() - started) / 1000.0;
+            const long frames = KeyboardLightFrames(simulator) - before;
+            std::printf("software light frames at the simulated keyboard (mode %d, cable): %.1f per second"
+                        "   (goal: 100 per second)\n",
+                        mode, frames / elapsed);
+            result = 0;
+        }
+    }
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 5000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    simulator.stop();
+    return result;
+}
