@@ -46,6 +46,14 @@ LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
+    // The window is created visible. Before it first shows, the paint manager lays it out (its paint handler
+    // on the still hidden window paints nothing), so "windowinit" builds the pages and sizes and centres the
+    // window first: the first frame the user sees is complete and in its place.
+    if (uMsg == WM_SHOWWINDOW && wParam != FALSE && m_threads[0].stopEvent == nullptr && !m_threadsStopped &&
+        GetLayoutError().IsEmpty()) {
+        LRESULT ignored = 0;
+        m_pm.MessageHandler(WM_PAINT, 0, 0, ignored);
+    }
     // The light previews run again at once when the window is shown or restored, not at the idle threads'
     // next look.
     if ((uMsg == WM_SHOWWINDOW && wParam) || (uMsg == WM_SIZE && wParam != SIZE_MINIMIZED))
