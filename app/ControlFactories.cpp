@@ -1,6 +1,23 @@
 #include "app/ControlFactories.h"
+#include "app/about/AboutControlUI.h"
+#include "link/device/TolvarenUSBDevice.h"
+#include "panels/AudioRecordUI.h"
+#include "panels/ChartViewUI.h"
+#include "panels/CircleProgressUI.h"
+#include "panels/CloudShareListItemUI.h"
+#include "panels/ComboEditContainerElementUI.h"
+#include "panels/CustomEditUI.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/EmptyPanelsUI.h"
+#include "panels/HandImgButtonUI.h"
+#include "panels/HorizontalLayoutOptionUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/RedioMacroButtonUI.h"
+#include "panels/SelectPanelUI.h"
+#include "panels/UpdateInfoListItemUI.h"
+#include "panels/WndUI.h"
 
-#include "app/pending/PendingControls.h"
 #include "devices/HeadsetPanels.h"
 #include "devices/TolvarenHS7719Device.h"
 #include "devices/TolvarenMousePadDevice.h"
@@ -28,7 +45,7 @@ void RegisterControlFactories()
         {_T("CSelectPanelUI"), DuiLib::CSelectPanelUI::CreateControl},
         {_T("CDeviceKeyButtonUI"), DuiLib::CDeviceKeyButtonUI::CreateControl},
         {_T("CCloudShareListItemUI"), ::CCloudShareListItemUI::CreateControl},
-        {_T("CUpdateInfoListItemUI"), pending::CUpdateInfoListItemUI::CreateControl},
+        {_T("CUpdateInfoListItemUI"), CUpdateInfoListItemUI::CreateControl},
         {_T("CDeviceOptionUI"), ::CDeviceOptionUI::CreateControl},
         {_T("CMpDevicePowerUI"), ::CMpDevicePowerUI::CreateControl},
         {_T("CComboEditContainerElementUI"), DuiLib::CComboEditContainerElementUI::CreateControl},

@@ -7,7 +7,17 @@
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
-#include "app/pending/PendingControls.h"
+#include "app/about/AboutControlUI.h"
+#include "panels/AudioRecordUI.h"
+#include "panels/CircleProgressUI.h"
+#include "panels/ComboEditContainerElementUI.h"
+#include "panels/DeviceKeyButtonUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/EmptyPanelsUI.h"
+#include "panels/HandImgButtonUI.h"
+#include "panels/LightControlUI.h"
+#include "panels/RedioMacroButtonUI.h"
+#include "panels/SelectPanelUI.h"
 #include "devices/HeadsetPanels.h"
 #include "devices/TolvarenHS7719Device.h"
 #include "devices/TolvarenMousePadDevice.h"
@@ -212,7 +222,7 @@ void CMainWnd::InitWindow()
     DebugOutput(L"InitWindow");
     CResourceManager::GetInstance()->SetTextQueryInterface(this);
     CResourceManager::GetInstance()->LoadLanguage(_T("lan_cn.xml"));
-    // The skin-change observer registration joins here once the skin frame exists.
+    GetSkinChangedObserver().AddReceiver(this);
 
     m_pCloseBtn = m_pm.FindControl(_T("closebtn"));
     m_pMaxBtn = m_pm.FindControl(_T("maxbtn"));

@@ -2,8 +2,7 @@
 // owns the worker slots, routes every registered, private and window message and every notification of
 // its paint manager, runs its own timers and shuts everything down in order.
 //
-// The handlers that routing reaches are virtual so that the routing can be exercised on its own; the ones
-// whose work lives in other parts of the shell start out in MainWndPending.cpp.
+// The handlers that routing reaches are virtual so that the routing can be exercised on its own.
 #pragma once
 
 #include "duilib/UIlib.h"
@@ -15,6 +14,7 @@
 #include "app/lighting/AudioStyles.h"
 #include "app/lighting/SpectrumBands.h"
 #include "app/SkinChangedParam.h"
+#include "app/skin/SkinObserver.h"
 #include "app/ThreadSlot.h"
 #include "link/DeviceInterfaceInfo.h"
 #include "link/ModelTables.h"
@@ -49,7 +49,10 @@ class CTolvarenMouseDevice;
 class CTolvarenHS7719Device;
 class CShootControlUI;
 
-class CMainWnd : public DuiLib::WindowImplBase, public DuiLib::CWebBrowserEventHandler, public IDevicePageHost {
+class CMainWnd : public DuiLib::WindowImplBase,
+                 public DuiLib::CWebBrowserEventHandler,
+                 public SkinChangedReceiver,
+                 public IDevicePageHost {
 public:
     CMainWnd();
     ~CMainWnd() override;
@@ -83,7 +86,8 @@ public:
                                               IDispatch* pdispReserved) override;
 
     // --- skin change ---
-    int Receive(SkinChangedParam param);
+    // The background the skin frame chose goes to the root layout.
+    int Receive(SkinChangedParam param) override;
 
     // --- start-up and shutdown ---
     virtual void OnWindowInit();
@@ -148,7 +152,7 @@ protected:
     bool OnKeyCaptureKillFocus(DuiLib::TNotifyUI& msg);
     bool OnMacroKillFocus(DuiLib::TNotifyUI& msg);
 
-    // --- handlers reached by routing (MainWndPending.cpp until their own work lands) ---
+    // --- handlers reached by routing ---
     // Hook messages (lParam: the hook's event record).
     virtual void OnHookSingleKey(WPARAM wParam, LPARAM lParam);
     virtual void OnHookKeyMacro(WPARAM wParam, LPARAM lParam);
@@ -293,6 +297,8 @@ protected:
     // Music light.
     virtual AudioStyleInfo ReadAudioStyleInfo();
     void WriteAudioStyleInfo(const AudioStyleInfo& styles);
+    // Writes the held "Device" object into the user's "AudioFile.json"; false (logged) when it cannot.
+    bool SaveAudioDeviceSection();
     void ResetAudioStyleFile();
     virtual void SendAudioStyleColor(const AudioStyleInfo& styles);
     virtual void StopAudioRecordHelper();

@@ -5,9 +5,11 @@
 
 #include "app/devicepages/DevicePages.h"
 #include "app/lighting/AudioHelperWindow.h"
+#include "app/log/AppLog.h"
 #include "link/DebugOutput.h"
 #include "link/JsonFile.h"
 #include "link/device/TolvarenUSBDevice.h"
+#include "panels/MusicWnd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,4 +113,31 @@ void CMainWnd::StopAudioRecordHelper()
 {
     m_audioHelper = audiohelper::Find();
     for (WPARAM code : {2, 4, 5}) audiohelper::PostCommand(m_audioHelper, code);
+}
+
+void CMainWnd::OpenMusicWnd()
+{
+    if (m_hMusicWnd != nullptr) return;
+    AudioStyleInfo styles = ReadAudioStyleInfo();
+    if (!RunMusicWnd(m_hWnd, GetDpi(), &styles, &m_hMusicWnd)) return;
+    SendAudioStyleColor(styles);
+    WriteAudioStyleInfo(styles);
+    SaveAudioDeviceSection();
+}
+
+bool CMainWnd::SaveAudioDeviceSection()
+{
+    const CDuiString path = GetAppDataFolder() + _T("AudioFile.json");
+    JsonReadStatus status = JsonReadStatus::Ok;
+    Json::Value file = ReadJsonFile(path, &status);
+    // The file holds the user's data: one that is there but cannot be read stays as it is.
+    if (status == JsonReadStatus::Unreadable) {
+        WriteLog("AudioFile.json cannot be read; the music-light styles are not saved");
+        return false;
+    }
+    if (!file.isObject()) file = Json::Value(Json::objectValue);
+    file["Device"] = m_audioStyles;
+    if (WriteJsonFile(path, file)) return true;
+    WriteLog("AudioFile.json cannot be written; the music-light styles are not saved");
+    return false;
 }

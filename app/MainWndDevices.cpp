@@ -6,10 +6,12 @@
 
 #include "devices/TolvarenMouseDevice.h"
 
+#include "app/ModifyTipPlacement.h"
 #include "app/RegisteredMessages.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/discovery/DeviceScan.h"
 #include "app/log/AppLog.h"
+#include "link/PrivateMessages.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/MsgWnd.h"
@@ -21,6 +23,7 @@ using DuiLib::CControlUI;
 namespace {
 
 constexpr DWORD kScanPauseMs = 100;
+constexpr UINT kModifyTipShownMs = 1000;
 
 unsigned __stdcall DeviceScanThread(void* argument)
 {
@@ -179,4 +182,23 @@ void CMainWnd::ShowDeviceSwitchControls(int show)
     for (LPCTSTR name : {_T("device_power_switch"), _T("device_switch"), _T("returnbtn")})
         if (DuiLib::CControlUI* control = m_pm.FindControl(name))
             control->SetVisible(show != 0);
+}
+
+int CMainWnd::GetDeviceOptionIndex(CControlUI* option)
+{
+    CControlUI* layout = m_pm.FindControl(_T("device_select_layout"));
+    auto* tabs = layout != nullptr ? static_cast<DuiLib::CContainerUI*>(layout->GetInterface(_T("Container"))) : nullptr;
+    return tabs != nullptr && option != nullptr ? tabs->GetItemIndex(option) : -1;
+}
+
+void CMainWnd::ShowModifyTip(WPARAM show)
+{
+    CControlUI* row = m_pm.FindControl(_T("modify_tip_layout"));
+    CControlUI* tip = m_pm.FindControl(_T("modify_tip"));
+    if (row == nullptr || tip == nullptr) return;
+    row->SetVisible(show != 0);
+    if (show == 0) return;
+    const int left = ModifyTipLeftPadding(GetLanguageIndex(), row->GetFixedWidth(), tip->GetFixedWidth());
+    tip->SetPadding(RECT{left, 0, 0, 0});
+    ::SetTimer(m_hWnd, TIMER_HIDE_MODIFY_TIP, kModifyTipShownMs, nullptr);
 }

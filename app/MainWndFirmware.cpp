@@ -12,6 +12,7 @@
 #include "link/ModelTables.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
+#include "panels/FirmwareVersionText.h"
 #include "panels/UpdateWnd.h"
 
 using namespace DuiLib;
@@ -51,18 +52,6 @@ const FirmwareInfoEntry& CMainWnd::CollectFirmwareInfo()
     return application;
 }
 
-namespace {
-
-// A HID version number as the about panel shows it: 0x0109 is "1.09".
-CDuiString VersionText(int version)
-{
-    CDuiString text;
-    text.Format(_T("%X.%02X"), (version >> 8) & 0xFF, version & 0xFF);
-    return text;
-}
-
-}  // namespace
-
 void CMainWnd::ShowFirmwareInfo(int modelIndex)
 {
     CollectFirmwareInfo();
@@ -75,7 +64,7 @@ void CMainWnd::ShowFirmwareInfo(int modelIndex)
         about->ShowDongleVersion(receiver);
         about->ShowFirmwareVersion(!receiver);
         const FirmwareInfoEntry& entry = m_firmwareInfo[static_cast<size_t>(modelIndex)];
-        const CDuiString version = VersionText(entry.version);
+        const CDuiString version = FirmwareVersionText(entry.version);
         about->SetFirmwareVersionText(version);
         about->SetDongleVersionText(version);
         about->SetCurrentVersionText(version);

@@ -1,9 +1,11 @@
 // CMainWnd: the secondary windows its menu opens (about and settings), each modal and owned by the main
-// window (a second request while one is open does nothing), and the answer to the WorkTool query.
+// window (a second request while one is open does nothing), the skin frame under the skin button, and the
+// answer to the WorkTool query.
 #include "app/MainWnd.h"
 
 #include "link/ModelTables.h"
 #include "app/firmware/WorkToolRecord.h"
+#include "app/skin/SkinFrame.h"
 #include "panels/AboutWnd.h"
 #include "panels/SetWnd.h"
 
@@ -22,6 +24,14 @@ void CMainWnd::OpenSetWnd(int centre)
     for (const FirmwareInfoEntry& entry : m_firmwareInfo)
         if (entry.version != 0) known.push_back(entry);
     RunSetWnd(m_hWnd, GetDpi(), GetLanguageIndex(), known, centre, &m_hSetWnd);
+}
+
+void CMainWnd::ShowSkinFrame()
+{
+    // The frame lives on its own and deletes itself when its window goes; one whose window could not be
+    // made is gone at once.
+    auto* frame = new CSkinFrame(m_hWnd, m_pSkinBtn);
+    if (frame->GetHWND() == nullptr) delete frame;
 }
 
 void CMainWnd::SendModelTableToWorkTool()

@@ -8,7 +8,8 @@
 #include "app/devicepages/DevicePages.h"
 #include "app/lighting/AudioHelperWindow.h"
 #include "app/mousesettings/MouseSettingHandlers.h"
-#include "app/pending/PendingControls.h"
+#include "app/about/AboutControlUI.h"
+#include "link/device/TolvarenUSBDevice.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 

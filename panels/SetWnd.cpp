@@ -3,6 +3,8 @@
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
+#include "panels/FirmwareVersionText.h"
+#include "panels/UpdateInfoListItemUI.h"
 #include "panels/UpdateWnd.h"
 #include "panels/UserDataFile.h"
 #include "panels/WindowDpi.h"
@@ -15,6 +17,14 @@ namespace {
 
 constexpr int kWidth = 630;
 constexpr int kHeight = 500;
+constexpr int kUpdateRowHeight = 40;
+constexpr LPCTSTR kUpdateRowLayout = _T("XML\\CustomControlXML\\UpdateInfoListItem.xml");
+
+bool IsApplicationEntry(const FirmwareInfoEntry& entry)
+{
+    const FirmwareInfoEntry& application = FirmwareInfoTable[kApplicationFirmwareRow];
+    return entry.textKey != nullptr && wcscmp(entry.textKey, application.textKey) == 0;
+}
 
 std::wstring DefaultLanguageConfig()
 {
@@ -79,6 +89,24 @@ void CSetWnd::OnWindowInit(TNotifyUI&)
 {
     FillLanguageCombo();
     ReadLastUpdateDate();
+    FillUpdateList();
+}
+
+void CSetWnd::FillUpdateList()
+{
+    if (m_pUpdateList == nullptr) return;
+    for (const FirmwareInfoEntry& entry : m_updateItems) {
+        CDialogBuilder builder;
+        CControlUI* content = builder.Create(kUpdateRowLayout, nullptr, nullptr, &m_pm, nullptr);
+        if (content == nullptr) return;
+        auto* row = new CUpdateInfoListItemUI;
+        row->SetFixedHeight(kUpdateRowHeight);
+        row->Add(content);
+        m_pUpdateList->Add(row);
+        if (CControlUI* check = row->FindSubControl(_T("check_name_select"))) check->SetText(entry.textKey);
+        // The program's own row shows its software version; a device's, its firmware version.
+        row->SetOldVersionText(IsApplicationEntry(entry) ? CDuiString(entry.extra) : FirmwareVersionText(entry.version));
+    }
 }
 
 void CSetWnd::FillLanguageCombo()
@@ -125,9 +153,8 @@ bool CSetWnd::AnyUpdateRowChecked()
 {
     if (m_pUpdateList == nullptr) return false;
     for (int i = 0; i < m_pUpdateList->GetCount(); ++i) {
-        auto* row = dynamic_cast<CContainerUI*>(m_pUpdateList->GetItemAt(i));
-        auto* check = row != nullptr ? dynamic_cast<COptionUI*>(row->FindSubControl(_T("check_name_select"))) : nullptr;
-        if (check != nullptr && check->IsSelected()) return true;
+        auto* row = dynamic_cast<CUpdateInfoListItemUI*>(m_pUpdateList->GetItemAt(i));
+        if (row != nullptr && row->IsChecked()) return true;
     }
     return false;
 }
@@ -146,6 +173,21 @@ void CSetWnd::OnSelectChanged(TNotifyUI& msg)
         ShowUpdateButton(AnyUpdateRowChecked());
 }
 
+void CSetWnd::QueueCheckedRows()
+{
+    if (m_pUpdateList == nullptr) return;
+    for (int i = 0; i < m_pUpdateList->GetCount(); ++i) {
+        auto* row = dynamic_cast<CUpdateInfoListItemUI*>(m_pUpdateList->GetItemAt(i));
+        if (row == nullptr) continue;
+        const int state = row->GetState();
+        if (state != CUpdateInfoListItemUI::kNeedsUpdate && state != CUpdateInfoListItemUI::kNeedsUpdateToo) continue;
+        if (row->IsChecked())
+            row->SetState(CUpdateInfoListItemUI::kWaitingForDownload);
+        else
+            row->SetCheckEnabled(false);
+    }
+}
+
 void CSetWnd::OnClick(TNotifyUI& msg)
 {
     if (msg.pSender == nullptr) return;
@@ -161,6 +203,7 @@ void CSetWnd::OnClick(TNotifyUI& msg)
     } else if (name == _T("update_fw_and_qj")) {
         if (tabs != nullptr) tabs->SelectItem(1);
     } else if (name == _T("update_OK_btn")) {
+        QueueCheckedRows();
         if (CControlUI* button = m_pm.FindControl(_T("update_fw_and_qj"))) button->SetEnabled(false);
         if (tabs != nullptr) tabs->SelectItem(0);
     }

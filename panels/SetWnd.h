@@ -39,6 +39,10 @@ private:
     void OnItemSelect(DuiLib::TNotifyUI& msg);
     void OnSelectChanged(DuiLib::TNotifyUI& msg);
     void FillLanguageCombo();
+    // One row per update item: the device's name and its installed version.
+    void FillUpdateList();
+    // The confirm button: checked rows that need an update wait for their download, the others are locked.
+    void QueueCheckedRows();
     void ReadLastUpdateDate();
     void ShowUpdateButton(bool anyChecked);
     bool AnyUpdateRowChecked();

@@ -167,9 +167,14 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
           <DeviceProfileUI/>
         </DeviceProfile>
       </VerticalLayout>
-      <LightControl name="LightControlItem" width="312" height="428">
-        <LightSetControlUI/>
-      </LightControl>
+      <VerticalLayout width="312" childpadding="8">
+        <LightControl name="LightControlItem" height="428">
+          <LightSetControlUI/>
+        </LightControl>
+        <AboutControl name="AboutControlItem" height="150">
+          <AboutControlUI/>
+        </AboutControl>
+      </VerticalLayout>
     </HorizontalLayout>
     <VerticalLayout name="KeySetUI" visible="false">
       <KeySetControl name="KeySetControlItem">

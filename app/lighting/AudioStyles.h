@@ -2,23 +2,12 @@
 // record the audio-capture helper takes.
 #pragma once
 
+#include "panels/AudioStyleInfo.h"
+
 #include <json/json.h>
 
 #include <array>
 #include <cstdint>
-#include <string>
-
-struct AudioStyleInfo {
-    static constexpr int kStyleCount = 4;
-    struct Colour {
-        uint8_t red = 0;  // levels 0-9, as the music-light window's sliders
-        uint8_t green = 0;
-        uint8_t blue = 0;
-    };
-    uint8_t selected = 0;  // 0-3
-    std::wstring names[kStyleCount];
-    Colour colours[kStyleCount];
-};
 
 // The styles of a held "Device" object; the defaults when it or its "AudioLightInfo" is not an object. A
 // selected style outside 0-3 reads as style 0.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the skin's own images (background, logo, caption icons, the no-device picture, the battery levels)
+"""Draws the skin's own images (backgrounds, logo, caption icons, the no-device picture, the battery levels)
 as PNG files.
 
 Run from the repository root:  python3 app/tools/make_skin_images.py
@@ -74,7 +74,7 @@ def union(*shapes):
     return lambda x, y: any(s(x, y) for s in shapes)
 
 
-def background():
+def background(name="background.png", glow_colour=ACCENT):
     width, height = 1200, 768
     top, bottom = (0x1C, 0x1F, 0x26), (0x12, 0x14, 0x18)
     rows = []
@@ -85,9 +85,9 @@ def background():
         for x in range(width):
             # A faint warm glow in the upper right corner.
             glow = max(0.0, 1.0 - math.hypot((x - 1100) / 700, (y + 100) / 500)) ** 2 * 0.10
-            row.append(tuple(round(base[i] + (ACCENT[i] - base[i]) * glow) for i in range(3)) + (255,))
+            row.append(tuple(round(base[i] + (glow_colour[i] - base[i]) * glow) for i in range(3)) + (255,))
         rows.append(row)
-    write_png(os.path.join(SKIN, "background.png"), width, height, rows)
+    write_png(os.path.join(SKIN, name), width, height, rows)
 
 
 def logo():
@@ -178,6 +178,9 @@ def battery_levels():
 if __name__ == "__main__":
     os.makedirs(SKIN, exist_ok=True)
     background()
+    # The skin frame's other backgrounds: the same gradient with a cool and a green glow.
+    background("background_blue.png", (0x2E, 0x8B, 0xE4))
+    background("background_green.png", (0x3C, 0xC8, 0x7A))
     logo()
     icons()
     no_device()

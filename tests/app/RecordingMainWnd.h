@@ -57,6 +57,11 @@ public:
     bool KillFocusAsBuilt(DuiLib::TNotifyUI& msg) { return OnKeyCaptureKillFocus(msg); }
     void SelectOptionTabAsBuilt(int page) { CMainWnd::SelectOptionTab(page); }
 
+    // The window's own handlers behind the recorded ones, and the language they see.
+    void RealShowModifyTip(WPARAM show) { CMainWnd::ShowModifyTip(show); }
+    void RealSendModelTableToWorkTool() { CMainWnd::SendModelTableToWorkTool(); }
+    void UseLanguage(int index) { m_languageIndex = index; }
+
 protected:
     ThreadProc scanProc = nullptr;
     ThreadProc DeviceScanProc() override { return scanProc ? scanProc : CMainWnd::DeviceScanProc(); }

@@ -885,3 +885,98 @@ TEST(MainWindowShutdown, AWorkerThatIgnoresItsStopEndsTheProcessWithoutFreeingIt
 }
 
 }  // namespace
+
+namespace {
+
+// The "modified" tip: shown with the left padding of the language (a centre worked out for one without an
+// entry) and hidden again by its timer a second later.
+TEST_F(MainWindow, ModifyTipIsPlacedByLanguageAndHiddenByItsTimer)
+{
+    CControlUI* row = Find(_T("modify_tip_layout"));
+    CControlUI* tip = Find(_T("modify_tip"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(tip, nullptr);
+    const int previousLanguage = window->GetLanguageIndex();
+    struct Case {
+        int language;
+        LONG left;
+    };
+    for (const Case& c : {Case{2, 350}, Case{0, 410}, Case{10, 379}, Case{11, (1200 - 380 / 2) / 2}}) {
+        SCOPED_TRACE(c.language);
+        window->UseLanguage(c.language);
+        window->calls.clear();
+        window->RealShowModifyTip(1);
+        EXPECT_TRUE(row->IsVisible());
+        EXPECT_EQ(c.left, tip->GetPadding().left);
+        EXPECT_EQ(0, tip->GetPadding().top);
+        EXPECT_TRUE(PumpUntil([&] { return window->Called("ShowModifyTip(0)"); }, 5000)) << "the tip stays";
+        window->RealShowModifyTip(0);
+        EXPECT_FALSE(row->IsVisible());
+    }
+    window->UseLanguage(previousLanguage);
+}
+
+}  // namespace
+
+namespace {
+
+// A window titled "WorkTool", as the outside tool shows it; what its WM_COPYDATA brought.
+struct WorkToolStandIn {
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_COPYDATA) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            Seen() = {static_cast<int>(data->dwData), static_cast<int>(data->cbData),
+                      static_cast<const int32_t*>(data->lpData)[4]};
+            return TRUE;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static std::vector<int>& Seen()
+    {
+        static std::vector<int> seen;
+        return seen;
+    }
+    static HWND Create()
+    {
+        WNDCLASSW type = {};
+        type.lpfnWndProc = Procedure;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.lpszClassName = L"KestroTestWorkTool";
+        RegisterClassW(&type);
+        return CreateWindowW(L"KestroTestWorkTool", L"WorkTool", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, type.hInstance,
+                             nullptr);
+    }
+};
+
+// The answer to the tool's query: the model table reaches a tool that listens, and a tool whose thread has
+// stopped answering cannot hold the main window.
+TEST_F(MainWindow, WorkToolGetsTheModelTableAndAStuckOneCannotHoldTheWindow)
+{
+    WorkToolStandIn::Seen().clear();
+    HWND listening = WorkToolStandIn::Create();
+    ASSERT_NE(listening, nullptr);
+    window->RealSendModelTableToWorkTool();
+    DestroyWindow(listening);
+    EXPECT_EQ((std::vector<int>{5, 1024, kModelCount}), WorkToolStandIn::Seen());
+
+    HANDLE created = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread stuck([&] {
+        HWND tool = WorkToolStandIn::Create();
+        SetEvent(created);
+        WaitForSingleObject(release, 30000);  // never handles its messages meanwhile
+        DestroyWindow(tool);
+    });
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(created, 5000));
+    const ULONGLONG start = GetTickCount64();
+    window->RealSendModelTableToWorkTool();
+    const ULONGLONG waited = GetTickCount64() - start;
+    SetEvent(release);
+    stuck.join();
+    CloseHandle(created);
+    CloseHandle(release);
+    EXPECT_LT(waited, 10000u) << "the main window waited for the stuck tool";
+}
+
+}  // namespace

@@ -43,3 +43,11 @@ inline void SetLanguageSetting(DWORD languageId)
         RegCloseKey(key);
     }
 }
+
+inline DWORD LanguageSetting()
+{
+    DWORD id = 0;
+    DWORD size = sizeof(id);
+    RegGetValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", L"LANGUAGE", RRF_RT_REG_DWORD, nullptr, &id, &size);
+    return id;
+}

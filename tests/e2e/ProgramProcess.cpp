@@ -9,6 +9,7 @@ struct WindowSearch {
     DWORD processId;
     const wchar_t* className;
     HWND found;
+    bool ownedToo = false;
 };
 
 BOOL CALLBACK MatchProcessWindow(HWND hwnd, LPARAM param)
@@ -16,7 +17,8 @@ BOOL CALLBACK MatchProcessWindow(HWND hwnd, LPARAM param)
     auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(hwnd, &owner);
-    if (owner != search->processId || !IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER) != nullptr)
+    if (owner != search->processId || !IsWindowVisible(hwnd) ||
+        (!search->ownedToo && GetWindow(hwnd, GW_OWNER) != nullptr))
         return TRUE;
     wchar_t className[64] = {};
     GetClassNameW(hwnd, className, 64);
@@ -89,6 +91,18 @@ HWND ProgramProcess::WaitForWindow(DWORD timeoutMs, const wchar_t* className) co
             return search.found;
         if (WaitForSingleObject(info_.hProcess, 50) == WAIT_OBJECT_0)
             return nullptr;  // ended before it showed a window
+    } while (GetTickCount64() < deadline);
+    return nullptr;
+}
+
+HWND ProgramProcess::WaitForClassWindow(DWORD timeoutMs, const wchar_t* className) const
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    do {
+        WindowSearch search = {info_.dwProcessId, className, nullptr, true};
+        EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        if (WaitForSingleObject(info_.hProcess, 50) == WAIT_OBJECT_0) return nullptr;
     } while (GetTickCount64() < deadline);
     return nullptr;
 }

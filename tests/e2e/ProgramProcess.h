@@ -16,6 +16,8 @@ public:
     // Waits until the process owns a visible top-level window (of the given class, when one is named);
     // returns it, or nullptr on time-out or when the process ends first.
     HWND WaitForWindow(DWORD timeoutMs, const wchar_t* className = nullptr) const;
+    // Waits until the process shows a window of the class, owned pop-ups included (a modal window, a menu).
+    HWND WaitForClassWindow(DWORD timeoutMs, const wchar_t* className) const;
     // Waits for the process to end; returns its exit code, or STILL_ACTIVE on time-out.
     DWORD WaitForExit(DWORD timeoutMs) const;
     DWORD Id() const { return info_.dwProcessId; }

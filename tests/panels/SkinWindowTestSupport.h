@@ -3,6 +3,9 @@
 #pragma once
 
 #include "duilib/UIlib.h"
+#include "tests/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 
@@ -30,6 +33,19 @@ inline void PrepareUi()
     DuiLib::CPaintManagerUI::SetResourceType(DuiLib::UILIB_FILE);
     DuiLib::CPaintManagerUI::SetResourcePath((TestData() + L"..\\skin\\").c_str());
     DuiLib::CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
+}
+
+// Types into an edit the user has just clicked: once its native edit is open, the old text is selected and
+// replaced by the text (an empty text deletes it). Leaving the edit is the caller's next click.
+inline void TypeIntoEdit(DuiLib::CEditUI* edit, const std::wstring& text)
+{
+    ASSERT_NE(nullptr, edit);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 1000));
+    const HWND native = edit->GetNativeWindow();
+    SendMessageW(native, EM_SETSEL, 0, -1);
+    if (text.empty()) SendMessageW(native, WM_CHAR, VK_BACK, 0);
+    for (wchar_t ch : text) SendMessageW(native, WM_CHAR, ch, 0);
+    uitest::Pump(20);
 }
 
 }  // namespace skin_window_test

@@ -89,14 +89,7 @@ protected:
     void Type(const wchar_t* name, const std::wstring& text)
     {
         Click(name);
-        auto* edit = dynamic_cast<CEditUI*>(Control(name));
-        ASSERT_NE(nullptr, edit);
-        ASSERT_TRUE(uitest::PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 1000));
-        const HWND native = edit->GetNativeWindow();
-        SendMessageW(native, EM_SETSEL, 0, -1);
-        if (text.empty()) SendMessageW(native, WM_CHAR, VK_BACK, 0);
-        for (wchar_t ch : text) SendMessageW(native, WM_CHAR, ch, 0);
-        uitest::Pump(20);
+        skin_window_test::TypeIntoEdit(dynamic_cast<CEditUI*>(Control(name)), text);
         // Leaving the edit for the preview: its value is taken when it loses the focus.
         Click(L"color_show_btn");
     }
@@ -227,6 +220,37 @@ TEST_F(ColorWindowTest, ModalRunGivesTheConfirmedColourOnly)
     EXPECT_FALSE(RunColorSelectWnd(nullptr, 96, 0xFF000000, &chosen));
     EXPECT_EQ(0x12345678u, chosen);
     if (!userFileExisted) DeleteFileW(userFile.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The palette file is the user's: one that is there but cannot be read (held open by another program) is
+// neither replaced by the default nor written, whatever the user picks meanwhile.
+TEST_F(ColorWindowTest, UnreadablePaletteFileIsNeverReplaced)
+{
+    const std::string content = "{\"coloroptioninfo\": {\"palletDialogcoloroption_selectitem\": 3}}";
+    WriteBytes(m_userFile, content);
+    HANDLE held = CreateFileW(m_userFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    Open(0xFF000000);
+    Click(L"color_option_2");
+    Click(L"collect_color_option_1");
+    Click(L"color_option_5");
+    CloseHandle(held);
+    EXPECT_EQ(content, ReadBytes(m_userFile));
+    EXPECT_EQ("<missing>", ReadBytes(m_userFile + L".damaged"));
+}
+
+// Stored preset and favourite indexes are checked before they pick a slot.
+TEST(ColorPaletteFileTest, OnlyIndexesOfTheTwentySlotsAreTaken)
+{
+    const struct {
+        Json::Value stored;
+        int index;
+    } cases[] = {{0, 0}, {19, 19}, {20, -1}, {-1, -1}, {2147483647, -1}, {"3", -1}, {3.5, -1}, {Json::Value(), -1}};
+    for (const auto& c : cases) EXPECT_EQ(c.index, ColorPaletteFile::SlotIndexOf(c.stored)) << c.stored.toStyledString();
 }
 
 }  // namespace

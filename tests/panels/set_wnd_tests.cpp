@@ -4,6 +4,7 @@
 
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
+#include "panels/UpdateInfoListItemUI.h"
 #include "panels/UpdateWnd.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -73,13 +74,24 @@ protected:
         if (m_window != nullptr && IsWindow(m_window->GetHWND())) DestroyWindow(m_window->GetHWND());
         DeleteFileW(m_dateFile.c_str());
     }
-    void Open(int languageIndex)
+    void Open(int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems = {})
     {
         m_window = std::make_unique<CSetWnd>();
         m_window->SetDataFiles(TestData() + L"..\\DefaultData\\Language.config", m_dateFile);
         ASSERT_NE(nullptr, m_window->Create(nullptr, L"SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 40, 40, 630, 500));
         m_window->SetMainWindow(m_owner.window, languageIndex);
+        m_window->SetUpdateItems(updateItems);
         uitest::Pump(50);
+    }
+    CListUI* UpdateList() { return dynamic_cast<CListUI*>(m_window->GetManager()->FindControl(L"device_update_list_info")); }
+    CUpdateInfoListItemUI* Row(int index)
+    {
+        return UpdateList() != nullptr ? dynamic_cast<CUpdateInfoListItemUI*>(UpdateList()->GetItemAt(index)) : nullptr;
+    }
+    static std::wstring TextOf(CUpdateInfoListItemUI* row, const wchar_t* name)
+    {
+        CControlUI* control = row->FindSubControl(name);
+        return control != nullptr ? control->GetText().GetData() : L"<missing>";
     }
     CComboUI* Combo() { return dynamic_cast<CComboUI*>(m_window->GetManager()->FindControl(L"Language_combox_info")); }
 
@@ -128,6 +140,102 @@ TEST_F(SetWindowTest, UpdaterStatusClosesTheWindowOnlyWithItsOwnCodes)
     }
     PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), UPDATE_STATUS_PROGRESS, 10);
     EXPECT_TRUE(uitest::PumpUntil([&] { return !IsWindow(m_window->GetHWND()); }));
+}
+
+}  // namespace
+
+namespace {
+
+// A device row and the program's own row, as the main window hands them over.
+std::vector<FirmwareInfoEntry> DeviceAndProgram()
+{
+    FirmwareInfoEntry mouse = FirmwareInfoTable[7];
+    mouse.version = 0x0108;
+    FirmwareInfoEntry program = FirmwareInfoTable[kApplicationFirmwareRow];
+    program.version = 1210;
+    return {mouse, program};
+}
+
+TEST_F(SetWindowTest, UpdateListShowsEachDeviceWithItsVersionAndTheProgram)
+{
+    Open(0, DeviceAndProgram());
+    ASSERT_NE(nullptr, UpdateList());
+    ASSERT_EQ(2, UpdateList()->GetCount());
+    CUpdateInfoListItemUI* mouse = Row(0);
+    CUpdateInfoListItemUI* program = Row(1);
+    ASSERT_NE(nullptr, mouse);
+    ASSERT_NE(nullptr, program);
+    EXPECT_EQ(L"T4416", TextOf(mouse, L"check_name_select"));
+    EXPECT_EQ(L"1.08", TextOf(mouse, L"OldRev"));
+    EXPECT_EQ(L"Up to date", TextOf(mouse, L"update_status_text"));
+    EXPECT_EQ(L"Ivra", TextOf(program, L"check_name_select"));
+    EXPECT_EQ(L"W8830", TextOf(program, L"OldRev"));
+    EXPECT_EQ(0, program->GetState());
+}
+
+// What each update state shows in its row.
+TEST_F(SetWindowTest, UpdateRowStatesShowTheirTextProgressDoneMarkAndCheckBox)
+{
+    Open(0, DeviceAndProgram());
+    CUpdateInfoListItemUI* row = Row(0);
+    ASSERT_NE(nullptr, row);
+    auto visible = [&](const wchar_t* name) { return row->FindSubControl(name)->IsVisible(); };
+    auto* check = dynamic_cast<COptionUI*>(row->FindSubControl(L"check_name_select"));
+    ASSERT_NE(nullptr, check);
+    struct Case {
+        int state;
+        const wchar_t* text;
+        bool progress, done, checkEnabled;
+        DWORD textColour;
+    };
+    const Case cases[] = {
+        {1, L"Update available", false, false, true, 0xFF0099FF},  {4, L"Downloading", true, false, false, 0xFF0099FF},
+        {5, L"Downloaded", false, true, false, 0xFF0099FF},        {6, L"Updating", true, false, false, 0xFF0099FF},
+        {7, L"Updated", false, false, false, 0xFFFFFFFF},          {8, L"Update failed", false, false, true, 0xFF0099FF},
+        {0, L"Up to date", false, false, false, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        row->SetProgress(40);
+        row->SetState(c.state);
+        EXPECT_EQ(c.state, row->GetState());
+        EXPECT_EQ(c.text, TextOf(row, L"update_status_text"));
+        EXPECT_EQ(c.progress, visible(L"update_status_ing"));
+        EXPECT_EQ(c.progress, visible(L"update_progress_value"));
+        EXPECT_EQ(L"0%", TextOf(row, L"update_progress_value"));
+        EXPECT_EQ(c.done, visible(L"update_status_ok"));
+        EXPECT_EQ(c.checkEnabled, check->IsEnabled());
+        EXPECT_EQ(c.textColour, check->GetTextColor());
+    }
+    // Outside 0-8: kept, nothing shown changes.
+    row->SetState(12);
+    EXPECT_EQ(12, row->GetState());
+    EXPECT_EQ(L"Up to date", TextOf(row, L"update_status_text"));
+}
+
+TEST_F(SetWindowTest, ConfirmingQueuesTheCheckedRowsThatNeedAnUpdateAndLocksTheOthers)
+{
+    Open(0, DeviceAndProgram());
+    CUpdateInfoListItemUI* mouse = Row(0);
+    CUpdateInfoListItemUI* program = Row(1);
+    ASSERT_NE(nullptr, mouse);
+    ASSERT_NE(nullptr, program);
+    mouse->SetState(CUpdateInfoListItemUI::kNeedsUpdate);
+    program->SetState(CUpdateInfoListItemUI::kNeedsUpdate);
+    CControlUI* checkBox = mouse->FindSubControl(L"check_name_select");
+    uitest::Click(m_window->GetHWND(), uitest::Centre(checkBox));
+    uitest::Pump(40);
+    EXPECT_TRUE(mouse->IsChecked());
+    CControlUI* updateButton = m_window->GetManager()->FindControl(L"update_fw_and_qj");
+    EXPECT_TRUE(updateButton->IsVisible() && updateButton->IsEnabled());
+    uitest::Click(m_window->GetHWND(), uitest::Centre(updateButton));
+    uitest::Pump(40);
+    uitest::Click(m_window->GetHWND(), uitest::Centre(m_window->GetManager()->FindControl(L"update_OK_btn")));
+    uitest::Pump(40);
+    EXPECT_EQ(CUpdateInfoListItemUI::kWaitingForDownload, mouse->GetState());
+    EXPECT_EQ(CUpdateInfoListItemUI::kNeedsUpdate, program->GetState());
+    EXPECT_FALSE(program->FindSubControl(L"check_name_select")->IsEnabled());
+    EXPECT_FALSE(updateButton->IsEnabled());
 }
 
 }  // namespace
