@@ -66,42 +66,54 @@ void CMainWnd::OnHookSingleKey(WPARAM, LPARAM lParam)
     panel->SetCurrentKeyFunction(function);
 }
 
+namespace {
+
+using Recorder = void (CMacroControlUI::*)(WPARAM, LPARAM);
+
+// A recording's hook event goes unchanged to the current page's macro editor; without one it is dropped.
+void ForwardToMacroEditor(CTolvarenUSBDevice* page, Recorder recorder, WPARAM wParam, LPARAM lParam)
+{
+    if (CMacroControlUI* panel = MacroPanelOf(page)) (panel->*recorder)(wParam, lParam);
+}
+
+}  // namespace
+
 void CMainWnd::OnHookKeyMacro(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyAppend(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyAppend, wParam, lParam);
 }
 
 void CMainWnd::OnHookKeyMacroPrevious(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyInsertBefore(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyInsertBefore, wParam, lParam);
 }
 
 void CMainWnd::OnHookKeyMacroLater(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyInsertAfter(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyInsertAfter, wParam, lParam);
 }
 
 void CMainWnd::OnHookKeyMacroSingle(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordKeyReplace(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyReplace, wParam, lParam);
 }
 
 void CMainWnd::OnHookMouseMacro(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseAppend(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseAppend, wParam, lParam);
 }
 
 void CMainWnd::OnHookMouseMacroPrevious(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseInsertBefore(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseInsertBefore, wParam, lParam);
 }
 
 void CMainWnd::OnHookMouseMacroLater(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseInsertAfter(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseInsertAfter, wParam, lParam);
 }
 
 void CMainWnd::OnHookMouseMacroSingle(WPARAM wParam, LPARAM lParam)
 {
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->OnRecordMouseReplace(wParam, lParam);
+    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseReplace, wParam, lParam);
 }

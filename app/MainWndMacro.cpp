@@ -325,6 +325,14 @@ bool CMainWnd::OnMacroKillFocus(TNotifyUI& msg)
         OnMacroNameEdited(TagOf(ParentOf(ParentOf(msg.pSender))));
         return true;
     }
+    if (name.CompareNoCase(_T("macro_delay")) == 0) {
+        CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
+        if (panel != nullptr && panel->GetSelectedActionIndex() >= 0) {
+            panel->SetSelectedActionDelay(_wtol(msg.pSender->GetText().GetData()));
+            SaveCurrentMacro();
+        }
+        return true;
+    }
     if (name.CompareNoCase(_T("macro_fixed_time_edit")) == 0) {
         // The fixed delay is at least 10 ms.
         const CDuiString text = msg.pSender->GetText();

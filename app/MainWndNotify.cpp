@@ -67,8 +67,12 @@ void CMainWnd::Notify(TNotifyUI& msg)
     } else if (type == _T("killfocus")) {
         OnKillFocusNotify(msg);
     } else if (type == _T("return")) {
-        if (CTolvarenMouseDevice* mouse = CurrentMousePage())
+        if (senderName.CompareNoCase(_T("macro_delay")) == 0)
+            m_pm.SetFocus(nullptr);  // the edit's kill-focus takes the delay
+        else if (CTolvarenMouseDevice* mouse = CurrentMousePage())
             mouse_settings::OnReturn(*mouse, msg);
+    } else if (type == DUI_MSGTYPE_MENU) {
+        ShowMacroActionMenu(msg);
     } else if (type == _T("click_select_end")) {
         OnClickSelectEnd(msg);
     }
@@ -156,7 +160,16 @@ void CMainWnd::OnMenuCommand(const CDuiString& itemName)
 
 void CMainWnd::ShowMacroActionMenu(TNotifyUI& msg)
 {
-    if (msg.pSender == nullptr || msg.pSender->GetName().CompareNoCase(_T("macro_action")) != 0)
+    if (msg.pSender == nullptr || m_macroRecording)
+        return;
+    // A right click on an action row selects the action the menu's items work on.
+    const CDuiString name = msg.pSender->GetName();
+    if (name.CompareNoCase(_T("MacroActionControlItemLayout")) == 0)
+        SelectMacroAction(TagOf(ParentOf(msg.pSender)));
+    else if (name.CompareNoCase(_T("macro_action_key_text")) == 0 || name.CompareNoCase(_T("macro_action_ico")) == 0 ||
+             name.CompareNoCase(_T("macro_action_delay_text")) == 0)
+        SelectMacroAction(TagOf(ParentOf(ParentOf(msg.pSender))));
+    else if (name.CompareNoCase(_T("macro_action")) != 0)
         return;
     delete m_pMacroActionMenu;
     m_pMacroActionMenu = new CMenuWnd();

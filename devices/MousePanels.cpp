@@ -62,6 +62,11 @@ void CTolvarenMouseDevice::BindPanels()
     }
 }
 
+void CTolvarenMouseDevice::ShowMeasuredMacroDelay()
+{
+    if (auto* macros = Find<CMacroControlUI>(L"MacroControlItem")) macros->SelectRecordDelayOption(true);
+}
+
 void CTolvarenMouseDevice::ShowLightInPanel()
 {
     ::ShowLightInPanel(GetLightPanel(), m_lightInfo, m_audioLightInfo);

@@ -136,6 +136,7 @@ void CTolvarenMouseDevice::RefreshSettingsUI()
     SetQuicklySwitchDpiOption(s.quicklySwitchDpi);
     SetFpsSwitchDpiOption(s.fpsSwitch);
     RefreshLeftRightExchangeCheck();
+    ShowMeasuredMacroDelay();
 }
 
 void CTolvarenMouseDevice::ShowStageControls(int stageCount)

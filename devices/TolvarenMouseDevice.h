@@ -155,6 +155,8 @@ public:
     void SetLogoButtonTip();
     void SwapLeftRightKeys();
     void RefreshLeftRightExchangeCheck();
+    // A refresh starts the macro editor with measured delays, as the keyboard page does.
+    void ShowMeasuredMacroDelay();
     void ShowKeySetPanel(bool show);
     // After the key table went to the mouse: no button marked, the key-set panel closed.
     void ClearKeyButtonMarks();

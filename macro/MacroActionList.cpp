@@ -93,6 +93,32 @@ void CMacroControlUI::UpdateActionButtons()
     const bool selected = GetSelectedActionIndex() >= 0;
     EnableControl(_T("macro_btn_insert"), selected);
     EnableControl(_T("macro_btn_revoke"), selected);
+    ShowSelectedActionDelay();
+}
+
+void CMacroControlUI::ShowSelectedActionDelay()
+{
+    CControlUI* edit = Find(_T("macro_delay"));
+    if (edit == nullptr) return;
+    CMacroActionControlUI* row = GetActionRow(GetSelectedActionIndex());
+    CDuiString text;
+    if (row != nullptr) text.Format(_T("%ld"), macro_files::LeadingNumber(row->GetDelayText().GetData()));
+    edit->SetText(text);
+    edit->SetEnabled(row != nullptr);
+}
+
+void CMacroControlUI::SetSelectedActionDelay(long milliseconds)
+{
+    CMacroActionControlUI* row = GetActionRow(GetSelectedActionIndex());
+    if (row == nullptr) return;
+    Json::Value event = macro_files::ParseEventText(row->GetUserData().GetData());
+    if (!event.isObject()) return;
+    if (milliseconds < 0) milliseconds = 0;
+    if (milliseconds > macro_files::kMaxShownDelay) milliseconds = macro_files::kMaxShownDelay;
+    event["Delay"] = std::to_string(milliseconds);
+    StoreActionEvent(row, event);
+    row->SetDelay(static_cast<int>(milliseconds));
+    ShowSelectedActionDelay();
 }
 
 void CMacroControlUI::SelectAction(int index)
@@ -109,6 +135,7 @@ void CMacroControlUI::SelectAction(int index)
     }
     EnableControl(_T("macro_btn_insert"), index != -1);
     EnableControl(_T("macro_btn_revoke"), index != -1);
+    ShowSelectedActionDelay();
 }
 
 int CMacroControlUI::GetSelectedActionIndex()
@@ -151,6 +178,7 @@ void CMacroControlUI::ClearActions()
     if (CContainerUI* list = ActionList()) list->RemoveAll();
     for (LPCTSTR name : {_T("macro_btn_export"), _T("macro_btn_insert"), _T("macro_btn_revoke")})
         EnableControl(name, false);
+    ShowSelectedActionDelay();
 }
 
 void CMacroControlUI::MoveActionToTop()

@@ -267,6 +267,7 @@ void CMacroControlUI::ShowSelectedMacro()
     CMacroNameControlUI* row = GetMacroRow(GetSelectedMacroIndex());
     if (row == nullptr) {
         if (CContainerUI* actions = ActionList()) actions->RemoveAll();
+        ShowSelectedActionDelay();
         EnableControl(_T("macro_btn_export"), false);
         EnableControl(_T("macro_redio_checkbox"), false);
         return;

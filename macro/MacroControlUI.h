@@ -3,8 +3,9 @@
 // macro and records new actions from the hook events the main window passes on.
 //
 // Every macro action lives in one list, "macro_action_list_layout": loading, saving, recording (append,
-// insert before or after the selected action, replace it), moves and hand-made mouse actions all work on
-// it, so whatever the user sees is what the macro file and the device receive.
+// insert before or after the selected action, replace it), moves, hand-made mouse actions and delay edits
+// all work on it, so whatever the user sees is what the macro file and the device receive. The selected
+// action's delay is edited in "macro_delay"; the action menu works on the selected action too.
 #pragma once
 
 #include "duilib/UIlib.h"
@@ -87,6 +88,8 @@ public:
     void DeleteSelectedAction();
     void ClearActions();
     void RemoveActionBeforeSelection();
+    // The delay of the selected action, as the user typed it into "macro_delay" (kept within 0-65535).
+    void SetSelectedActionDelay(long milliseconds);
     void MoveActionToTop();
     void MoveActionToBottom();
     void MoveActionUp();
@@ -116,6 +119,7 @@ private:
     DuiLib::CContainerUI* ActionList();
     void EnableControl(LPCTSTR name, bool enable);
     void UpdateActionButtons();
+    void ShowSelectedActionDelay();
     CMacroNameControlUI* BuildNameRow(const DuiLib::CDuiString& name, const DuiLib::CDuiString& guid);
     CMacroActionControlUI* BuildActionRow(const Json::Value& event, int index);
     UINT_PTR FreeTag(DuiLib::CContainerUI* list);
@@ -126,6 +130,7 @@ private:
     void StoreActionEvent(CMacroActionControlUI* row, const Json::Value& event);
 
     // Recording steps.
+    void Record(Recorder recorder, WPARAM message, LPARAM record);
     bool PassKeyEvent(Recorder recorder, WPARAM message, LPARAM record, MacroAction& action);
     bool PassMouseEvent(Recorder recorder, WPARAM message, LPARAM record, MacroAction& action);
     void RecordAction(const MacroAction& action, Place place);

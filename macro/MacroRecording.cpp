@@ -97,9 +97,11 @@ bool CMacroControlUI::PassMouseEvent(Recorder recorder, WPARAM message, LPARAM r
     if (memory == message) return false;
     memory = static_cast<UINT>(message);
 
-    // A click on the button that stops the recording is not part of the macro.
+    // A click on the control that stops the recording is not part of the macro. A skin without a stop
+    // button stops every recording with the record switch.
     const bool appendOrAfter = recorder == Recorder::MouseAppend || recorder == Recorder::MouseAfter;
-    CControlUI* stopControl = Find(appendOrAfter ? _T("macro_redio_checkbox") : _T("macro_btn_stopredio"));
+    CControlUI* stopControl = appendOrAfter ? nullptr : Find(_T("macro_btn_stopredio"));
+    if (stopControl == nullptr) stopControl = Find(_T("macro_redio_checkbox"));
     if (stopControl != nullptr && GetManager() != nullptr && (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP)) {
         RECT window = {};
         GetWindowRect(GetManager()->GetPaintWindow(), &window);
@@ -193,52 +195,38 @@ void CMacroControlUI::ScrollActionListToEnd()
     list->SetScrollPos(list->GetScrollRange(), false);
 }
 
-void CMacroControlUI::OnRecordKeyAppend(WPARAM message, LPARAM record)
+void CMacroControlUI::Record(Recorder recorder, WPARAM message, LPARAM record)
 {
+    // The eight recorders differ only in what they decode and where the action goes.
+    struct Shape {
+        bool mouse;
+        bool replaces;
+        Place place;
+    };
+    static const Shape kShapes[kRecorderCount] = {
+        {false, false, Place::End}, {false, false, Place::BeforeSelected},
+        {false, false, Place::AfterSelected}, {false, true, Place::End},
+        {true, false, Place::End}, {true, false, Place::BeforeSelected},
+        {true, false, Place::AfterSelected}, {true, true, Place::End},
+    };
+    const Shape& shape = kShapes[static_cast<int>(recorder)];
+    if (shape.replaces && GetSelectedActionIndex() < 0) return;
     MacroAction action;
-    if (PassKeyEvent(Recorder::KeyAppend, message, record, action)) RecordAction(action, Place::End);
+    const bool passed = shape.mouse ? PassMouseEvent(recorder, message, record, action)
+                                    : PassKeyEvent(recorder, message, record, action);
+    if (!passed) return;
+    if (shape.replaces) ReplaceSelectedAction(action);
+    else RecordAction(action, shape.place);
 }
 
-void CMacroControlUI::OnRecordKeyInsertBefore(WPARAM message, LPARAM record)
-{
-    MacroAction action;
-    if (PassKeyEvent(Recorder::KeyBefore, message, record, action)) RecordAction(action, Place::BeforeSelected);
-}
-
-void CMacroControlUI::OnRecordKeyInsertAfter(WPARAM message, LPARAM record)
-{
-    MacroAction action;
-    if (PassKeyEvent(Recorder::KeyAfter, message, record, action)) RecordAction(action, Place::AfterSelected);
-}
-
-void CMacroControlUI::OnRecordKeyReplace(WPARAM message, LPARAM record)
-{
-    if (GetSelectedActionIndex() < 0) return;
-    MacroAction action;
-    if (PassKeyEvent(Recorder::KeyReplace, message, record, action)) ReplaceSelectedAction(action);
-}
-
-void CMacroControlUI::OnRecordMouseAppend(WPARAM message, LPARAM record)
-{
-    MacroAction action;
-    if (PassMouseEvent(Recorder::MouseAppend, message, record, action)) RecordAction(action, Place::End);
-}
-
+void CMacroControlUI::OnRecordKeyAppend(WPARAM message, LPARAM record) { Record(Recorder::KeyAppend, message, record); }
+void CMacroControlUI::OnRecordKeyInsertBefore(WPARAM message, LPARAM record) { Record(Recorder::KeyBefore, message, record); }
+void CMacroControlUI::OnRecordKeyInsertAfter(WPARAM message, LPARAM record) { Record(Recorder::KeyAfter, message, record); }
+void CMacroControlUI::OnRecordKeyReplace(WPARAM message, LPARAM record) { Record(Recorder::KeyReplace, message, record); }
+void CMacroControlUI::OnRecordMouseAppend(WPARAM message, LPARAM record) { Record(Recorder::MouseAppend, message, record); }
 void CMacroControlUI::OnRecordMouseInsertBefore(WPARAM message, LPARAM record)
 {
-    MacroAction action;
-    if (PassMouseEvent(Recorder::MouseBefore, message, record, action)) RecordAction(action, Place::BeforeSelected);
+    Record(Recorder::MouseBefore, message, record);
 }
-
-void CMacroControlUI::OnRecordMouseInsertAfter(WPARAM message, LPARAM record)
-{
-    MacroAction action;
-    if (PassMouseEvent(Recorder::MouseAfter, message, record, action)) RecordAction(action, Place::AfterSelected);
-}
-
-void CMacroControlUI::OnRecordMouseReplace(WPARAM message, LPARAM record)
-{
-    if (GetSelectedActionIndex() < 0) return;
-    MacroAction action;
-    if (PassMouseEvent(Recorder::MouseReplace, message, record, action)) ReplaceSelectedAction(action);
-}
+void CMacroControlUI::OnRecordMouseInsertAfter(WPARAM message, LPARAM record) { Record(Recorder::MouseAfter, message, record); }
+void CMacroControlUI::OnRecordMouseReplace(WPARAM message, LPARAM record) { Record(Recorder::MouseReplace, message, record); }

@@ -15,12 +15,23 @@ bool XdoTool(const std::wstring& arguments)
     return exitCode == 0;
 }
 
-bool ClickIn(HWND window, POINT at)
+namespace {
+
+bool ClickButtonIn(HWND window, POINT at, int button)
 {
     POINT screen = at;
     if (!ClientToScreen(window, &screen)) return false;
-    return XdoTool(L"mousemove " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y) + L" click 1");
+    return XdoTool(L"mousemove " + std::to_wstring(screen.x) + L" " + std::to_wstring(screen.y) + L" click " +
+                   std::to_wstring(button));
 }
+
+}  // namespace
+
+bool ClickIn(HWND window, POINT at) { return ClickButtonIn(window, at, 1); }
+
+bool RightClickIn(HWND window, POINT at) { return ClickButtonIn(window, at, 3); }
+
+bool PressKey(const std::wstring& keyName) { return XdoTool(L"key " + keyName); }
 
 bool TypeText(const std::wstring& text) { return XdoTool(L"type --delay 40 " + text); }
 

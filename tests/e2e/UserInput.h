@@ -14,6 +14,12 @@ bool XdoTool(const std::wstring& arguments);
 // A left click at a point of the window's client area.
 bool ClickIn(HWND window, POINT at);
 
+// A right click at a point of the window's client area.
+bool RightClickIn(HWND window, POINT at);
+
+// Presses and releases one key, by its X key name ("Return", "Tab").
+bool PressKey(const std::wstring& keyName);
+
 // Types the text (letters and digits) into whatever has the keyboard focus.
 bool TypeText(const std::wstring& text);
 

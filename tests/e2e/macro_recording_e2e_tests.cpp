@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,25 @@ constexpr POINT kMacroListOpener = {24 + 840 + 12 + 130 + 60, 171 + 14};
 constexpr POINT kFirstMacroOption = {24 + 840 + 12 + 130 + 40, 171 + 28 + 6 + 6 + 15};
 constexpr POINT kApplyButton = {24 + 840 + 12 + 2 * 74 + 33, 724 - 12 - 15};
 
+// The selected macro's action rows (26 high, 1 apart) from the top of the action column; the edit of the
+// selected action's delay and the delete button in the rows of buttons below the list (28 high, 6 apart,
+// at the column's foot).
+constexpr int kActionColumnLeft = 36 + 250 + 12;
+POINT ActionRow(int index) { return {kActionColumnLeft + 100, 171 + 27 * index + 13}; }
+constexpr POINT kDeleteAction = {kActionColumnLeft + 2 * 74 + 34, 564 - 3 * 34 + 14};
+constexpr POINT kActionDelayEdit = {kActionColumnLeft + 116 + 35, 564 - 28 + 14};
+
+// The rows of the action menu from its top (inset 2): the kind of a row and its height in the menu's order.
+enum class MenuRow { Replace, BeforeMeasured, BeforeConstant, BeforeIgnore, AfterMeasured, AfterConstant, AfterIgnore,
+                     LeftDown, LeftUp, LeftClick };
+int MenuRowCentre(MenuRow row)
+{
+    // The separators (7 high) stand after the first, the fourth and the seventh item.
+    const int index = static_cast<int>(row);
+    const int separators = (index >= 1) + (index >= 4) + (index >= 7);
+    return 2 + 26 * index + 7 * separators + 13;
+}
+
 using e2e::WaitFor;
 
 void RemoveFiles(const std::wstring& folder, const wchar_t* pattern)
@@ -61,6 +81,44 @@ Json::Value FirstMacroEvents(const std::wstring& folder)
     return ReadJsonFile((folder + std::wstring(name.begin(), name.end()) + L".mac").c_str())["Events"];
 }
 
+// The program's open menu window (an owned pop-up, so not among the windows WaitForWindow looks at).
+HWND WaitForMenuOf(const ProgramProcess& program, DWORD timeoutMs)
+{
+    HWND found = nullptr;
+    WaitFor([&] {
+        for (HWND menu = FindWindowW(L"DuiMenuWnd", nullptr); menu != nullptr && found == nullptr;
+             menu = FindWindowExW(nullptr, menu, L"DuiMenuWnd", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(menu, &owner);
+            if (owner == program.Id() && IsWindowVisible(menu)) found = menu;
+        }
+        return found != nullptr;
+    }, timeoutMs);
+    return found;
+}
+
+// A right click on an action row opens the action menu; a click on one of its rows chooses it.
+bool ChooseFromActionMenu(const ProgramProcess& program, HWND window, int actionRow, MenuRow item)
+{
+    if (!e2e::RightClickIn(window, ActionRow(actionRow))) return false;
+    HWND menu = WaitForMenuOf(program, 5000);
+    if (menu == nullptr) return false;
+    RECT client = {};
+    GetClientRect(menu, &client);
+    POINT at = {client.right / 2, MenuRowCentre(item)};
+    if (!e2e::ClickIn(menu, at)) return false;
+    return WaitFor([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 5000);
+}
+
+// "Action Button" of each event of the first macro, e.g. "down 4".
+std::vector<std::string> FirstMacroActions(const std::wstring& folder)
+{
+    std::vector<std::string> actions;
+    for (const Json::Value& event : FirstMacroEvents(folder))
+        actions.push_back(event["Action"].asString() + " " + std::to_string(event["Button"].asInt()));
+    return actions;
+}
+
 std::string KeyboardMemory(const wchar_t* area, int offset, int length)
 {
     std::string hex = e2e::MemoryHex(kPipe, L"keyboard", area, offset, length);
@@ -69,29 +127,48 @@ std::string KeyboardMemory(const wchar_t* area, int offset, int length)
     return hex;
 }
 
-TEST(KestroMacroRecording, AMacroTypedOnTheKeyboardIsRecordedAssignedAndUploaded)
-{
-    e2e::SimulatorProcess simulator(kPipe);
-    ASSERT_TRUE(simulator.Start());
-    const std::wstring folder = e2e::DeviceDataFolder(L"5820 QX");
-    RemoveFiles(folder, L"*.Json");
-    RemoveFiles(folder, L"*.mac");
-    DeleteFileW((folder + L"macro.config").c_str());
-    ProgramProcess kestro;
-    HWND window = e2e::StartKestro(kestro, kPipe);
-    ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
+// Kestro.exe with the simulated keyboard's page, starting from no profiles and no macros, its macro tab
+// open with one new macro selected.
+class KestroMacroRecording : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.Start());
+        RemoveFiles(folder, L"*.Json");
+        RemoveFiles(folder, L"*.mac");
+        DeleteFileW((folder + L"macro.config").c_str());
+        window = e2e::StartKestro(kestro, kPipe);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
 
-    ASSERT_TRUE(e2e::ClickIn(window, kMacroTab)) << "xdotool could not be started";
-    ASSERT_TRUE(e2e::ClickIn(window, kAddMacro));
-    ASSERT_TRUE(WaitFor([&] { return ReadJsonFile((folder + L"macro.config").c_str())["MacroInfo"].size() == 1; }, 5000))
-        << "no macro was added";
-    ASSERT_TRUE(e2e::ClickIn(window, kFirstMacroName));
+        ASSERT_TRUE(e2e::ClickIn(window, kMacroTab)) << "xdotool could not be started";
+        ASSERT_TRUE(e2e::ClickIn(window, kAddMacro));
+        ASSERT_TRUE(WaitFor([&] { return ReadJsonFile((folder + L"macro.config").c_str())["MacroInfo"].size() == 1; },
+                            5000))
+            << "no macro was added";
+        ASSERT_TRUE(e2e::ClickIn(window, kFirstMacroName));
+    }
+
+    // Types the text into the recording that runs, then stops it with the record switch.
+    void TypeAndStopRecording(const wchar_t* text)
+    {
+        // The hooks are installed while the program handles the click that started the recording.
+        Sleep(300);
+        ASSERT_TRUE(e2e::TypeText(text));
+        Sleep(300);
+        ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    }
+
+    e2e::SimulatorProcess simulator{kPipe};
+    const std::wstring folder = e2e::DeviceDataFolder(L"5820 QX");
+    ProgramProcess kestro;
+    HWND window = nullptr;
+};
+
+TEST_F(KestroMacroRecording, AMacroTypedOnTheKeyboardIsRecordedAssignedAndUploaded)
+{
     ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
-    Sleep(300);
-    ASSERT_TRUE(e2e::TypeText(L"ab"));
-    Sleep(300);
-    ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    TypeAndStopRecording(L"ab");
     ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder).size() == 4; }, 5000))
         << "recorded: " << FirstMacroEvents(folder).toStyledString();
     const Json::Value events = FirstMacroEvents(folder);
@@ -120,6 +197,53 @@ TEST(KestroMacroRecording, AMacroTypedOnTheKeyboardIsRecordedAssignedAndUploaded
     EXPECT_EQ("0a04", image.substr(24, 4));
     EXPECT_EQ("8a05", image.substr(32, 4));
     EXPECT_EQ("0a05", image.substr(40, 4));
+}
+
+// The action list through the window: recording before a chosen action and in place of it, a mouse click
+// put in by hand, deleting an action and typing an action's delay, each saved to the macro's file.
+TEST_F(KestroMacroRecording, EveryEditOfTheActionListIsReachedThroughTheWindow)
+{
+    ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    TypeAndStopRecording(L"a");
+    using Actions = std::vector<std::string>;
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroActions(folder) == Actions{"down 4", "up 4"}; }, 5000));
+
+    // "b" recorded in front of the release of "a", without delays.
+    ASSERT_TRUE(ChooseFromActionMenu(kestro, window, 1, MenuRow::BeforeIgnore)) << "no action menu opened";
+    TypeAndStopRecording(L"b");
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroActions(folder).size() == 4; }, 5000));
+    EXPECT_EQ((Actions{"down 4", "down 5", "up 5", "up 4"}), FirstMacroActions(folder));
+
+    // A left click after the first action.
+    ASSERT_TRUE(ChooseFromActionMenu(kestro, window, 0, MenuRow::LeftClick));
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroActions(folder).size() == 6; }, 5000));
+    EXPECT_EQ((Actions{"down 4", "down 1", "up 1", "down 5", "up 5", "up 4"}), FirstMacroActions(folder));
+    EXPECT_EQ(1, FirstMacroEvents(folder)[1]["Type"].asInt());
+
+    // The press of "b" recorded again as "c".
+    ASSERT_TRUE(ChooseFromActionMenu(kestro, window, 3, MenuRow::Replace));
+    TypeAndStopRecording(L"c");
+    ASSERT_TRUE(WaitFor([&] {
+        const Actions actions = FirstMacroActions(folder);
+        return actions.size() == 6 && actions[3] == "down 6";
+    }, 5000))
+        << FirstMacroEvents(folder).toStyledString();
+
+    // The release of "b" deleted.
+    ASSERT_TRUE(e2e::ClickIn(window, ActionRow(4)));
+    ASSERT_TRUE(e2e::ClickIn(window, kDeleteAction));
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroActions(folder).size() == 5; }, 5000));
+    EXPECT_EQ((Actions{"down 4", "down 1", "up 1", "down 6", "up 4"}), FirstMacroActions(folder));
+
+    // The left button held 250 ms.
+    ASSERT_TRUE(e2e::ClickIn(window, ActionRow(1)));
+    ASSERT_TRUE(e2e::ClickIn(window, kActionDelayEdit));
+    ASSERT_TRUE(e2e::XdoTool(L"key End BackSpace BackSpace BackSpace BackSpace BackSpace"));
+    ASSERT_TRUE(e2e::TypeText(L"250"));
+    ASSERT_TRUE(e2e::PressKey(L"Return"));
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder)[1]["Delay"].asString() == "250"; }, 5000))
+        << FirstMacroEvents(folder).toStyledString();
+    EXPECT_EQ((Actions{"down 4", "down 1", "up 1", "down 6", "up 4"}), FirstMacroActions(folder));
 }
 
 }  // namespace

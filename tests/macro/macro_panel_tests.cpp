@@ -329,6 +329,17 @@ TEST_F(MacroPanelTest, MouseRecordingSkipsRepeatsAndClicksOnTheRecordSwitch)
     host.panel->OnRecordMouseAppend(WM_LBUTTONUP, Record(&click));
     host.panel->StopRecording();
     EXPECT_EQ((std::vector<std::string>{"down 2", "up 2", "down 16"}), RowTexts());
+
+    // The record switch stops every kind of recording, so no recorder takes a left click on it.
+    host.panel->SelectAction(1);
+    host.panel->StartRecording(CMacroControlUI::kDelayNone);
+    for (auto recorder : {&CMacroControlUI::OnRecordMouseInsertBefore, &CMacroControlUI::OnRecordMouseInsertAfter,
+                          &CMacroControlUI::OnRecordMouseReplace}) {
+        (host.panel->*recorder)(WM_LBUTTONDOWN, Record(&click));
+        (host.panel->*recorder)(WM_LBUTTONUP, Record(&click));
+    }
+    host.panel->StopRecording();
+    EXPECT_EQ((std::vector<std::string>{"down 2", "up 2", "down 16"}), RowTexts());
 }
 
 TEST_F(MacroPanelTest, HandMadeActionsAndMovesEditTheSavedList)
