@@ -308,7 +308,7 @@ void CMainWnd::LoadAudioStyles()
         // user's too and is kept aside before the defaults take its place.
         bool replace = !defaults.isNull() && status != JsonReadStatus::Unreadable;
         if (replace && status != JsonReadStatus::Missing)
-            replace = KeepDamagedFileAside(userPath);
+            replace = KeepDamagedFileAsideAndTell(userPath);
         if (replace)
             WriteJsonFile(userPath, defaults);
         m_audioStyles = defaults.isObject() ? defaults["Device"] : Json::Value();

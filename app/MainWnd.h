@@ -22,6 +22,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
     LRESULT OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnMouseMove(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // Every message the window handles is one device action (DeviceAction.h).
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     virtual LRESULT OnTimer(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
     // --- notifications, layout building, texts ---
@@ -367,6 +370,8 @@ protected:
     void OnAppActive(WPARAM wParam, LPARAM lParam);
     void CloseDropDownsOnClick();
     void SwitchLanguage(int languageIndex);
+    // True when the index names a language of the language list.
+    static bool IsListedLanguage(int languageIndex);
     void PollSettings();
     void LoadAudioStyles();
     void ForwardMouseEventToParent(DuiLib::TNotifyUI& msg, int eventType);
@@ -412,6 +417,9 @@ protected:
     // A device did not take a write (UIMSG_DEVICE_WRITE_FAILED): one "message_text_7" box for the failures
     // that arrived together.
     void OnDeviceWriteFailed();
+    // A device stopped answering (UIMSG_DEVICE_ANSWERING, answering 0) or answers again: the message bar
+    // says so while any device does not answer.
+    void OnDeviceAnswering(WPARAM modelIndex, LPARAM answering);
     virtual void OnLightModeSelect();
     virtual void OnLightBrightnessChanged();
     virtual void OnLightSpeedChanged();
@@ -437,6 +445,7 @@ protected:
     bool m_keySaveIdle = true;
     // Set while the "writing failed" box is open, so that failures reported meanwhile do not open another.
     bool m_writeFailureShown = false;
+    std::set<WPARAM> m_silentDevices;  // model indexes of the devices that do not answer
     CDeviceHook m_deviceHook;
     bool m_keyCapturing = false;
     bool m_macroRecording = false;

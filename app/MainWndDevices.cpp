@@ -71,6 +71,19 @@ void CMainWnd::OnDevicePresence(WPARAM modelIndex, LPARAM linked)
     Pages().OnDevicePresence(static_cast<int>(modelIndex), static_cast<int>(linked));
 }
 
+void CMainWnd::OnDeviceAnswering(WPARAM modelIndex, LPARAM answering)
+{
+    const bool wasShown = !m_silentDevices.empty();
+    if (answering != 0)
+        m_silentDevices.erase(modelIndex);
+    else
+        m_silentDevices.insert(modelIndex);
+    if (!m_silentDevices.empty())
+        ShowMessageBar(_T("device_not_answering_text"), true);
+    else if (wasShown)
+        ShowMessageBar(_T(""), false);
+}
+
 int CMainWnd::CurrentDeviceModelIndex()
 {
     CTolvarenUSBDevice* page = Pages().GetCurrentDevice();

@@ -350,6 +350,8 @@ void CMainWnd::OnResetAllButtons()
     if (page == nullptr)
         return;
     const std::wstring folder = page->GetUserDataFolder();
+    if (folder.empty())
+        return;
     const profile_list::ListRead list = profile_list::ReadProfileList(folder + L"ProfileList.ini");
     if (list.state != profile_list::ListState::Ok)
         return;
@@ -357,10 +359,10 @@ void CMainWnd::OnResetAllButtons()
     if (!selected.isIntegral() || selected.asLargestInt() < 0 ||
         selected.asLargestInt() >= profile_list::EntryCount(list.document))
         return;
-    const std::string uuid = profile_list::EntryUuid(list.document, static_cast<int>(selected.asLargestInt()));
-    if (uuid.empty())
+    const std::wstring path = profile_list::ProfileFilePath(
+        folder, profile_list::EntryUuid(list.document, static_cast<int>(selected.asLargestInt())));
+    if (path.empty())
         return;
-    const std::wstring path = folder + Utf8ToWide(uuid) + L".Json";
     JsonReadStatus status = JsonReadStatus::Ok;
 
     // Both files must be whole: a profile that exists but cannot be read keeps the user's settings, and a

@@ -11,6 +11,7 @@
 #include "app/log/AppLog.h"
 #include "devices/lighting/LightThread.h"
 #include "link/DebugOutput.h"
+#include "link/DeviceAction.h"
 #include "link/ModelTables.h"
 #include "panels/WindowDpi.h"
 
@@ -36,8 +37,23 @@ int DpiForMonitorSize(int width, int height)
     return (width > 1920 && height > 1200) ? 144 : 96;
 }
 
+LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    // A device that does not answer costs one exchange's wait per action, not one per exchange.
+    DeviceActionScope action;
+    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
+    // The window is created visible. Before it first shows, the paint manager lays it out (its paint handler
+    // on the still hidden window paints nothing), so "windowinit" builds the pages and sizes and centres the
+    // window first: the first frame the user sees is complete and in its place.
+    if (uMsg == WM_SHOWWINDOW && wParam != FALSE && m_threads[0].stopEvent == nullptr && !m_threadsStopped &&
+        GetLayoutError().IsEmpty()) {
+        LRESULT ignored = 0;
+        m_pm.MessageHandler(WM_PAINT, 0, 0, ignored);
+    }
     // The light previews run again at once when the window is shown or restored, not at the idle threads'
     // next look.
     if ((uMsg == WM_SHOWWINDOW && wParam) || (uMsg == WM_SIZE && wParam != SIZE_MINIMIZED))
@@ -245,6 +261,10 @@ void CMainWnd::RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
         break;
     case UIMSG_SHOW_MODIFY_TIP: ShowModifyTip(wParam); break;
     case UIMSG_DEVICE_WRITE_FAILED: OnDeviceWriteFailed(); break;
+    case UIMSG_DEVICE_ANSWERING:
+        if (wParam < static_cast<WPARAM>(kModelCount))
+            OnDeviceAnswering(wParam, lParam);
+        break;
     default: break;
     }
 }
@@ -319,6 +339,9 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
 
 void CMainWnd::SwitchLanguage(int languageIndex)
 {
+    // Any program can post the language message: an index outside the language list changes nothing.
+    if (!IsListedLanguage(languageIndex))
+        return;
     ApplyLanguage(languageIndex);
     RefillPageKeyLists(languageIndex);
     if (m_pLanguageOptionListLayout != nullptr) {

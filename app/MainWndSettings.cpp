@@ -141,6 +141,12 @@ int CMainWnd::ReadDeviceIndexSetting()
 
 void CMainWnd::BuildFontTable(LPCTSTR face) { BuildMainFontTable(m_pm, face); }
 
+bool CMainWnd::IsListedLanguage(int languageIndex)
+{
+    return languageIndex >= 0 &&
+           static_cast<size_t>(languageIndex) < ReadLanguageList(LanguageConfigPath()).size();
+}
+
 void CMainWnd::ApplyLanguage(int languageIndex)
 {
     if (languageIndex == m_languageIndex)

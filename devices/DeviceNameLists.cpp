@@ -34,8 +34,10 @@ void SetProfilePaths(CBasicProfiledata& profile, const std::wstring& userDataFol
                      const std::wstring& lightConfigName, const std::wstring& defaultProfilePath)
 {
     profile.SetDefaultProfilePath(defaultProfilePath.c_str());
-    profile.SetProfilePath((userDataFolder + profileName + L".Json").c_str());
-    profile.SetLightConfigPath((userDataFolder + lightConfigName + L".config").c_str());
+    // Without the user folder nothing is saved: a bare file name would land in the working folder.
+    const bool haveFolder = !userDataFolder.empty();
+    profile.SetProfilePath(haveFolder ? (userDataFolder + profileName + L".Json").c_str() : L"");
+    profile.SetLightConfigPath(haveFolder ? (userDataFolder + lightConfigName + L".config").c_str() : L"");
 }
 
 bool HasDefaultProfileEntry(const std::wstring& defaultProfilePath)
@@ -84,12 +86,14 @@ uint8_t ModePositionOfCode(const std::vector<int>& modeValues, uint8_t code)
 {
     for (size_t i = 0; i < modeValues.size(); ++i)
         if (modeValues[i] == code) return static_cast<uint8_t>(i);
-    return code;
+    // A code the list does not name is the list's first mode; without a list it is kept as it is.
+    return modeValues.empty() ? code : 0;
 }
 
 uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position)
 {
-    if (position >= 0 && position < static_cast<int>(modeValues.size()))
-        return static_cast<uint8_t>(modeValues[static_cast<size_t>(position)]);
-    return static_cast<uint8_t>(position);
+    if (modeValues.empty()) return static_cast<uint8_t>(position);
+    // A position past the list (from a profile or an imported file) is the list's first mode.
+    const bool listed = position >= 0 && position < static_cast<int>(modeValues.size());
+    return static_cast<uint8_t>(modeValues[listed ? static_cast<size_t>(position) : 0]);
 }

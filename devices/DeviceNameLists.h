@@ -43,7 +43,9 @@ void LoadDeviceNameLists(const NameListSources& sources, DeviceNameLists& lists)
 int CountListedMacros(const std::wstring& macroListPath);
 
 // The mode list of a page: position i is one light mode, modeValues[i] its device code.
-// The first position whose value is the code; a code the list does not hold stands for itself.
+// The first position whose value is the code; a code the list does not hold is position 0 (with an empty
+// list the code stands for itself).
 uint8_t ModePositionOfCode(const std::vector<int>& modeValues, uint8_t code);
-// The device code of a position inside the list; a position outside it stands for itself.
+// The device code of a position inside the list; a position outside it is the code of position 0 (with an
+// empty list the position stands for itself).
 uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position);

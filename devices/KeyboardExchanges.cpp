@@ -6,6 +6,7 @@
 #include "devices/ConfiguredWrite.h"
 #include "devices/KeyboardKeyLayoutTable.h"
 #include "link/PrivateMessages.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,6 +57,7 @@ int CTolvarenKeyboardDevice::ReadKeyLayout(int bank)
     if (!infoRead || slots < 1 || slots > kMaxKeySlots) {
         // The slot count sizes every key, colour and frame transfer: without a sound one there are none.
         m_deviceInfo[kSlotCountByte] = 0;
+        if (infoRead) TellDeviceInfoUnreadable(GetDataFolderName());
         return 0;
     }
     std::memcpy(m_deviceInfo, info, sizeof(info));

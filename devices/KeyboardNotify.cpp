@@ -43,12 +43,6 @@ void CTolvarenKeyboardDevice::CloseNotifyChannel(int type)
     if (SideOfType(type, &side)) m_sync.Close(side);
 }
 
-void CTolvarenKeyboardDevice::ReopenNotifyChannel(const ChannelPath& channel)
-{
-    CloseNotifyChannel(channel.type);
-    OpenNotifyChannel(channel);
-}
-
 void CTolvarenKeyboardDevice::StartSyncThread(int type)
 {
     NotifySide side;

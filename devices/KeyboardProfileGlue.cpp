@@ -1,10 +1,9 @@
 // Moving the keyboard's settings between its profile file, the page's members and the light engine.
 #include "devices/TolvarenKeyboardDevice.h"
 
-#include "devices/DeviceNameLists.h"
+#include "devices/ProfileLightState.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -12,16 +11,6 @@ constexpr uint8_t kMacroType = 0x70;
 constexpr uint8_t kRepeatedMacroType = 0x71;
 
 }  // namespace
-
-void CTolvarenKeyboardDevice::UpdateProfilePaths()
-{
-    // The default profile is known once the data folder name is; it seeds a missing profile entry.
-    SetProfilePaths(m_profile, GetUserDataFolder(), m_profileName, m_lightConfigName, GetDefaultProfilePath());
-}
-
-std::wstring CTolvarenKeyboardDevice::GetProfilePath() { return m_profile.GetProfilePath(); }
-
-void CTolvarenKeyboardDevice::SaveProfile() { m_profile.SaveProfile(); }
 
 int CTolvarenKeyboardDevice::LoadProfile()
 {
@@ -57,17 +46,10 @@ int CTolvarenKeyboardDevice::ApplyProfileLighting()
     StoreLightInState();
     if (m_lightInfo.mode != modeBefore || m_lightInfo.mode == kCustomColourMode) PrepareLightMode(m_lightInfo.mode, false);
 
-    RestartKeyLightStates(m_profile.GetLightList());
     // The sweep line starts every key from the first hue.
     if (m_lightInfo.mode == kSweepLineMode) std::memset(m_hueOffsets, 0, sizeof(m_hueOffsets));
     m_effectPhase = 0;
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath().c_str());
-    {
-        std::lock_guard<CriticalSection> hold(m_sequenceLock);
-        m_lightSequence = m_profile.GetCustomLightEffect();
-        m_sequenceStepCount = static_cast<int>(m_lightSequence.size());
-        m_sequenceStep = 0;
-    }
+    ReloadProfileLightEffects();
     // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
     m_lighting.WakeLightThread();
     return 1;
@@ -75,25 +57,13 @@ int CTolvarenKeyboardDevice::ApplyProfileLighting()
 
 void CTolvarenKeyboardDevice::StoreLightInState()
 {
-    uint8_t* state = m_lightState.bytes;
-    state[DeviceLightState::kMode] = m_lightInfo.mode;
-    state[DeviceLightState::kBrightness] = m_lightInfo.brightness;
-    state[DeviceLightState::kSpeed] = m_lightInfo.speed;
-    state[DeviceLightState::kMultiColor] = m_lightInfo.multiColor;
-    state[DeviceLightState::kRed] = m_lightInfo.red;
-    state[DeviceLightState::kGreen] = m_lightInfo.green;
-    state[DeviceLightState::kBlue] = m_lightInfo.blue;
-    state[DeviceLightState::kCustomGroup] = m_lightInfo.customGroup;
+    TakeProfileLight(m_lightState, m_lightInfo);
+    m_lightState.bytes[DeviceLightState::kCustomGroup] = m_lightInfo.customGroup;
 }
 
 void CTolvarenKeyboardDevice::LoadNameLists()
 {
-    NameListSources sources;
-    sources.userDataFolder = GetUserDataFolder();
-    sources.defaultDataFolder = GetDefaultDataFolder();
-    sources.lightListIndex = m_lightListIndex;
-    sources.macroListFile = L"macro.config";
-    LoadDeviceNameLists(sources, m_names);
+    LoadPageNameLists(m_names, L"macro.config");
 }
 
 void CTolvarenKeyboardDevice::ResetStaleMacroKeys()

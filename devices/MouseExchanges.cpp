@@ -11,6 +11,7 @@
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 #include "link/profile/LightEffectFileName.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -109,7 +110,13 @@ void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
     if (info != kCommandSuccess) return;
     const int slots = m_deviceInfo[kSlotCountByte];
     // The transfer size bounds every key block to the buffers below.
-    if (slots < 1 || slots > kMaxKeySlots) return;
+    if (slots < 1 || slots > kMaxKeySlots) {
+        // Values no mouse has: nothing of this block can be used, the DPI range included.
+        m_dpiRange = DpiSensorRange{};
+        ApplyDpiRange();
+        TellDeviceInfoUnreadable(GetDataFolderName());
+        return;
+    }
     if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return;
     if (channel.ReadKeyCodes(m_keyCodes) != kCommandSuccess) return;
     if (channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)) != kCommandSuccess) return;
@@ -118,6 +125,7 @@ void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
     BuildKeyLedMap();
     m_dpiRange = DpiRangeFromInfoBlock(m_deviceInfo, GetModelIndex());
     ApplyDpiRange();
+    if (!m_dpiRange.Known()) TellDeviceInfoUnreadable(GetDataFolderName());
 }
 
 void CTolvarenMouseDevice::BuildKeyLedMap()
@@ -160,6 +168,7 @@ int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
     std::memcpy(m_settingsBlock, block, KeptBlockSize());
 
     MouseBlockFields current;
+    current.limits = SettingsBlockLimits();
     current.stages = m_dpiStages;
     current.settings = m_systemSettings;
     const MouseBlockFields read = DecodeMouseSettingsBlock(block, extended, current);
@@ -229,6 +238,7 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
     std::memcpy(block, m_settingsBlock, KeptBlockSize());
 
     MouseBlockFields fields;
+    fields.limits = SettingsBlockLimits();
     fields.stages = m_profile.GetDpiStages();
     fields.settings = m_profile.GetSystemStages();
     fields.activeStage = static_cast<uint8_t>(m_profile.GetActiveDpiStage());

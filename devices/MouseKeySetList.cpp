@@ -20,7 +20,8 @@ const wchar_t* const kMouseKeyNameTable[] = {
 constexpr int kMouseKeyNames = sizeof(kMouseKeyNameTable) / sizeof(kMouseKeyNameTable[0]);
 
 constexpr int kRowHeight = 25;
-constexpr int kNameWidth = 200;
+// The two columns fit the list beside the settings pages (312 wide, less its scroll bar).
+constexpr int kNameWidth = 120;
 constexpr int kFunctionWidth = 180;
 constexpr DWORD kNameColor = 0xFFFFFFFF;
 constexpr DWORD kFunctionColor = 0xFF0099FF;

@@ -35,12 +35,6 @@ void CTolvarenMouseDevice::CloseNotifyChannel(int type)
     if (SideOfType(type, &side)) m_sync.Close(side);
 }
 
-void CTolvarenMouseDevice::ReopenNotifyChannel(const ChannelPath& channel)
-{
-    CloseNotifyChannel(channel.type);
-    OpenNotifyChannel(channel);
-}
-
 void CTolvarenMouseDevice::StartSyncThread(int type)
 {
     NotifySide side;

@@ -38,6 +38,18 @@ int CTolvarenMouseDevice::StabilizationChoiceCount() const
     return IsSmallModel(GetModelIndex()) ? kFewStabilization : kManyChoices;
 }
 
+MouseBlockLimits CTolvarenMouseDevice::SettingsBlockLimits() const
+{
+    MouseBlockLimits limits;
+    limits.rateChoices = RateChoiceCount();
+    limits.stabilizationChoices = StabilizationChoiceCount();
+    // Stage values come from the stage sliders and the value slider: the higher of their maximums bounds them.
+    // A device that gave no range bounds nothing.
+    const int sliderMaximum = std::max(m_dpiRange.sliderMaximum, DpiValueSliderMaximum(m_dpiRange));
+    if (m_dpiRange.Known() && sliderMaximum > 0) limits.stageValueMaximum = sliderMaximum;
+    return limits;
+}
+
 void CTolvarenMouseDevice::SelectOnlyOption(const wchar_t* prefix, int count, int option)
 {
     for (int i = 0; i < count; ++i)

@@ -1,19 +1,7 @@
 // Moving the mouse's settings between its profile file, the page's members and the light engine.
 #include "devices/TolvarenMouseDevice.h"
 
-#include "devices/DeviceNameLists.h"
-
-#include <mutex>
-
-void CTolvarenMouseDevice::UpdateProfilePaths()
-{
-    // The default profile is known once the data folder name is; it seeds a missing profile entry.
-    SetProfilePaths(m_profile, GetUserDataFolder(), m_profileName, m_lightConfigName, GetDefaultProfilePath());
-}
-
-std::wstring CTolvarenMouseDevice::GetProfilePath() { return m_profile.GetProfilePath(); }
-
-void CTolvarenMouseDevice::SaveProfile() { m_profile.SaveProfile(); }
+#include "devices/ProfileLightState.h"
 
 int CTolvarenMouseDevice::LoadProfile()
 {
@@ -47,26 +35,13 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
     m_audioLightInfo = m_profile.GetAudioLightInfo();
 
     const uint8_t previousMode = m_lightState.bytes[DeviceLightState::kMode];
-    m_lightState.bytes[DeviceLightState::kMode] = m_lightInfo.mode;
-    m_lightState.bytes[DeviceLightState::kBrightness] = m_lightInfo.brightness;
-    m_lightState.bytes[DeviceLightState::kSpeed] = m_lightInfo.speed;
-    m_lightState.bytes[DeviceLightState::kMultiColor] = m_lightInfo.multiColor;
-    m_lightState.bytes[DeviceLightState::kRed] = m_lightInfo.red;
-    m_lightState.bytes[DeviceLightState::kGreen] = m_lightInfo.green;
-    m_lightState.bytes[DeviceLightState::kBlue] = m_lightInfo.blue;
+    TakeProfileLight(m_lightState, m_lightInfo);
     if (m_lightInfo.mode != previousMode) {
         m_lighting.engine.RestartRing();
         if (m_lightInfo.mode == MouseLightEngine::kMusicLightMode) m_lighting.engine.ResetReactiveState();
     }
 
-    RestartKeyLightStates(m_profile.GetLightList());
-    m_profile.LoadLightConfig(m_profile.GetLightConfigPath().c_str());
-    {
-        std::lock_guard<CriticalSection> hold(m_sequenceLock);
-        m_lightSequence = m_profile.GetCustomLightEffect();
-        m_sequenceStepCount = static_cast<int>(m_lightSequence.size());
-        m_sequenceStep = 0;
-    }
+    ReloadProfileLightEffects();
     // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
     m_lighting.WakeLightThread();
     return 1;
@@ -74,13 +49,8 @@ int CTolvarenMouseDevice::ApplyProfileLighting()
 
 void CTolvarenMouseDevice::LoadNameLists()
 {
-    NameListSources sources;
-    sources.userDataFolder = GetUserDataFolder();
-    sources.defaultDataFolder = GetDefaultDataFolder();
-    sources.lightListIndex = m_lightListIndex;
-    sources.macroListFile = L"macro.config";
     DeviceNameLists lists{m_macroNames, m_modeNames, m_modeVisible, m_modeValues, m_customLightNames};
-    LoadDeviceNameLists(sources, lists);
+    LoadPageNameLists(lists, L"macro.config");
     m_macroNames = std::move(lists.macroNames);
     m_modeNames = std::move(lists.modeNames);
     m_modeVisible = std::move(lists.modeVisible);

@@ -1,5 +1,8 @@
 #include "devices/MouseSettingsBlock.h"
 
+#include "devices/MouseSteppedSlider.h"
+#include "link/profile/LightInfo.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -46,6 +49,38 @@ int StageCount(bool extended, size_t tableSize)
 
 uint16_t BoundedChoice(uint8_t value) { return value <= kMaxMouseChoice ? value : 0; }
 
+constexpr int kLodChoices = kMaxMouseLod + 1;
+
+uint16_t Choice(int value, int choices) { return value >= 0 && value < choices ? static_cast<uint16_t>(value) : 0; }
+uint8_t Flag(int value) { return value != 0 ? 1 : 0; }
+
+// Bounds every field to what the page's controls offer.
+void BoundFields(MouseBlockFields& f)
+{
+    const MouseBlockLimits& limits = f.limits;
+    f.direction = Flag(f.direction);
+    f.multiColor = Flag(f.multiColor);
+    f.brightness = static_cast<uint8_t>(std::min<int>(f.brightness, kMaxBrightnessStep));
+    f.deviceSpeed = static_cast<uint8_t>(std::min<int>(f.deviceSpeed, kMaxSpeedStep));
+    if (f.activeStage >= f.stages.size()) f.activeStage = 0;
+    for (DpiStage& stage : f.stages) {
+        stage.enabled = Flag(stage.enabled);
+        stage.separateXY = Flag(stage.separateXY);
+        stage.x = static_cast<uint16_t>(std::min<int>(stage.x, limits.stageValueMaximum));
+        stage.y = static_cast<uint16_t>(std::min<int>(stage.y, limits.stageValueMaximum));
+    }
+    MouseSystemSettings& s = f.settings;
+    s.reportRate = Choice(s.reportRate, limits.rateChoices);
+    s.stabilization = Choice(s.stabilization, limits.stabilizationChoices);
+    s.lod = Choice(s.lod, kLodChoices);
+    s.sleep = static_cast<uint16_t>(std::clamp<int>(s.sleep, kSleepMinutes[0], kSleepMinutes[kSleepChoiceCount - 1]));
+    s.linearCalibration = Flag(s.linearCalibration);
+    s.rippleControl = Flag(s.rippleControl);
+    s.mobileSynchronization = Flag(s.mobileSynchronization);
+    s.quicklySwitchDpi = Flag(s.quicklySwitchDpi);
+    s.fpsSwitch = Flag(s.fpsSwitch);
+}
+
 }  // namespace
 
 bool UsesExtendedMouseLayout(uint16_t wiredProductId, uint16_t receiverProductId)
@@ -78,6 +113,7 @@ MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, c
     if (!extended) {
         fields.settings.sleep = block[kBasicSleepByte];
         fields.settings.stabilization = BoundedChoice(block[kBasicStabilizationByte]);
+        BoundFields(fields);
         return fields;
     }
     const uint16_t sleepSeconds = block[kExtendedSleepWord] | (block[kExtendedSleepWord + 1] << 8);
@@ -93,11 +129,14 @@ MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, c
         }
     fields.settings.mobileSynchronization = block[kExtendedMobileSyncByte];
     fields.settings.quicklySwitchDpi = block[kExtendedQuickSwitchByte];
+    BoundFields(fields);
     return fields;
 }
 
-void EncodeMouseSettingsBlock(uint8_t* block, bool extended, const MouseBlockFields& fields)
+void EncodeMouseSettingsBlock(uint8_t* block, bool extended, const MouseBlockFields& given)
 {
+    MouseBlockFields fields = given;
+    BoundFields(fields);
     block[kLightModeByte] = fields.lightModeCode;
     block[kBrightnessByte] = fields.brightness;
     block[kSpeedByte] = fields.deviceSpeed;

@@ -18,6 +18,14 @@ constexpr int kBasicLayoutStageCount = 7;
 // True when the wired or receiver PID names a mouse with the extended layout.
 bool UsesExtendedMouseLayout(uint16_t wiredProductId, uint16_t receiverProductId);
 
+// What the mouse page's controls offer for its model: the block's fields are bounded to it whether they come
+// from the device, the profile or an imported file.
+struct MouseBlockLimits {
+    int rateChoices = 7;             // report rates
+    int stabilizationChoices = 7;    // stabilisation levels
+    int stageValueMaximum = 0xFFFF;  // highest DPI slider value of the sensor
+};
+
 // The settings a block carries, in the page's terms except the light-mode code and the speed, which are
 // the device's (the page converts them).
 struct MouseBlockFields {
@@ -32,12 +40,14 @@ struct MouseBlockFields {
     uint8_t activeStage = 0;
     std::vector<DpiStage> stages;
     MouseSystemSettings settings{};
+    MouseBlockLimits limits;  // not in the block: what the fields are bounded to
 };
 
 // Reads a block. DoubleClickTime and MouseSpeed live only in the profile and come from `current`; the
-// stages fill at most current.stages.size() entries, the rest of `current.stages` stays. Values that
-// would index the page's tables are bounded: an unknown choice reads as 0.
+// stages fill at most current.stages.size() entries, the rest of `current.stages` stays. Every field is
+// bounded to current.limits: an unknown choice reads as 0, a flag as 0 or 1, a stage value as at most the
+// sensor's maximum, the sleep time as one the sleep list spans.
 MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, const MouseBlockFields& current);
 
-// Writes the fields into a block that already holds the kept bytes of the last read.
+// Writes the fields, bounded as on reading, into a block that already holds the kept bytes of the last read.
 void EncodeMouseSettingsBlock(uint8_t* block, bool extended, const MouseBlockFields& fields);

@@ -1,7 +1,6 @@
 // The exchanges, profile glue, panels and notification channel of the mouse pad and headset pages.
 #include "devices/PadHeadsetPage.h"
 
-#include "devices/DeviceNameLists.h"
 #include "devices/LightPanelView.h"
 #include "devices/LightSettingsBlock.h"
 #include "devices/PageButtonBinding.h"
@@ -14,7 +13,6 @@
 #include "panels/LightControlUI.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -79,31 +77,11 @@ void CPadHeadsetPage::ShowLightInPanel() { ::ShowLightInPanel(GetLightPanel(), m
 
 // Profile glue.
 
-void CPadHeadsetPage::UpdateProfilePaths()
-{
-    SetProfilePaths(Store(), GetUserDataFolder(), m_profileName, m_lightConfigName, GetDefaultProfilePath());
-}
-
-std::wstring CPadHeadsetPage::GetProfilePath() { return Store().GetProfilePath(); }
-
-void CPadHeadsetPage::SaveProfile()
-{
-    if (!Store().SaveProfile()) DebugOutputFormat(L"profile not saved: %ls\n", Store().GetProfilePath().c_str());
-}
-
 int CPadHeadsetPage::ApplyProfileLighting()
 {
-    CBasicProfiledata& store = Store();
-    m_lightInfo = store.GetLightInfo();
+    m_lightInfo = Store().GetLightInfo();
     TakeProfileLight(m_lightState, m_lightInfo);
-    RestartKeyLightStates(store.GetLightList());
-    store.LoadLightConfig(store.GetLightConfigPath().c_str());
-    {
-        std::lock_guard<CriticalSection> hold(m_sequenceLock);
-        m_lightSequence = store.GetCustomLightEffect();
-        m_sequenceStepCount = static_cast<int>(m_lightSequence.size());
-        m_sequenceStep = 0;
-    }
+    ReloadProfileLightEffects();
     // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
     m_lighting.WakeLightThread();
     return 1;
@@ -111,12 +89,7 @@ int CPadHeadsetPage::ApplyProfileLighting()
 
 void CPadHeadsetPage::LoadNameLists()
 {
-    NameListSources sources;
-    sources.userDataFolder = GetUserDataFolder();
-    sources.defaultDataFolder = GetDefaultDataFolder();
-    sources.lightListIndex = m_lightListIndex;
-    sources.macroListFile = L"obrec_macro.config";
-    LoadDeviceNameLists(sources, m_lists);
+    LoadPageNameLists(m_lists, L"obrec_macro.config");
 }
 
 int CPadHeadsetPage::RestoreDefaultProfile()
@@ -128,18 +101,6 @@ int CPadHeadsetPage::RestoreDefaultProfile()
     SaveProfile();
     RefreshSettingsUI();
     return 1;
-}
-
-void CPadHeadsetPage::SetLightListIndex(int index)
-{
-    CTolvarenUSBDevice::SetLightListIndex(index);
-    Store().SetProfileIndex(0);
-}
-
-void CPadHeadsetPage::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
-{
-    CTolvarenUSBDevice::SetLightInfo(w0, w1, w2, w3);
-    Store().SetLightInfo(m_lightInfo);
 }
 
 void CPadHeadsetPage::MarkPressedKeys() { m_lighting.engine.MarkPressedKeys(); }
@@ -218,12 +179,6 @@ void CPadHeadsetPage::OnResync()
 void CPadHeadsetPage::OpenNotifyChannel(const ChannelPath& channel)
 {
     if (!m_sync.IsOpen(NotifySide::Wired)) m_sync.Open(NotifySide::Wired, channel.path);
-}
-
-void CPadHeadsetPage::ReopenNotifyChannel(const ChannelPath& channel)
-{
-    CloseNotifyChannel(channel.type);
-    OpenNotifyChannel(channel);
 }
 
 void CPadHeadsetPage::CloseNotifyChannel(int) { m_sync.Close(NotifySide::Wired); }

@@ -1,23 +1,19 @@
 // What the mouse pad and headset pages share: the light settings block and status exchanges, the profile
-// glue, the light thread, the notification channel and the slot bodies both pages use. A page kind adds
-// only its profile store, its layout's container name and what it does on connect.
+// use of the light thread, the one-sided notification channel and the slot bodies both pages use. A page
+// kind adds only its profile store, its layout's container name and what it does on connect.
 //
 // The settings block is the device's: its bytes 9-20 are known only once it has been read in the current
 // connection, and nothing is written to the device before that (a write reads the block first).
 #pragma once
 
 #include "devices/DeviceLightState.h"
-#include "devices/DeviceNameLists.h"
-#include "devices/NotifySyncThreads.h"
+#include "devices/DevicePage.h"
 #include "devices/lighting/PageLighting.h"
-#include "link/device/NotifyChannelOwner.h"
-#include "link/device/TolvarenUSBDevice.h"
-#include "link/profile/CBasicProfiledata.h"
 
 #include <string>
 #include <vector>
 
-class CPadHeadsetPage : public CTolvarenUSBDevice, public INotifyChannelOwner, private INotifyCodeSink {
+class CPadHeadsetPage : public CDevicePage {
 public:
     CPadHeadsetPage(int deviceKind, PadLightEngine::Family family);
     ~CPadHeadsetPage() override;
@@ -32,12 +28,6 @@ public:
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
     void MarkPressedKeys() override;
-    void UpdateProfilePaths() override;
-    std::wstring GetProfilePath() override;
-    void SaveProfile() override;
-    void SetLightListIndex(int index) override;
-    void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
-    virtual LightInfo GetLightInfo() { return m_lightInfo; }
 
     // Exchanges. ReadProfileBlock: 1 when both reads answered (profile gets the device's current profile
     // index); 0 leaves the light state as it was.
@@ -50,7 +40,6 @@ public:
 
     // Notification channel: one side, the device's own interface, whatever the channel type says.
     void OpenNotifyChannel(const ChannelPath& channel) override;
-    void ReopenNotifyChannel(const ChannelPath& channel) override;
     void CloseNotifyChannel(int type) override;
     void StartSyncThread() { m_sync.Start(NotifySide::Wired); }
     void StopSyncThread() { m_sync.Stop(NotifySide::Wired); }
@@ -62,8 +51,6 @@ public:
     const std::vector<std::wstring>& ModeNames() const { return m_lists.modeNames; }
 
 protected:
-    virtual CBasicProfiledata& Store() = 0;
-
     // A new connection: nothing read from the device before counts any more.
     void BeginConnection() { m_settingsBlockRead = false; }
     // Binds the buttons of the named container, the profile panel and the light panel; false when the
@@ -83,7 +70,6 @@ private:
     bool ReadBlockBeforeWrite(int profileIndex);
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     void OnNotifyRequest(int request, uint16_t code) override;
-    int NotifyModelIndex() const override { return m_modelIndex; }
 
     bool m_settingsBlockRead = false;
     NotifySyncThreads m_sync{m_notifyChannel, *this, false};

@@ -63,20 +63,12 @@ void CTolvarenKeyboardDevice::SetSystemSettings(KeyboardSystemSettings settings)
     m_profile.SetSystemStages(m_systemSettings);
 }
 
-void CTolvarenKeyboardDevice::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
-{
-    CTolvarenUSBDevice::SetLightInfo(w0, w1, w2, w3);
-    m_profile.SetLightInfo(m_lightInfo);
-}
-
 void CTolvarenKeyboardDevice::SetLightInfo(const LightInfo& info)
 {
     uint32_t words[4] = {};
     std::memcpy(words, &info, sizeof(info));
     SetLightInfo(words[0], words[1], words[2], words[3]);
 }
-
-LightInfo CTolvarenKeyboardDevice::GetLightInfo() { return m_lightInfo; }
 
 void CTolvarenKeyboardDevice::SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2)
 {
@@ -94,12 +86,6 @@ void CTolvarenKeyboardDevice::SetAudioLightInfo(const AudioLightInfo& info)
 AudioLightInfo CTolvarenKeyboardDevice::GetAudioLightInfo(int flag)
 {
     return CTolvarenUSBDevice::GetAudioLightInfo(flag);
-}
-
-void CTolvarenKeyboardDevice::SetLightListIndex(int index)
-{
-    CTolvarenUSBDevice::SetLightListIndex(index);
-    m_profile.SetProfileIndex(0);
 }
 
 int CTolvarenKeyboardDevice::GetKeySlot(int keyIndex) const

@@ -5,20 +5,17 @@
 #pragma once
 
 #include "devices/DeviceLightState.h"
-#include "devices/DeviceNameLists.h"
+#include "devices/DevicePage.h"
 #include "devices/KeyboardSettingsBlock.h"
-#include "devices/NotifySyncThreads.h"
 #include "devices/lighting/KeyboardCustomColours.h"
 #include "devices/lighting/PageLighting.h"
-#include "link/device/NotifyChannelOwner.h"
-#include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/CKeyboardProfiledata.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-class CTolvarenKeyboardDevice : public CTolvarenUSBDevice, public INotifyChannelOwner, private INotifyCodeSink {
+class CTolvarenKeyboardDevice : public CDevicePage {
 public:
     // The notification code that asks for the selected profile to be reset before the re-read.
     static constexpr uint16_t kResetProfileCode = 0x402;
@@ -62,11 +59,7 @@ public:
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
     int SelectFunctionPage(int pageType) override;
-    void UpdateProfilePaths() override;
-    std::wstring GetProfilePath() override;
-    void SaveProfile() override;
-    void SetLightListIndex(int index) override;
-    void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
+    using CDevicePage::SetLightInfo;
     void SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2) override;
     AudioLightInfo GetAudioLightInfo(int flag) override;
     void SelectKey(int keyIndex) override;
@@ -75,7 +68,6 @@ public:
     void OnAudioData(const int* values, int count) override;
 
     virtual void BuildDevicePage();
-    virtual LightInfo GetLightInfo();
     void SetLightInfo(const LightInfo& info);
     void SetAudioLightInfo(const AudioLightInfo& info);
 
@@ -91,7 +83,6 @@ public:
 
     // Notification channel.
     void OpenNotifyChannel(const ChannelPath& channel) override;
-    void ReopenNotifyChannel(const ChannelPath& channel) override;
     void CloseNotifyChannel(int type) override;
     void StartSyncThread(int type);
     void StopSyncThread(int type);
@@ -203,10 +194,11 @@ protected:
     // The profile panel overwrites the selected profile's file with the device's default profile.
     void ResetSelectedProfile();
 
+    CBasicProfiledata& Store() override { return m_profile; }
+
     // INotifyCodeSink.
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     void OnNotifyRequest(int request, uint16_t code) override;
-    int NotifyModelIndex() const override { return m_modelIndex; }
 
     // Device blocks of the last connect; only the first 3 x KeySlotCount() bytes (the LED map: KeySlotCount())
     // came from the device.

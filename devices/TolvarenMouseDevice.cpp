@@ -176,18 +176,6 @@ int CTolvarenMouseDevice::SelectFunctionPage(int pageType)
     return result;
 }
 
-void CTolvarenMouseDevice::SetLightListIndex(int index)
-{
-    CTolvarenUSBDevice::SetLightListIndex(index);
-    m_profile.SetProfileIndex(0);
-}
-
-void CTolvarenMouseDevice::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3)
-{
-    CTolvarenUSBDevice::SetLightInfo(w0, w1, w2, w3);
-    m_profile.SetLightInfo(m_lightInfo);
-}
-
 void CTolvarenMouseDevice::SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2)
 {
     CTolvarenUSBDevice::SetAudioLightInfo(w0, w1, w2);

@@ -4,20 +4,18 @@
 #pragma once
 
 #include "devices/DeviceLightState.h"
+#include "devices/DevicePage.h"
 #include "devices/KeyTableImage.h"
 #include "devices/MouseDpiRules.h"
 #include "devices/MouseSettingsBlock.h"
-#include "devices/NotifySyncThreads.h"
 #include "devices/lighting/PageLighting.h"
-#include "link/device/NotifyChannelOwner.h"
-#include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/CMouseProfiledata.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class CTolvarenMouseDevice : public CTolvarenUSBDevice, public INotifyChannelOwner, private INotifyCodeSink {
+class CTolvarenMouseDevice : public CDevicePage {
 public:
     static DuiLib::CControlUI* CreateControl() { return new CTolvarenMouseDevice; }
 
@@ -42,13 +40,7 @@ public:
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
     int SelectFunctionPage(int pageType) override;
-    void UpdateProfilePaths() override;
-    std::wstring GetProfilePath() override;
-    void SaveProfile() override;
-    void SetLightListIndex(int index) override;
-    void SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3) override;
     void SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2) override;
-    virtual LightInfo GetLightInfo() { return m_lightInfo; }
     void SelectKey(int keyIndex) override;
     void SendLightFrame() override;
     // The first nine values are the music bands of light mode 11.
@@ -167,7 +159,6 @@ public:
 
     // Notification channel (cable kind 2, receiver kind 6).
     void OpenNotifyChannel(const ChannelPath& channel) override;
-    void ReopenNotifyChannel(const ChannelPath& channel) override;
     void CloseNotifyChannel(int type) override;
     void StartSyncThread(int type);
     void StopSyncThread(int type);
@@ -208,10 +199,12 @@ private:
     static bool SideOfType(int type, NotifySide* side);
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     void OnNotifyRequest(int request, uint16_t code) override;
-    int NotifyModelIndex() const override { return m_modelIndex; }
+    CBasicProfiledata& Store() override { return m_profile; }
     // Slider steps of the model's report-rate and stabilisation choices.
     int RateChoiceCount() const;
     int StabilizationChoiceCount() const;
+    // What the option and DPI controls offer for this model and sensor, for bounding a settings block.
+    MouseBlockLimits SettingsBlockLimits() const;
 
     template <typename T>
     T* Find(const wchar_t* name)

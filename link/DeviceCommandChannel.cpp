@@ -2,6 +2,7 @@
 
 #include "link/DebugOutput.h"
 #include "link/DebugOutputWanted.h"
+#include "link/DeviceAction.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,14 +19,17 @@ struct DeviceCommandChannel::ExchangePolicy {
     bool flushReceiverInput;  // drop stale replies queued on the receiver first
     bool rereadWhenNothingRead;
     bool logFrames;
+    // Whether the outcome tells if the device answers. Light frames do not: they go out many times a
+    // second, short waits, and a device may let some of them pass unanswered.
+    bool showsAnswering;
 };
 
 const DeviceCommandChannel::ExchangePolicy DeviceCommandChannel::kFullPolicy = {
-    true, 4, 1000, 1000, 5000, 2000, true, true, true};
+    true, 4, 1000, 1000, 5000, 2000, true, true, true, true};
 const DeviceCommandChannel::ExchangePolicy DeviceCommandChannel::kOncePolicy = {
-    false, 1, 1000, 1000, 5000, 5000, false, false, true};
+    false, 1, 1000, 1000, 5000, 5000, false, false, true, true};
 const DeviceCommandChannel::ExchangePolicy DeviceCommandChannel::kQuietPolicy = {
-    true, 1, 1000, 1000, 500, 500, false, false, false};
+    true, 1, 1000, 1000, 500, 500, false, false, false, false};
 
 namespace {
 
@@ -93,6 +97,7 @@ DeviceCommandChannel::DeviceCommandChannel() = default;
 
 DeviceCommandChannel::~DeviceCommandChannel()
 {
+    m_answerWatcher = nullptr;  // its owner is going away
     SetConnected(false);
 }
 
@@ -141,6 +146,10 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, ReplyUse use
         *bytesRead = 0;
     if (policy.requiresConnection && !IsConnected())
         return kCommandNoReply;
+    // A device that let an exchange of this action time out is not kept waiting for again in it.
+    const uint32_t action = CurrentDeviceAction();
+    if (action != 0 && m_silentAction.load() == action)
+        return kCommandNoReply;
 
     uint8_t frame[CommandFrame::kSize] = {};
     if (request != nullptr)
@@ -183,7 +192,28 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, ReplyUse use
     }
     if (bytesRead != nullptr)
         *bytesRead = lastRead;
+    NoteAnswer(policy, result, action);
     return result;
+}
+
+void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action)
+{
+    if (!policy.showsAnswering)
+        return;
+    // A receiver that says its device is not linked has answered; the presence check deals with the link.
+    const bool answered = result != kCommandNoReply && result != kCommandWriteFailed;
+    if (!answered) {
+        m_silentAction.store(action);
+        DebugOutput(L"the device did not answer: the rest of this action's exchanges are skipped");
+    }
+    if (m_answering.exchange(answered) != answered && m_answerWatcher)
+        m_answerWatcher(answered);
+}
+
+void DeviceCommandChannel::NoteAnsweringAgain()
+{
+    if (!m_answering.exchange(true) && m_answerWatcher)
+        m_answerWatcher(true);
 }
 
 // Reads until the answer to frame arrives, re-reading a stale reply (and, for

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // One device's end of the vendor command protocol: the wired and the receiver
 // HidDevice through which it can be reached, the four locks, the exchange
@@ -75,11 +76,18 @@ public:
     // State the owner and other users read or set.
     bool IsConnected() const { return m_connected.load() != 0; }
     // Every change from closed to open starts a new connect; ConnectNumber() names the present one.
+    // A closed channel has no device to wait for: one that did not answer is no longer told as silent.
     void SetConnected(bool connected)
     {
         if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) ++m_connectNumber;
+        if (!connected) NoteAnsweringAgain();
     }
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
+    // False from an exchange that timed out until the device answers again. Within the user action in which
+    // an exchange timed out (see DeviceAction.h), further exchanges are not sent and give kCommandNoReply.
+    bool IsAnswering() const { return m_answering.load(); }
+    // Told of every change of IsAnswering(), on the thread of the exchange. Set before the first exchange.
+    void SetAnswerWatcher(std::function<void(bool answering)> watcher) { m_answerWatcher = std::move(watcher); }
     bool IsReceiverLink() const { return m_receiverLink.load() != 0; }
     void SetReceiverLink(bool receiver) { m_receiverLink.store(receiver ? 1 : 0); }
     bool IsBusy() const { return m_busy.load(); }
@@ -112,6 +120,9 @@ private:
 
     int RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request, size_t requestLength,
                     uint8_t* reply, size_t replyLength, DWORD* bytesRead);
+    // Records whether the device answered an exchange of the given action.
+    void NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action);
+    void NoteAnsweringAgain();
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                   const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead);
 
@@ -129,6 +140,9 @@ private:
     std::atomic<bool> m_busy{false};
     std::atomic<LONG> m_connected{0};
     std::atomic<uint32_t> m_connectNumber{0};
+    std::atomic<bool> m_answering{true};
+    std::atomic<uint32_t> m_silentAction{0};  // the action in which an exchange last timed out
+    std::function<void(bool)> m_answerWatcher;
     std::atomic<LONG> m_syncLighting{0};
     // The locks are declared before the devices so that they are destroyed after them: closing a device
     // releases a transfer whose thread then leaves the lock it holds.

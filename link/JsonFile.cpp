@@ -75,6 +75,64 @@ std::string ReadFileText(const wchar_t* path)
 
 namespace {
 
+// What a file of each kind may hold, far above anything the program writes (a profile is about 20 KB and
+// a few thousand values). A larger file is no file of ours: parsing it would hold the window for seconds or
+// minutes, so it is refused as damaged before it is parsed.
+struct JsonLimits {
+    size_t bytes;
+    size_t values;
+};
+
+constexpr JsonLimits kProfileLimits = {2 * 1024 * 1024, 100000};
+constexpr JsonLimits kListLimits = {1024 * 1024, 50000};
+constexpr JsonLimits kOtherLimits = {8 * 1024 * 1024, 200000};
+
+bool EndsWithNoCase(const std::wstring& text, const wchar_t* tail)
+{
+    const size_t length = wcslen(tail);
+    return text.size() >= length && _wcsicmp(text.c_str() + text.size() - length, tail) == 0;
+}
+
+// Profiles ("*.Json") and the lists beside them (profile list, macro lists, custom light list) have
+// limits of their own; every other file the wide ones.
+JsonLimits LimitsFor(const wchar_t* path)
+{
+    const std::wstring name = path != nullptr ? path : L"";
+    if (EndsWithNoCase(name, L".json") && !EndsWithNoCase(name, L"AudioFile.json")) return kProfileLimits;
+    if (EndsWithNoCase(name, L"ProfileList.ini") || EndsWithNoCase(name, L"macro.config") ||
+        EndsWithNoCase(name, L"obrec_light.config"))  // "macro.config": "obrec_macro.config" too
+        return kListLimits;
+    return kOtherLimits;
+}
+
+// The number of values the text would give: every comma and every opening bracket outside strings starts
+// one more. Counted in one pass, before any parsing.
+size_t CountValues(const std::string& text)
+{
+    size_t values = 1;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ',' || c == '[' || c == '{') {
+            ++values;
+        }
+    }
+    return values;
+}
+
+bool WithinLimits(const wchar_t* path, const std::string& text)
+{
+    const JsonLimits limits = LimitsFor(path);
+    return text.size() <= limits.bytes && CountValues(text) <= limits.values;
+}
+
 // False for text that is not JSON. The reader throws for some of it (nesting
 // deeper than it allows); that is a damaged file like any other.
 bool ParseJsonText(const std::string& text, Json::Value& root)
@@ -108,6 +166,9 @@ Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status)
         DebugOutput(path);
         if (result == JsonReadStatus::Ok)
             result = JsonReadStatus::Invalid;
+    } else if (!WithinLimits(path, text)) {
+        DebugOutput((std::wstring(L"file too large for its kind: ") + (path != nullptr ? path : L"")).c_str());
+        result = JsonReadStatus::Invalid;
     } else if (!ParseJsonText(text, root)) {
         result = JsonReadStatus::Invalid;
     }

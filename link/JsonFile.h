@@ -21,7 +21,9 @@ std::string ReadFileText(const wchar_t* path);
 // The parsed file (comments kept, "\u" escapes decoded by EscapeCodePointToBytes,
 // a leading UTF-8 byte-order mark skipped); a null value on any failure, whose
 // reason goes to status when given. Never throws: text the reader rejects in
-// any way, nesting too deep included, is Invalid.
+// any way, nesting too deep included, is Invalid, and so is a file larger
+// than its kind may be (bytes or values; profiles and the lists beside them
+// have tighter limits than other files) - it is not parsed at all.
 Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status = nullptr);
 
 // Writes value in the styled layout with CR LF line ends and one empty line

@@ -17,6 +17,7 @@ constexpr UINT UIMSG_DEVICE_PRESENCE = 0xD03;              // wParam = model row
 constexpr UINT UIMSG_FIRMWARE_INFO_CHANGED = 0xD04;        // wParam = model index
 constexpr UINT UIMSG_SHOW_MODIFY_TIP = 0xD05;              // wParam passed on to the tip
 constexpr UINT UIMSG_DEVICE_WRITE_FAILED = 0xD06;          // a device did not take a write; wParam = model index
+constexpr UINT UIMSG_DEVICE_ANSWERING = 0xD07;             // wParam = model index, lParam 0 stopped / 1 again answering
 
 // Main-window timers: Win32 timers of the main window, each killed when it fires.
 constexpr UINT_PTR TIMER_SHOW_TRAY_MENU = 1032;

@@ -40,7 +40,7 @@ Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath, 
     if (!file.isNull() && file.isObject()) return file;
     if (status == JsonReadStatus::Ok) status = JsonReadStatus::Invalid;  // JSON, but not the palette's object
     bool replace = *writable && status != JsonReadStatus::Unreadable;
-    if (replace && status == JsonReadStatus::Invalid) replace = KeepDamagedFileAside(userPath.c_str());
+    if (replace && status == JsonReadStatus::Invalid) replace = KeepDamagedFileAsideAndTell(userPath.c_str());
     file = ReadJsonFile(defaultPath.c_str());
     if (replace && !file.isNull()) WriteJsonFile(userPath.c_str(), file);
     *writable = replace;

@@ -1,6 +1,7 @@
 #include "panels/DeviceOptionUI.h"
 
 #include "duilib/Core/UIInvalidateBatch.h"
+#include "link/LightOutputIdle.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "link/device/TolvarenUSBDevice.h"
@@ -336,16 +337,20 @@ void CDeviceOptionUI::OnConnectTimer()
 
 void CDeviceOptionUI::OnLightFrameTimer()
 {
-    {
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    // While the page's light thread waits because nothing uses the LED values, a frame would neither show nor
+    // reach the device: the timer only looks again now and then.
+    const bool unused = LightOutputIdle::IsIdle(channel);
+    if (!unused) {
         // The light buttons whose colour changed ask for their own repaint, all in one request; the rest of
         // the picture is left as it is.
         DuiLib::CInvalidateBatchUI batch(GetManager());
         m_device->SendLightFrame();
     }
     m_repaintControl = m_device->GetSelectPanel();
-    DeviceCommandChannel& channel = m_device->CommandChannel();
-    if (channel.IsConnected())
-        ArmTimer(TIMER_LIGHT_FRAME, channel.IsReceiverLink() ? kReceiverLightFrameMs : kWiredLightFrameMs);
+    if (!channel.IsConnected()) return;
+    if (unused) ArmTimer(TIMER_LIGHT_FRAME, kUnusedLightFrameMs);
+    else ArmTimer(TIMER_LIGHT_FRAME, channel.IsReceiverLink() ? kReceiverLightFrameMs : kWiredLightFrameMs);
 }
 
 void CDeviceOptionUI::OnBatteryTimer()

@@ -32,6 +32,11 @@ const wchar_t kListUnreadableText[] = L"profile_list_unreadable_text";
 const wchar_t kProfileUnreadableText[] = L"profile_file_unreadable_text";
 const wchar_t kImportInvalidText[] = L"profile_import_invalid_text";
 const wchar_t kNotWrittenText[] = L"profile_file_not_written_text";
+const wchar_t kListForeignIdsText[] = L"profile_list_foreign_ids_text";
+const wchar_t kNoUserFolderText[] = L"profile_folder_unavailable_text";
+
+// The per-user folder is the same for every page: that it cannot be made is told once per run.
+bool g_noUserFolderTold = false;
 
 // The nine option tabs; index i stands for page kTabPages[i].
 const wchar_t* const kTabNames[9] = {L"deng_Op_tab",  L"key_Op_tab",        L"system_Op_tab",
@@ -59,12 +64,13 @@ void CDeviceProfileUI::SetFolders(std::wstring profileFolder, std::wstring defau
 
 std::wstring CDeviceProfileUI::ListPath() const
 {
-    return m_profileFolder + L"ProfileList.ini";
+    // Without the device's folder there is no list: a bare name would be a file of the working folder.
+    return m_profileFolder.empty() ? std::wstring() : m_profileFolder + L"ProfileList.ini";
 }
 
 std::wstring CDeviceProfileUI::ProfileFile(const std::string& uuid) const
 {
-    return m_profileFolder + Utf8ToWide(uuid) + L".Json";
+    return ProfileFilePath(m_profileFolder, uuid);
 }
 
 CComboUI* CDeviceProfileUI::Combo()
@@ -101,6 +107,7 @@ void CDeviceProfileUI::Tell(LPCTSTR textKey, const std::wstring& value)
 
 bool CDeviceProfileUI::ReadListForChange()
 {
+    if (m_profileFolder.empty()) return false;  // told once when the list was loaded
     ListRead read = ReadProfileList(ListPath());
     if (read.state != ListState::Ok) {
         // Writing back a list that could not be read would drop every profile it names.
@@ -155,7 +162,20 @@ void CDeviceProfileUI::LoadProfileList()
 {
     CComboUI* combo = Combo();
     if (combo == nullptr) return;
+    if (m_profileFolder.empty()) {
+        // The program runs on without saving profiles.
+        if (!g_noUserFolderTold) {
+            g_noUserFolderTold = true;
+            Tell(kNoUserFolderText, L"");
+        }
+        HideTabsForKind();
+        return;
+    }
     ListRead read = ReadProfileList(ListPath());
+    if (!read.refused.empty() && read.state != ListState::Damaged && !m_refusedIdsTold) {
+        m_refusedIdsTold = true;
+        Tell(kListForeignIdsText, ListPath());
+    }
     bool usable = true;
     switch (read.state) {
     case ListState::Ok:
@@ -368,15 +388,16 @@ bool CDeviceProfileUI::DeleteProfile()
     if (selected < 0 || combo->GetCount() <= 1) return false;
     if (!ReadListForChange() || selected >= EntryCount(m_listDocument)) return false;
     const int newSelection = selected == 0 ? 0 : selected - 1;
-    const std::wstring file = ProfileFile(EntryUuid(m_listDocument, selected));
+    const std::string uuid = EntryUuid(m_listDocument, selected);
+    const std::wstring file = ProfileFile(uuid);
     Json::Value removed;
     m_listDocument[kProfileList].removeIndex(static_cast<Json::ArrayIndex>(selected), &removed);
     m_listDocument[kProfileSelect] = newSelection;
     // The combo and the file stay in step: both keep the profile when the list could not be written, and the
-    // file goes only once no list names it any more.
+    // file goes only once no entry of the list names it any more.
     if (!WriteList()) return false;
     combo->RemoveAt(selected);
-    DeleteFileW(file.c_str());
+    if (!IsFileListed(m_listDocument, uuid)) DeleteFileW(file.c_str());
     SelectProfile(newSelection, false);
     return true;
 }

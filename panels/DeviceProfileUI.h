@@ -93,4 +93,5 @@ private:
     DuiLib::CControlUI* m_nameEdit = nullptr;
     DuiLib::CControlUI* m_profileMenu = nullptr;
     NoticeSink m_noticeSink;
+    bool m_refusedIdsTold = false;   // the user hears once per run that the list names foreign files
 };

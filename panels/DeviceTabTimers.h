@@ -16,6 +16,8 @@ constexpr UINT TIMER_WIRELESS_PRESENCE = 1007;
 constexpr UINT kFirstLightFrameMs = 5;
 constexpr UINT kWiredLightFrameMs = 10;
 constexpr UINT kReceiverLightFrameMs = 50;
+// While nothing uses the LED values (the window is hidden and nothing is streamed to the device).
+constexpr UINT kUnusedLightFrameMs = 100;
 constexpr UINT kConnectMs = 500;
 constexpr UINT kConnectRetryMs = 3000;
 constexpr UINT kFirstBatteryMs = 50;

@@ -3,12 +3,17 @@
 
 #include "link/DebugOutput.h"
 
+#include <algorithm>
+
 using namespace DuiLib;
 
 namespace {
 
 HWND g_msgWnd = nullptr;
 CMsgWnd* g_msgWndObject = nullptr;
+
+// Heights of the box around its message, in layout units: title bar, rule and button row.
+constexpr int kHeightAroundMessage = 40 + 1 + 60;
 
 bool IsSupportedDpi(int dpi)
 {
@@ -132,6 +137,57 @@ void CMsgWnd::SetButtons(int buttons)
         cancel->SetVisible(buttons == MSGWND_CONFIRM_AND_CANCEL);
 }
 
+void CMsgWnd::FitToMessage()
+{
+    CControlUI* control = m_pm.FindControl(_T("MessageText"));
+    auto* label = control != nullptr ? static_cast<CLabelUI*>(control->GetInterface(_T("Label"))) : nullptr;
+    if (label == nullptr || label->GetText().IsEmpty() || m_hWnd == nullptr)
+        return;
+    const CDuiString text = label->GetText();
+    const RECT padding = label->GetTextPadding();  // scaled already
+    const int padX = padding.left + padding.right;
+    const int padY = padding.top + padding.bottom;
+
+    // Sizes below are of the client area; the window's frame, if any, is added back at the end.
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    RECT frame = {};
+    ::GetWindowRect(m_hWnd, &frame);
+    const int frameX = (frame.right - frame.left) - client.right;
+    const int frameY = (frame.bottom - frame.top) - client.bottom;
+    MONITORINFO monitor = {sizeof(monitor)};
+    ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const int maxWidth = (monitor.rcWork.right - monitor.rcWork.left) * 9 / 10 - frameX;
+    const int maxHeight = (monitor.rcWork.bottom - monitor.rcWork.top) * 9 / 10 - frameY;
+
+    HDC dc = ::GetDC(m_hWnd);
+    HGDIOBJ oldFont = ::SelectObject(dc, m_pm.GetFont(label->GetFont()));
+    auto measure = [&](int width) {
+        RECT area = {0, 0, width - padX, 0};
+        ::DrawTextW(dc, text.GetData(), -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        return area;
+    };
+    int width = client.right;
+    RECT area = measure(width);
+    // A word longer than a line (a file path) does not break: the box widens for it.
+    if (area.right > width - padX) {
+        width = std::min(maxWidth, static_cast<int>(area.right) + padX);
+        area = measure(width);
+    }
+    ::SelectObject(dc, oldFont);
+    ::ReleaseDC(m_hWnd, dc);
+
+    // A label without a height of its own is one line high: it gets the height of its lines.
+    CDPI* dpi = m_pm.GetDPIObj();
+    const int textHeight = (area.bottom - area.top) + padY;
+    const int around = dpi->Scale(kHeightAroundMessage);
+    const int height = std::min(maxHeight, std::max(static_cast<int>(client.bottom), around + textHeight));
+    label->SetFixedHeight(dpi->ScaleBack(std::min(textHeight, height - around)) + 1);
+    if (width != client.right || height != client.bottom)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, width + frameX, height + frameY,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 CMsgWnd* CMsgWnd::Current()
 {
     return g_msgWndObject;
@@ -161,6 +217,7 @@ int ShowMsgWnd(HWND parent, LPCTSTR title, LPCTSTR message, int dpi, int textIsK
     box->SetMessage(message, textIsKey != 0);
     box->SetDPI(dpi);
     box->SetButtons(buttons);
+    box->FitToMessage();
 
     HWND handle = box->GetHWND();
     g_msgWnd = handle;

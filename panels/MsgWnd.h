@@ -36,6 +36,9 @@ public:
     void SetMessage(LPCTSTR text, bool resourceText);
     void SetDPI(int dpi);
     void SetButtons(int buttons);
+    // Grows the box so that the whole message shows (taller, and wider for a long unbroken path), within
+    // the monitor's work area.
+    void FitToMessage();
     int GetDPI() const { return m_dpi; }
     DuiLib::CPaintManagerUI* GetManager() { return &m_pm; }
 

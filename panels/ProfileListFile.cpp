@@ -14,6 +14,7 @@ namespace {
 const char kProfileList[] = "profilelist";
 const char kName[] = "profilename";
 const char kUuid[] = "profileUUID";
+const char kSelect[] = "profileselect";
 const char kIsLink[] = "profileislink";
 const char kLinkName[] = "profilelinkmame";
 const char kDevice[] = "Device";
@@ -39,13 +40,24 @@ bool IsTaken(const std::wstring& name, const std::vector<std::wstring>& taken)
                        [&](const std::wstring& other) { return _wcsicmp(other.c_str(), name.c_str()) == 0; });
 }
 
-bool UuidListed(const Json::Value& document, const std::string& uuid)
+// Leaves out the entries whose id names no profile file of the folder; the selection follows its entry.
+void RefuseForeignIds(Json::Value& document, std::vector<std::string>& refused)
 {
-    const int count = EntryCount(document);
-    for (int i = 0; i < count; ++i) {
-        if (EntryUuid(document, i) == uuid) return true;
+    if (!document.isObject() || !document[kProfileList].isArray()) return;
+    Json::Value& list = document[kProfileList];
+    const Json::Value& stored = static_cast<const Json::Value&>(document)[kSelect];
+    const bool selectionStored = stored.isInt();
+    int selected = selectionStored ? stored.asInt() : -1;
+    for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+        const std::string id = list[static_cast<Json::ArrayIndex>(i)][kUuid].asString();
+        if (IsProfileId(id)) continue;
+        refused.insert(refused.begin(), id);
+        Json::Value removed;
+        list.removeIndex(static_cast<Json::ArrayIndex>(i), &removed);
+        if (selected == i) selected = 0;
+        else if (selected > i) --selected;
     }
-    return false;
+    if (!refused.empty() && selectionStored) document[kSelect] = selected;
 }
 
 // Values that cannot stand in for each other in a profile section.
@@ -75,9 +87,41 @@ ListRead ReadProfileList(const std::wstring& path)
         result.state = ListState::Damaged;
         return result;
     }
+    RefuseForeignIds(document, result.refused);
+    // A list of nothing but foreign entries is not the program's: it is kept aside like a damaged one.
+    if (EntryCount(document) == 0 && !result.refused.empty()) {
+        result.state = ListState::Damaged;
+        return result;
+    }
     result.state = EntryCount(document) > 0 ? ListState::Ok : ListState::Empty;
     result.document = std::move(document);
     return result;
+}
+
+bool IsProfileId(const std::string& id)
+{
+    static const char kForm[] = "dddd_dd_dd_dd_dd_dd_ddd";
+    if (id.size() != sizeof(kForm) - 1) return false;
+    for (size_t i = 0; i < id.size(); ++i) {
+        const bool digit = id[i] >= '0' && id[i] <= '9';
+        if (kForm[i] == 'd' ? !digit : id[i] != '_') return false;
+    }
+    return true;
+}
+
+std::wstring ProfileFilePath(const std::wstring& folder, const std::string& id)
+{
+    if (folder.empty() || !IsProfileId(id)) return std::wstring();
+    return folder + Utf8ToWide(id) + L".Json";
+}
+
+bool IsFileListed(const Json::Value& document, const std::string& id)
+{
+    const int count = EntryCount(document);
+    for (int i = 0; i < count; ++i) {
+        if (_stricmp(EntryUuid(document, i).c_str(), id.c_str()) == 0) return true;
+    }
+    return false;
 }
 
 Json::Value MakeEntry(const std::wstring& name, const std::string& uuid)
@@ -118,7 +162,7 @@ std::string NewProfileUuid(const std::wstring& folder, const Json::Value& docume
     std::string uuid = MakeTimestampName();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const std::wstring file = folder + Utf8ToWide(uuid) + L".Json";
-        if (!UuidListed(document, uuid) && GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+        if (!IsFileListed(document, uuid) && GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) break;
         Sleep(1);
         uuid = MakeTimestampName();
     }

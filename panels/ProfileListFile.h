@@ -21,9 +21,22 @@ enum class ListState {
 struct ListRead {
     Json::Value document;
     ListState state = ListState::Missing;
+    // Ids of entries that were left out of the document: not an id the program makes, so no file of the
+    // device's folder (see IsProfileId).
+    std::vector<std::string> refused;
 };
 
+// Reads the list. Entries whose id is no profile id are refused: they are not in `document` (the selection
+// still points at the same entry), and a list that had only such entries reads as Damaged.
 ListRead ReadProfileList(const std::wstring& path);
+
+// True for the ids the program gives profiles: a time stamp "yyyy_MM_dd_hh_mm_ss_mmm" (digits and
+// underscores only). The id names the profile's file, so anything else could name a file elsewhere.
+bool IsProfileId(const std::string& id);
+// The profile file of `id` in the device's folder; empty for anything that is no profile id.
+std::wstring ProfileFilePath(const std::wstring& folder, const std::string& id);
+// True when an entry of the list names the file of `id` (ids compared as the file system compares names).
+bool IsFileListed(const Json::Value& document, const std::string& id);
 
 // One entry of "profilelist".
 Json::Value MakeEntry(const std::wstring& name, const std::string& uuid);

@@ -37,21 +37,58 @@ std::wstring CProfileSaveAlert::MessageFor(const std::wstring& path)
     return L"The profile cannot be saved. Changes are not stored until this file can be written again:\n" + path;
 }
 
+std::wstring CProfileSaveAlert::KeptAsideMessageFor(const std::wstring& path, const std::wstring& keptAs)
+{
+    return L"This file could not be read and starts afresh:\n" + path + L"\nIts old content was kept as:\n" + keptAs;
+}
+
+std::wstring CProfileSaveAlert::DeviceInfoMessageFor(const std::wstring& device)
+{
+    return L"The information of the device " + device +
+           L" could not be read: its DPI and key settings cannot be changed. Reconnect the device to try again.";
+}
+
+void CProfileSaveAlert::DeviceInfoUnreadable(const std::wstring& device)
+{
+    if (!m_devicesTold.insert(device).second)
+        return;
+    Queue({DeviceInfoMessageFor(device), false});
+}
+
 void CProfileSaveAlert::ProfileCannotBeSaved(const std::wstring& path)
 {
-    if (m_pending || m_window == nullptr)
+    if (m_savePending)
         return;
-    m_pending = true;
-    m_path = path;
-    PostMessageW(m_window, kShowAlert, 0, 0);
+    m_savePending = true;
+    Queue({MessageFor(path), true});
+}
+
+void CProfileSaveAlert::DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs)
+{
+    Queue({KeptAsideMessageFor(path, keptAs), false});
+}
+
+void CProfileSaveAlert::Queue(Notice notice)
+{
+    if (m_window == nullptr)
+        return;
+    m_notices.push_back(std::move(notice));
+    if (m_notices.size() == 1)
+        PostMessageW(m_window, kShowAlert, 0, 0);
 }
 
 void CProfileSaveAlert::ShowPending()
 {
-    const std::wstring message = MessageFor(m_path);
+    if (m_notices.empty())
+        return;
+    const Notice notice = m_notices.front();
     const int dpi = m_dpi ? m_dpi() : 96;
-    ShowMsgWnd(IsWindow(m_owner) ? m_owner : nullptr, nullptr, message.c_str(), dpi, 0, MSGWND_CONFIRM);
-    m_pending = false;
+    ShowMsgWnd(IsWindow(m_owner) ? m_owner : nullptr, nullptr, notice.text.c_str(), dpi, 0, MSGWND_CONFIRM);
+    if (notice.saveFailure)
+        m_savePending = false;
+    m_notices.pop_front();
+    if (!m_notices.empty())
+        PostMessageW(m_window, kShowAlert, 0, 0);
 }
 
 LRESULT CALLBACK CProfileSaveAlert::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <functional>
+#include <set>
 #include <string>
 
 class CProfileSaveAlert : public IProfileSaveNotifier {
@@ -20,17 +22,29 @@ public:
     CProfileSaveAlert& operator=(const CProfileSaveAlert&) = delete;
 
     void ProfileCannotBeSaved(const std::wstring& path) override;
+    // One box per damaged file, each shown after the one before was answered.
+    void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) override;
+    // Once per device and run: a device whose information stays unusable is not announced at every connect.
+    void DeviceInfoUnreadable(const std::wstring& device) override;
 
     // The text the box shows for path.
     static std::wstring MessageFor(const std::wstring& path);
+    static std::wstring KeptAsideMessageFor(const std::wstring& path, const std::wstring& keptAs);
+    static std::wstring DeviceInfoMessageFor(const std::wstring& device);
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void ShowPending();
+    struct Notice {
+        std::wstring text;
+        bool saveFailure;
+    };
+    void Queue(Notice notice);
 
     HWND m_window = nullptr;  // message-only: receives the posted request to show the box
     HWND m_owner = nullptr;
     std::function<int()> m_dpi;
-    std::wstring m_path;
-    bool m_pending = false;  // a box is waiting to be shown or is open
+    std::deque<Notice> m_notices;  // boxes waiting to be shown, the first one maybe open
+    bool m_savePending = false;           // a save failure's box is waiting to be shown or is open
+    std::set<std::wstring> m_devicesTold;
 };

@@ -3,6 +3,7 @@
 
 #include "devices/lighting/KeyboardLightTables.h"
 #include "devices/lighting/LightSpeedTables.h"
+#include "devices/lighting/TimedEffectPass.h"
 #include "link/device/LedValue.h"
 
 using namespace KeyboardLightTables;
@@ -11,7 +12,6 @@ using namespace LightTables;
 namespace {
 
 constexpr uint8_t kReactiveLevel = 254;  // running light
-constexpr int kMusicTicks = 2;           // the music step runs on every second tick
 
 using LightSpeedTables::ModeRow;
 
@@ -36,21 +36,7 @@ KeyboardLightEngine::KeyboardLightEngine(CTolvarenUSBDevice& page, const DeviceL
 
 void KeyboardLightEngine::RunPass(uint32_t& ticks)
 {
-    const int mode = m_lightState.bytes[DeviceLightState::kMode];
-    const int speed = m_lightState.bytes[DeviceLightState::kSpeed];
-    if (mode == kMusicLightMode) {
-        if (ticks >= kMusicTicks) {
-            RenderMusicEffect();
-            ticks = 0;
-        }
-    } else if (const int row = LightSpeedTables::RowOf(kModeRows, mode); row >= 0) {
-        if (ticks >= LightSpeedTables::KeyboardThreshold(row, speed)) {
-            RunEffect(mode);
-            ticks = 0;
-        }
-    } else {
-        m_page.PlayLightSequence();
-    }
+    TimedEffectPass::Run(*this, m_page, m_lightState, kModeRows, LightSpeedTables::KeyboardThreshold, ticks);
     m_page.RenderKeyEffects();
 }
 

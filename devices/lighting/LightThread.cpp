@@ -1,6 +1,7 @@
 #include "devices/lighting/LightThread.h"
 
 #include "link/DebugOutput.h"
+#include "link/LightOutputIdle.h"
 
 #include <process.h>
 
@@ -126,13 +127,19 @@ bool LightThread::WaitWhileIdle()
 {
     const HANDLE waits[2] = {m_stopEvent, m_wakeEvent};
     const DWORD count = m_wakeEvent != nullptr ? 2 : 1;
+    LightOutputIdle::Mark(m_channel, true);
+    bool goOn = true;
     do {
         InterlockedIncrement(&m_idleWaits);
         const DWORD result = ::WaitForMultipleObjects(count, waits, FALSE, kIdleCheckMs);
-        if (result == WAIT_OBJECT_0 + 1) return true;  // woken: run passes again
-        if (result != WAIT_TIMEOUT) return false;
+        if (result == WAIT_OBJECT_0 + 1) break;  // woken: run passes again
+        if (result != WAIT_TIMEOUT) {
+            goOn = false;
+            break;
+        }
     } while (m_idleTest());
-    return true;
+    LightOutputIdle::Mark(m_channel, false);
+    return goOn;
 }
 
 void LightThread::Run()

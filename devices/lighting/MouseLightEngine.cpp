@@ -2,6 +2,7 @@
 
 #include "devices/lighting/LightSpeedTables.h"
 #include "devices/lighting/MusicLevels.h"
+#include "devices/lighting/TimedEffectPass.h"
 #include "link/device/LedValue.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@ constexpr uint8_t kRings[5][5] = {
     {14, 15, N, N, N}, {3, 10, N, N, N}, {2, 11, 4, 9, N}, {1, 12, 5, 8, N}, {0, 13, 6, 7, N}};
 constexpr uint8_t kMusicLists[2][8] = {{6, 5, 4, 3, 2, 1, 0, 15}, {13, 12, 11, 10, 9, 8, 7, 14}};
 
-constexpr int kMusicTicks = 2;
 constexpr int kTriggerLimit = 64;
 constexpr uint8_t kLitLevel = 10;
 
@@ -48,21 +48,7 @@ MouseLightEngine::MouseLightEngine(CTolvarenUSBDevice& page, const DeviceLightSt
 
 void MouseLightEngine::RunPass(uint32_t& ticks)
 {
-    const int mode = m_lightState.bytes[DeviceLightState::kMode];
-    const int speed = m_lightState.bytes[DeviceLightState::kSpeed];
-    if (mode == kMusicLightMode) {
-        if (ticks >= kMusicTicks) {
-            RenderMusicEffect();
-            ticks = 0;
-        }
-    } else if (const int row = LightSpeedTables::RowOf(kModeRows, mode); row >= 0) {
-        if (ticks >= LightSpeedTables::MouseThreshold(row, speed)) {
-            RunEffect(mode);
-            ticks = 0;
-        }
-    } else {
-        m_page.PlayLightSequence();
-    }
+    TimedEffectPass::Run(*this, m_page, m_lightState, kModeRows, LightSpeedTables::MouseThreshold, ticks);
 }
 
 bool MouseLightEngine::RunEffect(int mode)

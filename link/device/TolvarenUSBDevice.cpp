@@ -24,6 +24,11 @@ CTolvarenUSBDevice::CTolvarenUSBDevice()
     m_wiredInterface.deviceId = kNoDeviceId;
     m_receiverInterface.idSlot = kNoIdSlot;
     m_receiverInterface.deviceId = kNoDeviceId;
+    // The main window shows while the device does not answer; exchanges may run on other threads.
+    m_commandChannel.SetAnswerWatcher([this](bool answering) {
+        if (m_mainWindow != nullptr)
+            ::PostMessageW(m_mainWindow, UIMSG_DEVICE_ANSWERING, static_cast<WPARAM>(m_modelIndex), answering ? 1 : 0);
+    });
 }
 
 CTolvarenUSBDevice::~CTolvarenUSBDevice()

@@ -191,7 +191,7 @@ Json::Value CBasicProfiledata::LoadEntry(const wchar_t* path, LoadedEntry& loade
     if (loaded.entry.isNull() || IsEmpty(path))
         return loaded.entry;
     if (status == JsonReadStatus::Invalid) {
-        if (!KeepDamagedFileAside(path)) {
+        if (!KeepDamagedFileAsideAndTell(path)) {
             loaded.standIn = true;
             loaded.standInBase = loaded.entry;
             NoteSave(false, path);
@@ -249,7 +249,7 @@ bool CBasicProfiledata::WriteProfileEntry(const Json::Value& entry, const wchar_
     Json::Value root = ReadProfileDocument(path, status);
     if (status == JsonReadStatus::Unreadable)
         return NoteSave(false, path);
-    if (status == JsonReadStatus::Invalid && !KeepDamagedFileAside(path))
+    if (status == JsonReadStatus::Invalid && !KeepDamagedFileAsideAndTell(path))
         return NoteSave(false, path);
     // Reading first keeps the file's other members and entries.
     ArrayMember(root, kDevice)[static_cast<Json::ArrayIndex>(m_entryIndex)] = entry;
@@ -274,12 +274,12 @@ LightInfo CBasicProfiledata::GetLightInfo()
         info.mode = ReadByte(section, "SelectItem");
         info.brightness = ReadClamped(section, "Light", kMaxBrightnessStep);
         info.speed = ReadClamped(section, "Speed", kMaxSpeedStep);
-        info.direction = ReadByte(section, "Fx");
-        info.multiColor = ReadByte(section, "MultiColor");
+        info.direction = ReadClamped(section, "Fx", 1);
+        info.multiColor = ReadClamped(section, "MultiColor", 1);
         info.red = ReadByte(section, "Red");
         info.green = ReadByte(section, "Green");
         info.blue = ReadByte(section, "Blue");
-        info.kwpbMode = ReadByte(section, "KWPBLedMode");
+        info.kwpbMode = ReadClamped(section, "KWPBLedMode", kMaxKwpbMode);
         info.customGroup = ReadClamped(section, "CustomGroup", kCustomLightGroupCount - 1);
         info.previousMode = ReadByte(section, "OldLedmode");
     }

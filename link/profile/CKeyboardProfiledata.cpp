@@ -48,10 +48,11 @@ KeyboardSystemSettings CKeyboardProfiledata::GetSystemStages()
     if (section.isObject()) {
         settings.repeat = ReadLow16(section, "Repeat");
         settings.repeatDelay = ReadLow16(section, "RepeatDelay");
-        settings.key6Flag = ReadLow16(section, "Key6Flag");
-        settings.pollingRate = ReadLow16(section, "PollingRate");
-        settings.wFlag = ReadLow16(section, "WFlag");
-        settings.winFlag = ReadLow16(section, "WinFlag");
+        // Flags and the polling rate as the page's options offer them, whatever a file says.
+        settings.key6Flag = ReadClamped(section, "Key6Flag", 1);
+        settings.pollingRate = ReadClamped(section, "PollingRate", kMaxKeyboardPollingRate);
+        settings.wFlag = ReadClamped(section, "WFlag", 1);
+        settings.winFlag = ReadClamped(section, "WinFlag", 1);
     }
     m_systemSettings = settings;
     return settings;

@@ -87,14 +87,15 @@ MouseSystemSettings CMouseProfiledata::GetSystemStages()
     if (section.isObject()) {
         settings.doubleClickTime = ReadLow16(section, "DoubleClickTime");
         settings.mouseSpeed = ReadLow16(section, "MouseSpeed");
-        settings.sleep = ReadLow16(section, "Sleep");
-        settings.lod = ReadLow16(section, "Lod");
+        settings.sleep = ReadClamped(section, "Sleep", kMaxMouseSleepMinutes);
+        // Choices and flags as the page's controls offer them, whatever a file says.
+        settings.lod = ReadClamped(section, "Lod", kMaxMouseLod);
         settings.stabilization = ReadClamped(section, "Stabilization", kMaxMouseChoice);
-        settings.linearCalibration = ReadLow16(section, "LinearCalibration");
-        settings.rippleControl = ReadLow16(section, "RippleControl");
-        settings.mobileSynchronization = ReadLow16(section, "MobileSynchronization");
-        settings.quicklySwitchDpi = ReadLow16(section, "QuicklySwitchDpi");
-        settings.fpsSwitch = ReadLow16(section, "FpsSwitch");
+        settings.linearCalibration = ReadClamped(section, "LinearCalibration", 1);
+        settings.rippleControl = ReadClamped(section, "RippleControl", 1);
+        settings.mobileSynchronization = ReadClamped(section, "MobileSynchronization", 1);
+        settings.quicklySwitchDpi = ReadClamped(section, "QuicklySwitchDpi", 1);
+        settings.fpsSwitch = ReadClamped(section, "FpsSwitch", 1);
         settings.reportRate = ReadClamped(Member(CurrentEntry(), kReportStages), kStageActive, kMaxMouseChoice);
     }
     m_systemSettings = settings;

@@ -6,3 +6,6 @@
 // in the same folder. False, and nothing renamed, when no name was free or the
 // rename failed; the caller must then leave the file alone.
 bool KeepDamagedFileAside(const wchar_t* path);
+
+// KeepDamagedFileAside, and the program's notifier tells the user which file was kept aside and where.
+bool KeepDamagedFileAsideAndTell(const wchar_t* path);

@@ -12,3 +12,6 @@ struct KeyboardSystemSettings {
     uint16_t winFlag;
 };
 static_assert(sizeof(KeyboardSystemSettings) == 12, "KeyboardSystemSettings is six 16-bit values");
+
+// Highest polling-rate option of the keyboard page (options 0-3).
+constexpr int kMaxKeyboardPollingRate = 3;

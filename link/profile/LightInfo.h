@@ -29,3 +29,6 @@ constexpr int kMaxSpeedStep = 4;
 // indexes from profiles and devices are accepted only below it, which also keeps
 // them from growing "LightColorInfo" without end.
 constexpr int kCustomLightGroupCount = 16;
+
+// Highest KWPB LED mode: the light panel offers four.
+constexpr int kMaxKwpbMode = 3;

@@ -21,3 +21,7 @@ static_assert(sizeof(MouseSystemSettings) == 22, "MouseSystemSettings is eleven 
 
 // Stabilisation and report rate are choices of at most seven steps.
 constexpr int kMaxMouseChoice = 6;
+// Lift-off distance levels 0-10.
+constexpr int kMaxMouseLod = 10;
+// The longest sleep time the sleep list offers, in minutes.
+constexpr int kMaxMouseSleepMinutes = 30;

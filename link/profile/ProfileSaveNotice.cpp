@@ -17,3 +17,9 @@ IProfileSaveNotifier* GetProfileSaveNotifier()
 {
     return g_notifier.load();
 }
+
+void TellDeviceInfoUnreadable(const std::wstring& device)
+{
+    if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
+        notifier->DeviceInfoUnreadable(device);
+}

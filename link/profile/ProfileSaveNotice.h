@@ -9,8 +9,16 @@ public:
     virtual ~IProfileSaveNotifier() = default;
     // path: the profile file that could not be written. Called on the UI thread.
     virtual void ProfileCannotBeSaved(const std::wstring& path) = 0;
+    // A user file that could not be read was renamed to keptAs and starts afresh. Called on the UI thread.
+    virtual void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) {}
+    // A device answered its information read with values no device has (no key slots, too many, no DPI
+    // step): its pages cannot offer those settings. device: the name the user knows it by. UI thread.
+    virtual void DeviceInfoUnreadable(const std::wstring& device) {}
 };
 
 // The process-wide notifier; null (the default) tells nobody.
 void SetProfileSaveNotifier(IProfileSaveNotifier* notifier);
 IProfileSaveNotifier* GetProfileSaveNotifier();
+
+// Tells the process-wide notifier, when there is one, that a device's information block is unusable.
+void TellDeviceInfoUnreadable(const std::wstring& device);

@@ -395,9 +395,9 @@ TEST_F(MainWindow, PrivateMessagesReachTheirHandlers)
 {
     Send(UIMSG_TRAYICON, 0, WM_LBUTTONUP);
     EXPECT_TRUE(window->Called("OnTrayIconMessage(0," + std::to_string(WM_LBUTTONUP) + ")"));
-    Send(UIMSG_LANGUAGE_CHANGED, 2);
-    EXPECT_TRUE(window->Called("ApplyLanguage(2)"));
-    EXPECT_TRUE(window->Called("RefillPageKeyLists(2)"));
+    Send(UIMSG_LANGUAGE_CHANGED, 1);
+    EXPECT_TRUE(window->Called("ApplyLanguage(1)"));
+    EXPECT_TRUE(window->Called("RefillPageKeyLists(1)"));
     Send(UIMSG_OPEN_SETTINGS);
     EXPECT_TRUE(window->Called("OpenSetWnd(1)"));
     Send(UIMSG_SHOW_MODIFY_TIP, 1);
@@ -439,7 +439,32 @@ TEST_F(MainWindow, GatedMessagesNeedTheProgramsOwnSenderAndAValidIndex)
     OwnMessages::Send(hwnd, UIMSG_DEVICE_PRESENCE, kModelCount, 1);
     OwnMessages::Send(hwnd, UIMSG_KEY_CAPTURE, 7, 0);
     Send(UIMSG_FIRMWARE_INFO_CHANGED, kModelCount);
+    // Any program may post the language message: an index outside the language list switches nothing.
+    for (WPARAM language : {WPARAM(99999), static_cast<WPARAM>(-1), WPARAM(2)})
+        Send(UIMSG_LANGUAGE_CHANGED, language);
     EXPECT_TRUE(window->calls.empty()) << "an index out of range was used";
+}
+
+// The message bar says that a device does not answer while any device does not; it goes when the last one
+// answers again.
+TEST_F(MainWindow, MessageBarShowsWhileADeviceDoesNotAnswer)
+{
+    CControlUI* bar = Find(_T("msg_bos_layout"));
+    ASSERT_NE(bar, nullptr);
+    bar->SetVisible(false);
+    Send(UIMSG_DEVICE_ANSWERING, 5, 0);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(CDuiString(Find(_T("MessageText"))->GetText()),
+              CDuiString(CResourceManager::GetInstance()->GetText(_T("device_not_answering_text"))));
+    Send(UIMSG_DEVICE_ANSWERING, 7, 0);
+    Send(UIMSG_DEVICE_ANSWERING, 5, 1);
+    EXPECT_TRUE(bar->IsVisible()) << "the other device still does not answer";
+    Send(UIMSG_DEVICE_ANSWERING, kModelCount, 1);  // no such device: ignored
+    EXPECT_TRUE(bar->IsVisible());
+    Send(UIMSG_DEVICE_ANSWERING, 7, 1);
+    EXPECT_FALSE(bar->IsVisible());
+    Send(UIMSG_DEVICE_ANSWERING, 7, 1);
+    EXPECT_FALSE(bar->IsVisible());
 }
 
 TEST_F(MainWindow, KeyCaptureRunsOnlyForTheProgramsOwnSenderAndEndsWhenTheUserMovesOn)
@@ -593,6 +618,8 @@ TEST_F(MainWindow, TimersRunTheirActionOnceAndThePollRearmsItself)
 
 TEST_F(MainWindow, SettingsPollSwitchesLanguageAndShowsTheChosenDevice)
 {
+    Send(UIMSG_LANGUAGE_CHANGED, 0);  // whatever language an earlier test left
+    window->calls.clear();
     window->languageSetting = 1;
     Send(WM_TIMER, TIMER_POLL_SETTINGS);
     EXPECT_TRUE(window->Called("ApplyLanguage(1)"));

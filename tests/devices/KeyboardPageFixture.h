@@ -35,39 +35,25 @@ inline bool PumpUntil(const std::function<bool()>& done)
     return done();
 }
 
-class KeyboardPageTest : public ::testing::Test {
+class KeyboardPageTest : public DevicePageTest<CTolvarenKeyboardDevice> {
 protected:
     static constexpr const wchar_t* kProfileName = L"kb-profile";
+
+    KeyboardPageTest() : DevicePageTest(kProfileName) {}
 
     void SetUp() override { CreatePage(L"5820 QX.Json"); }
 
     void CreatePage(const wchar_t* defaultProfile)
     {
-        static int counter = 0;
-        m_folderName = L"KestroKeyboardTest_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
-        m_page = std::make_unique<CTolvarenKeyboardDevice>();
-        m_page->SetDataFolderName(m_folderName.c_str());
-        m_page->SetProfileName(kProfileName);
-        m_page->SetLightConfigName(L"obrec_light");
+        DevicePageTest::CreatePage(L"KestroKeyboardTest_", defaultProfile);
         m_page->SetKeyCount(170);
         m_page->SetLedCount(170);
-
-        wchar_t testData[MAX_PATH] = {};
-        ASSERT_GT(GetEnvironmentVariableW(L"KESTRO_TEST_DATA", testData, MAX_PATH), 0u);
-        const std::string defaults = ReadWholeFile(std::wstring(testData) + L"\\..\\DefaultData\\" + defaultProfile);
-        ASSERT_FALSE(defaults.empty());
-        CreateDirectoryW(CTolvarenUSBDevice::GetDefaultDataFolder().c_str(), nullptr);
-        ASSERT_TRUE(WriteWholeFile(m_page->GetDefaultProfilePath(), defaults));
     }
 
     void TearDown() override
     {
-        const std::wstring userFolder = m_page->GetUserDataFolder();
-        DeleteFileW(m_page->GetDefaultProfilePath().c_str());
-        m_page.reset();
+        DevicePageTest::TearDown();
         m_tab.reset();
-        m_bus.reset();
-        RemoveFolderWithFiles(userFolder);
     }
 
     // A simulated keyboard of the model, reached by the page through its cable or its receiver.
@@ -104,8 +90,6 @@ protected:
         m_page->SetDeviceOption(m_tab.get());
     }
 
-    std::wstring ProfilePath() const { return m_page->GetUserDataFolder() + kProfileName + L".Json"; }
-    Json::Value ProfileEntry() const { return ReadJsonFile(ProfilePath().c_str())["Device"][0]; }
     sim::Bytes DeviceBlock(int profile) const
     {
         return m_keyboard->read(sim::MemoryArea::Settings, static_cast<size_t>(profile) * 33, 34);
@@ -137,10 +121,7 @@ protected:
         UINT periodMs;
     };
 
-    std::wstring m_folderName;
-    std::unique_ptr<CTolvarenKeyboardDevice> m_page;
     std::unique_ptr<CDeviceOptionUI> m_tab;
-    std::unique_ptr<sim::ScopedBus> m_bus;
     std::shared_ptr<sim::CommandProduct> m_keyboard;
     std::vector<ArmedTimer> m_armedTimers;
 };

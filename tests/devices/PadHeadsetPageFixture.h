@@ -13,36 +13,19 @@
 #include <type_traits>
 
 template <class Page>
-class PadHeadsetPageTest : public ::testing::Test {
+class PadHeadsetPageTest : public DevicePageTest<Page> {
 protected:
     static constexpr bool kHeadset = std::is_same<Page, CTolvarenHS7719Device>::value;
     static constexpr const wchar_t* kProfileName = L"test-profile";
 
+    using DevicePageTest<Page>::m_page;
+    using DevicePageTest<Page>::m_bus;
+
+    PadHeadsetPageTest() : DevicePageTest<Page>(kProfileName) {}
+
     void SetUp() override
     {
-        static int counter = 0;
-        m_folderName = L"KestroPadHeadsetTest_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                       std::to_wstring(++counter);
-        m_page = std::make_unique<Page>();
-        m_page->SetDataFolderName(m_folderName.c_str());
-        m_page->SetProfileName(kProfileName);
-        m_page->SetLightConfigName(L"obrec_light");
-        wchar_t testData[MAX_PATH] = {};
-        ASSERT_GT(GetEnvironmentVariableW(L"KESTRO_TEST_DATA", testData, MAX_PATH), 0u);
-        const std::wstring shipped = kHeadset ? L"HD.Json" : L"MousePad.Json";
-        const std::string defaults = ReadWholeFile(std::wstring(testData) + L"\\..\\DefaultData\\" + shipped);
-        ASSERT_FALSE(defaults.empty());
-        CreateDirectoryW(CTolvarenUSBDevice::GetDefaultDataFolder().c_str(), nullptr);
-        ASSERT_TRUE(WriteWholeFile(m_page->GetDefaultProfilePath(), defaults));
-    }
-
-    void TearDown() override
-    {
-        const std::wstring userFolder = m_page->GetUserDataFolder();
-        DeleteFileW(m_page->GetDefaultProfilePath().c_str());
-        m_page.reset();
-        m_bus.reset();
-        RemoveFolderWithFiles(userFolder);
+        this->CreatePage(L"KestroPadHeadsetTest_", kHeadset ? L"HD.Json" : L"MousePad.Json");
     }
 
     void Attach()
@@ -69,8 +52,6 @@ protected:
         return kHeadset ? cable->interfaces().front().path : CommandInterfacePath(cable);
     }
 
-    std::wstring ProfilePath() const { return m_page->GetUserDataFolder() + kProfileName + L".Json"; }
-    Json::Value ProfileEntry() const { return ReadJsonFile(ProfilePath().c_str())["Device"][0]; }
     sim::Bytes Settings(size_t offset, size_t length) const
     {
         return m_device->read(sim::MemoryArea::Settings, offset, length);
@@ -83,8 +64,5 @@ protected:
         return codes;
     }
 
-    std::wstring m_folderName;
-    std::unique_ptr<Page> m_page;
-    std::unique_ptr<sim::ScopedBus> m_bus;
     std::shared_ptr<sim::CommandProduct> m_device;
 };

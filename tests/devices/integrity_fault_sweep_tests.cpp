@@ -8,6 +8,7 @@
 
 #include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
+#include "link/DeviceAction.h"
 #include "link/JsonFile.h"
 #include "sim/ModelCatalog.h"
 #include "sim/ScopedBus.h"
@@ -416,6 +417,52 @@ TEST_P(IntegritySweep, LateConnectReadsLoseNothing)
         SCOPED_TRACE(read.name);
         const sim::CommandFault fault = FaultFor(read, Failure::Late, receiver);
         ExpectNoLoss(RunAction(kind, receiver, action, &fault), clean);
+    }
+}
+
+int CommandRequests(const sim::ProductCounters& counters)
+{
+    constexpr int kLightFrameCommand = 0x12;  // the light thread's frames go on beside the action
+    int requests = 0;
+    for (const auto& [command, count] : counters.requests)
+        if (command != kLightFrameCommand) requests += count;
+    return requests;
+}
+
+// A device that falls silent after the connect, by not answering or by never taking a write: the action's
+// first exchange waits out its own time-outs and retries, the action sends nothing more, reports its writes as
+// not done and leaves the device's memory as it was; the page's channel says the device does not answer until
+// the next action gets its answers.
+TEST_P(IntegritySweep, DeviceThatFallsSilentCostsOneExchangePerAction)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    const Action& action = kActions[3];  // profile select: settings, macros and keys
+    constexpr int kAttemptsOfOneExchange = 4;
+    for (const sim::CommandFault::Kind silence : {sim::CommandFault::Kind::NoReply, sim::CommandFault::Kind::WriteStall}) {
+        SCOPED_TRACE(silence == sim::CommandFault::Kind::NoReply ? "no reply" : "write stall");
+        Rig rig(kind, receiver);
+        ASSERT_TRUE(rig.Opened());
+        rig.Page().OnConnected();
+        const Memory before = rig.Snapshot();
+        const int requestsBefore = CommandRequests(rig.Product().counters());
+        sim::CommandFault fault;
+        fault.kind = silence;
+        rig.Product().addFault(fault);
+        {
+            DeviceActionScope silentAction;
+            EXPECT_FALSE(action.run(rig));
+        }
+        EXPECT_LE(CommandRequests(rig.Product().counters()) - requestsBefore, kAttemptsOfOneExchange);
+        EXPECT_EQ(rig.Snapshot(), before);
+        EXPECT_FALSE(rig.Page().CommandChannel().IsAnswering());
+
+        rig.Product().clearFaults();
+        {
+            DeviceActionScope nextAction;
+            EXPECT_TRUE(action.run(rig));
+        }
+        EXPECT_TRUE(rig.Page().CommandChannel().IsAnswering());
     }
 }
 

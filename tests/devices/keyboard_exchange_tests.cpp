@@ -1,6 +1,7 @@
 // The keyboard's exchanges byte for byte against the simulated keyboard: the settings block written
 // from the profile, the key-table upload with its macro renumbering, and what failed or hostile
 // exchanges leave behind.
+#include "DeviceInfoNotices.h"
 #include "KeyboardPageFixture.h"
 
 #include "link/DeviceCommand.h"
@@ -45,7 +46,7 @@ TEST_F(KeyboardPageTest, SettingsBlockCarriesTheProfileAndKeepsTheDevicesOtherBy
     light.red = 0x11;
     light.green = 0x22;
     light.blue = 0x33;
-    light.kwpbMode = 4;
+    light.kwpbMode = 3;
     light.customGroup = 2;
     m_page->SetLightInfo(light);
     m_page->SaveProfile();
@@ -63,7 +64,7 @@ TEST_F(KeyboardPageTest, SettingsBlockCarriesTheProfileAndKeepsTheDevicesOtherBy
     EXPECT_EQ(0x33, block[8]);
     EXPECT_EQ(0x5A, block[10]);
     EXPECT_EQ(0, block[16]);
-    EXPECT_EQ(4, block[18]);
+    EXPECT_EQ(3, block[18]);
     EXPECT_EQ(1, block[19]);
     EXPECT_EQ(1, block[20]);
     EXPECT_EQ(1, block[21]);
@@ -77,6 +78,42 @@ TEST_F(KeyboardPageTest, SettingsBlockCarriesTheProfileAndKeepsTheDevicesOtherBy
     EXPECT_EQ(34, log[1].length);
     EXPECT_EQ(0, log[1].offset);
     EXPECT_EQ(CMD_END_CONFIG, log[2].command);
+}
+
+// Values beyond the page's controls, from an imported profile or from the device, are bounded: flags to 0 or
+// 1, the KWPB mode and polling rate to their options, the light mode to the page's mode list.
+TEST_F(KeyboardPageTest, ValuesBeyondTheControlsAreBoundedFromProfileAndDevice)
+{
+    AttachKeyboard(kModel);
+    m_page->OnConnected();
+    Json::Value profile = ReadJsonFile(ProfilePath().c_str());
+    Json::Value& entry = profile["Device"][0];
+    for (const char* key : {"Fx", "MultiColor", "KWPBLedMode", "SelectItem"}) entry["LightInfo"][key] = 255;
+    for (const char* key : {"WFlag", "Key6Flag", "WinFlag", "PollingRate"}) entry["SystemStages"][key] = 255;
+    ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
+    m_page->LoadProfile();
+
+    ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
+
+    const sim::Bytes block = DeviceBlock(0);
+    for (size_t at : {4u, 5u, 19u, 20u, 21u}) EXPECT_LE(block[at], 1) << at;
+    EXPECT_LE(block[18], 3);
+    EXPECT_LE(block[22], 3);
+
+    // The same bytes from the device.
+    m_keyboard->write(sim::MemoryArea::Settings, 4, {0xFF, 0xFF});
+    m_keyboard->write(sim::MemoryArea::Settings, 18, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    m_page->OnConnected();
+    const KeyboardSystemSettings settings = m_page->GetSystemSettings();
+    EXPECT_LE(settings.wFlag, 1);
+    EXPECT_LE(settings.key6Flag, 1);
+    EXPECT_LE(settings.winFlag, 1);
+    EXPECT_LE(settings.pollingRate, 3);
+    const LightInfo light = m_page->GetLightInfo();
+    EXPECT_LE(light.direction, 1);
+    EXPECT_LE(light.multiColor, 1);
+    EXPECT_LE(light.kwpbMode, 3);
+    EXPECT_LE(ProfileEntry()["SystemStages"]["PollingRate"].asInt(), 3);
 }
 
 TEST_F(KeyboardPageTest, SoftwareModesAreSentAsKeepTheDevicesLighting)
@@ -174,8 +211,12 @@ TEST_P(KeySlotCountTest, UnsoundSlotCountReadsNoLayoutAndSendsNoKeyTable)
 {
     AttachKeyboard(kModel);
     m_keyboard->write(sim::MemoryArea::Info, 5, {static_cast<uint8_t>(GetParam().slots)});
+    DeviceInfoNotices notices;
 
     m_page->OnConnected();
+    m_page->OnConnected();
+
+    EXPECT_EQ(2u, notices.devices.size()) << "the page tells at each connect; the box says it once";
 
     EXPECT_EQ(0, m_page->KeySlotCount());
     EXPECT_EQ(0, m_page->DeviceInfoBlock()[5]);

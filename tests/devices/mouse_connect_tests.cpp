@@ -195,6 +195,11 @@ TEST_F(MousePageTest, DamagedProfileIsKeptAside)
 TEST_F(MousePageTest, HostileUserFilesNeitherStopTheConnectNorLoseTheUsersData)
 {
     const std::string tooDeep = std::string(5000, '[') + std::string(5000, ']');
+    // Far beyond what the program writes: parsed on the UI thread these would hold the window for seconds.
+    std::string hugeProfile = "{\"Device\":[{\"pad\":\"" + std::string(3 * 1024 * 1024, 'x') + "\"}]}";
+    std::string manyMacros = "{\"MacroInfo\":[";
+    for (int i = 0; i < 100000; ++i) manyMacros += i ? ",{\"MacroName\":\"m\"}" : "{\"MacroName\":\"m\"}";
+    manyMacros += "]}";
     struct Case {
         const char* what;
         const wchar_t* file;  // in the user folder
@@ -205,6 +210,8 @@ TEST_F(MousePageTest, HostileUserFilesNeitherStopTheConnectNorLoseTheUsersData)
         {"profile nested too deep", L"test-profile.Json", tooDeep, true},
         {"macro list nested too deep", L"macro.config", tooDeep, false},
         {"light list nested too deep", L"obrec_light.config", tooDeep, false},
+        {"profile beyond its size limit", L"test-profile.Json", hugeProfile, true},
+        {"macro list of a hundred thousand entries", L"macro.config", manyMacros, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

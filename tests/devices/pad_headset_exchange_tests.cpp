@@ -124,7 +124,7 @@ TEST(LightSettingsBlock, ConvertsModeAndSpeedThroughTheModeList)
     block[DeviceLightState::kMode] = 77;
     block[DeviceLightState::kSpeed] = 9;
     DecodeLightSettingsBlock(block, modes, state);
-    EXPECT_EQ(77, state.bytes[DeviceLightState::kMode]);
+    EXPECT_EQ(0, state.bytes[DeviceLightState::kMode]);  // a code the list does not hold: its first mode
     EXPECT_EQ(0, state.bytes[DeviceLightState::kSpeed]);
 
     state.bytes[DeviceLightState::kMode] = 3;

@@ -6,6 +6,8 @@
 #include "SimulatorControl.h"
 #include "UserInput.h"
 
+#include "ProfileFiles.h"
+
 #include "link/JsonFile.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@ constexpr RECT kRenameButton = {36 + 376, 576, 36 + 446, 604};
 constexpr POINT kMenuButton = {36 + 454 + 20, 591};
 constexpr POINT kAddButton = {36 + 40, 614 + 14};
 constexpr POINT kDeleteButton = {36 + 86 + 40, 614 + 14};
+constexpr POINT kImportButton = {36 + 3 * 86 + 40, 614 + 14};
+constexpr POINT kProfileCombo = {36 + 100, 591};
 // The title bar's language opener and, in the list it opens below itself, the English item.
 constexpr POINT kLanguageOption = {960, 27};
 constexpr POINT kEnglishItem = {857, 66};
@@ -272,8 +276,82 @@ TEST_F(KestroWithKeyboard, ProfileAddedRenamedAndDeletedFromThePanelReachesItsFi
     e2e::ClickIn(box, kBoxConfirm);
     ASSERT_TRUE(WaitFor([&] { return ProfileList(folder).size() == 1; }, 5000));
     EXPECT_NE(ProfileList(folder)[0].uuid, renamed);
-    EXPECT_FALSE(ProfileFileExists(folder, renamed)) << "the deleted profile's file is gone";
+    // The list is written before the file goes.
+    EXPECT_TRUE(WaitFor([&] { return !ProfileFileExists(folder, renamed); }, 5000))
+        << "the deleted profile's file is gone";
     EXPECT_TRUE(ProfileFileExists(folder, ProfileList(folder)[0].uuid));
+}
+
+// The first visible window of a class in this session (the file dialog, the combo's drop list), or null.
+HWND WaitForWindowOfClass(const wchar_t* className)
+{
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindWindowW(className, nullptr)) != nullptr && IsWindowVisible(found); }, 10000);
+    return found;
+}
+
+BOOL CALLBACK FindEditChild(HWND child, LPARAM result)
+{
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    if (_wcsicmp(className, L"Edit") == 0 && IsWindowVisible(child)) {
+        *reinterpret_cast<HWND*>(result) = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A profile file whose values lie beyond what the keyboard page's controls offer (light mode, flags, KWPB mode,
+// polling rate all 0xFF), imported through the panel's file dialog and then chosen in the combo: what reaches the
+// keyboard's settings block is bounded to the controls' ranges.
+TEST_F(KestroWithKeyboard, ImportedProfileWithValuesBeyondTheControlsReachesTheKeyboardBounded)
+{
+    const std::wstring folder = KeyboardFolder();
+    const std::wstring selected = e2e::SelectedProfilePath(folder);
+    ASSERT_FALSE(selected.empty());
+    Json::Value hostile = ReadJsonFile(selected.c_str());
+    ASSERT_TRUE(hostile["Device"].isArray());
+    hostile["profilename"] = "hostile";
+    for (const char* key : {"Fx", "MultiColor", "KWPBLedMode", "SelectItem"}) hostile["Device"][0]["LightInfo"][key] = 255;
+    for (const char* key : {"WFlag", "Key6Flag", "WinFlag", "PollingRate"}) hostile["Device"][0]["SystemStages"][key] = 255;
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring importPath = std::wstring(temp) + L"hostile.json";
+    ASSERT_TRUE(WriteJsonFile(importPath.c_str(), hostile));
+
+    ASSERT_TRUE(e2e::ClickIn(window, kMenuButton)) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::ClickIn(window, kImportButton));
+    HWND dialog = WaitForWindowOfClass(L"#32770");
+    ASSERT_NE(dialog, nullptr) << "the file dialog did not open";
+    HWND edit = nullptr;
+    ASSERT_TRUE(WaitFor([&] { EnumChildWindows(dialog, FindEditChild, reinterpret_cast<LPARAM>(&edit)); return edit != nullptr; }, 5000));
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(importPath.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    ASSERT_TRUE(WaitFor([&] { return ProfileList(folder).size() == 2; }, 10000)) << "names: " << Names(folder);
+    EXPECT_EQ(ProfileList(folder)[1].name, "hostile");
+
+    // The user picks the imported profile in the combo: the page writes it to the keyboard.
+    const std::string before = e2e::MemoryHex(kPipe, L"keyboard", L"settings", 0, 34);
+    ASSERT_TRUE(e2e::ClickIn(window, kProfileCombo));
+    HWND drop = WaitForWindowOfClass(L"ComboWnd");
+    ASSERT_NE(drop, nullptr) << "the combo did not open its list";
+    RECT list = {};
+    GetClientRect(drop, &list);
+    ASSERT_TRUE(e2e::ClickIn(drop, {list.right / 2, 30 + 15}));   // the second item, 30 high each
+    std::string block;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            block = e2e::MemoryHex(kPipe, L"keyboard", L"settings", 0, 34);
+            return block.size() == 68u && block != before;
+        },
+        10000)) << "the imported profile was not written to the keyboard";
+    EXPECT_NE(e2e::SelectedProfilePath(folder), selected);
+    auto byteAt = [&](int index) { return std::stoi(block.substr(2 * index, 2), nullptr, 16); };
+    EXPECT_NE(byteAt(1), 0xFF) << "light mode";
+    for (int at : {4, 5, 19, 20, 21}) EXPECT_LE(byteAt(at), 1) << "flag byte " << at;
+    EXPECT_LE(byteAt(18), 3) << "KWPB mode";
+    EXPECT_LE(byteAt(22), 3) << "polling rate";
+    DeleteFileW(importPath.c_str());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "BusFixture.h"
 
+#include "link/DeviceAction.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -79,6 +82,62 @@ TEST_F(ChannelExchange, SilentWiredDeviceGetsFourWritesAndFiveReads)
     EXPECT_EQ(CountDebugLines(kRequestLine), 4u);
     EXPECT_EQ(CountDebugLines(kReplyLine), 4u);
     EXPECT_FALSE(m_channel->IsBusy());
+}
+
+// Once an exchange of an action timed out, the rest of the action sends nothing; the next action asks again.
+// Whether the device answers is told on each change. (One read time-out of about a second.)
+TEST_F(ChannelExchange, SilentDeviceCostsOneTimeOutPerAction)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    std::vector<bool> told;
+    m_channel->SetAnswerWatcher([&told](bool answering) { told.push_back(answering); });
+    std::atomic<bool> silent{true};
+    m_device->SetResponder([&silent](const sim::Bytes& request) {
+        return silent ? std::vector<ScriptedCommandDevice::Reply>{}
+                      : std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request)}};
+    });
+    const CommandFrame idRead = CommandFrame::Request(CMD_READ_DEVICE_ID, 6, 0);
+    uint8_t status[8] = {};
+    {
+        DeviceActionScope action;
+        EXPECT_EQ(m_channel->ExchangeOnce(idRead.bytes, 64, nullptr, 64, nullptr), kCommandNoReply);
+        EXPECT_FALSE(m_channel->IsAnswering());
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(m_channel->BeginConfig(), kCommandNoReply);
+        EXPECT_EQ(m_channel->ReadStatus(status, 1, 0), kCommandNoReply);
+        EXPECT_LT(SecondsSince(start), 0.5);
+        EXPECT_EQ(m_device->Requests().size(), 1u);
+        {
+            // A message handled while the action waits (a box's own loop) is an action of its own.
+            DeviceActionScope inner;
+            silent = false;
+            EXPECT_EQ(m_channel->BeginConfig(), kCommandSuccess);
+        }
+        EXPECT_TRUE(m_channel->IsAnswering());
+        EXPECT_EQ(m_channel->EndConfig(), kCommandNoReply);  // still the action that met the silence
+    }
+    {
+        DeviceActionScope next;
+        EXPECT_EQ(m_channel->ReadStatus(status, 1, 0), kCommandSuccess);
+    }
+    EXPECT_EQ(m_device->Requests().size(), 3u);
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+
+    // Outside any action (threads, direct calls) every exchange is sent; light frames tell nothing.
+    silent = true;
+    EXPECT_EQ(m_channel->ExchangeOnce(idRead.bytes, 64, nullptr, 64, nullptr), kCommandNoReply);
+    EXPECT_EQ(m_channel->ExchangeOnce(idRead.bytes, 64, nullptr, 64, nullptr), kCommandNoReply);
+    EXPECT_EQ(m_device->Requests().size(), 5u);
+    silent = false;
+    const uint8_t frame[8] = {};
+    EXPECT_EQ(m_channel->WriteLightFrame(frame, sizeof(frame)), kCommandSuccess);
+    EXPECT_FALSE(m_channel->IsAnswering());
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+
+    // A device that goes away is not waited for any more.
+    m_channel->SetConnected(false);
+    EXPECT_TRUE(m_channel->IsAnswering());
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
 }
 
 TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)

@@ -143,6 +143,44 @@ TEST_F(JsonFileTest, WrittenTextKeepsItsBytesAndReadsBack)
     EXPECT_EQ(ReadJsonFile(path.c_str()), root);
 }
 
+// Each kind of user file has a size and a value limit far above what the program writes; a file beyond it is
+// damaged (Invalid) without being parsed, so the caller keeps it aside instead of holding the window for it.
+TEST_F(JsonFileTest, FilesBeyondTheLimitsOfTheirKindAreDamaged)
+{
+    auto values = [](int count) {
+        std::string text = "{\"v\":[";
+        for (int i = 0; i < count; ++i) text += i ? ",1" : "1";
+        return text + "]}";
+    };
+    auto bytes = [](size_t count) { return "{\"v\":\"" + std::string(count, 'x') + "\"}"; };
+    const struct {
+        const wchar_t* name;
+        std::string text;
+        JsonReadStatus expected;
+    } cases[] = {
+        {L"2026_01_01_00_00_00_100.Json", values(20000), JsonReadStatus::Ok},
+        {L"2026_01_01_00_00_00_100.Json", values(150000), JsonReadStatus::Invalid},
+        {L"2026_01_01_00_00_00_100.Json", bytes(3 * 1024 * 1024), JsonReadStatus::Invalid},
+        {L"macro.config", values(60000), JsonReadStatus::Invalid},
+        {L"ProfileList.ini", bytes(2 * 1024 * 1024), JsonReadStatus::Invalid},
+        {L"obrec_light.config", values(40000), JsonReadStatus::Ok},
+        {L"Language.config", values(150000), JsonReadStatus::Ok},
+        {L"Language.config", values(250000), JsonReadStatus::Invalid},
+        // Commas and brackets inside strings are no values.
+        {L"macro.config", "{\"v\":\"" + std::string(100000, ',') + "\"}", JsonReadStatus::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)) << " " << c.text.size());
+        const std::wstring path = m_folder.File(c.name);
+        ASSERT_TRUE(WriteRawFile(path, c.text));
+        JsonReadStatus status = JsonReadStatus::Ok;
+        const Json::Value root = ReadJsonFile(path.c_str(), &status);
+        EXPECT_EQ(status, c.expected);
+        EXPECT_EQ(root.isNull(), c.expected != JsonReadStatus::Ok);
+        DeleteFileW(path.c_str());
+    }
+}
+
 TEST(StyledJsonWriter, LaysOutLikeTheLibrarysStyledWriter)
 {
     const char* documents[] = {

@@ -245,6 +245,74 @@ TEST_F(MessageBox, ProfileSaveAlertShowsOneBoxWithThePath)
     ASSERT_TRUE(PumpUntil([&] { return boxes == 2 && GetMsgWndHandle() == nullptr; }, 5000));
 }
 
+// Files kept aside and unreadable devices each get a box of their own, one after the other; a device is
+// announced once per run however often it connects.
+TEST_F(MessageBox, KeptAsideFilesAndUnreadableDevicesAreToldInTurn)
+{
+    CProfileSaveAlert alert(parent, [] { return 96; });
+    std::vector<std::wstring> messages;
+    std::function<void(CMsgWnd*)> answer = [&](CMsgWnd* box) {
+        messages.push_back(Look(box).message.GetData());
+        Click(box, _T("confirm_btn"));
+        WhenBoxIsOpen(answer);
+    };
+    WhenBoxIsOpen(answer);
+    alert.DamagedFileKeptAside(L"C:\\u\\a.Json", L"C:\\u\\a.Json.damaged");
+    alert.DeviceInfoUnreadable(L"T4416");
+    alert.DeviceInfoUnreadable(L"T4416");
+    alert.DamagedFileKeptAside(L"C:\\u\\AudioFile.json", L"C:\\u\\AudioFile.json.damaged-2");
+    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3 && GetMsgWndHandle() == nullptr; }, 8000));
+    PumpUntil([] { return false; }, 300);
+    g_action = nullptr;
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], CProfileSaveAlert::KeptAsideMessageFor(L"C:\\u\\a.Json", L"C:\\u\\a.Json.damaged"));
+    EXPECT_EQ(messages[1], CProfileSaveAlert::DeviceInfoMessageFor(L"T4416"));
+    EXPECT_NE(messages[2].find(L"AudioFile.json.damaged-2"), std::wstring::npos);
+}
+
+// The box grows to its text: a long message with a long path shows whole, not cut after a few lines.
+TEST_F(MessageBox, TheBoxIsSizedToItsText)
+{
+    std::wstring longPath = L"C:\\Users\\someone\\AppData\\Local\\Ivra\\";
+    for (int i = 0; i < 3; ++i) longPath += L"AVeryLongFolderNameWithoutSpaces" + std::to_wstring(i) + L"\\";
+    longPath += L"ProfileList.ini";
+    const std::wstring text = L"The profile list could not be read. It was kept beside the new list with the extension "
+                              L".damaged; your profile files were not changed. More words follow here so that the text "
+                              L"runs over several lines of the box:\n" + longPath +
+                              L"\nAnd the files it names:\n1\n2\n3\n4\n5\n6";
+    RECT shortBox = {}, longBox = {};
+    RECT messageArea = {};
+    int messageNeeds = 0;
+    auto measure = [&](RECT& into, bool inspect) {
+        WhenBoxIsOpen([&, inspect](CMsgWnd* box) {
+            GetWindowRect(box->GetHWND(), &into);
+            if (inspect) {
+                CControlUI* message = box->GetManager()->FindControl(_T("MessageText"));
+                messageArea = message->GetPos();
+                auto* label = static_cast<CLabelUI*>(message->GetInterface(_T("Label")));
+                const RECT padding = label->GetTextPadding();
+                HDC dc = GetDC(box->GetHWND());
+                HGDIOBJ old = SelectObject(dc, box->GetManager()->GetFont(label->GetFont()));
+                RECT area = {0, 0, messageArea.right - messageArea.left - padding.left - padding.right, 0};
+                DrawTextW(dc, text.c_str(), -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+                SelectObject(dc, old);
+                ReleaseDC(box->GetHWND(), dc);
+                messageNeeds = area.bottom + padding.top + padding.bottom;
+                EXPECT_LE(area.right, messageArea.right - messageArea.left - padding.left - padding.right)
+                    << "the longest line fits the box's width";
+            }
+            Click(box, _T("confirm_btn"));
+        });
+    };
+    measure(shortBox, false);
+    ShowMsgWnd(parent, nullptr, _T("Short."), 96, 0, MSGWND_CONFIRM);
+    measure(longBox, true);
+    ShowMsgWnd(parent, nullptr, text.c_str(), 96, 0, MSGWND_CONFIRM);
+    EXPECT_EQ(shortBox.bottom - shortBox.top, 200) << "a short text keeps the layout's size";
+    EXPECT_GT(longBox.bottom - longBox.top, shortBox.bottom - shortBox.top);
+    EXPECT_GE(messageArea.bottom - messageArea.top, messageNeeds) << "every line of the text has room";
+}
+
 void CALLBACK ConfirmOpenBox(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);

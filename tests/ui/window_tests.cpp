@@ -321,4 +321,42 @@ TEST(Window, DpiChangeScalesTheWindowAndItsLayout)
     EXPECT_EQ(rc.right - rc.left, 400);
 }
 
+// A window whose "windowinit" handler changes its size, as the program's main window does when it takes the
+// monitor's DPI.
+class ResizingAtInitWindow : public XmlWindow {
+public:
+    ResizingAtInitWindow() : XmlWindow(kLayout) {}
+    void Notify(TNotifyUI& msg) override
+    {
+        if (msg.sType == DUI_MSGTYPE_WINDOWINIT) CPaintManagerUI::SetAllDPI(144);
+        XmlWindow::Notify(msg);
+    }
+};
+
+COLORREF WindowPixel(HWND hwnd, int x, int y)
+{
+    HDC dc = ::GetDC(hwnd);
+    const COLORREF colour = ::GetPixel(dc, x, y);
+    ::ReleaseDC(hwnd, dc);
+    return colour;
+}
+
+TEST(Window, TheFirstPaintCoversTheWholeWindowThatWindowInitResized)
+{
+    ResizingAtInitWindow wnd;
+    HWND hwnd = wnd.Create(NULL, L"test", WS_POPUP | WS_VISIBLE, 0, 100, 100, 400, 300);
+    ASSERT_TRUE(::IsWindow(hwnd));
+    // One paint, the first the window gets: it lays the window out, "windowinit" grows the window, and the
+    // paint draws all of it.
+    ::UpdateWindow(hwnd);
+    EXPECT_EQ(wnd.Count(L"windowinit"), 1);
+    RECT rc;
+    ::GetClientRect(hwnd, &rc);
+    EXPECT_EQ(rc.right, 600);
+    EXPECT_EQ(wnd.Find(L"root")->GetPos().right, 600);
+    EXPECT_EQ(WindowPixel(hwnd, 595, 295), RGB(0x20, 0x22, 0x26)) << "the part beyond the first size is painted";
+    CPaintManagerUI::SetAllDPI(96);
+    ::DestroyWindow(hwnd);
+}
+
 } // namespace

@@ -98,6 +98,22 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         }
     }
 
+    // Lays the tree out to the client area; the first layout sends "windowinit". Each pass takes the client
+    // area anew: a handler of the previous one ("windowinit" taking the monitor's DPI) may have resized the window.
+    auto layOut = [this]() {
+        for (int pass = 0; pass < 3 && m_pRoot != NULL && (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded()); ++pass) {
+            m_bUpdateNeeded = false;
+            RECT rcClient;
+            ::GetClientRect(m_hWndPaint, &rcClient);
+            if (!::IsRectEmpty(&rcClient)) m_pRoot->SetPos(rcClient, true);
+            if (m_bFirstLayout) {
+                m_bFirstLayout = false;
+                ::InvalidateRect(m_hWndPaint, NULL, FALSE);
+                SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
+            }
+        }
+    };
+
     switch (uMsg) {
     case WM_DUI_ASYNCNOTIFY: {
         while (!m_pImpl->asyncNotify.empty()) {
@@ -131,19 +147,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             ::EndPaint(m_hWndPaint, &ps);
             return true;
         }
+        // Lay out before BeginPaint so that moved controls join the update region.
+        layOut();
+        if (m_pRoot == NULL) return true;
+        // Read after the layout: "windowinit" may have resized the window.
         RECT rcClient;
         ::GetClientRect(m_hWndPaint, &rcClient);
-        // Lay out before BeginPaint so that moved controls join the update region.
-        for (int pass = 0; pass < 3 && (m_bUpdateNeeded || m_pRoot->IsUpdateNeeded()); ++pass) {
-            m_bUpdateNeeded = false;
-            if (!::IsRectEmpty(&rcClient)) m_pRoot->SetPos(rcClient, true);
-            if (m_bFirstLayout) {
-                m_bFirstLayout = false;
-                ::InvalidateRect(m_hWndPaint, NULL, FALSE);
-                SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT, 0, 0, false);
-                if (m_pRoot == NULL) return true;
-            }
-        }
         std::vector<RECT> pieces = UpdatePieces(m_hWndPaint);
         PAINTSTRUCT ps;
         ::BeginPaint(m_hWndPaint, &ps);

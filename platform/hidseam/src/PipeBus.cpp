@@ -1,9 +1,10 @@
 // The seam's client of simhid.exe: a hidseam::Bus whose devices live in another process, reached
 // over the named pipe that KESTRO_SIM_BUS names. Requests are lines answered by "R" lines;
 // input reports, write completions and unplugs arrive as "E" lines on a reader thread.
-// Transfers (writes and HidD_* report calls) take the connection's fast lane when the server offers
-// one: the calling thread itself sends a binary request over shared memory and waits for the answer,
-// which carries the events the transfer raised (a write's completion and the device's reply).
+// Every request takes the connection's fast lane once the server offers one: the calling thread itself
+// sends a binary request over shared memory and waits for the answer, which carries the events the
+// request raised (a write's completion and the device's reply); the reader thread is left with the events
+// of other moments (delayed replies, notifications, unplugs).
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
@@ -182,7 +183,7 @@ private:
         return 0;
     }
 
-    // One transfer over the fast lane of the current connection (asked for once per connection). False when
+    // One request over the fast lane of the current connection (asked for once per connection). False when
     // there is none (no connection, or a server without one): the caller takes the text way, which fails as
     // it should. Otherwise *error is the transfer's result and `report` holds the bytes the server returned.
     bool fastCall(FastVerb verb, uint64_t handleId, uint64_t writeToken, Bytes& report, uint32_t& error)

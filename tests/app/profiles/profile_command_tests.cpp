@@ -337,6 +337,7 @@ protected:
         MousePageTest::SetUp();
         AttachMouse(kT4416, false);
         m_page->SetDeviceKind(kPageKindMouse, 0);
+        m_page->SetProfileName(L"2026_01_01_00_00_00_100");
         CreateDirectoryW(m_page->GetUserDataFolder().c_str(), nullptr);
         m_window.page = m_page.get();
     }
@@ -346,11 +347,16 @@ protected:
         Json::Value list(Json::objectValue);
         Json::Value entry(Json::objectValue);
         entry["profilename"] = "Game";
-        entry["profileUUID"] = "test-profile";
+        entry["profileUUID"] = kListedId;
         list["profilelist"].append(entry);
         list["profileselect"] = selected;
         ASSERT_TRUE(WriteJsonFile((m_page->GetUserDataFolder() + L"ProfileList.ini").c_str(), list));
     }
+
+    // The list names profiles by the ids the program gives them; the page uses the same file.
+    static constexpr const char* kListedId = "2026_01_01_00_00_00_100";
+    std::wstring ListedProfilePath() const { return m_page->GetUserDataFolder() + L"2026_01_01_00_00_00_100.Json"; }
+    Json::Value ListedProfileEntry() const { return ReadJsonFile(ListedProfilePath().c_str())["Device"][0]; }
 
     CommandHostWnd m_window;
 };
@@ -364,11 +370,11 @@ TEST_F(ProfileFileCommandTest, ResetAllButtonsTakesTheDefaultKeysAndKeepsTheOthe
     profile["Device"][0]["LightInfo"]["Red"] = 7;
     const Json::Value defaultKeys = profile["Device"][0]["KeyList"];
     profile["Device"][0]["KeyList"] = Json::Value(Json::arrayValue);
-    ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
+    ASSERT_TRUE(WriteJsonFile(ListedProfilePath().c_str(), profile));
 
     m_window.OnResetAllButtons();
 
-    const Json::Value entry = ProfileEntry();
+    const Json::Value entry = ListedProfileEntry();
     EXPECT_EQ(7, entry["LightInfo"]["Red"].asInt());
     EXPECT_EQ(defaultKeys, entry["KeyList"]);
     EXPECT_EQ(m_window.keySaveCalls, std::vector<std::string>{"0,0"});
@@ -378,11 +384,11 @@ TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)
 {
     WriteList(0);
     const std::string broken = "{ \"Device\": [ { \"KeyList\": ";
-    ASSERT_TRUE(WriteWholeFile(ProfilePath(), broken));
+    ASSERT_TRUE(WriteWholeFile(ListedProfilePath(), broken));
 
     m_window.OnResetAllButtons();
 
-    EXPECT_EQ(broken, ReadWholeFile(ProfilePath()));
+    EXPECT_EQ(broken, ReadWholeFile(ListedProfilePath()));
     EXPECT_TRUE(m_window.keySaveCalls.empty());
 }
 
@@ -391,18 +397,18 @@ TEST_F(ProfileFileCommandTest, ResetAllButtonsIgnoresASelectionOutsideTheList)
     WriteList(5);
     Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
     profile["Device"][0]["KeyList"] = Json::Value(Json::arrayValue);
-    ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
-    const std::string before = ReadWholeFile(ProfilePath());
+    ASSERT_TRUE(WriteJsonFile(ListedProfilePath().c_str(), profile));
+    const std::string before = ReadWholeFile(ListedProfilePath());
 
     m_window.OnResetAllButtons();
 
-    EXPECT_EQ(before, ReadWholeFile(ProfilePath()));
+    EXPECT_EQ(before, ReadWholeFile(ListedProfilePath()));
 }
 
 TEST_F(ProfileFileCommandTest, DefaultsThatCannotBeReadLeaveTheProfileAndTheMouseAlone)
 {
     m_page->OnConnected();
-    const std::string profile = ReadWholeFile(ProfilePath());
+    const std::string profile = ReadWholeFile(ListedProfilePath());
     const sim::Bytes keys = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
     const sim::Bytes settings = DeviceBlock(0);
     for (const char* broken : {"", "{ \"Device\": [ nul", "{ \"Device\": [] }"}) {
@@ -414,7 +420,7 @@ TEST_F(ProfileFileCommandTest, DefaultsThatCannotBeReadLeaveTheProfileAndTheMous
 
         // The question, then the notice that there is nothing to restore.
         EXPECT_EQ(2u, m_window.messages.size());
-        EXPECT_EQ(profile, ReadWholeFile(ProfilePath()));
+        EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
         EXPECT_EQ(keys, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
         EXPECT_EQ(settings, DeviceBlock(0));
     }

@@ -6,6 +6,7 @@
 #include "devices/lighting/LightThread.h"
 #include "devices/lighting/PageLighting.h"
 #include "link/CriticalSection.h"
+#include "link/LightOutputIdle.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,7 @@ TEST(LightThreadTest, WhileNothingUsesTheLedsTheThreadWaitsAndTheEffectResumesWh
     const uint32_t idleTicks = lastTicks.load();
     WaitFor([&] { return thread.IdleWaitCount() >= 4; }, 3000);
     EXPECT_EQ(idlePasses, passes.load());  // no pass while idle
+    EXPECT_TRUE(LightOutputIdle::IsIdle(channel));  // the device tab sends no frame meanwhile
 
     // A wake ends the wait at once; the passes go on counting from where they stood.
     unused = false;
@@ -153,6 +155,7 @@ TEST(LightThreadTest, WhileNothingUsesTheLedsTheThreadWaitsAndTheEffectResumesWh
     WaitFor([&] { return passes.load() > idlePasses + 5; }, 3000);
     EXPECT_GT(passes.load(), idlePasses + 5);
     EXPECT_GT(lastTicks.load(), idleTicks);
+    EXPECT_FALSE(LightOutputIdle::IsIdle(channel));
 
     // Idle again, and a stop still ends the thread in its wait.
     unused = true;
@@ -160,6 +163,7 @@ TEST(LightThreadTest, WhileNothingUsesTheLedsTheThreadWaitsAndTheEffectResumesWh
     WaitFor([&] { return thread.IdleWaitCount() > waits; }, 3000);
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
+    EXPECT_FALSE(LightOutputIdle::IsIdle(channel));  // a thread stopped in its wait leaves no mark
 }
 
 // The main window shown again wakes every idle thread, even one whose idle test has not changed yet.

@@ -363,7 +363,7 @@ TEST(ProfileStoreTest, NumbersFromTheFileAreClampedAndReadingChangesNothing)
     EXPECT_EQ(light.speed, 0);
     EXPECT_EQ(light.red, 255);
     EXPECT_EQ(light.customGroup, kCustomLightGroupCount - 1);
-    EXPECT_EQ(light.direction, 2);
+    EXPECT_EQ(light.direction, 1);  // a flag: any non-zero value is forwards
     const AudioLightInfo audio = store.GetAudioLightInfo();
     EXPECT_EQ(audio.audioMode, kMaxAudioMode);
     EXPECT_EQ(audio.bkRed, 0);

@@ -3,6 +3,7 @@
 #include "FakeDevicePage.h"
 #include "PresenceRecorder.h"
 
+#include "link/LightOutputIdle.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceTabTimers.h"
 
@@ -82,6 +83,25 @@ TEST_F(DeviceTabTimerTest, CableDeviceConnectsThenRunsLightFramesAndBatteryQueri
     EXPECT_EQ(1, page.powerQueries);
     EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kBatteryMs));
     EXPECT_TRUE(presence.reports.empty());
+}
+
+// While the page's light thread says nothing uses the LED values, frames stop and the timer only looks again
+// every 100 ms; they come back at the cable's cadence once the values are used again.
+TEST_F(DeviceTabTimerTest, UnusedLightOutputSlowsTheFrameTimerAndSendsNoFrame)
+{
+    page.Link(DeviceCommandChannel::kWiredMode, true);
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+    LightOutputIdle::Mark(page.CommandChannel(), true);
+    Fire(TIMER_LIGHT_FRAME);
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_EQ(0, page.lightFrames);
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kUnusedLightFrameMs));
+
+    LightOutputIdle::Mark(page.CommandChannel(), false);
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_EQ(1, page.lightFrames);
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kWiredLightFrameMs));
 }
 
 // The light frame ticks every 10 ms: once it runs at its steady period it is neither killed nor armed again.

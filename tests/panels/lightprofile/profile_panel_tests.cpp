@@ -70,7 +70,8 @@ protected:
         WriteRawFile(ListPath(), Dump(list));
     }
 
-    void Open(int kind = 2, const Json::Value& defaults = MouseDefaults())
+    // A panel on profileFolder whose notices are collected; its list is not loaded yet.
+    void CreatePanel(const std::wstring& profileFolder, int kind = 2, const Json::Value& defaults = MouseDefaults())
     {
         WriteRawFile(DefaultPath(), Dump(defaults));
         window = std::make_unique<PanelWindow>(kPanelBody, 800, 200);
@@ -78,6 +79,13 @@ protected:
         panel = static_cast<CDeviceProfileUI*>(window->Find(L"DeviceProfileItem"));
         ASSERT_NE(nullptr, panel);
         panel->SetNoticeSink([this](const std::wstring& text) { notices.push_back(text); });
+        panel->SetDeviceKind(kind);
+        panel->SetFolders(profileFolder, DefaultPath());
+    }
+
+    void Open(int kind = 2, const Json::Value& defaults = MouseDefaults())
+    {
+        ASSERT_NO_FATAL_FAILURE(CreatePanel(folder.Path(), kind, defaults));
         // What the main window does on the panel's buttons, combo and tabs (after the user confirmed).
         window->onNotify = [this](TNotifyUI& msg) {
             const CDuiString name = msg.pSender->GetName();
@@ -96,8 +104,6 @@ protected:
                 panel->SelectProfile(panel->GetSelectedIndex(), false);
             if (msg.sType == DUI_MSGTYPE_SELECTCHANGED && name == L"key_Op_tab") panel->SelectOptionTab(2);
         };
-        panel->SetDeviceKind(kind);
-        panel->SetFolders(folder.Path(), DefaultPath());
         panel->LoadProfileList();
         uitest::Pump(20);
     }
@@ -413,6 +419,113 @@ TEST_F(ProfilePanelTest, ADamagedListIsKeptAsideAndTheUserIsTold)
     Open();
     EXPECT_EQ(wrongShape, ReadRawFile(ListPath() + L".damaged-2"));
     EXPECT_EQ(1u, notices.size());
+}
+
+// Ids in the list become file names: only the program's own form names a file, and only in the device's folder.
+// A list naming anything else keeps those entries out (the user is told once); no file outside is touched.
+TEST_F(ProfilePanelTest, ListEntriesNamingFilesOutsideTheFolderAreRefused)
+{
+    const std::wstring outside = folder.File(L"victim.Json");
+    const std::string outsideText = R"({"mine":"not a profile"})";
+    CreateDirectoryW(folder.File(L"device").c_str(), nullptr);
+    WriteRawFile(outside, outsideText);
+    const char* const hostileIds[] = {
+        "..\\victim", "../victim", "C:\\victim", "\\\\server\\share\\victim", "2026_01_01_00_00_00_1\\..\\x",
+        "2026_01_01_00_00_00_10", "2026-01-01_00_00_00_100", "victim",
+    };
+    for (const char* id : hostileIds) {
+        SCOPED_TRACE(id);
+        window.reset();
+        notices.clear();
+        Json::Value list(Json::objectValue);
+        Json::Value hostile(Json::objectValue);
+        hostile["profilename"] = "hostile";
+        hostile["profileUUID"] = id;
+        Json::Value own(Json::objectValue);
+        own["profilename"] = "own";
+        own["profileUUID"] = "2026_01_01_00_00_00_100";
+        list["profilelist"].append(hostile);
+        list["profilelist"].append(own);
+        list["profileselect"] = 1;
+        const std::wstring deviceFolder = folder.File(L"device\\");
+        WriteRawFile(deviceFolder + L"ProfileList.ini", Dump(list));
+        WriteRawFile(deviceFolder + L"2026_01_01_00_00_00_100.Json", Dump(MouseDefaults()));
+
+        ASSERT_NO_FATAL_FAILURE(CreatePanel(deviceFolder));
+        panel->LoadProfileList();
+
+        EXPECT_EQ(std::vector<std::wstring>{L"own"}, ComboNames());
+        EXPECT_EQ(L"2026_01_01_00_00_00_100", panel->GetCurrentProfilePath()) << "the selection follows its entry";
+        EXPECT_EQ(1u, notices.size());
+        // Every action on what is listed stays inside the folder.
+        panel->GetProfileCount();
+        EXPECT_EQ(deviceFolder + L"2026_01_01_00_00_00_100.Json", panel->GetProfilePath(0));
+        panel->AddProfile();
+        panel->SelectProfile(0, false);
+        panel->DeleteProfile();
+        panel->ResetProfile();
+        EXPECT_EQ(outsideText, ReadRawFile(outside));
+    }
+    window.reset();
+    WIN32_FIND_DATAW found;
+    const std::wstring deviceFolder = folder.File(L"device\\");
+    HANDLE search = FindFirstFileW((deviceFolder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do DeleteFileW((deviceFolder + found.cFileName).c_str());
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(deviceFolder.c_str());
+}
+
+TEST_F(ProfilePanelTest, AListOfNothingButForeignEntriesIsKeptAside)
+{
+    const std::string hostile = R"({"profilelist":[{"profilename":"x","profileUUID":"..\\..\\victim"}],"profileselect":0})";
+    WriteRawFile(ListPath(), hostile);
+    Open();
+    EXPECT_EQ(hostile, ReadRawFile(ListPath() + L".damaged"));
+    EXPECT_EQ(std::vector<std::string>{"Profile1"}, ListNames());
+    EXPECT_EQ(1u, notices.size());
+}
+
+// Two entries naming one file: deleting one leaves the file the other still uses.
+TEST_F(ProfilePanelTest, DeletingAnEntryKeepsAFileAnotherEntryNames)
+{
+    GivenProfiles({L"one", L"two"});
+    Json::Value list = List();
+    Json::Value twin = list["profilelist"][0u];
+    twin["profilename"] = "twin";
+    list["profilelist"].append(twin);
+    WriteRawFile(ListPath(), Dump(list));
+    Open();
+    const std::wstring shared = ProfileFile("2026_01_01_00_00_00_100");
+    ASSERT_TRUE(window->PickComboItem(L"device_profile_combo", 2));
+    OpenMenu();
+    window->ClickOn(L"device_sub_btn");
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), ListNames());
+    EXPECT_TRUE(FileExists(shared)) << "\"one\" still uses the file";
+    ASSERT_TRUE(window->PickComboItem(L"device_profile_combo", 0));
+    window->ClickOn(L"device_sub_btn");
+    EXPECT_FALSE(FileExists(shared));
+}
+
+// Without the device's folder (the per-user folder could not be made) the panel tells the user once and
+// touches no file: no list is read or written relative to the working folder, and no box comes again.
+TEST_F(ProfilePanelTest, WithoutItsFolderThePanelTellsOnceAndWritesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(CreatePanel(L""));
+    wchar_t workingFolder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, workingFolder);
+    SetCurrentDirectoryW(folder.Path().c_str());
+    for (int i = 0; i < 3; ++i) {
+        panel->LoadProfileList();
+        panel->AddProfile();
+        panel->SelectProfile(0, false);
+        panel->DeleteProfile();
+    }
+    SetCurrentDirectoryW(workingFolder);
+    EXPECT_LE(notices.size(), 1u);
+    EXPECT_FALSE(FileExists(folder.File(L"ProfileList.ini")));
 }
 
 TEST_F(ProfilePanelTest, AListThatCannotBeReadIsNeitherReplacedNorWrittenOver)

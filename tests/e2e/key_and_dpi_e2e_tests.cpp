@@ -1,0 +1,243 @@
+// Kestro.exe against simhid.exe, driven by the user's pointer and keys on the drawn window and checked in the
+// simulated devices' memory and the profile files: "Default" on a keyboard key puts the key's own function
+// back, a DPI typed into the mouse's stage edit and confirmed with Enter is stored in X and Y, and a profile
+// added from the panel keeps its defaults while the stored selection stays the one on screen, also after a
+// restart.
+#include "ProfileFiles.h"
+#include "ProgramProcess.h"
+#include "SimulatorControl.h"
+#include "UserInput.h"
+
+#include "link/JsonFile.h"
+
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::WaitFor;
+
+constexpr const wchar_t* kPipe = L"kestro-e2e-key-dpi";
+constexpr int k5820QX = 5;
+constexpr int kT4416 = 7;
+
+// The memory area's bytes as lower-case hex without spaces.
+std::string Memory(const wchar_t* product, const wchar_t* area, int offset, int length)
+{
+    std::string hex = e2e::MemoryHex(kPipe, product, area, offset, length);
+    hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return hex;
+}
+
+Json::Value SelectedProfileEntry(const std::wstring& folder)
+{
+    const std::wstring path = e2e::SelectedProfilePath(folder);
+    return path.empty() ? Json::Value() : ReadJsonFile(path.c_str())["Device"][0];
+}
+
+// ---- keyboard: "Default" on a key ----
+
+// The keyboard page's picture starts at (36, 133) of the client area; a key's middle from its float position.
+POINT KeyOnPicture(int left, int top) { return {36 + left + 15, 133 + top + 15}; }
+// The key-assignment panel's row of buttons (74 apart, 66 wide) at the bottom, right of the shrunken
+// keyboard column (840 wide) and the panel's inset; "Default" is the first.
+constexpr POINT kDefaultButton = {24 + 840 + 12 + 33, 724 - 12 - 15};
+
+struct KeyCase {
+    const char* name;
+    int index;           // the key's place in the profile's key list ("key_<index>")
+    POINT at;            // on the keyboard picture
+    const char* code;    // the key's own function, as the keyboard holds it
+};
+
+const KeyCase kKeys[] = {
+    {"A", 64, KeyOnPicture(106, 126), "200004"},
+    {"N", 90, KeyOnPicture(288, 159), "200011"},
+};
+
+// The key's slot in the keyboard's function table: where its own code sits in the key-code table.
+int SlotOfCode(const std::string& codes, const std::string& code)
+{
+    for (size_t at = 0; at + 6 <= codes.size(); at += 6)
+        if (codes.compare(at, 6, code) == 0) return static_cast<int>(at / 6);
+    return -1;
+}
+
+TEST(KestroKeyDefault, DefaultOnAKeyboardKeyPutsItsOwnFunctionBackOnTheKeyboardAndInTheProfile)
+{
+    e2e::SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    const std::wstring folder = e2e::DeviceDataFolder(L"5820 QX");
+    e2e::RemoveProfiles(folder);
+    ProgramProcess kestro;
+    const HWND window = e2e::StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
+
+    const std::string codes = Memory(L"keyboard", L"keycodes", 0, 384);
+    for (const KeyCase& key : kKeys) {
+        SCOPED_TRACE(key.name);
+        const int slot = SlotOfCode(codes, key.code);
+        ASSERT_GE(slot, 0) << "the keyboard has no key " << key.name;
+        // The key does something else (B) on the keyboard, as another program may have left it.
+        ASSERT_TRUE(e2e::Control(kPipe, L"poke keyboard keyfunctions " + std::to_wstring(3 * slot) + L" 20 00 05"));
+
+        ASSERT_TRUE(e2e::ClickIn(window, key.at)) << "xdotool could not be started";
+        ASSERT_TRUE(e2e::ClickIn(window, kDefaultButton));
+        EXPECT_TRUE(WaitFor([&] { return Memory(L"keyboard", L"keyfunctions", 3 * slot, 3) == key.code; }, 5000))
+            << "the keyboard holds " << Memory(L"keyboard", L"keyfunctions", 3 * slot, 3);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Json::Value entry = SelectedProfileEntry(folder)["KeyList"][key.index];
+                return entry.isObject() && entry["Assignment"] == entry["DefaultAssignment"];
+            },
+            5000))
+            << SelectedProfileEntry(folder)["KeyList"][key.index].toStyledString();
+    }
+}
+
+// ---- mouse: a DPI typed into the stage's edit ----
+
+// The mouse page's DPI tab (client coordinates: the page at (24, 125)), a stage and the value edit right
+// of the slider and its two labels.
+constexpr POINT kPageOrigin = {24, 125};
+constexpr POINT kDpiTab = {24 + 144 + 70, 125 + 18};
+POINT StageOption(int stage) { return {kPageOrigin.x + 20 + stage * 96 + 44, kPageOrigin.y + 84}; }
+constexpr POINT kValueEdit = {24 + 20 + 90 + 12 + 420 + 12 + 100 + 12 + 45, 125 + 180};
+
+int Little16(const std::string& hex, int byte)
+{
+    return std::stoi(hex.substr(2 * byte, 2), nullptr, 16) | std::stoi(hex.substr(2 * byte + 2, 2), nullptr, 16) << 8;
+}
+
+TEST(KestroMouseDpiEdit, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsStoredInXAndY)
+{
+    e2e::SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    const std::wstring folder = e2e::DeviceDataFolder(L"T4416");
+    ProgramProcess kestro;
+    const HWND window = e2e::StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 cable=0", kT4416, folder));
+
+    const int stage = 1;
+    const int stageOffset = 14 + 9 * stage;
+    ASSERT_TRUE(e2e::ClickIn(window, kDpiTab)) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::ClickIn(window, StageOption(stage)));
+    ASSERT_TRUE(WaitFor([] { return Memory(L"mouse", L"settings", 12, 1) == "01"; }, 5000))
+        << "stage 1 did not become the active stage";
+    const std::string before = Memory(L"mouse", L"settings", stageOffset, 9);
+    const std::string firstStage = Memory(L"mouse", L"settings", 14, 9);
+    ASSERT_NE(1700, Little16(before, 2));
+
+    ASSERT_TRUE(e2e::ClickIn(window, kValueEdit));
+    ASSERT_TRUE(e2e::XdoTool(L"key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace"));
+    ASSERT_TRUE(e2e::TypeText(L"1700"));
+    ASSERT_TRUE(e2e::XdoTool(L"key Return"));
+
+    std::string after;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            after = Memory(L"mouse", L"settings", stageOffset, 9);
+            return after.size() == 18 && Little16(after, 2) == 1700 && Little16(after, 4) == 1700;
+        },
+        5000))
+        << "stage " << stage << " holds " << after << " (was " << before << ")";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const Json::Value stored = SelectedProfileEntry(folder)["DPIStages"]["StageDPIs"][stage];
+            return stored["StageDPIX"].asInt() == 1700 && stored["StageDPIY"].asInt() == 1700;
+        },
+        5000))
+        << SelectedProfileEntry(folder)["DPIStages"].toStyledString();
+    // The other stages keep what the mouse held.
+    EXPECT_EQ(firstStage, Memory(L"mouse", L"settings", 14, 9));
+}
+
+// ---- keyboard: a new profile, then a restart ----
+
+// The keyboard page's Windows-key lock below the picture and the rate row, and the profile panel's menu
+// button and its "add" item (as the keyboard option and profile tests find them); the message box's confirm.
+constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
+constexpr int kWinFlagByte = 21;
+constexpr POINT kMenuButton = {36 + 454 + 20, 591};
+constexpr POINT kAddButton = {36 + 40, 614 + 14};
+constexpr POINT kBoxConfirm = {146, 111};
+
+int WinFlagOf(const std::wstring& path)
+{
+    const Json::Value flag = ReadJsonFile(path.c_str())["Device"][0]["SystemStages"]["WinFlag"];
+    return flag.isInt() ? flag.asInt() : -1;
+}
+
+std::vector<std::wstring> ProfilePaths(const std::wstring& folder)
+{
+    std::vector<std::wstring> paths;
+    const Json::Value list = ReadJsonFile((folder + L"ProfileList.ini").c_str())["profilelist"];
+    for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i) {
+        const std::string uuid = list[i]["profileUUID"].asString();
+        paths.push_back(folder + std::wstring(uuid.begin(), uuid.end()) + L".Json");
+    }
+    return paths;
+}
+
+int KeyboardWinFlag() { return std::stoi("0" + Memory(L"keyboard", L"settings", kWinFlagByte, 1), nullptr, 16); }
+
+TEST(KestroNewProfile, ANewProfileHoldsItsDefaultsAndTheStoredSelectionIsTheOneOnScreenAcrossARestart)
+{
+    e2e::SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    const std::wstring folder = e2e::DeviceDataFolder(L"5820 QX");
+    e2e::RemoveProfiles(folder);
+    DeleteFileW((folder + L"ProfileList.ini").c_str());
+    {
+        ProgramProcess kestro;
+        const HWND window = e2e::StartKestro(kestro, kPipe);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
+
+        // The first profile gets the Windows-key lock.
+        ASSERT_TRUE(e2e::ClickIn(window, kWinLockOption)) << "xdotool could not be started";
+        ASSERT_TRUE(WaitFor([] { return KeyboardWinFlag() == 1; }, 5000));
+        const std::wstring first = e2e::SelectedProfilePath(folder);
+        ASSERT_TRUE(WaitFor([&] { return WinFlagOf(first) == 1; }, 5000));
+
+        ASSERT_TRUE(e2e::ClickIn(window, kMenuButton));
+        ASSERT_TRUE(e2e::ClickIn(window, kAddButton));
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = FindWindowW(nullptr, L"msgwnd")) != nullptr && IsWindowVisible(box); },
+                            5000));
+        ASSERT_TRUE(e2e::ClickIn(box, kBoxConfirm));
+        ASSERT_TRUE(WaitFor([&] { return ProfilePaths(folder).size() == 2; }, 5000));
+        Sleep(1000);  // the page's exchanges after the add
+
+        const std::wstring added = ProfilePaths(folder)[1] == first ? ProfilePaths(folder)[0] : ProfilePaths(folder)[1];
+        EXPECT_EQ(0, WinFlagOf(added)) << "the new profile holds the defaults";
+        // What the keyboard holds is the selected profile's setting: the list and the device agree.
+        EXPECT_EQ(KeyboardWinFlag(), WinFlagOf(e2e::SelectedProfilePath(folder)));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_EQ(0u, kestro.WaitForExit(15000));
+    }
+
+    const std::wstring selectedBefore = e2e::SelectedProfilePath(folder);
+    ProgramProcess kestro;
+    const HWND window = e2e::StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(k5820QX, 15000));
+    Sleep(2000);  // the page's first exchanges with the keyboard
+    EXPECT_EQ(selectedBefore, e2e::SelectedProfilePath(folder));
+    EXPECT_EQ(KeyboardWinFlag(), WinFlagOf(e2e::SelectedProfilePath(folder)));
+    const std::vector<std::wstring> paths = ProfilePaths(folder);
+    ASSERT_EQ(2u, paths.size());
+    EXPECT_NE(WinFlagOf(paths[0]), WinFlagOf(paths[1])) << "each profile keeps its own settings";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    kestro.WaitForExit(15000);
+}
+
+}  // namespace
