@@ -69,26 +69,29 @@ std::wstring HostPath()
     return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"HeadsetPageHost.exe";
 }
 
+struct HostSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindHostWindow(HWND window, LPARAM parameter)
+{
+    auto* search = reinterpret_cast<HostSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (owner != search->process || std::wstring(name) != L"KestroHeadsetPageTest" || !IsWindowVisible(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
 // The page window of the host process, or null.
 HWND HostWindow(HANDLE host)
 {
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search{GetProcessId(host), nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (owner != s->process || std::wstring(name) != L"KestroHeadsetPageTest" || !IsWindowVisible(window))
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    HostSearch search{GetProcessId(host), nullptr};
+    EnumWindows(FindHostWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
