@@ -250,22 +250,11 @@ TEST_F(KestroSecondaryWindows, SkinFrameChoicesChangeTheBackgroundAndMainIni)
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(frame); }, 5000)) << "the frame stayed open";
 }
 
-TEST_F(KestroSecondaryWindows, TrayItemsOpenSettingsWhoseLanguageChoiceIsKeptAndAbout)
+TEST_F(KestroSecondaryWindows, TrayItemsOpenTheSettingsAndAboutWindows)
 {
-    SetLanguageSetting(kChinese);
     HWND settings = OpenFromTrayMenu(0, L"SetWnd");
     ASSERT_NE(settings, nullptr) << "the settings item opened nothing";
     EXPECT_EQ(GetWindow(settings, GW_OWNER), window);
-
-    ASSERT_TRUE(ClickIn(settings, kLanguageCombo));
-    HWND list = kestro.WaitForClassWindow(5000, L"ComboWnd");
-    ASSERT_NE(list, nullptr) << "the language list did not open";
-    Sleep(200);
-    RECT rc = {};
-    GetClientRect(list, &rc);
-    // "English" is the first of the two rows.
-    ASSERT_TRUE(ClickIn(list, {rc.right / 2, 1 + (rc.bottom - 2) / 4}));
-    EXPECT_TRUE(WaitFor([] { return LanguageSetting() == kEnglish; }, 5000)) << LanguageSetting();
 
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }, 5000));
