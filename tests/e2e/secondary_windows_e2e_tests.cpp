@@ -22,8 +22,6 @@ using e2e::ClickIn;
 using e2e::WaitFor;
 
 constexpr const wchar_t* kPipe = L"kestro-e2e-secondary";
-constexpr DWORD kEnglish = 1033;
-constexpr DWORD kChinese = 2052;
 constexpr UINT kTrayIconMessage = WM_USER + 1;
 
 // Main window (skin main.xml, 1200 x 768): the status bar's music button at the right end (the firmware
@@ -49,7 +47,6 @@ POINT SkinPick(int row, int column) { return {10 + column * 90 + 40, 44 + row * 
 constexpr POINT kSkinReset = {10 + 67, 160 + 14};
 
 // Settings window (skin setwnd.xml): the language combo.
-constexpr POINT kLanguageCombo = {206 + 110, 41 + 30 + 16};
 
 // Mouse page (skin XML\DeviceXml\T4416.xml) at (24, 125) in the main window: its system tab and, on that tab,
 // the about panel's start-with-Windows check box.
