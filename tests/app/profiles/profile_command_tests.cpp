@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -173,6 +174,16 @@ TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
         else
             EXPECT_TRUE(m_page.calls.empty());
     }
+
+    // On a keyboard page the key-press light combo stores the mode it shows, and the page saves it.
+    m_page.SetDeviceKind(kPageKindKeyboard, 0);
+    m_page.calls.clear();
+    TNotifyUI keyPressMode{};
+    keyPressMode.sType = DUI_MSGTYPE_ITEMSELECT;
+    keyPressMode.pSender = m_panel->FindSubControl(_T("light_combo_KWPBmodeSelect"));
+    EXPECT_TRUE(m_window.OnProfileOrLightNotify(keyPressMode));
+    EXPECT_EQ(2, m_page.CurrentLightInfo().kwpbMode);
+    EXPECT_NE(m_page.calls.end(), std::find(m_page.calls.begin(), m_page.calls.end(), "SaveProfile"));
 }
 
 TEST_F(LightForwarderTest, BrightnessTakesThePageOutOfTheSynchronisedLighting)
