@@ -391,6 +391,43 @@ TEST_F(ProfileFileCommandTest, ResetAllButtonsTakesTheDefaultKeysAndKeepsTheOthe
     EXPECT_EQ(m_window.keySaveCalls, std::vector<std::string>{"0,0"});
 }
 
+// A click on a profile panel button, notified as the window's paint manager does, changes what its label
+// says in the profile file of the mouse on screen.
+TEST_F(ProfileFileCommandTest, EachProfileButtonClickChangesTheProfileFile)
+{
+    m_page->OnConnected();
+    WriteList(0);
+    const Json::Value defaults = ReadJsonFile(m_page->GetDefaultProfilePath().c_str())["Device"][0];
+    ASSERT_TRUE(defaults.isObject());
+    struct Row {
+        LPCTSTR name;
+        std::function<void(Json::Value&)> change;  // made to the listed profile before the click
+        std::function<bool(const Json::Value&)> done;
+    };
+    const Row rows[] = {
+        {_T("reset_allbutton_btn"), [](Json::Value& e) { e["KeyList"] = Json::Value(Json::arrayValue); },
+         [&](const Json::Value& e) { return e["KeyList"] == defaults["KeyList"]; }},
+        {_T("default_btn"), [&](Json::Value& e) { e["LightInfo"]["Red"] = defaults["LightInfo"]["Red"].asInt() ^ 1; },
+         [&](const Json::Value& e) { return e["LightInfo"]["Red"] == defaults["LightInfo"]["Red"]; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.name));
+        Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+        row.change(profile["Device"][0]);
+        ASSERT_TRUE(WriteJsonFile(ListedProfilePath().c_str(), profile));
+        ASSERT_FALSE(row.done(ListedProfileEntry()));
+        CButtonUI button;
+        button.SetName(row.name);
+        TNotifyUI click{};
+        click.sType = DUI_MSGTYPE_CLICK;
+        click.pSender = &button;
+
+        m_window.OnClickNotify(click);
+
+        EXPECT_TRUE(row.done(ListedProfileEntry())) << ListedProfileEntry().toStyledString();
+    }
+}
+
 TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)
 {
     WriteList(0);
