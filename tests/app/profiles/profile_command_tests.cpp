@@ -428,6 +428,152 @@ TEST_F(ProfileFileCommandTest, EachProfileButtonClickChangesTheProfileFile)
     }
 }
 
+// The mouse page holding a profile panel with the controls its commands use, loaded from the page's folder.
+class ProfilePanelCommandTest : public ProfileFileCommandTest {
+protected:
+    void SetUp() override
+    {
+        ProfileFileCommandTest::SetUp();
+        m_page->OnConnected();
+        m_panel = new CDeviceProfileUI;
+        auto* combo = new CComboUI;
+        combo->SetName(_T("device_profile_combo"));
+        m_panel->Add(combo);
+        m_nameEdit = new CEditUI;
+        m_nameEdit->SetName(_T("device_profile_name_edit"));
+        m_panel->Add(m_nameEdit);
+        m_menu = new CVerticalLayoutUI;
+        m_menu->SetName(_T("profile_menu_layout"));
+        m_panel->Add(m_menu);
+        m_panel->SetNoticeSink([this](const std::wstring& text) { m_notices.push_back(text); });
+        m_panel->SetDeviceKind(kPageKindMouse);
+        m_panel->SetFolders(m_page->GetUserDataFolder(), m_page->GetDefaultProfilePath());
+        m_page->Add(m_panel);
+    }
+
+    // One profile, "Game", selected, that differs from the defaults in its red; the menu closed; no file
+    // chosen in a dialog.
+    void StartOver()
+    {
+        WriteList(0);
+        Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+        profile["Device"][0]["LightInfo"]["Red"] = DefaultRed() ^ 1;
+        ASSERT_TRUE(WriteJsonFile(ListedProfilePath().c_str(), profile));
+        m_panel->LoadProfileList();
+        ASSERT_EQ(1, m_panel->GetProfileCount());
+        m_menu->SetVisible(false);
+        m_nameEdit->SetText(_T(""));
+        m_window.dialogPath.clear();
+        m_notices.clear();
+    }
+
+    int DefaultRed() const
+    {
+        return ReadJsonFile(m_page->GetDefaultProfilePath().c_str())["Device"][0]["LightInfo"]["Red"].asInt();
+    }
+    Json::Value RedOf(const std::wstring& file) const
+    {
+        return ReadJsonFile(file.c_str())["Device"][0]["LightInfo"]["Red"];
+    }
+    Json::Value List() const { return ReadJsonFile((m_page->GetUserDataFolder() + L"ProfileList.ini").c_str()); }
+    int ListedCount() const { return static_cast<int>(List()["profilelist"].size()); }
+    std::string ListedName(int index) const { return List()["profilelist"][index]["profilename"].asString(); }
+    std::wstring ListedFile(int index) const
+    {
+        const std::string uuid = List()["profilelist"][index]["profileUUID"].asString();
+        return m_page->GetUserDataFolder() + std::wstring(uuid.begin(), uuid.end()) + L".Json";
+    }
+    std::wstring FolderFile(const wchar_t* name) const { return m_page->GetUserDataFolder() + name; }
+
+    void Click(LPCTSTR name)
+    {
+        CButtonUI button;
+        button.SetName(name);
+        TNotifyUI click{};
+        click.sType = DUI_MSGTYPE_CLICK;
+        click.pSender = &button;
+        m_window.OnClickNotify(click);
+    }
+
+    CDeviceProfileUI* m_panel = nullptr;  // owned by the page
+    CEditUI* m_nameEdit = nullptr;
+    CControlUI* m_menu = nullptr;
+    std::vector<std::wstring> m_notices;
+};
+
+// Each button of the profile panel and its menu, clicked as the window's paint manager notifies it, changes
+// the profile list, the profile files or the menu as its label says; a name that differs in case does nothing.
+TEST_F(ProfilePanelCommandTest, EachPanelButtonClickChangesTheListAndFiles)
+{
+    std::wstring removedFile;
+    struct Row {
+        LPCTSTR name;
+        std::function<void()> prepare;
+        std::function<bool()> done;
+    };
+    const Row rows[] = {
+        // A new profile holds the defaults, a copy the selected profile's settings.
+        {_T("device_add_btn"), [] {}, [&] { return ListedCount() == 2 && RedOf(ListedFile(1)) == DefaultRed(); }},
+        {_T("device_copy_btn"), [] {},
+         [&] {
+             return ListedCount() == 2 && ListedFile(1) != ListedProfilePath() &&
+                    RedOf(ListedFile(1)) == (DefaultRed() ^ 1) &&
+                    ReadJsonFile(ListedFile(1).c_str())["Device"][0] == ListedProfileEntry();
+         }},
+        {_T("device_sub_btn"),
+         [&] {
+             m_panel->AddProfile();
+             ASSERT_EQ(2, ListedCount());
+             removedFile = ListedFile(m_panel->GetSelectedIndex());
+         },
+         [&] { return ListedCount() == 1 && !FileExists(removedFile); }},
+        {_T("device_profile_edit_save_btn"), [&] { m_nameEdit->SetText(_T("Renamed")); },
+         [&] { return ListedCount() == 1 && ListedName(0) == "Renamed"; }},
+        {_T("device_export_btn"),
+         [&] {
+             m_window.dialogPath = FolderFile(L"exported.Json");
+             DeleteFileW(m_window.dialogPath.c_str());
+         },
+         [&] { return ReadJsonFile(FolderFile(L"exported.Json").c_str())["Device"][0] == ListedProfileEntry(); }},
+        {_T("device_import_btn"),
+         [&] {
+             m_window.dialogPath = FolderFile(L"Imported.Json");
+             Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+             profile["profilename"] = "Imported";
+             profile["profileUUID"] = "2026_02_02_00_00_00_100";
+             profile["Device"][0]["LightInfo"]["Red"] = 9;
+             ASSERT_TRUE(WriteJsonFile(m_window.dialogPath.c_str(), profile));
+         },
+         [&] {
+             return ListedCount() == 2 && ListedName(1) == "Imported" &&
+                    RedOf(ListedFile(1)) == 9;
+         }},
+        {_T("device_reset_btn"), [] {},
+         [&] { return ListedCount() == 1 && RedOf(ListedProfilePath()) == DefaultRed(); }},
+        {_T("profile_fun_spread_btn"), [] {}, [&] { return m_menu->IsVisible() && ListedCount() == 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.name));
+        ASSERT_NO_FATAL_FAILURE(StartOver());
+        ASSERT_NO_FATAL_FAILURE(row.prepare());
+        ASSERT_FALSE(row.done());
+
+        Click(row.name);
+
+        EXPECT_TRUE(row.done()) << List().toStyledString();
+        EXPECT_TRUE(m_notices.empty()) << std::string(m_notices.front().begin(), m_notices.front().end());
+    }
+
+    // The menu opener is matched with its case: another spelling neither opens the menu nor touches a file.
+    ASSERT_NO_FATAL_FAILURE(StartOver());
+    const std::string list = ReadWholeFile(FolderFile(L"ProfileList.ini"));
+    const std::string profile = ReadWholeFile(ListedProfilePath());
+    Click(_T("PROFILE_FUN_SPREAD_BTN"));
+    EXPECT_FALSE(m_menu->IsVisible());
+    EXPECT_EQ(list, ReadWholeFile(FolderFile(L"ProfileList.ini")));
+    EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
+}
+
 TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)
 {
     WriteList(0);
