@@ -273,6 +273,71 @@ TEST_F(LightForwarderTest, AudioEditSetsTheForegroundAndEndsTheRainbow)
     EXPECT_EQ(m_page.calls, (std::vector<std::string>{"SetAudioLightInfo", "SaveProfile", "ApplyProfileLighting"}));
 }
 
+// The colour buttons of the lighting panel, clicked through the main window's click handler, store their
+// colour in the page's light or music-light record; the keyboard's fill buttons leave a mouse alone.
+TEST_F(LightForwarderTest, EachColourButtonClickStoresItsColour)
+{
+    auto* audioPreset = new CButtonUI;
+    audioPreset->SetName(_T("audiocolor_option_1"));
+    audioPreset->SetBkColor(0xFF405060);
+    m_panel->Add(audioPreset);
+    auto giveAudioBackground = [&] {
+        AudioLightInfo audio{};
+        audio.bkRed = 7;
+        audio.bkGreen = 8;
+        audio.bkBlue = 9;
+        uint32_t words[3] = {};
+        std::memcpy(words, &audio, sizeof(audio));
+        m_page.SetAudioLightInfo(words[0], words[1], words[2]);
+    };
+    using Light = const LightInfo&;
+    using Audio = const AudioLightInfo&;
+    struct Row {
+        LPCTSTR name;
+        std::function<bool(Light, Audio)> changed;  // null: nothing may change
+    };
+    const Row rows[] = {
+        {_T("color_option_2"), [](Light l, Audio) { return l.red == 0x10 && l.green == 0x20 && l.blue == 0x30; }},
+        {_T("COLOR_OPTION_2"), [](Light l, Audio) { return l.red == 0x10 && l.green == 0x20 && l.blue == 0x30; }},
+        // The colour-type flag is clear: the music-light preset is the background.
+        {_T("audiocolor_option_1"),
+         [](Light, Audio a) { return a.bkRed == 0x40 && a.bkGreen == 0x50 && a.bkBlue == 0x60; }},
+        {_T("Close_bkColor_btn"), [](Light, Audio a) { return a.bkRed == 0 && a.bkGreen == 0 && a.bkBlue == 0; }},
+        {_T("custom_bright_color_btn"), nullptr},
+        {_T("custom_off_color_btn"), nullptr},
+        {_T("no_such_button"), nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.name));
+        m_page.SetLightInfo(0, 0, 0, 0);
+        giveAudioBackground();
+        m_page.calls.clear();
+        const LightInfo lightBefore = m_page.CurrentLightInfo();
+        const AudioLightInfo audioBefore = m_page.GetAudioLightInfo(0);
+        if (row.changed)
+            ASSERT_FALSE(row.changed(lightBefore, audioBefore));
+        CControlUI* found = m_panel->FindSubControl(row.name);
+        CButtonUI stray;
+        stray.SetName(row.name);
+        TNotifyUI click{};
+        click.sType = DUI_MSGTYPE_CLICK;
+        click.pSender = found != nullptr ? found : &stray;
+
+        m_window.OnClickNotify(click);
+
+        const LightInfo& light = m_page.CurrentLightInfo();
+        const AudioLightInfo audio = m_page.GetAudioLightInfo(0);
+        if (!row.changed) {
+            EXPECT_TRUE(m_page.calls.empty());
+            EXPECT_EQ(0, std::memcmp(&lightBefore, &light, sizeof(LightInfo)));
+            EXPECT_EQ(0, std::memcmp(&audioBefore, &audio, sizeof(AudioLightInfo)));
+            continue;
+        }
+        EXPECT_TRUE(row.changed(light, audio));
+        EXPECT_NE(m_page.calls.end(), std::find(m_page.calls.begin(), m_page.calls.end(), "SaveProfile"));
+    }
+}
+
 TEST(LightForwarders, AudioEditOnAPanelWithoutItsEditsChangesNothing)
 {
     RecordingPage page;
