@@ -4,6 +4,7 @@
 
 #include "tests/devices/MousePageFixture.h"
 
+#include "app/KeyPages.h"
 #include "app/PagePanels.h"
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
@@ -474,6 +475,8 @@ TEST_F(ProfileFileCommandTest, EachProfileButtonClickChangesTheProfileFile)
          [&](const Json::Value& e) { return e["KeyList"] == defaults["KeyList"]; }},
         {_T("default_btn"), [&](Json::Value& e) { e["LightInfo"]["Red"] = defaults["LightInfo"]["Red"].asInt() ^ 1; },
          [&](const Json::Value& e) { return e["LightInfo"]["Red"] == defaults["LightInfo"]["Red"]; }},
+        {_T("DEFAULT_BTN"), [&](Json::Value& e) { e["LightInfo"]["Red"] = defaults["LightInfo"]["Red"].asInt() ^ 1; },
+         [&](const Json::Value& e) { return e["LightInfo"]["Red"] == defaults["LightInfo"]["Red"]; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::wstring(row.name));
@@ -637,6 +640,38 @@ TEST_F(ProfilePanelCommandTest, EachPanelButtonClickChangesTheListAndFiles)
     EXPECT_FALSE(m_menu->IsVisible());
     EXPECT_EQ(list, ReadWholeFile(FolderFile(L"ProfileList.ini")));
     EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
+}
+
+// The key page's save button, clicked through the main window's click handler, writes the page's key table to
+// the mouse and into the profile file; saving the old table again gives the mouse its old key memory back.
+TEST_F(ProfileFileCommandTest, SaveKeysClickWritesTheTableToTheMouseAndTheProfile)
+{
+    m_page->OnConnected();
+    WriteList(0);
+    const std::vector<KeyAssignmentEntry> original = KeyTableOf(m_page.get());
+    ASSERT_GE(original.size(), 2u);
+    ASSERT_FALSE(KeyFunctionEquals(original[0].current, original[1].current));
+    const sim::Bytes memoryBefore = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
+    const Json::Value keysBefore = ListedProfileEntry()["KeyList"];
+    CButtonUI save;
+    save.SetName(_T("key_butt_prosave"));
+    TNotifyUI click{};
+    click.sType = DUI_MSGTYPE_CLICK;
+    click.pSender = &save;
+
+    std::vector<KeyAssignmentEntry> swapped = original;
+    std::swap(swapped[0].current, swapped[1].current);
+    SetKeyTableOf(m_page.get(), swapped);
+    m_window.OnClickNotify(click);
+
+    EXPECT_NE(memoryBefore, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+    EXPECT_NE(keysBefore, ListedProfileEntry()["KeyList"]);
+    EXPECT_TRUE(m_window.messages.empty());
+
+    SetKeyTableOf(m_page.get(), original);
+    m_window.OnClickNotify(click);
+
+    EXPECT_EQ(memoryBefore, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
 }
 
 TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)
