@@ -13,6 +13,7 @@ public:
     bool macroNameRowSelected = false;
     std::wstring programPath;  // the last program opened from the system folder, and its folder
     std::wstring programDirectory;
+    bool realWindowCommands = false;  // the caption commands and the skin frame act, not only recorded
 
     int OutsideFlag(int list) const
     {
@@ -54,13 +55,15 @@ protected:
     void OnColorChanged(DuiLib::TNotifyUI& msg) override { CMainWnd::OnColorChanged(msg); }
 
     CTolvarenUSBDevice* GetCurrentDevice() override { return page; }
-    LRESULT OnSysCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override
     {
         const WPARAM command = wParam & 0xFFF0;
         Record(command == SC_MINIMIZE   ? "SysCommand(minimize)"
                : command == SC_MAXIMIZE ? "SysCommand(maximize)"
                : command == SC_RESTORE  ? "SysCommand(restore)"
                                         : "SysCommand(other)");
+        if (realWindowCommands)
+            return CMainWnd::OnSysCommand(uMsg, wParam, lParam, bHandled);
         bHandled = TRUE;
         return 0;
     }
@@ -73,7 +76,12 @@ protected:
         CMainWnd::ShowDeviceSwitchControls(show);
     }
     void WriteReturnFlag(int value) override { Record(With("WriteReturnFlag", value)); }
-    void ShowSkinFrame() override { Record("ShowSkinFrame"); }
+    void ShowSkinFrame() override
+    {
+        Record("ShowSkinFrame");
+        if (realWindowCommands)
+            CMainWnd::ShowSkinFrame();
+    }
     // Stage 2.
     void OnKeyClick(int key) override { Record(With("OnKeyClick", key)); }
     void OnLightPresetColor(int n) override { Record(With("OnLightPresetColor", n)); }

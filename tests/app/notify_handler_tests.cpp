@@ -59,6 +59,7 @@ protected:
         window->macroNameEdit = nullptr;
         window->customDelay = false;
         window->firmwareUpdateOpened = false;
+        window->realWindowCommands = false;
         // The macro row: row (tag 77) > item (tag 55) > sender.
         row = std::make_unique<CContainerUI>();
         row->SetTag(kRowTag);
@@ -216,6 +217,41 @@ TEST_F(NotifyHandlers, CloseAndNoDeviceButtonsHideTheWindowToTheTray)
         EXPECT_FALSE(IsWindowVisible(hwnd)) << CDuiString(name).GetData();
         EXPECT_TRUE(IsWindow(hwnd)) << "hidden, not destroyed";
     }
+}
+
+// The main layout's caption buttons change the window's state and the skin button opens the skin frame;
+// controls that only carry their names do nothing; the close button is found whatever its case.
+TEST_F(NotifyHandlers, CaptionButtonsChangeTheWindowAndLookAlikesDoNothing)
+{
+    HWND hwnd = window->GetHWND();
+    window->realWindowCommands = true;
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    auto skinFrame = [] { return FindWindowW(L"UISkinFrame", nullptr); };
+    ASSERT_EQ(nullptr, skinFrame());
+
+    Click(Find(_T("maxbtn")));
+    EXPECT_TRUE(IsZoomed(hwnd));
+    Click(Find(_T("restorebtn")));
+    EXPECT_FALSE(IsZoomed(hwnd));
+    Click(Find(_T("minbtn")));
+    EXPECT_TRUE(IsIconic(hwnd));
+    ShowWindow(hwnd, SW_RESTORE);
+    Click(Find(_T("skinbtn")));
+    HWND frame = skinFrame();
+    EXPECT_NE(nullptr, frame);
+    if (frame != nullptr)
+        DestroyWindow(frame);
+
+    for (LPCTSTR name : {_T("minbtn"), _T("maxbtn"), _T("skinbtn")}) {
+        Click(Sender(name));
+        EXPECT_FALSE(IsIconic(hwnd)) << CDuiString(name).GetData();
+        EXPECT_FALSE(IsZoomed(hwnd)) << CDuiString(name).GetData();
+        EXPECT_EQ(nullptr, skinFrame()) << CDuiString(name).GetData();
+    }
+
+    Click(Sender(_T("CLOSEBTN")));
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_TRUE(IsWindow(hwnd));
 }
 
 // A caption button that is also named like a numbered control shows where the stages stop.
