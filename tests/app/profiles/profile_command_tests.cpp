@@ -2,6 +2,8 @@
 // command, what each command does to the page and its panels, and what the profile files hold afterwards.
 #include "CommandHostWnd.h"
 
+#include "../ClickByName.h"
+
 #include "tests/devices/MousePageFixture.h"
 
 #include "app/KeyPages.h"
@@ -484,13 +486,8 @@ TEST_F(ProfileFileCommandTest, EachProfileButtonClickChangesTheProfileFile)
         row.change(profile["Device"][0]);
         ASSERT_TRUE(WriteJsonFile(ListedProfilePath().c_str(), profile));
         ASSERT_FALSE(row.done(ListedProfileEntry()));
-        CButtonUI button;
-        button.SetName(row.name);
-        TNotifyUI click{};
-        click.sType = DUI_MSGTYPE_CLICK;
-        click.pSender = &button;
 
-        m_window.OnClickNotify(click);
+        ClickByName(m_window, row.name);
 
         EXPECT_TRUE(row.done(ListedProfileEntry())) << ListedProfileEntry().toStyledString();
     }
@@ -553,15 +550,7 @@ protected:
     }
     std::wstring FolderFile(const wchar_t* name) const { return m_page->GetUserDataFolder() + name; }
 
-    void Click(LPCTSTR name)
-    {
-        CButtonUI button;
-        button.SetName(name);
-        TNotifyUI click{};
-        click.sType = DUI_MSGTYPE_CLICK;
-        click.pSender = &button;
-        m_window.OnClickNotify(click);
-    }
+    void Click(LPCTSTR name) { ClickByName(m_window, name); }
 
     CDeviceProfileUI* m_panel = nullptr;  // owned by the page
     CEditUI* m_nameEdit = nullptr;
@@ -653,23 +642,18 @@ TEST_F(ProfileFileCommandTest, SaveKeysClickWritesTheTableToTheMouseAndTheProfil
     ASSERT_FALSE(KeyFunctionEquals(original[0].current, original[1].current));
     const sim::Bytes memoryBefore = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
     const Json::Value keysBefore = ListedProfileEntry()["KeyList"];
-    CButtonUI save;
-    save.SetName(_T("key_butt_prosave"));
-    TNotifyUI click{};
-    click.sType = DUI_MSGTYPE_CLICK;
-    click.pSender = &save;
 
     std::vector<KeyAssignmentEntry> swapped = original;
     std::swap(swapped[0].current, swapped[1].current);
     SetKeyTableOf(m_page.get(), swapped);
-    m_window.OnClickNotify(click);
+    ClickByName(m_window, _T("key_butt_prosave"));
 
     EXPECT_NE(memoryBefore, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
     EXPECT_NE(keysBefore, ListedProfileEntry()["KeyList"]);
     EXPECT_TRUE(m_window.messages.empty());
 
     SetKeyTableOf(m_page.get(), original);
-    m_window.OnClickNotify(click);
+    ClickByName(m_window, _T("key_butt_prosave"));
 
     EXPECT_EQ(memoryBefore, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
 }

@@ -48,6 +48,7 @@ public:
     bool recordForwarders = true;
 
     using CMainWnd::OnCancelKeyAssignment;
+    using CMainWnd::OnClickNotify;
     using CMainWnd::OnDefaultKeyAssignment;
     using CMainWnd::OnKeyClick;
     using CMainWnd::OpenColorSelectWnd;

@@ -2,6 +2,7 @@
 // cancelled window and a stage number beyond the settings block change nothing.
 #include "SelectionHostWnd.h"
 
+#include "../ClickByName.h"
 #include "../UiTestEnvironment.h"
 #include "tests/devices/MousePageFixture.h"
 #include "tests/panels/ColourWindowUser.h"
@@ -64,6 +65,20 @@ TEST_F(DpiColourTest, ConfirmedColourReachesTheMouseAndTheProfile)
     OpenAndChoose(2, L"okbtn");
     EXPECT_EQ((sim::Bytes{0xFF, 0x7F, 0x00}), StageColourOnTheMouse(2));
     EXPECT_EQ((sim::Bytes{0xFF, 0x7F, 0x00}), StageColourInTheFile(2));
+}
+
+// A stage's colour button, clicked through the main window's click handler, opens the colour window; the
+// colour confirmed there reaches the mouse and the profile file.
+TEST_F(DpiColourTest, ColourButtonClickOpensTheWindowWhoseChoiceReachesTheMouse)
+{
+    PrepareUi();
+    ASSERT_NE((sim::Bytes{0xFF, 0x7F, 0x00}), StageColourOnTheMouse(3));
+    colourwindow::PickPresetAndClose(1, L"okbtn");
+
+    ClickByName(m_window, _T("DPI_color_option_3"));
+
+    EXPECT_EQ((sim::Bytes{0xFF, 0x7F, 0x00}), StageColourOnTheMouse(3));
+    EXPECT_EQ((sim::Bytes{0xFF, 0x7F, 0x00}), StageColourInTheFile(3));
 }
 
 TEST_F(DpiColourTest, CancelledWindowAndStagesBeyondTheBlockChangeNothing)

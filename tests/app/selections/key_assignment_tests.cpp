@@ -3,6 +3,8 @@
 // commands; the key selection on the mouse picture; the left/right button exchange.
 #include "SelectionHostWnd.h"
 
+#include "../ClickByName.h"
+
 #include "tests/devices/MousePageFixture.h"
 
 #include "panels/keyset/KeySetControlUI.h"
@@ -188,6 +190,37 @@ TEST_F(KeyAssignmentTest, LastLeftButtonCannotBeSelectedUntilAnotherKeyHasIt)
     m_window.OnKeyClick(0);
     EXPECT_EQ(0, m_page->GetSelectedKey());
     EXPECT_EQ(1u, m_window.messages.size());
+}
+
+// The key page's controls, clicked through the main window's click handler: a picture button selects its key
+// (whatever the case of its name), save stores the built function on the mouse and in the profile, default
+// only shows the default, cancel returns to idle.
+TEST_F(KeyAssignmentTest, KeyPageClicksSelectSaveShowTheDefaultAndCancel)
+{
+    auto click = [&](LPCTSTR name) { ClickByName(m_window, name); };
+    m_page->SelectFunctionPage(2);
+    ASSERT_EQ(2, m_page->GetFunctionPage());
+    for (auto [name, key] : {std::pair<LPCTSTR, int>{_T("key_3"), 3}, {_T("KEY_2"), 2}, {_T("key_4"), 4}}) {
+        click(name);
+        EXPECT_EQ(key, m_page->GetSelectedKey()) << CDuiString(name).GetData();
+    }
+
+    m_page->SelectKey(3);
+    BuildOnPanel(3, kMiddleButton);
+    ASSERT_NE((sim::Bytes{0x10, 0x04, 0}), SlotFunction(3));
+    click(_T("key_butt_keysave"));
+    EXPECT_EQ((sim::Bytes{0x10, 0x04, 0}), SlotFunction(3));
+    EXPECT_EQ(kMiddleButton, SavedFunction(3));
+
+    const sim::Bytes slotBefore = SlotFunction(3);
+    const int32_t savedBefore = SavedFunction(3);
+    click(_T("key_butt_keydefalut"));
+    EXPECT_EQ(slotBefore, SlotFunction(3));
+    EXPECT_EQ(savedBefore, SavedFunction(3));
+    EXPECT_FALSE(m_window.IsKeySaveIdle());
+    click(_T("key_butt_keycancel"));
+    EXPECT_TRUE(m_window.IsKeySaveIdle());
+    EXPECT_EQ(slotBefore, SlotFunction(3));
 }
 
 TEST_F(KeyAssignmentTest, LeftRightExchangeReachesTheMouseAndStaysInTheProfile)
