@@ -13,7 +13,9 @@ public:
     bool macroNameRowSelected = false;
     std::wstring programPath;  // the last program opened from the system folder, and its folder
     std::wstring programDirectory;
-    bool realWindowCommands = false;  // the caption commands and the skin frame act, not only recorded
+    // The caption commands, the skin frame and the device arrows act, not only recorded.
+    bool realWindowCommands = false;
+    DevicePages& DeviceTabs() { return Pages(); }
 
     int OutsideFlag(int list) const
     {
@@ -149,8 +151,18 @@ protected:
     void OnLightPaletteColor() override { Record("OnLightPaletteColor"); }
     void OnAudioPaletteColor() override { Record("OnAudioPaletteColor"); }
     // Navigation and the rest.
-    void SelectPreviousDevice() override { Record("SelectPreviousDevice"); }
-    void SelectNextDevice() override { Record("SelectNextDevice"); }
+    void SelectPreviousDevice() override
+    {
+        Record("SelectPreviousDevice");
+        if (realWindowCommands)
+            CMainWnd::SelectPreviousDevice();
+    }
+    void SelectNextDevice() override
+    {
+        Record("SelectNextDevice");
+        if (realWindowCommands)
+            CMainWnd::SelectNextDevice();
+    }
     void OnClearAudioBackground() override { Record("OnClearAudioBackground"); }
     void OpenMusicWnd() override { Record("OpenMusicWnd"); }
     void OpenSystemProgram(const std::wstring& path, const std::wstring& directory) override

@@ -6,6 +6,8 @@
 #include "UiTestEnvironment.h"
 
 #include "app/RegisteredMessages.h"
+#include "app/devicepages/DevicePages.h"
+#include "panels/DeviceOptionUI.h"
 #include "link/DeviceInterfaceInfo.h"
 #include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
@@ -252,6 +254,39 @@ TEST_F(NotifyHandlers, CaptionButtonsChangeTheWindowAndLookAlikesDoNothing)
     Click(Sender(_T("CLOSEBTN")));
     EXPECT_FALSE(IsWindowVisible(hwnd));
     EXPECT_TRUE(IsWindow(hwnd));
+}
+
+// The arrows beside the device tabs select the neighbouring shown tab, passing hidden ones, and stay at
+// either end.
+TEST_F(NotifyHandlers, DeviceArrowsSelectTheNeighbouringShownTab)
+{
+    window->realWindowCommands = true;
+    DevicePages& tabs = window->DeviceTabs();
+    ASSERT_GE(tabs.TabCount(), 3);
+    for (int i = 0; i < tabs.TabCount(); ++i)
+        tabs.ShowDevicePage(i, false, false);
+    tabs.ShowDevicePage(0, true, true);
+    tabs.ShowDevicePage(2, true, false);
+    auto selected = [&] {
+        std::vector<int> found;
+        for (int i = 0; i < tabs.TabCount(); ++i)
+            if (tabs.TabAt(i)->IsDeviceSelected())
+                found.push_back(i);
+        return found;
+    };
+    ASSERT_EQ(std::vector<int>{0}, selected());
+
+    const struct {
+        LPCTSTR arrow;
+        int tab;
+    } steps[] = {{_T("device_select_next"), 2}, {_T("device_select_next"), 2}, {_T("device_select_prev"), 0},
+                 {_T("device_select_prev"), 0}};
+    for (const auto& step : steps) {
+        Click(Find(step.arrow));
+        EXPECT_EQ(std::vector<int>{step.tab}, selected()) << CDuiString(step.arrow).GetData();
+    }
+    for (int i = 0; i < tabs.TabCount(); ++i)
+        tabs.ShowDevicePage(i, false, false);
 }
 
 // A caption button that is also named like a numbered control shows where the stages stop.
