@@ -13,7 +13,8 @@ public:
     bool macroNameRowSelected = false;
     std::wstring programPath;  // the last program opened from the system folder, and its folder
     std::wstring programDirectory;
-    // The caption commands, the skin frame and the device arrows act, not only recorded.
+    // The caption commands, the skin frame, the music-light window and the device arrows act, not only
+    // recorded.
     bool realWindowCommands = false;
     DevicePages& DeviceTabs() { return Pages(); }
 
@@ -164,7 +165,12 @@ protected:
             CMainWnd::SelectNextDevice();
     }
     void OnClearAudioBackground() override { Record("OnClearAudioBackground"); }
-    void OpenMusicWnd() override { Record("OpenMusicWnd"); }
+    void OpenMusicWnd() override
+    {
+        Record("OpenMusicWnd");
+        if (realWindowCommands)
+            CMainWnd::OpenMusicWnd();
+    }
     void OpenSystemProgram(const std::wstring& path, const std::wstring& directory) override
     {
         Record("OpenSystemProgram");

@@ -289,6 +289,28 @@ TEST_F(NotifyHandlers, DeviceArrowsSelectTheNeighbouringShownTab)
         tabs.ShowDevicePage(i, false, false);
 }
 
+// Notes whether the music-light window is open, then closes it as the user would.
+bool g_musicWindowSeen = false;
+void CALLBACK CloseMusicWindowLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND music = FindWindowW(L"MusicWnd", nullptr);
+    g_musicWindowSeen = music != nullptr && IsWindowVisible(music);
+    if (music != nullptr)
+        PostMessageW(music, WM_CLOSE, 0, 0);
+}
+
+TEST_F(NotifyHandlers, MusicSettingsButtonOpensTheMusicLightWindow)
+{
+    window->realWindowCommands = true;
+    g_musicWindowSeen = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, CloseMusicWindowLater);
+    Click(Find(_T("music_setting_btn")));
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_musicWindowSeen);
+    EXPECT_EQ(nullptr, FindWindowW(L"MusicWnd", nullptr)) << "closed again";
+}
+
 // A caption button that is also named like a numbered control shows where the stages stop.
 TEST_F(NotifyHandlers, MinimizeEndsTheClickWhileTheSkinButtonGoesOn)
 {
