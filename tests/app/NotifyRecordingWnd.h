@@ -13,8 +13,8 @@ public:
     bool macroNameRowSelected = false;
     std::wstring programPath;  // the last program opened from the system folder, and its folder
     std::wstring programDirectory;
-    // The caption commands, the skin frame, the music-light window and the device arrows act, not only
-    // recorded.
+    // The caption commands, the skin frame, the music-light window, the device arrows and the return flag
+    // act, not only recorded.
     bool realWindowCommands = false;
     DevicePages& DeviceTabs() { return Pages(); }
 
@@ -78,7 +78,12 @@ protected:
         Record(With("ShowDeviceSwitchControls", show));
         CMainWnd::ShowDeviceSwitchControls(show);
     }
-    void WriteReturnFlag(int value) override { Record(With("WriteReturnFlag", value)); }
+    void WriteReturnFlag(int value) override
+    {
+        Record(With("WriteReturnFlag", value));
+        if (realWindowCommands)
+            CMainWnd::WriteReturnFlag(value);
+    }
     void ShowSkinFrame() override
     {
         Record("ShowSkinFrame");

@@ -289,6 +289,35 @@ TEST_F(NotifyHandlers, DeviceArrowsSelectTheNeighbouringShownTab)
         tabs.ShowDevicePage(i, false, false);
 }
 
+// The device title sets the return flag in the program's registry key; the value it held before comes back.
+TEST_F(NotifyHandlers, DeviceTitleSetsTheReturnFlag)
+{
+    window->realWindowCommands = true;
+    const wchar_t* const key = L"SOFTWARE\\Ivra";  // the program's settings
+    auto read = [&](DWORD& value) {
+        DWORD size = sizeof(value);
+        return RegGetValueW(HKEY_CURRENT_USER, key, L"IvraReturn", RRF_RT_REG_DWORD, nullptr, &value,
+                            &size) == ERROR_SUCCESS;
+    };
+    auto write = [&](DWORD value) {
+        return RegSetKeyValueW(HKEY_CURRENT_USER, key, L"IvraReturn", REG_DWORD, &value,
+                               sizeof(value)) == ERROR_SUCCESS;
+    };
+    DWORD before = 0;
+    const bool existed = read(before);
+    ASSERT_TRUE(write(0));
+
+    Click(Find(_T("returnbtn")));
+
+    DWORD after = 0;
+    EXPECT_TRUE(read(after));
+    EXPECT_EQ(1u, after);
+    if (existed)
+        write(before);
+    else
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"IvraReturn");
+}
+
 // Notes whether the music-light window is open, then closes it as the user would.
 bool g_musicWindowSeen = false;
 void CALLBACK CloseMusicWindowLater(HWND, UINT, UINT_PTR id, DWORD)
