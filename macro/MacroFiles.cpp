@@ -36,8 +36,7 @@ long LeadingNumber(const std::wstring& text)
 int ShownDelay(long stored)
 {
     if (stored >= kMaxShownDelay || stored < 0) return kMaxShownDelay;
-    // 0 is a delay like any other (a recording without delays stores it): shown and saved as it is.
-    return static_cast<int>(stored);
+    return stored == 0 ? 1 : static_cast<int>(stored);
 }
 
 std::wstring EventText(const Json::Value& event)

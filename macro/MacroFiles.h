@@ -26,7 +26,7 @@ std::wstring MacroFilePath(const std::wstring& folder, const std::wstring& guid)
 long DelayNumber(const Json::Value& delay);
 // The number at the start of text; 0 when it starts with no digit.
 long LeadingNumber(const std::wstring& text);
-// A stored delay as a row shows it: 65535 for 65535 and above and for negative values, 0 to 65534 as they are.
+// A stored delay as a row shows it: 65535 for 65535 and above and for negative values, 1 for 0.
 int ShownDelay(long stored);
 
 // An event as the styled JSON text an action row keeps, and back (null when the text does not parse).

@@ -194,10 +194,9 @@ TEST_F(MacroPanelTest, MacroFilesLoadAndSaveWithDelaysInTheirRange)
     MacroWith({Event("down", 10, 4, "0"), Event("up", 10, 4, "70000"), Event("Down", 1, 1, Json::Value(0)),
                Event("down", 10, 0xEE, "25")});
     ASSERT_EQ(4, host.panel->GetActionCount());
-    // A recording without delays stores 0: it stays 0, whether stored as text or as a number.
-    EXPECT_EQ(L"0ms", ShownDelay(0));
+    EXPECT_EQ(L"1ms", ShownDelay(0));
     EXPECT_EQ(L"65535ms", ShownDelay(1));
-    EXPECT_EQ(L"0ms", ShownDelay(2));
+    EXPECT_EQ(L"1ms", ShownDelay(2));
     EXPECT_FALSE(host.panel->GetActionRow(2)->IsActionDown());  // only "down" is a press
 
     host.panel->SaveMacro();
@@ -206,7 +205,7 @@ TEST_F(MacroPanelTest, MacroFilesLoadAndSaveWithDelaysInTheirRange)
     const std::string guid = file["Guid"].asString();
     EXPECT_EQ(GuidOf(host, 0), std::wstring(guid.begin(), guid.end()));
     EXPECT_EQ(64, file["Version"].asInt());
-    const char* delays[] = {"0", "65535", "0", "25"};
+    const char* delays[] = {"1", "65535", "1", "25"};
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(file["Events"][i]["Delay"].isString());
         EXPECT_EQ(delays[i], file["Events"][i]["Delay"].asString());

@@ -116,7 +116,7 @@ TEST(MacroFiles, DelaysAreReadFromTheirLeadingDigitsAndShownWithinTheirRange)
     EXPECT_EQ(50, macro_files::LeadingNumber(L"50ms"));
     EXPECT_EQ(0, macro_files::LeadingNumber(L"ms"));
     const long stored[] = {0, 1, 50, 65534, 65535, 70000, -3};
-    const int shown[] = {0, 1, 50, 65534, 65535, 65535, 65535};
+    const int shown[] = {1, 1, 50, 65534, 65535, 65535, 65535};
     for (size_t i = 0; i < sizeof(stored) / sizeof(stored[0]); ++i)
         EXPECT_EQ(shown[i], macro_files::ShownDelay(stored[i])) << stored[i];
 }
