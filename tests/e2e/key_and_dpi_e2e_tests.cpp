@@ -333,12 +333,16 @@ TEST_F(KestroWithCabledMouse, TheReportRateOpenerSliderAndButtonsShowTheRateTheM
         EXPECT_TRUE(WaitFor([&] { return LitRateButton(window) == step.rate; }, 3000)) << LitRateButton(window);
         EXPECT_NEAR(RateThumbMiddle(step.rate), SliderThumbMiddle(window), 3);
         const std::vector<std::string> shown = e2e::InkOf(window, kRateOpener);
-        if (step.control == Through::List)
+        if (step.control == Through::List) {
             openerText[step.rate] = shown;
-        else if (openerText.count(step.rate) != 0)
+        } else if (openerText.count(step.rate) != 0) {
             EXPECT_EQ(openerText[step.rate], shown) << "the opener shows another rate";
-        for (const auto& [rate, text] : openerText)
-            if (rate != step.rate) EXPECT_NE(text, shown) << "the opener still shows rate " << rate;
+        }
+        for (const auto& [rate, text] : openerText) {
+            if (rate != step.rate) {
+                EXPECT_NE(text, shown) << "the opener still shows rate " << rate;
+            }
+        }
     }
 }
 
