@@ -204,6 +204,15 @@ TEST_F(KeyAssignmentTest, KeyPageClicksSelectSaveShowTheDefaultAndCancel)
         click(name);
         EXPECT_EQ(key, m_page->GetSelectedKey()) << CDuiString(name).GetData();
     }
+    // A name without a number reads as key 0, the mouse's only left button: it stays unselected and the
+    // user is told why.
+    m_page->SelectKey(-1);
+    for (LPCTSTR name : {_T("KEY_"), _T("key_fictitious")}) {
+        m_window.messages.clear();
+        click(name);
+        EXPECT_EQ(-1, m_page->GetSelectedKey()) << CDuiString(name).GetData();
+        EXPECT_EQ(m_window.messages, std::vector<std::wstring>{L"message_text_6"}) << CDuiString(name).GetData();
+    }
 
     m_page->SelectKey(3);
     BuildOnPanel(3, kMiddleButton);
