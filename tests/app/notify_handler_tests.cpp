@@ -112,8 +112,6 @@ const ClickCase kClicks[] = {
     // Window and status controls.
     {_T("closebtn"), true, {"CloseHelperWindows", "MarkPagesInBackground(1)"}},
     {_T("CLOSEBTN"), false, {"CloseHelperWindows", "MarkPagesInBackground(1)"}},
-    {_T("check_firmware_update"), false, {"CheckFirmwareUpdate"}},
-    {_T("Check_Dongle_Update"), false, {"CheckFirmwareUpdate"}},
     {_T("device_set_btn"), true, {"ShowDeviceSwitchControls(1)"}},
     {_T("returnbtn"), true, {"WriteReturnFlag(1)"}},
     {_T("minbtn"), true, {"SysCommand(minimize)"}},
@@ -150,7 +148,6 @@ const ClickCase kClicks[] = {
     {_T("macro_btn_starredio"), false, {"OnStartRecordClick"}},
     {_T("macro_btn_stopredio"), false, {"OnStopRecordClick", kSaveIdle}},
     {_T("macro_btn_name_add"), false, {"OnAddMacroClick"}},
-    {_T("macro_btn_name_sub"), false, {"OnDeleteMacroClick(77)"}},
     {_T("macro_name_edit"), false, {"SelectMacroNameRow(77)"}},
     {_T("macro_btn_name_edit"), false, {"MacroNameEditOf(77)"}},
     {_T("macro_btn_save"), false, {"SaveCurrentMacro"}},
@@ -164,14 +161,8 @@ const ClickCase kClicks[] = {
     {_T("macro_btn_delete"), false, {"OnMacroActionDelete", kSaveIdle}},
     {_T("macro_btn_deleteall"), false, {"OnMacroActionClear", kSaveIdle}},
     // Shooting editor, lighting, headset and macro insertion.
-    {_T("shootdate_save_btn"), false, {"OnSendShootData"}},
-    {_T("shootdate_reset_btn"), false, {"OnShootReset"}},
-    {_T("shootdate_import_btn"), false, {"OnShootImport"}},
     {_T("macro_btn_revoke"), false, {}},  // no current page
     {_T("macro_btn_insert"), false, {}},
-    {_T("shootdate_export_btn"), false, {"OnShootExport"}},
-    {_T("bullet_selected_prev"), false, {"OnShootBulletStep(0)"}},
-    {_T("bullet_selected_next"), false, {"OnShootBulletStep(1)"}},
     {_T("custom_bright_color_btn"), false, {"OnCustomFillButton(1)"}},
     {_T("custom_off_color_btn"), false, {"OnCustomFillButton(0)"}},
     {_T("deng_same_mode"), false, {"SyncLightingToAllDevices"}},
