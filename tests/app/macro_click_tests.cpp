@@ -55,6 +55,18 @@ Json::Value Event(const char* action, int type, int button)
     return event;
 }
 
+// Records the hook switches instead of hooking the test's own input.
+class HookRecordingHostWnd : public CommandHostWnd {
+public:
+    std::vector<std::string> hooks;
+
+protected:
+    void EnableHook(int hookMode, bool enable, bool, bool) override
+    {
+        hooks.push_back(enable ? "on " + std::to_string(hookMode) : "off");
+    }
+};
+
 class MacroClickTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -131,7 +143,7 @@ protected:
     macrotest::ScratchFolder m_folder;
     HWND m_hwnd = nullptr;
     CMacroControlUI* m_panel = nullptr;
-    CommandHostWnd m_window;
+    HookRecordingHostWnd m_window;
 };
 
 // The buttons under the action list move, delete and clear actions, and the macro file keeps what the list
@@ -279,6 +291,46 @@ TEST_F(MacroClickTest, MacroListButtonsChangeTheListAndItsFiles)
     ASSERT_EQ(2, m_panel->GetMacroCount());
     EXPECT_EQ(2, listed());
     EXPECT_TRUE(m_window.messages.empty());
+}
+
+// Starting a recording, or an insertion after the selected action, locks the editor and switches the hooks
+// on in its mode; stopping it unlocks the editor, switches them off and saves what was recorded.
+TEST_F(MacroClickTest, RecordingButtonsLockTheEditorSwitchTheHooksAndSaveOnStop)
+{
+    CControlUI* actionButtons = m_panel->GetManager()->FindSubControlByName(m_panel, _T("macro_action_operation_layout"));
+    ASSERT_NE(nullptr, actionButtons);
+    const struct {
+        LPCTSTR start;
+        const char* hook;
+    } rows[] = {
+        {_T("macro_btn_starredio"), "on 4"},
+        {_T("macro_btn_insert"), "on 16"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::wstring(row.start));
+        ASSERT_NO_FATAL_FAILURE(StartOver(1));
+        m_window.hooks.clear();
+
+        ClickNamed(row.start);
+        EXPECT_EQ(std::vector<std::string>{row.hook}, m_window.hooks);
+        EXPECT_FALSE(actionButtons->IsEnabled());
+        // What the recording changes is saved when it stops.
+        m_panel->DeleteSelectedAction();
+        ClickNamed(_T("macro_btn_stopredio"));
+
+        EXPECT_EQ((std::vector<std::string>{row.hook, "off"}), m_window.hooks);
+        EXPECT_TRUE(actionButtons->IsEnabled());
+        EXPECT_EQ((std::vector<std::string>{"down 4", "down 5"}), FileRows());
+    }
+
+    // Stopped on a page without the editor, the hooks still go off, and only once.
+    ASSERT_NO_FATAL_FAILURE(StartOver(1));
+    m_window.hooks.clear();
+    ClickNamed(_T("macro_btn_starredio"));
+    m_window.page = nullptr;
+    ClickNamed(_T("macro_btn_stopredio"));
+    ClickNamed(_T("macro_btn_stopredio"));
+    EXPECT_EQ((std::vector<std::string>{"on 4", "off"}), m_window.hooks);
 }
 
 }  // namespace

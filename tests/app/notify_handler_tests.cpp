@@ -145,8 +145,6 @@ const ClickCase kClicks[] = {
     {_T("key_butt_keycancel"), false, {"OnCancelKeyAssignment"}},
     {_T("key_butt_prosave"), false, {"OnSaveKeyProfile"}},
     // Macro editor.
-    {_T("macro_btn_starredio"), false, {"OnStartRecordClick"}},
-    {_T("macro_btn_stopredio"), false, {"OnStopRecordClick", kSaveIdle}},
     {_T("macro_btn_name_add"), false, {"OnAddMacroClick"}},
     {_T("macro_name_edit"), false, {"SelectMacroNameRow(77)"}},
     {_T("macro_btn_name_edit"), false, {"MacroNameEditOf(77)"}},
@@ -162,7 +160,6 @@ const ClickCase kClicks[] = {
     {_T("macro_btn_deleteall"), false, {"OnMacroActionClear", kSaveIdle}},
     // Shooting editor, lighting, headset and macro insertion.
     {_T("macro_btn_revoke"), false, {}},  // no current page
-    {_T("macro_btn_insert"), false, {}},
     {_T("custom_bright_color_btn"), false, {"OnCustomFillButton(1)"}},
     {_T("custom_off_color_btn"), false, {"OnCustomFillButton(0)"}},
     {_T("deng_same_mode"), false, {"SyncLightingToAllDevices"}},
