@@ -162,7 +162,6 @@ const ClickCase kClicks[] = {
     {_T("macro_btn_revoke"), false, {}},  // no current page
     {_T("custom_bright_color_btn"), false, {"OnCustomFillButton(1)"}},
     {_T("custom_off_color_btn"), false, {"OnCustomFillButton(0)"}},
-    {_T("deng_same_mode"), false, {"SyncLightingToAllDevices"}},
     {_T("profile_fun_spread_btn"), false, {"ToggleProfileMenu"}},
     {_T("PROFILE_FUN_SPREAD_BTN"), false, {}},
     {_T("macro_inset_moveleftkey_btn"), false, {"InsertMacroHorizontalMove(1)", "SaveCurrentMacro"}},

@@ -7,6 +7,7 @@
 #include "tests/devices/MousePageFixture.h"
 
 #include "app/KeyPages.h"
+#include "app/log/AppLog.h"
 #include "app/PagePanels.h"
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
@@ -187,6 +188,35 @@ TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
     EXPECT_TRUE(m_window.OnProfileOrLightNotify(keyPressMode));
     EXPECT_EQ(2, m_page.CurrentLightInfo().kwpbMode);
     EXPECT_NE(m_page.calls.end(), std::find(m_page.calls.begin(), m_page.calls.end(), "SaveProfile"));
+}
+
+// The same-mode button starts the synchronised lighting from the page's mode; a mode without a
+// synchronised form changes nothing and leaves a line in the program's log.
+TEST_F(LightForwarderTest, SameModeButtonLogsAModeWithoutASynchronisedForm)
+{
+    const struct {
+        uint8_t mode;
+        bool logged;
+    } rows[] = {{6, true}, {4, false}};
+    m_page.SetModelIndex(7);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.mode));
+        LightInfo info{};
+        info.mode = row.mode;
+        uint32_t words[4] = {};
+        std::memcpy(words, &info, sizeof(info));
+        m_page.CTolvarenUSBDevice::SetLightInfo(words[0], words[1], words[2], words[3]);
+        m_page.calls.clear();
+        const size_t logged = ReadFileText(applog::LogFilePath().c_str()).size();
+
+        ClickByName(m_window, _T("deng_same_mode"));
+
+        const std::string added = ReadFileText(applog::LogFilePath().c_str()).substr(logged);
+        const std::string line = "light mode " + std::to_string(row.mode) + " of model 7 cannot be synchronised";
+        EXPECT_EQ(row.logged, added.find(line) != std::string::npos) << added;
+        EXPECT_EQ(row.mode, m_page.CurrentLightInfo().mode);
+        EXPECT_TRUE(m_page.calls.empty());
+    }
 }
 
 TEST_F(LightForwarderTest, BrightnessTakesThePageOutOfTheSynchronisedLighting)
