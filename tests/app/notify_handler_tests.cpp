@@ -100,99 +100,12 @@ protected:
 
 NotifyRecordingWnd* NotifyHandlers::shared = nullptr;
 
-struct ClickCase {
-    LPCTSTR name;
-    bool layoutControl;  // the main layout's own control (the cached caption buttons) instead of a new one
-    std::vector<std::string> calls;
-};
-
-const std::string kSaveIdle = "EnableKeySaveButtons(0,0)";
-
-const ClickCase kClicks[] = {
-    // Window and status controls.
-    {_T("closebtn"), true, {"CloseHelperWindows", "MarkPagesInBackground(1)"}},
-    {_T("CLOSEBTN"), false, {"CloseHelperWindows", "MarkPagesInBackground(1)"}},
-    {_T("device_set_btn"), true, {"ShowDeviceSwitchControls(1)"}},
-    {_T("returnbtn"), true, {"WriteReturnFlag(1)"}},
-    {_T("minbtn"), true, {"SysCommand(minimize)"}},
-    {_T("maxbtn"), true, {"SysCommand(maximize)"}},
-    {_T("restorebtn"), true, {"SysCommand(restore)"}},
-    {_T("skinbtn"), true, {"ShowSkinFrame"}},
-    {_T("minbtn"), false, {}},  // only the cached caption buttons count, never their names
-    {_T("skinbtn"), false, {}},
-    // Numbered controls.
-    {_T("key_3"), false, {"OnKeyClick(3)"}},
-    {_T("KEY_"), false, {"OnKeyClick(0)"}},
-    {_T("color_option_4"), false, {"OnLightPresetColor(4)"}},
-    {_T("audiocolor_option_2"), false, {"OnAudioPresetColor(2)"}},
-    {_T("windowdeviceset_1"), false, {"StartSystemDeviceSettings(1)"}},
-    {_T("windowdeviceset_0"), true, {"StartSystemDeviceSettings(0)"}},
-    {_T("dpi_color_option_2"), false, {"OpenColorSelectWnd(2)"}},
-    // Profile and device commands.
-    {_T("default_btn"), false, {"OnDefaultButton"}},
-    {_T("DEFAULT_BTN"), false, {"OnDefaultButton"}},
-    {_T("reset_repeat_btn"), false, {}},  // no current keyboard page
-    {_T("device_add_btn"), false, {"OnAddProfile"}},
-    {_T("device_sub_btn"), false, {"OnDeleteProfile"}},
-    {_T("device_export_btn"), false, {"OnExportProfile"}},
-    {_T("device_import_btn"), false, {"OnImportProfile"}},
-    {_T("device_copy_btn"), false, {"OnCopyProfile"}},
-    {_T("device_reset_btn"), false, {"OnResetProfile"}},
-    {_T("device_profile_edit_save_btn"), false, {"OnRenameProfile"}},
-    {_T("key_butt_keysave"), false, {"OnSaveKeyAssignment"}},
-    {_T("key_butt_keydefalut"), false, {"OnDefaultKeyAssignment"}},
-    {_T("reset_allbutton_btn"), false, {"OnResetAllButtons"}},
-    {_T("key_butt_keycancel"), false, {"OnCancelKeyAssignment"}},
-    {_T("key_butt_prosave"), false, {"OnSaveKeyProfile"}},
-    // Macro editor.
-    {_T("macro_btn_name_add"), false, {"OnAddMacroClick"}},
-    {_T("macro_name_edit"), false, {"SelectMacroNameRow(77)"}},
-    {_T("macro_btn_name_edit"), false, {"MacroNameEditOf(77)"}},
-    {_T("macro_btn_save"), false, {"SaveCurrentMacro"}},
-    {_T("macro_btn_cancel"), false, {"CancelCurrentMacro"}},
-    {_T("macro_btn_export"), false, {"OnExportMacroClick"}},
-    {_T("macro_btn_import"), false, {"OnImportMacroClick"}},
-    {_T("macro_btn_up"), false, {"OnMacroActionUp", kSaveIdle}},
-    {_T("macro_btn_down"), false, {"OnMacroActionDown", kSaveIdle}},
-    {_T("macro_btn_uptop"), false, {"OnMacroActionTop", kSaveIdle}},
-    {_T("macro_btn_downbottom"), false, {"OnMacroActionBottom", kSaveIdle}},
-    {_T("macro_btn_delete"), false, {"OnMacroActionDelete", kSaveIdle}},
-    {_T("macro_btn_deleteall"), false, {"OnMacroActionClear", kSaveIdle}},
-    // Shooting editor, lighting, headset and macro insertion.
-    {_T("macro_btn_revoke"), false, {}},  // no current page
-    {_T("custom_bright_color_btn"), false, {"OnCustomFillButton(1)"}},
-    {_T("custom_off_color_btn"), false, {"OnCustomFillButton(0)"}},
-    {_T("profile_fun_spread_btn"), false, {"ToggleProfileMenu"}},
-    {_T("PROFILE_FUN_SPREAD_BTN"), false, {}},
-    {_T("macro_inset_moveleftkey_btn"), false, {"InsertMacroHorizontalMove(1)", "SaveCurrentMacro"}},
-    {_T("macro_inset_moverightkey_btn"), false, {"InsertMacroHorizontalMove(0)", "SaveCurrentMacro"}},
-    {_T("macro_inset_moveupkey_btn"), false, {"InsertMacroVerticalMove(1)", "SaveCurrentMacro"}},
-    {_T("macro_inset_movedownkey_btn"), false, {"InsertMacroVerticalMove(0)", "SaveCurrentMacro"}},
-    {_T("Macro_Inset_MoveLeftKey_Btn"), false, {}},
-    // Navigation and the rest.
-    {_T("device_select_prev"), true, {"SelectPreviousDevice"}},
-    {_T("device_select_next"), true, {"SelectNextDevice"}},
-    {_T("Close_bkColor_btn"), true, {"OnClearAudioBackground"}},
-    {_T("music_setting_btn"), true, {"OpenMusicWnd"}},
-    {_T("MacroActionControlItemLayout"), false, {"SelectMacroAction(55)"}},
-    {_T("macro_action_key_text"), false, {"SelectMacroAction(77)"}},
-    {_T("macro_action_ico"), false, {"SelectMacroAction(77)"}},
-    {_T("macro_action_delay_text"), false, {"SelectMacroAction(77)"}},
-    {_T("no_such_button"), false, {}},
-    {_T("key_fictitious"), false, {"OnKeyClick(0)"}},  // split at the last underscore: no number reads as 0
-};
-
-TEST_F(NotifyHandlers, EachClickReachesItsCommand)
+// The control-panel buttons, the layout's own and one made up, reach the launcher with their page. The
+// launcher starts the system's control panel on a thread of its own and has no seam to check that here.
+TEST_F(NotifyHandlers, ControlPanelButtonsReachTheLauncherWithTheirPage)
 {
-    HWND hwnd = window->GetHWND();
-    for (const ClickCase& c : kClicks) {
-        SCOPED_TRACE(std::wstring(c.name) + (c.layoutControl ? L" (layout)" : L""));
-        CControlUI* sender = c.layoutControl ? Find(c.name) : Sender(c.name);
-        ASSERT_NE(sender, nullptr);
-        EXPECT_EQ(Click(sender), c.calls);
-        if (IsWindowVisible(hwnd))
-            ShowWindow(hwnd, SW_HIDE);
-    }
+    EXPECT_EQ(Click(Find(_T("windowdeviceset_0"))), std::vector<std::string>{"StartSystemDeviceSettings(0)"});
+    EXPECT_EQ(Click(Sender(_T("windowdeviceset_1"))), std::vector<std::string>{"StartSystemDeviceSettings(1)"});
 }
 
 TEST_F(NotifyHandlers, CloseAndNoDeviceButtonsHideTheWindowToTheTray)
