@@ -5,6 +5,7 @@
 #include "app/DeviceHook.h"
 #include "app/MacroPanels.h"
 #include "app/NotifyEvent.h"
+#include "macro/MacroKeyNumbers.h"
 #include "macro/MacroNameControlUI.h"
 #include "panels/MsgWnd.h"
 
@@ -15,31 +16,6 @@ using namespace DuiLib;
 namespace {
 
 const wchar_t kMacroFilter[] = L"Macro Files(*.mac)\0*.mac\0";
-constexpr uint8_t kMacroType = 0x70;
-constexpr uint8_t kRepeatedMacroType = 0x71;
-
-bool UsesMacro(const KeyFunction& function, int macro)
-{
-    return (function.type == kMacroType || function.type == kRepeatedMacroType) && function.code == macro;
-}
-
-// A deleted macro's keys get their default function back; keys of later macros follow them down one place.
-bool RenumberMacroKeys(std::vector<KeyAssignmentEntry>& keys, int deleted)
-{
-    bool changed = false;
-    for (KeyAssignmentEntry& key : keys) {
-        const bool macroKey = key.current.type == kMacroType || key.current.type == kRepeatedMacroType;
-        if (!macroKey) continue;
-        if (key.current.code == deleted) {
-            key.current = key.defaultFunction;
-            changed = true;
-        } else if (key.current.code > deleted) {
-            --key.current.code;
-            changed = true;
-        }
-    }
-    return changed;
-}
 
 CBasicProfiledata* ProfileDataOf(CTolvarenUSBDevice* page)
 {
@@ -142,7 +118,7 @@ void CMainWnd::OnDeleteMacroClick(UINT_PTR rowTag)
     // Ask first: cancelling leaves every profile and the macro as they are.
     std::vector<KeyAssignmentEntry> current = KeyTableOf(page);
     bool inUse = false;
-    for (const KeyAssignmentEntry& key : current) inUse = inUse || UsesMacro(key.current, macro);
+    for (const KeyAssignmentEntry& key : current) inUse = inUse || macro_keys::PlaysMacro(key.current, macro);
     if (inUse && ShowMessage(_T("message_text_2"), MSGWND_CONFIRM_AND_CANCEL) != MSGWND_RESULT_CONFIRM) return;
 
     if (CDeviceProfileUI* profiles = ProfilePanelOf(*page)) {
@@ -152,12 +128,12 @@ void CMainWnd::OnDeleteMacroClick(UINT_PTR rowTag)
             const std::wstring path = profiles->GetProfilePath(i);
             if (profile->LoadOtherProfile(path.c_str()).isNull()) continue;
             std::vector<KeyAssignmentEntry> keys = profile->GetOtherKeyList();
-            if (!RenumberMacroKeys(keys, macro)) continue;
+            if (!macro_keys::RenumberAfterDelete(keys, macro)) continue;
             SetOtherKeyTableOf(page, keys);
             profile->SaveOtherProfile(path.c_str());
         }
     }
-    const bool currentChanged = RenumberMacroKeys(current, macro);
+    const bool currentChanged = macro_keys::RenumberAfterDelete(current, macro);
     if (currentChanged) SetKeyTableOf(page, current);
 
     panel->DeleteMacro(macro);

@@ -260,8 +260,9 @@ void CTolvarenMouseDevice::ShowListChoice(const wchar_t* opener, const wchar_t* 
 {
     auto* item = FindNumbered<COptionUI>(itemPrefix, index);
     for (int i = 0; auto* other = FindNumbered<COptionUI>(itemPrefix, i); ++i) other->Selected(i == index, false);
-    // A choice the list does not hold keeps the opener's text: nothing better is known to show.
-    if (item != nullptr) SetDropDownText(opener, list, item->GetText().GetData());
+    // A choice the list does not hold keeps the opener's text: nothing better is known to show. The opener
+    // takes the item's text id, not its translation, so it follows a later language change as the item does.
+    if (item != nullptr) SetDropDownText(opener, list, item->GetRawText().GetData());
 }
 
 void CTolvarenMouseDevice::ShowReportRate(int index)

@@ -95,7 +95,7 @@ void CMacroControlUI::LoadMacroList()
     if (m_MacroFolder.empty()) return;
     for (LPCTSTR name : {_T("macro_redio_delay_checkbox"), _T("macro_redio_customize_delay_checkbox")})
         if (auto* option = dynamic_cast<COptionUI*>(Find(name))) option->SetGroup(OwnGroup(_T("macro_delay_")).c_str());
-    const Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    const Json::Value config = macro_files::ReadMacroList(m_MacroFolder);
     if (auto* delayOption = dynamic_cast<COptionUI*>(Find(_T("macro_redio_delay_checkbox"))))
         delayOption->Selected(true, false);
     EnableControl(_T("macro_fixed_time_edit"), false);
@@ -162,7 +162,9 @@ CDuiString CMacroControlUI::AddNamedMacro(const CDuiString& firstName, bool numb
         }
     }
 
-    Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    bool writable = true;
+    Json::Value config = macro_files::ReadMacroList(m_MacroFolder, &writable);
+    if (!writable) return CDuiString();
     Json::Value& info = MacroInfoOf(config);
     // Two macros made within one millisecond would share a file: the second one's name gets a suffix.
     std::string guid = MakeTimestampName();
@@ -188,6 +190,8 @@ int CMacroControlUI::DeleteMacro(int index)
 {
     CMacroNameControlUI* row = GetMacroRow(index);
     if (row == nullptr) return -1;
+    bool writable = true;
+    Json::Value config = macro_files::ReadMacroList(m_MacroFolder, &writable);
     const std::wstring file = macro_files::MacroFilePath(m_MacroFolder, row->GetUserData().GetData());
     if (!file.empty()) DeleteFileW(file.c_str());
     if (row->IsSelected()) {
@@ -196,11 +200,10 @@ int CMacroControlUI::DeleteMacro(int index)
     }
     NameList()->RemoveAt(index);
 
-    Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
     Json::Value& info = MacroInfoOf(config);
     Json::Value removed;
     if (index < static_cast<int>(info.size())) info.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
-    WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+    if (writable) WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
 
     if (GetMacroCount() == 0) {
         for (LPCTSTR name : {_T("macro_action_layout"), _T("mouse_move_layout"), _T("macro_btn_export"),
@@ -221,7 +224,8 @@ CDuiString CMacroControlUI::CommitMacroRename(int& index)
 {
     CMacroNameControlUI* row = GetMacroRow(index);
     if (row == nullptr) return CDuiString();
-    Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    bool writable = true;
+    Json::Value config = macro_files::ReadMacroList(m_MacroFolder, &writable);
     Json::Value& info = MacroInfoOf(config);
     const Json::Value& stored = index < static_cast<int>(info.size()) ? info[index]["MacroName"] : Json::Value::nullSingleton();
     const CDuiString storedName = Utf8ToDuiString(stored.isString() ? stored.asString() : "").c_str();
@@ -236,7 +240,7 @@ CDuiString CMacroControlUI::CommitMacroRename(int& index)
         return newName;
     }
     info[index]["MacroName"] = WideToUtf8(newName.GetData());
-    WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+    if (writable) WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
     return newName;
 }
 
@@ -244,7 +248,7 @@ void CMacroControlUI::RestoreMacroName(int index)
 {
     CMacroNameControlUI* row = GetMacroRow(index);
     if (row == nullptr) return;
-    const Json::Value config = ReadJsonFile(macro_files::ListPath(m_MacroFolder).c_str());
+    const Json::Value config = macro_files::ReadMacroList(m_MacroFolder);
     const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
     const bool listed = info.isArray() && index < static_cast<int>(info.size()) && info[index]["MacroName"].isString();
     row->SetMacroName(Utf8ToDuiString(listed ? info[index]["MacroName"].asString() : "").c_str());

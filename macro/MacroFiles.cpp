@@ -3,9 +3,11 @@
 #include "link/JsonFile.h"
 #include "link/JsonValueAccess.h"
 #include "link/TextConvert.h"
+#include "link/profile/DamagedFile.h"
 #include "link/profile/LightEffectFileName.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cwctype>
 #include <vector>
@@ -49,6 +51,44 @@ Json::Value ParseEventText(const std::wstring& text)
     Json::Reader reader;
     if (!reader.parse(WideToUtf8(text), event, false)) return Json::Value();
     return event;
+}
+
+namespace {
+
+// A macro list names its macros in an array "MacroInfo"; a macro file keeps its actions in an array "Events"
+// of at most maxEntries.
+Json::Value ReadKeepingDamagedAside(const std::wstring& path, const char* arrayMember, size_t maxEntries,
+                                    bool* writable)
+{
+    if (writable != nullptr) *writable = true;
+    JsonReadStatus status = JsonReadStatus::Ok;
+    Json::Value file = ReadJsonFile(path.c_str(), &status);
+    const Json::Value& entries = file.isObject() ? file[arrayMember] : Json::Value::nullSingleton();
+    const bool wrongShape = status == JsonReadStatus::Ok &&
+                            (!file.isObject() || (!entries.isNull() && !entries.isArray()) || entries.size() > maxEntries);
+    if (status == JsonReadStatus::Invalid || wrongShape) {
+        if (!KeepDamagedFileAsideAndTell(path.c_str()) && writable != nullptr) *writable = false;
+        return Json::Value();
+    }
+    if (status == JsonReadStatus::Unreadable && writable != nullptr) *writable = false;
+    return file;
+}
+
+}  // namespace
+
+Json::Value ReadMacroList(const std::wstring& folder, bool* writable)
+{
+    return ReadKeepingDamagedAside(ListPath(folder), "MacroInfo", SIZE_MAX, writable);
+}
+
+Json::Value ReadMacroFile(const std::wstring& path, bool* writable)
+{
+    if (path.empty()) {
+        if (writable != nullptr) *writable = false;
+        return Json::Value();
+    }
+    // More actions than any device's macro area holds: no macro this program wrote, and far too many rows.
+    return ReadKeepingDamagedAside(path, "Events", kMaxMacroEvents, writable);
 }
 
 bool CopyMacroFile(const std::wstring& from, const std::wstring& to)

@@ -33,6 +33,13 @@ int ShownDelay(long stored);
 std::wstring EventText(const Json::Value& event);
 Json::Value ParseEventText(const std::wstring& text);
 
+// The macro list or a macro file as the editor reads it before showing or changing it. A file that exists but
+// is not one (no JSON, larger than such a file may be, another shape) still holds the user's macros: it is kept
+// aside, the user told which file and where, and the editor starts from nothing. writable turns false when a
+// file could neither be read nor kept aside; nothing may then be written over it.
+Json::Value ReadMacroList(const std::wstring& folder, bool* writable = nullptr);
+Json::Value ReadMacroFile(const std::wstring& path, bool* writable = nullptr);
+
 // Copies a macro file as text: every line ends with CR LF in the copy. A source that cannot be opened
 // gives an empty copy. False when the copy cannot be written.
 bool CopyMacroFile(const std::wstring& from, const std::wstring& to);

@@ -29,11 +29,15 @@ ROWS = [
      (76, "4", 1), (77, "5", 1), (78, "6", 1)],
     [(84, "Shift", 1.25), (102, "\\", 1), (85, "Z", 1), (86, "X", 1), (87, "C", 1), (88, "V", 1), (89, "B", 1),
      (90, "N", 1), (91, "M", 1), (92, ",", 1), (93, ".", 1), (94, "/", 1), (100, "Ro", 1), (95, "Shift", 1.75), 1.25,
-     (96, "Up", 1), 1.25, (97, "1", 1), (98, "2", 1), (99, "3", 1), (118, "Ent", 1, 2)],
+     (96, "↑", 1), 1.25, (97, "1", 1), (98, "2", 1), (99, "3", 1), (118, "Ent", 1, 2)],
     [(105, "Ctrl", 1.25), (106, "Win", 1.25), (107, "Alt", 1.25), (80, "Mu", 1), (108, "Space", 3), (79, "Hen", 1),
      (83, "Kana", 1), (109, "Alt", 1), (125, "Win", 1), (110, "Fn", 1), (111, "Menu", 1), (112, "Ctrl", 1.25), 0.25,
-     (113, "Left", 1), (114, "Down", 1), (115, "Right", 1), 0.25, (116, "0", 2), (117, ".", 1)],
+     (113, "←", 1), (114, "↓", 1), (115, "→", 1), 0.25, (116, "0", 2), (117, ".", 1)],
 ]
+# Keycaps whose labels do not fit the key font ("2", 14 px) at 100 % scaling in either language's face: the
+# main window's 12 px MiSans ("20"), or its 8 px one ("31") for the widest labels on a one-unit key.
+SMALL_KEY_FONTS = {13: 20, 14: 20, 15: 31, 17: 20, 36: 31, 37: 20, 38: 20, 58: 20, 79: 20, 80: 20, 81: 20, 82: 20,
+                   83: 20, 111: 31, 113: 20, 114: 20, 115: 20}
 # The column of extra keys left of the main block, top to bottom.
 SIDE_KEYS = [(20, "App2"), (120, "M1"), (121, "M2"), (122, "M3"), (123, "M4"), (124, "M5")]
 # International keys below the main block.
@@ -118,7 +122,8 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
     for index, label, x, y, w, h in sorted(key_positions(pitch)):
         buttons.append(
             f'          <DeviceKeyButton name="key_{index}" userdata="light_{led_of(index)}" float="true" '
-            f'pos="{x},{y},{x + w},{y + h}" text="{escape(label)}" font="2" textcolor="{text_colour}" '
+            f'pos="{x},{y},{x + w},{y + h}" text="{escape(label)}" font="{SMALL_KEY_FONTS.get(index, 2)}" '
+            f'textcolor="{text_colour}" '
             f'bkcolor="{key_colour}" hotbkcolor="#FF46505E" borderround="3,3" '
             f'keysetimage="keyboard/keyset.png" keyunsetimage="keyboard/keyunset.png"/>')
     options = []

@@ -1,6 +1,7 @@
 // Every text the shipped layouts give a control fits that control in each shipped language: a text wider
 // than the room its control leaves it (the control's width less its text padding) is cut off on screen.
-// Texts may be wider only where the layout asks for an ellipsis or lets the text wrap.
+// Texts may be wider only where the layout asks for an ellipsis or lets the text wrap. With Chinese chosen,
+// no control shows an English word the language files did not give it.
 #include "UiTestEnvironment.h"
 
 #include "app/settings/MainFontTable.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,35 +76,95 @@ void CheckTexts(CPaintManagerUI& pm, CControlUI* control, const std::wstring& la
         found.push_back({layout + L" " + control->GetName().GetData(), text.GetData(), size.cx, room});
 }
 
-TEST(ShippedLayouts, EveryTextFitsItsControlInEachLanguage)
+// Builds every shipped layout in the language and hands each root to the check.
+template <typename Check>
+void ForEachShippedLayout(LayoutHost& host, const wchar_t* language, Check check)
 {
-    PrepareUi();
-    LayoutHost host;
-    ASSERT_NE(nullptr, host.Create(nullptr, _T("text fit"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 1200, 768));
-    CPaintManagerUI& pm = host.Manager();
-    // The fonts the program draws with, as every language switch sets them.
-    BuildMainFontTable(pm, _T("MiSans Semibold"));
+    ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(language));
     const std::vector<std::wstring> layouts = ShippedLayouts();
     ASSERT_GT(layouts.size(), 10u);
-
-    for (const wchar_t* language : {L"lan_cn.xml", L"lan_en.xml"}) {
-        ASSERT_TRUE(CResourceManager::GetInstance()->LoadLanguage(language));
-        std::vector<Overflow> found;
-        for (const std::wstring& layout : layouts) {
-            CDialogBuilder builder;
-            std::unique_ptr<CControlUI> root(builder.Create(layout.c_str(), nullptr, &host, &pm));
-            if (root == nullptr) {
-                ADD_FAILURE() << "cannot build " << std::string(layout.begin(), layout.end());
-                continue;
-            }
-            CheckTexts(pm, root.get(), layout, found);
+    for (const std::wstring& layout : layouts) {
+        CDialogBuilder builder;
+        std::unique_ptr<CControlUI> root(builder.Create(layout.c_str(), nullptr, &host, &host.Manager()));
+        if (root == nullptr) {
+            ADD_FAILURE() << "cannot build " << std::string(layout.begin(), layout.end());
+            continue;
         }
+        check(layout, root.get());
+    }
+}
+
+class ShippedLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareUi();
+        ASSERT_NE(nullptr, host.Create(nullptr, _T("text fit"), WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 1200, 768));
+        // The fonts the program draws with, as every language switch sets them.
+        BuildMainFontTable(host.Manager(), _T("MiSans Semibold"));
+    }
+    void TearDown() override { DestroyWindow(host.GetHWND()); }
+
+    LayoutHost host;
+};
+
+TEST_F(ShippedLayouts, EveryTextFitsItsControlInEachLanguage)
+{
+    for (const wchar_t* language : {L"lan_cn.xml", L"lan_en.xml"}) {
+        std::vector<Overflow> found;
+        ForEachShippedLayout(host, language, [&](const std::wstring& layout, CControlUI* root) {
+            CheckTexts(host.Manager(), root, layout, found);
+        });
         for (const Overflow& o : found)
             ADD_FAILURE() << std::string(language, language + wcslen(language)) << ": "
                           << std::string(o.where.begin(), o.where.end()) << " needs " << o.needed << " px for its text, has "
                           << o.room << ": \"" << WideToUtf8(o.text) << "\"";
     }
-    DestroyWindow(host.GetHWND());
+}
+
+// Words every language shows as they are: units, abbreviations, the program's name and the names printed on
+// keys.
+bool IsLanguageNeutral(const std::wstring& word)
+{
+    static const std::vector<std::wstring> neutral = {L"Hz",  L"DPI",   L"LOD", L"FPS",   L"RGB",    L"Kestro",
+                                                      L"Win", L"Ctrl", L"Alt", L"Shift", L"Windows", L"WASD"};
+    return std::find(neutral.begin(), neutral.end(), word) != neutral.end();
+}
+
+// The English words (two letters or more) a shown text holds that no language file translated.
+void FindEnglishWords(CControlUI* control, const std::wstring& layout, std::vector<std::string>& found)
+{
+    if (auto* container = static_cast<CContainerUI*>(control->GetInterface(_T("Container"))))
+        for (int i = 0; i < container->GetCount(); ++i)
+            FindEnglishWords(container->GetItemAt(i), layout, found);
+    // Keycaps carry the keys' own printed labels; edits show what the user types.
+    if (control->GetInterface(_T("DeviceKeyButton")) != nullptr || control->GetInterface(_T("Edit")) != nullptr)
+        return;
+    const std::wstring text = control->GetText().GetData();
+    std::wstring word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const wchar_t c = i < text.size() ? text[i] : L' ';
+        if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')) {
+            word += c;
+            continue;
+        }
+        if (word.size() >= 2 && !IsLanguageNeutral(word)) {
+            found.push_back(WideToUtf8(layout + L" " + control->GetName().GetData()) + ": \"" + WideToUtf8(text) +
+                            "\"");
+            return;
+        }
+        word.clear();
+    }
+}
+
+TEST_F(ShippedLayouts, WithChineseChosenNoControlShowsAnEnglishWord)
+{
+    std::vector<std::string> found;
+    ForEachShippedLayout(host, L"lan_cn.xml", [&](const std::wstring& layout, CControlUI* root) {
+        FindEnglishWords(root, layout, found);
+    });
+    for (const std::string& where : found)
+        ADD_FAILURE() << where;
 }
 
 }  // namespace

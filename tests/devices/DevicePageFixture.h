@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/JsonFile.h"
+#include "tests/link/RemoveFolder.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "sim/ScopedBus.h"
 
@@ -34,20 +35,6 @@ inline bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
-}
-
-inline void RemoveFolderWithFiles(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") DeleteFileW((folder + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 // The path of a simulated transport's command interface.

@@ -1,8 +1,11 @@
 // Kestro.exe against simhid.exe: a mouse plugged in gets its device tab shown and selected and its profile
 // file written in the per-user data folder, and once it is unplugged its tab is gone, so the next device
-// plugged in becomes the selected one.
+// plugged in becomes the selected one. A click on a device's tab shows that device's page, and with every
+// device unplugged only the no-device view shows.
 #include "ProgramProcess.h"
+#include "ScreenPixels.h"
 #include "SimulatorControl.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,82 @@ TEST(KestroDeviceArrival, PluggedMouseShowsItsTabAndWritesItsProfileAndUnplugged
     ASSERT_TRUE(Control(L"add keyboard keyboard model=5 receiver=0"));
     // A new device is selected only when no tab is visible: the mouse's tab has gone.
     EXPECT_TRUE(WaitForSelectedDevice(k5820QX, 10000));
+}
+
+// ---- what the window shows ----
+
+// Client coordinates of the main window (skin main.xml, 1200 x 768). The row of device tabs (150 wide, 8
+// apart) starts at (24, 68), each with its device's icon first. The device area below starts at (24, 125):
+// the T4416 page draws its mouse picture, outlined in green, from 240 to 540 right of the page's left edge
+// below its settings tabs (skin XML\DeviceXml\T4416.xml); the no-device view centres its two
+// system-settings buttons (200 wide, 12 apart) 489 below the window's top.
+POINT DeviceTab(int index) { return {24 + index * 158 + 24, 68 + 28}; }
+constexpr int kMousePictureLeft = 24 + 240;
+constexpr int kMousePictureRight = 24 + 540;
+constexpr int kMousePictureMiddleY = 125 + 44 + 250;
+constexpr POINT kNoDeviceButton = {24 + (1152 - 412) / 2 + 6, 489 + 6};
+constexpr COLORREF kButtonFill = RGB(0x2A, 0x2F, 0x38);
+
+// The battery panel shows a wireless device's charge as a green bar right of the tabs.
+constexpr int kBatteryLeft = 1200 - 24 - 200;
+constexpr int kBatteryY = 68 + 29;
+
+bool GreenOnLine(HWND window, int left, int right, int y)
+{
+    for (int x = left; x < right; ++x) {
+        const COLORREF c = PixelOf(window, {x, y});
+        if (GetGValue(c) > GetRValue(c) + 60 && GetGValue(c) > GetBValue(c) + 60) return true;
+    }
+    return false;
+}
+
+// The mouse picture's green outline crosses the middle line of the picture.
+bool MousePictureShows(HWND window)
+{
+    return GreenOnLine(window, kMousePictureLeft, kMousePictureRight, kMousePictureMiddleY);
+}
+bool BatteryShows(HWND window) { return GreenOnLine(window, kBatteryLeft, 1200 - 24, kBatteryY); }
+
+TEST(KestroDeviceArrival, ClickingTheMouseTabInTheTitleAreaShowsTheMousePage)
+{
+    SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    ProgramProcess kestro;
+    const HWND window = StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX,
+                                   DeviceDataFolder(L"5820 QX")));
+    const FILETIME plugged = FileTimeNow();
+    ASSERT_TRUE(Control(L"add mouse mouse model=7 receiver=0"));
+    ASSERT_TRUE(WaitForProfileWrite(DeviceDataFolder(L"T4416"), plugged, 10000));
+    ASSERT_TRUE(WaitForSelectedDevice(k5820QX, 0)) << "the keyboard's page stays in front";
+    ASSERT_FALSE(MousePictureShows(window));
+
+    ASSERT_TRUE(ClickIn(window, DeviceTab(1))) << "xdotool could not be started";
+    EXPECT_TRUE(WaitForSelectedDevice(kT4416, 5000));
+    EXPECT_TRUE(WaitFor([&] { return MousePictureShows(window); }, 5000)) << "the mouse page is not shown";
+
+    ASSERT_TRUE(ClickIn(window, DeviceTab(0)));
+    EXPECT_TRUE(WaitForSelectedDevice(k5820QX, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !MousePictureShows(window); }, 5000)) << "the mouse page stayed";
+}
+
+TEST(KestroDeviceArrival, WithEveryDeviceUnpluggedOnlyTheNoDeviceViewShows)
+{
+    SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    ProgramProcess kestro;
+    const HWND window = StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 receiver=0", kT4416, DeviceDataFolder(L"T4416")));
+    ASSERT_TRUE(WaitFor([&] { return MousePictureShows(window) && BatteryShows(window); }, 5000));
+    ASSERT_NE(kButtonFill, PixelOf(window, kNoDeviceButton));
+
+    ASSERT_TRUE(Control(L"unplug mouse"));
+    EXPECT_TRUE(WaitFor([&] { return PixelOf(window, kNoDeviceButton) == kButtonFill; }, 10000))
+        << "the no-device view does not show";
+    EXPECT_FALSE(MousePictureShows(window)) << "the mouse page still shows";
+    EXPECT_FALSE(BatteryShows(window)) << "the battery icon still shows";
 }
 
 }  // namespace

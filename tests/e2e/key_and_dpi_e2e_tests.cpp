@@ -1,10 +1,11 @@
 // Kestro.exe against simhid.exe, driven by the user's pointer and keys on the drawn window and checked in the
 // simulated devices' memory and the profile files: "Default" on a keyboard key puts the key's own function
-// back, a DPI typed into the mouse's stage edit and confirmed with Enter is stored in X and Y, and a profile
-// added from the panel keeps its defaults while the stored selection stays the one on screen, also after a
-// restart.
+// back, a DPI typed into the mouse's stage edit and confirmed with Enter is stored in X and Y, the mouse's
+// three report-rate controls agree with the mouse after a change through any of them, and a profile added
+// from the panel keeps its defaults while the stored selection stays the one on screen, also after a restart.
 #include "ProfileFiles.h"
 #include "ProgramProcess.h"
+#include "ScreenPixels.h"
 #include "SimulatorControl.h"
 #include "UserInput.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,15 +118,25 @@ int Little16(const std::string& hex, int byte)
     return std::stoi(hex.substr(2 * byte, 2), nullptr, 16) | std::stoi(hex.substr(2 * byte + 2, 2), nullptr, 16) << 8;
 }
 
-TEST(KestroMouseDpiEdit, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsStoredInXAndY)
-{
-    e2e::SimulatorProcess simulator(kPipe);
-    ASSERT_TRUE(simulator.Start());
+// Kestro started with a T4416 on its cable, whose page is shown.
+class KestroWithCabledMouse : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.Start());
+        window = e2e::StartKestro(kestro, kPipe);
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 cable=0", kT4416, folder));
+    }
+
+    e2e::SimulatorProcess simulator{kPipe};
     const std::wstring folder = e2e::DeviceDataFolder(L"T4416");
     ProgramProcess kestro;
-    const HWND window = e2e::StartKestro(kestro, kPipe);
-    ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 cable=0", kT4416, folder));
+    HWND window = nullptr;
+};
+
+TEST_F(KestroWithCabledMouse, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsStoredInXAndY)
+{
 
     const int stage = 1;
     const int stageOffset = 14 + 9 * stage;
@@ -238,6 +250,100 @@ TEST(KestroNewProfile, ANewProfileHoldsItsDefaultsAndTheStoredSelectionIsTheOneO
     EXPECT_NE(WinFlagOf(paths[0]), WinFlagOf(paths[1])) << "each profile keeps its own settings";
     PostMessageW(window, WM_CLOSE, 0, 0);
     kestro.WaitForExit(15000);
+}
+
+// ---- mouse: the three report-rate controls of the performance tab ----
+
+// The performance tab (client coordinates; skin XML\DeviceXml\T4416.xml), below the page's row of settings
+// tabs (36 + 8) and its own top inset (56): its first row holds the rate
+// opener (140 wide) and the rate slider (300 wide, a 14-pixel thumb over positions 0 to 85, one rate every
+// 14), the second row the rate buttons (70 wide, 8 apart) of the five lower rates. The opener's list opens
+// 120 above the opener's bottom, left-aligned with it, one 30-pixel row per rate.
+constexpr POINT kPerformanceTab = {24 + 2 * 144 + 70, 125 + 18};
+constexpr int kPerformanceTop = 125 + 44 + 56;
+constexpr RECT kRateOpener = {24 + 192, kPerformanceTop, 24 + 332, kPerformanceTop + 28};
+constexpr int kRateSliderLeft = 24 + 344;
+constexpr int kRateRowY = kPerformanceTop + 14;
+POINT RateButton(int index) { return {24 + 188 + index * 78, kPerformanceTop + 32 + 14}; }
+POINT RateListRow(int index) { return {kRateOpener.left + 24 + 150, 125 + kRateOpener.bottom - 120 + 15 + 30 * index}; }
+int RateSliderPosition(int index) { return index >= 6 ? 85 : 14 * index; }
+int RateThumbMiddle(int index) { return kRateSliderLeft + 286 * RateSliderPosition(index) / 85 + 7; }
+constexpr COLORREF kAccent = RGB(0xE4, 0x57, 0x2E);
+constexpr int kReportRateByte = 11;
+
+int RateOnTheMouse()
+{
+    const std::string hex = Memory(L"mouse", L"settings", kReportRateByte, 1);
+    return hex.size() == 2 ? std::stoi(hex, nullptr, 16) : -1;
+}
+
+// The rate button drawn in the accent colour; -1 when none is.
+int LitRateButton(HWND window)
+{
+    int lit = -1;
+    for (int i = 0; i < 5; ++i) {
+        const POINT at = RateButton(i);
+        if (e2e::PixelOf(window, {at.x + 4, at.y}) == kAccent) lit = lit < 0 ? i : 99;
+    }
+    return lit;
+}
+
+// Where the slider's thumb is drawn: the right end of the accent run (the filled track, then the thumb).
+int SliderThumbMiddle(HWND window)
+{
+    int right = -1;
+    for (int x = kRateSliderLeft; x < kRateSliderLeft + 300; ++x)
+        if (e2e::PixelOf(window, {x, kRateRowY}) == kAccent) right = x;
+    return right - 6;
+}
+
+TEST_F(KestroWithCabledMouse, TheReportRateOpenerSliderAndButtonsShowTheRateTheMouseHoldsAfterAChangeThroughEach)
+{
+    ASSERT_TRUE(e2e::ClickIn(window, kPerformanceTab)) << "xdotool could not be started";
+
+    enum class Through { List, Button, Slider };
+    struct Step {
+        Through control;
+        int rate;
+    };
+    // The opener's text for a rate is what it shows once that rate was picked from its own list.
+    std::map<int, std::vector<std::string>> openerText;
+    const Step steps[] = {{Through::List, 1}, {Through::Button, 3}, {Through::Slider, 1}, {Through::List, 3},
+                          {Through::Slider, 4}, {Through::Button, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(step.control)) + " to rate " + std::to_string(step.rate));
+        switch (step.control) {
+        case Through::List:
+            ASSERT_TRUE(e2e::ClickIn(window, {(kRateOpener.left + kRateOpener.right) / 2, kRateRowY}));
+            ASSERT_TRUE(WaitFor([&] { return e2e::PixelOf(window, {RateListRow(step.rate).x - 140, RateListRow(step.rate).y}) ==
+                                             RGB(0x26, 0x2A, 0x32); }, 5000))
+                << "the rate list did not open";
+            ASSERT_TRUE(e2e::ClickIn(window, RateListRow(step.rate)));
+            break;
+        case Through::Button: {
+            const POINT at = RateButton(step.rate);
+            ASSERT_TRUE(e2e::ClickIn(window, {at.x + 35, at.y}));
+            break;
+        }
+        case Through::Slider:
+            ASSERT_TRUE(e2e::ClickIn(window, {RateThumbMiddle(step.rate), kRateRowY}));
+            break;
+        }
+        EXPECT_TRUE(WaitFor([&] { return RateOnTheMouse() == step.rate; }, 5000)) << "the mouse holds " << RateOnTheMouse();
+        EXPECT_TRUE(WaitFor([&] { return LitRateButton(window) == step.rate; }, 3000)) << LitRateButton(window);
+        EXPECT_NEAR(RateThumbMiddle(step.rate), SliderThumbMiddle(window), 3);
+        const std::vector<std::string> shown = e2e::InkOf(window, kRateOpener);
+        if (step.control == Through::List) {
+            openerText[step.rate] = shown;
+        } else if (openerText.count(step.rate) != 0) {
+            EXPECT_EQ(openerText[step.rate], shown) << "the opener shows another rate";
+        }
+        for (const auto& [rate, text] : openerText) {
+            if (rate != step.rate) {
+                EXPECT_NE(text, shown) << "the opener still shows rate " << rate;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // real glyphs, and a profile added, renamed and deleted from the profile panel (each question answered in the
 // message box) shows in "ProfileList.ini" and in the profile files beside it.
 #include "ProgramProcess.h"
+#include "ScreenPixels.h"
 #include "SimulatorControl.h"
 #include "UserInput.h"
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using e2e::InkOf;
 
 constexpr const wchar_t* kPipe = L"kestro-e2e-profiles";
 constexpr int k5820QX = 5;
@@ -113,26 +116,6 @@ HWND WaitForMessageBox()
     HWND box = nullptr;
     WaitFor([&] { return (box = FindWindowW(nullptr, L"msgwnd")) != nullptr && IsWindowVisible(box); }, 5000);
     return box;
-}
-
-// One line of a window's client area as the screen shows it, as ink (1) and background (0) per pixel.
-std::vector<std::string> InkOf(HWND window, const RECT& area)
-{
-    POINT origin = {area.left, area.top};
-    ClientToScreen(window, &origin);
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    HDC screen = GetDC(nullptr);
-    std::vector<std::string> rows(height, std::string(width, '0'));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
-            // Light text on the dark button.
-            if (GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 128) rows[y][x] = '1';
-        }
-    }
-    ReleaseDC(nullptr, screen);
-    return rows;
 }
 
 // The glyphs of a drawn label: runs of columns holding ink, each as its bitmap.

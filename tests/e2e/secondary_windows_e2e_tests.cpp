@@ -1,9 +1,11 @@
 // Kestro.exe's secondary windows as a user meets them, with the real pointer and keys on the drawn windows:
 // the music-light window's edited styles end in "AudioFile.json", the skin frame's choices change the
 // background and "main.ini", the tray menu's items open the settings window (whose language choice reaches
-// the registry) and the about window, and the about panel's check box writes the quoted Run value.
+// the registry and its texts) and the about window, and the about panel's check box writes the quoted Run
+// value.
 #include "KestroRegistry.h"
 #include "ProgramProcess.h"
+#include "ScreenPixels.h"
 #include "SimulatorControl.h"
 #include "UserInput.h"
 
@@ -15,10 +17,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using e2e::ClickIn;
+using e2e::InkOf;
+using e2e::PixelOf;
 using e2e::WaitFor;
 
 constexpr const wchar_t* kPipe = L"kestro-e2e-secondary";
@@ -46,7 +51,34 @@ constexpr POINT kColourTab = {10 + 86 + 40, 8 + 14};
 POINT SkinPick(int row, int column) { return {10 + column * 90 + 40, 44 + row * 58 + 25}; }
 constexpr POINT kSkinReset = {10 + 67, 160 + 14};
 
-// Settings window (skin setwnd.xml): the language combo.
+// Settings window (skin setwnd.xml): the title label, and the language combo whose list opens below it with
+// one row per language of "Language.config" (English, then Chinese), the current one in the selected colour.
+constexpr RECT kSettingsTitle = {16, 8, 16 + 120, 32};
+constexpr POINT kLanguageCombo = {206 + 110, 41 + 30 + 16};
+constexpr COLORREF kSelectedRow = RGB(0x3A, 0x40, 0x4C);
+constexpr DWORD kLanguageOfRow[] = {1033, 2052};
+
+POINT LanguageRow(HWND list, int row, int x)
+{
+    RECT rc = {};
+    GetClientRect(list, &rc);
+    return {x, 1 + (2 * row + 1) * (rc.bottom - 2) / 4};
+}
+
+bool HasInk(const std::vector<std::string>& ink)
+{
+    for (const std::string& row : ink)
+        if (row.find('1') != std::string::npos) return true;
+    return false;
+}
+
+// The row the list draws as the current language; -1 until the list shows on the screen, painted.
+int DrawnSelectedRow(HWND list)
+{
+    for (int row = 0; row < 2; ++row)
+        if (PixelOf(list, LanguageRow(list, row, 4)) == kSelectedRow) return row;
+    return -1;
+}
 
 // Mouse page (skin XML\DeviceXml\T4416.xml) at (24, 125) in the main window: its system tab and, on that tab,
 // the about panel's start-with-Windows check box.
@@ -94,15 +126,6 @@ std::wstring IniValue(const std::wstring& file, const wchar_t* key)
     wchar_t value[MAX_PATH] = {};
     GetPrivateProfileStringW(L"SKINIMAGE", key, L"", value, MAX_PATH, file.c_str());
     return value;
-}
-
-COLORREF PixelOf(HWND window, POINT at)
-{
-    ClientToScreen(window, &at);
-    HDC screen = GetDC(nullptr);
-    const COLORREF colour = GetPixel(screen, at.x, at.y);
-    ReleaseDC(nullptr, screen);
-    return colour;
 }
 
 constexpr const wchar_t* kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -247,11 +270,30 @@ TEST_F(KestroSecondaryWindows, SkinFrameChoicesChangeTheBackgroundAndMainIni)
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(frame); }, 5000)) << "the frame stayed open";
 }
 
-TEST_F(KestroSecondaryWindows, TrayItemsOpenTheSettingsAndAboutWindows)
+TEST_F(KestroSecondaryWindows, TrayItemsOpenSettingsWhoseLanguageChoiceIsKeptAndAbout)
 {
+    const DWORD languageBefore = LanguageSetting();
     HWND settings = OpenFromTrayMenu(0, L"SetWnd");
     ASSERT_NE(settings, nullptr) << "the settings item opened nothing";
     EXPECT_EQ(GetWindow(settings, GW_OWNER), window);
+
+    // The user picks the language the list does not mark as current. The list window exists before the
+    // screen shows it, so the click waits until its rows are drawn.
+    ASSERT_TRUE(WaitFor([&] { return HasInk(InkOf(settings, kSettingsTitle)); }, 5000)) << "no title drawn";
+    const std::vector<std::string> titleBefore = InkOf(settings, kSettingsTitle);
+    ASSERT_TRUE(ClickIn(settings, kLanguageCombo));
+    HWND list = kestro.WaitForClassWindow(5000, L"ComboWnd");
+    ASSERT_NE(list, nullptr) << "the language list did not open";
+    int current = -1;
+    ASSERT_TRUE(WaitFor([&] { return (current = DrawnSelectedRow(list)) >= 0; }, 5000)) << "the list never showed";
+    const int chosen = 1 - current;
+    RECT rc = {};
+    GetClientRect(list, &rc);
+    ASSERT_TRUE(ClickIn(list, LanguageRow(list, chosen, rc.right / 2)));
+    EXPECT_TRUE(WaitFor([&] { return LanguageSetting() == kLanguageOfRow[chosen]; }, 5000)) << LanguageSetting();
+    EXPECT_TRUE(WaitFor([&] { return InkOf(settings, kSettingsTitle) != titleBefore; }, 5000))
+        << "the settings window's title kept its language";
+    SetLanguageSetting(languageBefore);
 
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }, 5000));

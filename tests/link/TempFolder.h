@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/link/RemoveFolder.h"
+
 #include <windows.h>
 
 #include <string>
@@ -17,22 +19,7 @@ public:
         CreateDirectoryW(m_path.c_str(), nullptr);
         m_path += L"\\";
     }
-    ~TempFolder()
-    {
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((m_path + L"*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = found.cFileName;
-                if (name != L"." && name != L"..") {
-                    SetFileAttributesW((m_path + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileW((m_path + name).c_str());
-                }
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(m_path.c_str());
-    }
+    ~TempFolder() { RemoveFolderWithFiles(m_path); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 

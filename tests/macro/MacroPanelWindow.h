@@ -8,6 +8,7 @@
 #include "macro/MacroNameControlUI.h"
 #include "panels/CustomEditUI.h"
 #include "panels/HorizontalLayoutOptionUI.h"
+#include "tests/link/RemoveFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +59,7 @@ public:
                  std::to_wstring(++counter) + L"\\";
         CreateDirectoryW(m_path.c_str(), nullptr);
     }
-    ~ScratchFolder()
-    {
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((m_path + L"*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                DeleteFileW((m_path + found.cFileName).c_str());
-            } while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryW(m_path.c_str());
-    }
+    ~ScratchFolder() { RemoveFolderWithFiles(m_path); }
     const std::wstring& Path() const { return m_path; }
 
 private:

@@ -5,6 +5,8 @@
 #include "macro/MacroFiles.h"
 
 #include "link/JsonFile.h"
+#include "link/profile/ProfileSaveNotice.h"
+#include "tests/link/TempFolder.h"
 
 #include <string>
 #include <vector>
@@ -48,6 +50,34 @@ KBDLLHOOKSTRUCT Key(DWORD scanCode, bool extended = false)
 }
 
 LPARAM Record(const void* record) { return reinterpret_cast<LPARAM>(record); }
+
+// Records which user files were kept aside, and as what, in place of the program's message box.
+struct KeptAsideNotices : IProfileSaveNotifier {
+    std::vector<std::pair<std::wstring, std::wstring>> kept;
+    KeptAsideNotices() { SetProfileSaveNotifier(this); }
+    ~KeptAsideNotices() override { SetProfileSaveNotifier(nullptr); }
+    KeptAsideNotices(const KeptAsideNotices&) = delete;
+    KeptAsideNotices& operator=(const KeptAsideNotices&) = delete;
+    void ProfileCannotBeSaved(const std::wstring&) override {}
+    void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) override
+    {
+        kept.emplace_back(path, keptAs);
+    }
+};
+
+// Texts that are no macro list or macro file: no JSON, more than such a file may hold, another shape.
+std::vector<std::string> DamagedTexts(const char* arrayMember, const std::string& tooLarge)
+{
+    return {"{ \"MacroInfo\": [", tooLarge, "[1, 2]", std::string("{\"") + arrayMember + "\": 7}"};
+}
+
+// A list of entries, JSON text that is quick to write.
+std::string ListOf(const char* arrayMember, size_t count, const std::string& entry)
+{
+    std::string text = std::string("{\"") + arrayMember + "\": [";
+    for (size_t i = 0; i < count; ++i) text += (i ? "," : "") + entry;
+    return text + "]}";
+}
 
 class MacroPanelTest : public ::testing::Test {
 protected:
@@ -218,6 +248,69 @@ TEST_F(MacroPanelTest, ImportsAreNamedAfterTheFileAndOversizedFilesAreRefused)
     const std::wstring exported = host.folder.Path() + L"out.mac";
     host.panel->ExportMacro(exported);
     EXPECT_EQ(1u, ReadJsonFile(exported.c_str())["Events"].size());
+}
+
+TEST_F(MacroPanelTest, ADamagedMacroListIsKeptAsideAndTheUserToldBeforeAFreshOneIsWritten)
+{
+    KeptAsideNotices notices;
+    int copy = 0;
+    // More values than a list file may hold.
+    const std::string tooLarge = ListOf("MacroInfo", 30000, "{\"MacroName\": \"m\", \"Guid\": \"g\"}");
+    for (const std::string& damaged : DamagedTexts("MacroInfo", tooLarge)) {
+        SCOPED_TRACE(damaged.substr(0, 40));
+        host.panel->LoadMacroList();
+        while (host.panel->GetMacroCount() > 0) host.panel->DeleteMacro(0);
+        ASSERT_TRUE(WriteRawFile(host.MacroList(), damaged));
+        notices.kept.clear();
+
+        host.panel->LoadMacroList();
+
+        EXPECT_EQ(0, host.panel->GetMacroCount());
+        const std::wstring keptAs = host.MacroList() + L".damaged" + (copy++ ? L"-" + std::to_wstring(copy) : L"");
+        ASSERT_EQ(1u, notices.kept.size());
+        EXPECT_EQ(host.MacroList(), notices.kept[0].first);
+        EXPECT_EQ(keptAs, notices.kept[0].second);
+        EXPECT_EQ(damaged, ReadRawFile(keptAs));
+        // The next macro starts a fresh list; the kept copy stays as it was.
+        EXPECT_EQ(CDuiString(L"macro_1"), host.panel->AddMacro());
+        EXPECT_EQ(std::vector<std::string>{"macro_1"}, ListedNames(host));
+        EXPECT_EQ(damaged, ReadRawFile(keptAs));
+    }
+}
+
+TEST_F(MacroPanelTest, ADamagedMacroFileIsKeptAsideAndTheUserToldBeforeItIsSavedAgain)
+{
+    KeptAsideNotices notices;
+    MacroWith({Event("down", 10, 4, "5")});
+    const std::wstring file = MacroFileOf(host, 0);
+    int copy = 0;
+    // More actions than any device's macro area holds.
+    const std::string tooLarge = ListOf("Events", macro_files::kMaxMacroEvents + 1,
+                                        "{\"Action\": \"down\", \"Button\": 4, \"Type\": 10, \"Delay\": \"1\"}");
+    for (const std::string& damaged : DamagedTexts("Events", tooLarge)) {
+        SCOPED_TRACE(damaged.substr(0, 40));
+        ASSERT_TRUE(WriteRawFile(file, damaged));
+        notices.kept.clear();
+
+        host.panel->ShowSelectedMacro();
+
+        EXPECT_EQ(0, host.panel->GetActionCount());
+        const std::wstring keptAs = file + L".damaged" + (copy++ ? L"-" + std::to_wstring(copy) : L"");
+        ASSERT_EQ(1u, notices.kept.size());
+        EXPECT_EQ(file, notices.kept[0].first);
+        EXPECT_EQ(keptAs, notices.kept[0].second);
+        EXPECT_EQ(damaged, ReadRawFile(keptAs));
+        host.panel->InsertLeftButtonDown();
+        host.panel->SaveMacro();
+        EXPECT_EQ(1u, ReadJsonFile(file.c_str())["Events"].size());
+        EXPECT_EQ(damaged, ReadRawFile(keptAs));
+    }
+    // A macro that has no file yet is no damage.
+    notices.kept.clear();
+    ASSERT_FALSE(host.panel->AddMacro().IsEmpty());
+    host.panel->SelectMacro(1);
+    host.panel->ShowSelectedMacro();
+    EXPECT_TRUE(notices.kept.empty());
 }
 
 TEST_F(MacroPanelTest, AppendRecordingWithoutDelaysDropsKeyRepeats)

@@ -1,6 +1,7 @@
 // The recorder tables (what a key or mouse event becomes, and the name an action is shown under) and the
-// macro file helpers, without a window.
+// macro file helpers and the macro keys that follow a deleted macro, without a window.
 #include "macro/MacroFiles.h"
+#include "macro/MacroKeyNumbers.h"
 #include "macro/RecorderTables.h"
 
 #include "link/JsonFile.h"
@@ -199,6 +200,43 @@ TEST(MacroFiles, GuidsNameFilesOfTheMacroFolderOnly)
     EXPECT_EQ(L"C:\\m\\2026_01_02.mac", macro_files::MacroFilePath(L"C:\\m\\", L"2026_01_02"));
     for (const wchar_t* guid : {L"..\\x", L"a/b", L"C:x", L"", L"NUL", L"x."})
         EXPECT_EQ(L"", macro_files::MacroFilePath(L"C:\\m\\", guid)) << guid;
+}
+
+// Deleting macro 1 of three: what each kind of key becomes. Codes are the macro numbers.
+TEST(MacroKeys, KeysFollowADeletedMacroDownOrGetTheirDefaultBack)
+{
+    const KeyFunction defaultButton = {0, 0x10, 0x01, 0};
+    const struct {
+        const char* name;
+        KeyFunction current;
+        KeyFunction after;
+    } keys[] = {
+        {"earlier macro", {0, 0x70, 0, 2}, {0, 0x70, 0, 2}},
+        {"deleted macro", {0, 0x70, 1, 3}, defaultButton},
+        {"deleted macro, repeated", {0, 0x71, 1, 0}, defaultButton},
+        {"later macro", {0, 0x70, 2, 1}, {0, 0x70, 1, 1}},
+        {"later macro, repeated", {0, 0x71, 5, 0}, {0, 0x71, 4, 0}},
+        {"keyboard key with the macro's code", {0, 0x20, 1, 4}, {0, 0x20, 1, 4}},
+        {"gun key with a later code", {0, 0x72, 2, 0}, {0, 0x72, 2, 0}},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        std::vector<KeyAssignmentEntry> table = {{key.current, defaultButton}};
+        const bool changed = !KeyFunctionEquals(key.current, key.after);
+        EXPECT_EQ(changed, macro_keys::RenumberAfterDelete(table, 1));
+        EXPECT_TRUE(KeyFunctionEquals(key.after, table[0].current));
+        EXPECT_TRUE(KeyFunctionEquals(defaultButton, table[0].defaultFunction));
+        EXPECT_EQ(key.current.type >= 0x70 && key.current.type <= 0x71 && key.current.code == 1,
+                  macro_keys::PlaysMacro(key.current, 1));
+    }
+
+    // A whole table changes in one pass; one without macro keys does not change.
+    std::vector<KeyAssignmentEntry> table;
+    for (const auto& key : keys) table.push_back({key.current, defaultButton});
+    EXPECT_TRUE(macro_keys::RenumberAfterDelete(table, 1));
+    for (size_t i = 0; i < table.size(); ++i) EXPECT_TRUE(KeyFunctionEquals(keys[i].after, table[i].current)) << i;
+    std::vector<KeyAssignmentEntry> plain = {{{0, 0x20, 4, 0}, defaultButton}, {defaultButton, defaultButton}};
+    EXPECT_FALSE(macro_keys::RenumberAfterDelete(plain, 0));
 }
 
 }  // namespace

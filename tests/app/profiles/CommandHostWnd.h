@@ -64,6 +64,7 @@ public:
     std::vector<std::string> keySaveCalls;
 
     using CMainWnd::DeleteColorOptionFile;
+    using CMainWnd::OnClickNotify;
     using CMainWnd::OnDefaultButton;
     using CMainWnd::OnDeviceWriteFailed;
     using CMainWnd::OnAudioColorEdited;

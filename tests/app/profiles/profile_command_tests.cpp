@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -173,6 +174,16 @@ TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
         else
             EXPECT_TRUE(m_page.calls.empty());
     }
+
+    // On a keyboard page the key-press light combo stores the mode it shows, and the page saves it.
+    m_page.SetDeviceKind(kPageKindKeyboard, 0);
+    m_page.calls.clear();
+    TNotifyUI keyPressMode{};
+    keyPressMode.sType = DUI_MSGTYPE_ITEMSELECT;
+    keyPressMode.pSender = m_panel->FindSubControl(_T("light_combo_KWPBmodeSelect"));
+    EXPECT_TRUE(m_window.OnProfileOrLightNotify(keyPressMode));
+    EXPECT_EQ(2, m_page.CurrentLightInfo().kwpbMode);
+    EXPECT_NE(m_page.calls.end(), std::find(m_page.calls.begin(), m_page.calls.end(), "SaveProfile"));
 }
 
 TEST_F(LightForwarderTest, BrightnessTakesThePageOutOfTheSynchronisedLighting)
@@ -378,6 +389,43 @@ TEST_F(ProfileFileCommandTest, ResetAllButtonsTakesTheDefaultKeysAndKeepsTheOthe
     EXPECT_EQ(7, entry["LightInfo"]["Red"].asInt());
     EXPECT_EQ(defaultKeys, entry["KeyList"]);
     EXPECT_EQ(m_window.keySaveCalls, std::vector<std::string>{"0,0"});
+}
+
+// A click on a profile panel button, notified as the window's paint manager does, changes what its label
+// says in the profile file of the mouse on screen.
+TEST_F(ProfileFileCommandTest, EachProfileButtonClickChangesTheProfileFile)
+{
+    m_page->OnConnected();
+    WriteList(0);
+    const Json::Value defaults = ReadJsonFile(m_page->GetDefaultProfilePath().c_str())["Device"][0];
+    ASSERT_TRUE(defaults.isObject());
+    struct Row {
+        LPCTSTR name;
+        std::function<void(Json::Value&)> change;  // made to the listed profile before the click
+        std::function<bool(const Json::Value&)> done;
+    };
+    const Row rows[] = {
+        {_T("reset_allbutton_btn"), [](Json::Value& e) { e["KeyList"] = Json::Value(Json::arrayValue); },
+         [&](const Json::Value& e) { return e["KeyList"] == defaults["KeyList"]; }},
+        {_T("default_btn"), [&](Json::Value& e) { e["LightInfo"]["Red"] = defaults["LightInfo"]["Red"].asInt() ^ 1; },
+         [&](const Json::Value& e) { return e["LightInfo"]["Red"] == defaults["LightInfo"]["Red"]; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.name));
+        Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+        row.change(profile["Device"][0]);
+        ASSERT_TRUE(WriteJsonFile(ListedProfilePath().c_str(), profile));
+        ASSERT_FALSE(row.done(ListedProfileEntry()));
+        CButtonUI button;
+        button.SetName(row.name);
+        TNotifyUI click{};
+        click.sType = DUI_MSGTYPE_CLICK;
+        click.pSender = &button;
+
+        m_window.OnClickNotify(click);
+
+        EXPECT_TRUE(row.done(ListedProfileEntry())) << ListedProfileEntry().toStyledString();
+    }
 }
 
 TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)

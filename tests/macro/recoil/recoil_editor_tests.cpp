@@ -5,6 +5,7 @@
 
 #include "duilib/UIlib.h"
 #include "link/JsonFile.h"
+#include "tests/link/RemoveFolder.h"
 #include "../../ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,6 @@ std::wstring NewFolder(const wchar_t* name)
                                 std::to_wstring(++counter) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
-}
-
-void RemoveFolder(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") DeleteFileW((folder + name).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 Json::Value Event(const char* action, int button, int delay, int type)
@@ -137,7 +124,7 @@ protected:
     {
         DestroyWindow(m_window->GetHWND());
         uitest::Pump(50);
-        RemoveFolder(m_user);
+        RemoveFolderWithFiles(m_user);
     }
     CEditUI* Edit(const wchar_t* name) { return m_window->Find<CEditUI>(name); }
     std::wstring Text(const wchar_t* name) { return m_window->Find<CControlUI>(name)->GetText().GetData(); }
@@ -216,7 +203,7 @@ TEST_F(RecoilEditor, ImportTakesOnlyWhatOneGunHoldsAndResetBringsTheDefaultBack)
 
     EXPECT_TRUE(m_panel->ResetCurrentGun());
     EXPECT_EQ(before, ReadFileText(m_panel->GunFilePath(0).c_str()));
-    RemoveFolder(outside);
+    RemoveFolderWithFiles(outside);
 }
 
 }  // namespace
