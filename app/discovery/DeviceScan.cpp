@@ -3,10 +3,11 @@
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "app/discovery/DeviceSlotLists.h"
-#include "hidseam/HidSeam.h"
 #include "link/DebugOutput.h"
 #include "link/DeviceCommandChannel.h"
 #include "link/HidPathParsers.h"
+
+#include <vector>
 
 namespace {
 
@@ -22,34 +23,29 @@ void FillFromPath(DeviceInterfaceInfo& candidate, const wchar_t* path)
 }
 
 // Opens, identifies and, when it may be claimed, claims one interface; the slot goes to the main window
-// before the thread's own handle is closed.
-void OfferCandidate(DeviceSlotLists& slots, const DeviceScanSettings& settings, DeviceCommandChannel& probe,
-                    DeviceInterfaceInfo& candidate)
+// before the thread's own handle is closed. Returns the slot claimed, -1 when none.
+int OfferCandidate(DeviceSlotLists& slots, const DeviceScanSettings& settings, DeviceCommandChannel& probe,
+                   DeviceInterfaceInfo& candidate)
 {
     HidDevice& device = probe.WiredDevice();
-    if (!device.Open(candidate.devicePath, true, true, true, false)) return;
+    if (!device.Open(candidate.devicePath, true, true, true, false)) return -1;
     candidate.vendorId = device.Attributes().VendorID;
     candidate.productId = device.Attributes().ProductID;
     candidate.usagePage = device.Caps().UsagePage;
     candidate.usage = device.Caps().Usage;
     int slot = -1;
-    if (slots.ReadInterfaceDeviceId(candidate, probe) && slots.ClaimInterfaceSlot(candidate, slot))
-        OwnMessages::Send(settings.mainWindow, UIMSG_DEVICE_ARRIVED, static_cast<WPARAM>(slot), 0);
+    const bool claimed = slots.ReadInterfaceDeviceId(candidate, probe) && slots.ClaimInterfaceSlot(candidate, slot);
+    if (claimed) OwnMessages::Send(settings.mainWindow, UIMSG_DEVICE_ARRIVED, static_cast<WPARAM>(slot), 0);
     device.Close();
+    return claimed ? slot : -1;
 }
 
-// A claimed interface whose path can no longer be opened has gone. An open without access rights neither
-// disturbs the pages' own handles nor moves data.
-void ProbeClaimedSlots(DeviceSlotLists& slots, const DeviceScanSettings& settings)
+// A claimed interface that the pass's enumeration no longer lists has gone: it is released and reported, in
+// slot order. The list tells this without opening a path that a page holds open.
+void ReleaseUnlistedSlots(DeviceSlotLists& slots, const DeviceScanSettings& settings, const std::vector<bool>& listed)
 {
     for (int slot = 0; slot < slots.SlotCount(); ++slot) {
-        if (slots.Slot(slot).claimed == 0) continue;
-        HANDLE handle = CreateFileW(slots.Slot(slot).devicePath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle);
-            continue;
-        }
+        if (slots.Slot(slot).claimed == 0 || listed[slot]) continue;
         slots.ReleaseSlot(slot);
         OwnMessages::Send(settings.mainWindow, UIMSG_DEVICE_REMOVED, static_cast<WPARAM>(slot), 0);
     }
@@ -60,26 +56,30 @@ void ProbeClaimedSlots(DeviceSlotLists& slots, const DeviceScanSettings& setting
 bool RunDeviceScanPass(DeviceSlotLists& slots, const DeviceScanSettings& settings, DeviceCommandChannel& probe,
                        bool& firstPass)
 {
-    if (!slots.AllSlotsClaimed()) {
-        HidDevice& paths = probe.WiredDevice();
-        if (!paths.Begin()) return false;
-        DeviceInterfaceInfo candidate{};
-        candidate.deviceId = kNoDeviceId;
-        candidate.idSlot = kNoIdSlot;
-        while (const wchar_t* path = paths.Next()) {
-            FillFromPath(candidate, path);
-            if (!slots.IsSupportedInterface(candidate)) continue;
-            // A claimed path would only be refused after the open (ReadInterfaceDeviceId): skip the open.
-            if (slots.IsPathClaimed(path)) continue;
-            OfferCandidate(slots, settings, probe, candidate);
+    HidDevice& paths = probe.WiredDevice();
+    if (!paths.Begin()) return false;
+    std::vector<bool> listed(static_cast<size_t>(slots.SlotCount()), false);
+    DeviceInterfaceInfo candidate{};
+    candidate.deviceId = kNoDeviceId;
+    candidate.idSlot = kNoIdSlot;
+    while (const wchar_t* path = paths.Next()) {
+        // A claimed path is still there; opening it again would teach the pass nothing.
+        const int claimedSlot = slots.ClaimedSlotOfPath(path);
+        if (claimedSlot >= 0) {
+            listed[claimedSlot] = true;
+            continue;
         }
-        if (firstPass) {
-            firstPass = false;
-            if (settings.appActiveMessage != 0) PostMessageW(settings.mainWindow, settings.appActiveMessage, 0, 0);
-        }
-        paths.Clear();
+        FillFromPath(candidate, path);
+        if (!slots.IsSupportedInterface(candidate)) continue;
+        const int slot = OfferCandidate(slots, settings, probe, candidate);
+        if (slot >= 0) listed[slot] = true;
     }
-    ProbeClaimedSlots(slots, settings);
+    if (firstPass) {
+        firstPass = false;
+        if (settings.appActiveMessage != 0) PostMessageW(settings.mainWindow, settings.appActiveMessage, 0, 0);
+    }
+    paths.Clear();
+    ReleaseUnlistedSlots(slots, settings, listed);
     return true;
 }
 

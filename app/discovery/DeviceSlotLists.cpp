@@ -49,20 +49,12 @@ bool DeviceSlotLists::IsClaimed(int slot) const
     return m_slots[slot].claimed != 0 && m_slots[slot].devicePath[0] != L'\0';
 }
 
-bool DeviceSlotLists::AllSlotsClaimed() const
+int DeviceSlotLists::ClaimedSlotOfPath(const wchar_t* path) const
 {
     for (int slot = 0; slot < SlotCount(); ++slot) {
-        if (IsFree(slot)) return false;
+        if (IsClaimed(slot) && std::wcscmp(m_slots[slot].devicePath, path) == 0) return slot;
     }
-    return true;
-}
-
-bool DeviceSlotLists::IsPathClaimed(const wchar_t* path) const
-{
-    for (int slot = 0; slot < SlotCount(); ++slot) {
-        if (IsClaimed(slot) && std::wcscmp(m_slots[slot].devicePath, path) == 0) return true;
-    }
-    return false;
+    return -1;
 }
 
 bool DeviceSlotLists::IsSupportedInterface(DeviceInterfaceInfo& candidate) const

@@ -24,9 +24,9 @@ public:
 
     bool IsFree(int slot) const;
     bool IsClaimed(int slot) const;
-    bool AllSlotsClaimed() const;
-    // True when a claimed slot holds this interface path: a pass has nothing to learn from opening it again.
-    bool IsPathClaimed(const wchar_t* path) const;
+    // The claimed slot that holds this interface path, -1 when none: a pass has nothing to learn from opening
+    // it again, and its being listed tells that it is still there.
+    int ClaimedSlotOfPath(const wchar_t* path) const;
 
     // True when a row has the candidate's vendor id, product id, collection and interface number and a slot
     // with these four is free; the candidate then takes that slot's sub-kind.
@@ -36,7 +36,7 @@ public:
     bool ReadInterfaceDeviceId(DeviceInterfaceInfo& candidate, DeviceCommandChannel& channel);
     // Claims the free slot of the candidate's identity and device id.
     bool ClaimInterfaceSlot(DeviceInterfaceInfo& candidate, int& slot);
-    // Frees a slot whose interface has gone (the removal probe).
+    // Frees a slot whose interface has gone (no longer listed).
     void ReleaseSlot(int slot);
     // The removal handler's reset of the id slot named by a released slot.
     void ResetIdSlotOf(int slot);

@@ -1,5 +1,6 @@
 // What the benches that start Kestro.exe with simhid.exe share: their settings from the environment, the
-// program's folder, waiting for its main window and the keyboard's light-frame counter.
+// program's folder, the start of the simulator and the program up to its shown main window, and the
+// keyboard's light-frame counter.
 #pragma once
 
 #include "ProgramWindows.h"
@@ -8,7 +9,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace benchprogram {
@@ -68,5 +71,64 @@ inline long KeyboardLightFrames(const sim::SimhidProcess& simulator)
     const size_t at = counters.find("lightFrames=");
     return at == std::string::npos ? -1 : std::atol(counters.c_str() + at + 12);
 }
+
+// simhid.exe (named by KESTRO_SIMHID) and Kestro.exe of the program folder pointed at it, up to the
+// program's shown main window; the program is ended and the simulator quit when the object goes. What
+// did not start is printed, beginning with `figure` (the name of what the bench measures).
+class ProgramUnderBench {
+public:
+    // `simulatorArguments` and `deviceCommand` (a control command run before the program starts, empty for
+    // none) choose the devices.
+    ProgramUnderBench(const char* figure, const std::wstring& simulatorArguments = L"",
+                      const std::string& deviceCommand = std::string())
+    {
+        const std::wstring simhid = Environment(L"KESTRO_SIMHID");
+        if (simhid.empty()) {
+            std::printf("%s: not measured (KESTRO_SIMHID names no simhid.exe)\n", figure);
+            m_exitCode = 0;  // nothing to measure against is not a failure
+            return;
+        }
+        m_simulator = std::make_unique<sim::SimhidProcess>(simhid, simulatorArguments);
+        if (!m_simulator->running() ||
+            (!deviceCommand.empty() && m_simulator->control(deviceCommand).rfind("ok", 0) != 0)) {
+            std::printf("%s: not measured (simhid.exe did not start)\n", figure);
+            return;
+        }
+        m_simulator->exportToEnvironment();
+        const std::wstring folder = ProgramFolder();
+        if (!StartProgram(folder, m_process)) {
+            std::printf("%s: could not start %lsKestro.exe (error %lu)\n", figure, folder.c_str(), GetLastError());
+            return;
+        }
+        m_window = WaitForMainWindow(m_process, 60000);
+        if (m_window == nullptr) std::printf("%s: Kestro.exe showed no main window within 60 s\n", figure);
+    }
+
+    ~ProgramUnderBench()
+    {
+        if (m_process.hProcess != nullptr) {
+            TerminateProcess(m_process.hProcess, 0);
+            WaitForSingleObject(m_process.hProcess, 5000);
+            CloseHandle(m_process.hThread);
+            CloseHandle(m_process.hProcess);
+        }
+        if (m_simulator) m_simulator->stop();
+    }
+
+    ProgramUnderBench(const ProgramUnderBench&) = delete;
+    ProgramUnderBench& operator=(const ProgramUnderBench&) = delete;
+
+    // The shown main window; null when something did not start (already printed).
+    HWND Window() const { return m_window; }
+    // The exit code of a bench whose program did not start.
+    int ExitCodeWhenNotStarted() const { return m_exitCode; }
+    const sim::SimhidProcess& Simulator() const { return *m_simulator; }
+
+private:
+    std::unique_ptr<sim::SimhidProcess> m_simulator;
+    PROCESS_INFORMATION m_process = {};
+    HWND m_window = nullptr;
+    int m_exitCode = 1;
+};
 
 }  // namespace benchprogram

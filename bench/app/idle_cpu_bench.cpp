@@ -179,68 +179,44 @@ using namespace benchprogram;
 
 int wmain()
 {
-    const std::wstring simhid = Environment(L"KESTRO_SIMHID");
-    const std::wstring folder = ProgramFolder();
     const DWORD seconds = SecondsSetting(L"KESTRO_IDLE_SECONDS", 20);
     const std::wstring prefixWide = Environment(L"WINEPREFIX");
     const std::string prefix(prefixWide.begin(), prefixWide.end());
-    if (simhid.empty()) {
-        std::printf("idle CPU: not measured (KESTRO_SIMHID names no simhid.exe)\n");
-        return 0;
-    }
+    const ProgramUnderBench program("idle CPU");
+    const HWND window = program.Window();
+    if (window == nullptr) return program.ExitCodeWhenNotStarted();
 
-    sim::SimhidProcess simulator(simhid);
-    if (!simulator.running()) {
-        std::printf("idle CPU: not measured (simhid.exe did not start)\n");
-        return 1;
-    }
-    simulator.exportToEnvironment();
-    PROCESS_INFORMATION process = {};
-    if (!StartProgram(folder, process)) {
-        std::printf("idle CPU: could not start %lsKestro.exe (error %lu)\n", folder.c_str(), GetLastError());
-        return 1;
-    }
-    int result = 1;
-    const HWND window = WaitForMainWindow(process, 60000);
-    std::vector<Watched> watched;
     const std::vector<std::wstring> kestro = FindProcesses("kestro.exe", prefix, false);
     const std::vector<std::wstring> simulatorPids = FindProcesses("simhid.exe", prefix, false);
     const std::vector<std::wstring> server = FindProcesses("wineserver", prefix, true);
-    if (window == nullptr) {
-        std::printf("idle CPU: Kestro.exe showed no main window within 60 s\n");
-    } else if (kestro.size() != 1 || simulatorPids.empty() || server.size() != 1) {
+    if (kestro.size() != 1 || simulatorPids.empty() || server.size() != 1) {
         std::printf("idle CPU: not measured (found %u Kestro.exe, %u simhid.exe and %u wineserver in /proc)\n",
                     static_cast<unsigned>(kestro.size()), static_cast<unsigned>(simulatorPids.size()),
                     static_cast<unsigned>(server.size()));
-    } else {
-        watched = {{"Kestro.exe", kestro[0]}, {"simhid.exe", simulatorPids[0]}, {"wineserver", server[0]}};
-        Sleep(5000);  // the devices connect and are read
-        const long framesBefore = KeyboardLightFrames(simulator);
-        const DWORD framesStarted = GetTickCount();
-        Report("idle CPU, window shown, nothing touched:", watched, Measure(watched, seconds),
-               "   (goal: at most 10 %)", "");
-        const long framesAfter = KeyboardLightFrames(simulator);
-        const double frameSeconds = (GetTickCount() - framesStarted) / 1000.0;
-        if (framesBefore >= 0 && framesAfter >= 0)
-            std::printf("light frames reaching the simulated keyboard: %.1f per second%s\n",
-                        (framesAfter - framesBefore) / frameSeconds,
-                        framesAfter == framesBefore ? " (its light mode runs on the keyboard: no software frames)"
-                                                    : "   (goal: 100 per second on a cable)");
-
-        PostMessageW(window, kTrayIconMessage, 0, WM_LBUTTONUP);  // a click on the tray icon hides the window
-        if (!WaitUntilHidden(window, 10000)) {
-            std::printf("idle CPU, window hidden: not measured (the window stayed on screen)\n");
-        } else {
-            Sleep(2000);
-            Report("idle CPU, window hidden to the tray:", watched, Measure(watched, seconds),
-                   "   (goal: at most 1 %)", "   (goal: at most 3 %)");
-            result = 0;
-        }
+        return 1;
     }
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, 5000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    simulator.stop();
-    return result;
+    const std::vector<Watched> watched = {
+        {"Kestro.exe", kestro[0]}, {"simhid.exe", simulatorPids[0]}, {"wineserver", server[0]}};
+    Sleep(5000);  // the devices connect and are read
+    const long framesBefore = KeyboardLightFrames(program.Simulator());
+    const DWORD framesStarted = GetTickCount();
+    Report("idle CPU, window shown, nothing touched:", watched, Measure(watched, seconds),
+           "   (goal: at most 10 %)", "");
+    const long framesAfter = KeyboardLightFrames(program.Simulator());
+    const double frameSeconds = (GetTickCount() - framesStarted) / 1000.0;
+    if (framesBefore >= 0 && framesAfter >= 0)
+        std::printf("light frames reaching the simulated keyboard: %.1f per second%s\n",
+                    (framesAfter - framesBefore) / frameSeconds,
+                    framesAfter == framesBefore ? " (its light mode runs on the keyboard: no software frames)"
+                                                : "   (goal: 100 per second on a cable)");
+
+    PostMessageW(window, kTrayIconMessage, 0, WM_LBUTTONUP);  // a click on the tray icon hides the window
+    if (!WaitUntilHidden(window, 10000)) {
+        std::printf("idle CPU, window hidden: not measured (the window stayed on screen)\n");
+        return 1;
+    }
+    Sleep(2000);
+    Report("idle CPU, window hidden to the tray:", watched, Measure(watched, seconds), "   (goal: at most 1 %)",
+           "   (goal: at most 3 %)");
+    return 0;
 }

@@ -41,54 +41,29 @@ int StartStreaming(HWND window, UINT gameStart, const sim::SimhidProcess& simula
 
 int wmain()
 {
-    const std::wstring simhid = Environment(L"KESTRO_SIMHID");
-    const std::wstring folder = ProgramFolder();
     const DWORD seconds = SecondsSetting(L"KESTRO_FPS_SECONDS", 10);
-    if (simhid.empty()) {
-        std::printf("software light frames: not measured (KESTRO_SIMHID names no simhid.exe)\n");
-        return 0;
-    }
+    const ProgramUnderBench program("software light frames", L"--empty", "add keyboard keyboard receiver=0");
+    const HWND window = program.Window();
+    if (window == nullptr) return program.ExitCodeWhenNotStarted();
 
-    sim::SimhidProcess simulator(simhid, L"--empty");
-    if (!simulator.running() || simulator.control("add keyboard keyboard receiver=0").rfind("ok", 0) != 0) {
-        std::printf("software light frames: not measured (simhid.exe did not start)\n");
-        return 1;
-    }
-    simulator.exportToEnvironment();
-    PROCESS_INFORMATION process = {};
-    if (!StartProgram(folder, process)) {
-        std::printf("software light frames: could not start %lsKestro.exe (error %lu)\n", folder.c_str(), GetLastError());
-        return 1;
-    }
-    int result = 1;
+    const sim::SimhidProcess& simulator = program.Simulator();
     const UINT gameStart = RegisterWindowMessageW(L"Game_Start");
-    const HWND window = WaitForMainWindow(process, 60000);
-    if (window == nullptr) {
-        std::printf("software light frames: Kestro.exe showed no main window within 60 s\n");
-    } else {
-        Sleep(5000);  // the keyboard connects and is read
-        const int mode = StartStreaming(window, gameStart, simulator);
-        if (mode == 0) {
-            std::printf("software light frames: not measured (the keyboard took no streaming light mode)\n");
-        } else {
-            const long before = KeyboardLightFrames(simulator);
-            const DWORD started = GetTickCount();
-            while (GetTickCount() - started < seconds * 1000) {
-                PostMessageW(window, gameStart, kSwitchOnly, mode);
-                Sleep(kRepeatMs);
-            }
-            const double elapsed = (GetTickCount() - started) / 1000.0;
-            const long frames = KeyboardLightFrames(simulator) - before;
-            std::printf("software light frames at the simulated keyboard (mode %d, cable): %.1f per second"
-                        "   (goal: 100 per second)\n",
-                        mode, frames / elapsed);
-            result = 0;
-        }
+    Sleep(5000);  // the keyboard connects and is read
+    const int mode = StartStreaming(window, gameStart, simulator);
+    if (mode == 0) {
+        std::printf("software light frames: not measured (the keyboard took no streaming light mode)\n");
+        return 1;
     }
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, 5000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    simulator.stop();
-    return result;
+    const long before = KeyboardLightFrames(simulator);
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < seconds * 1000) {
+        PostMessageW(window, gameStart, kSwitchOnly, mode);
+        Sleep(kRepeatMs);
+    }
+    const double elapsed = (GetTickCount() - started) / 1000.0;
+    const long frames = KeyboardLightFrames(simulator) - before;
+    std::printf("software light frames at the simulated keyboard (mode %d, cable): %.1f per second"
+                "   (goal: 100 per second)\n",
+                mode, frames / elapsed);
+    return 0;
 }

@@ -112,15 +112,13 @@ void PlugToArrival()
     const DWORD wall = GetTickCount() - wallBefore;
     std::printf("discovery thread, two devices attached: %.2f %% of one CPU (%.0f ms CPU in %lu ms)\n",
                 100.0 * cpu / wall, cpu, static_cast<unsigned long>(wall));
-    // Every interface of both devices is claimed by now: the passes only probe them (an open without access).
-    int opens = 0, probes = 0;
+    // Every interface of both devices is claimed by now: a pass only lists the interfaces.
+    int opens = 0;
     for (const sim::TraceEntry& entry : bus->trace(mark)) {
-        if (entry.event != "open") continue;
-        if (entry.text == "access 00000000") ++probes;
-        else ++opens;
+        if (entry.event == "open") ++opens;
     }
-    std::printf("  opens of claimed interfaces: %.1f per second (goal: 0); removal probes %.1f per second\n",
-                opens * 1000.0 / wall, probes * 1000.0 / wall);
+    std::printf("  opens of claimed interfaces (with or without access): %.1f per second (goal: 0)\n",
+                opens * 1000.0 / wall);
     SetEvent(stop);
     scanner.join();
     CloseHandle(stop);

@@ -62,6 +62,7 @@ bool LightThread::Start(Pass pass)
     m_pass = std::move(pass);
     InterlockedExchange(&m_passes, 0);
     InterlockedExchange(&m_idleWaits, 0);
+    InterlockedExchange(&m_stopping, 0);
     m_stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (m_stopEvent == nullptr) return false;
     const uintptr_t handle = _beginthreadex(nullptr, 0, &LightThread::ThreadEntry, this, 0, nullptr);
@@ -77,6 +78,7 @@ bool LightThread::Start(Pass pass)
 void LightThread::Stop()
 {
     if (m_stopEvent == nullptr) return;
+    InterlockedExchange(&m_stopping, 1);
     ::SetEvent(m_stopEvent);
     if (m_thread != nullptr) {
         WaitForEnd();
@@ -147,7 +149,11 @@ void LightThread::Run()
     DWORD lastTick = m_tickSource();
     DWORD lastIdleCheck = ::GetTickCount();
     uint32_t ticks = 0;
-    while (::WaitForSingleObject(m_stopEvent, kPassWaitMs) == WAIT_TIMEOUT) {
+    // A plain sleep between passes: waiting on the stop event instead would cost the same millisecond on
+    // Windows but, under Wine, a round trip to the server on every pass.
+    for (;;) {
+        ::Sleep(kPassWaitMs);
+        if (StopRequested()) break;
         if (!m_channel.IsConnected()) {
             if (::WaitForSingleObject(m_stopEvent, kDisconnectedWaitMs) != WAIT_TIMEOUT) break;
             continue;

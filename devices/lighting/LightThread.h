@@ -57,6 +57,7 @@ public:
 private:
     static unsigned __stdcall ThreadEntry(void* parameter);
     void Run();
+    bool StopRequested() const { return InterlockedCompareExchange(&m_stopping, 0, 0) != 0; }
     // Waits while the idle test holds; false when the stop event ended the wait.
     bool WaitWhileIdle();
     // Waits for the thread to end, answering messages other threads send to this one meanwhile.
@@ -69,6 +70,8 @@ private:
     std::function<DWORD()> m_tickSource;
     IdleTest m_idleTest;
     HANDLE m_stopEvent = nullptr;
+    // Set with the stop event: the millisecond passes look at it instead of waiting on the event.
+    mutable volatile LONG m_stopping = 0;
     HANDLE m_wakeEvent = nullptr;  // auto-reset; lives as long as the object
     HANDLE m_thread = nullptr;
     mutable volatile LONG m_passes = 0;

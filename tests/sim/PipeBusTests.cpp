@@ -143,7 +143,7 @@ TEST(PipeBus, TextOnlyPeerWritesAndReceivesItsEventsAsLines)
     std::string line;
     ASSERT_TRUE(channel.writeLine("1 hello"));
     ASSERT_TRUE(channel.readLine(line));
-    EXPECT_EQ(line, "R 1 0 simhid 2");
+    EXPECT_EQ(line, "R 1 0 simhid 3");
     ASSERT_TRUE(channel.writeLine("2 open C0000000 " + hidseam::pipe::toUtf8(pathOf(*served.bus, "mouse", 0))));
     ASSERT_TRUE(channel.readLine(line));
     const auto opened = hidseam::pipe::splitTokens(line);
@@ -188,6 +188,45 @@ TEST(PipeBus, FastLaneFramesReadBackAndACutFrameFails)
         hidseam::pipe::FrameReader partial(shorter);
         const bool read = partial.u8(kind) && partial.u64(id) && partial.u32(word) && partial.bytes(bytes);
         EXPECT_FALSE(read) << "cut at " << cut;
+    }
+}
+
+// Each side of the fast lane spins a little for the other, then sleeps and must be woken: every request gets
+// its own answer whether the server answers at once or late, and whether the client sends its next request at
+// once or after the server has gone to sleep.
+TEST(PipeBus, FastLaneAnswersEachRequestWhetherTheSidesSpinOrSleep)
+{
+    using hidseam::pipe::SharedChannel;
+    struct Case {
+        DWORD serverDelayMs;
+        DWORD clientPauseMs;
+    };
+    const Case cases[] = {{0, 0}, {5, 0}, {0, 5}, {5, 5}};
+    for (const Case& c : cases) {
+        const std::wstring name = L"simhid-test-lane-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(c.serverDelayMs) + L"-" + std::to_wstring(c.clientPauseMs);
+        auto server = SharedChannel::create(name);
+        auto client = SharedChannel::open(name);
+        ASSERT_TRUE(server && client);
+        HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread serving([&] {
+            std::vector<uint8_t> request;
+            while (server->waitRequest(request, stop)) {
+                if (c.serverDelayMs) Sleep(c.serverDelayMs);
+                request.push_back(0xAA);  // the answer is the request and a mark
+                server->answer(request);
+            }
+        });
+        for (uint8_t i = 0; i < 20; ++i) {
+            std::vector<uint8_t> answer;
+            ASSERT_TRUE(client->transact({i, static_cast<uint8_t>(i * 3)}, answer, 2000, nullptr))
+                << "server delay " << c.serverDelayMs << ", client pause " << c.clientPauseMs << ", request " << int(i);
+            EXPECT_EQ(answer, (std::vector<uint8_t>{i, static_cast<uint8_t>(i * 3), 0xAA}));
+            if (c.clientPauseMs) Sleep(c.clientPauseMs);
+        }
+        SetEvent(stop);
+        serving.join();
+        CloseHandle(stop);
     }
 }
 

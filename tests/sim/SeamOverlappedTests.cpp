@@ -121,7 +121,7 @@ TEST_F(SeamTest, UnplugFailsPendingAndNewTransfersAndOpens)
     HIDD_ATTRIBUTES attributes{};
     EXPECT_FALSE(HidD_GetAttributes(h, &attributes));
 
-    // The removal probe: an open without access rights fails once the device is gone.
+    // An open without access rights fails once the device is gone.
     EXPECT_EQ(CreateFileW(commandPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                           nullptr),
               INVALID_HANDLE_VALUE);

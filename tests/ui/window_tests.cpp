@@ -116,6 +116,26 @@ TEST(Window, InvalidationsOfABatchAreAskedForTogetherWhenItEndsAndOnlyTheirs)
     EXPECT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));
 }
 
+// Building a layout sets many sizes, each asking for a new layout: inside a batch they ask once, when it
+// ends, and the layout then takes them.
+TEST(Window, ALayoutAskedForInABatchIsAskedForWhenItEndsAndThenTakesPlace)
+{
+    Window w;
+    ::UpdateWindow(w.hwnd);
+    ASSERT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));
+    CControlUI* btn = w.wnd.Find(L"btn");
+    const int width = btn->GetPos().right - btn->GetPos().left;
+    {
+        CInvalidateBatchUI batch(&w.wnd.pm());
+        btn->SetFixedWidth(btn->GetFixedWidth() + 30);
+        EXPECT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));  // nothing asked while a batch is open
+    }
+    EXPECT_TRUE(::GetUpdateRect(w.hwnd, NULL, FALSE));
+    ::UpdateWindow(w.hwnd);
+    EXPECT_GT(btn->GetPos().right - btn->GetPos().left, width);
+    EXPECT_EQ(btn->GetPos().right - btn->GetPos().left, btn->GetFixedWidth());
+}
+
 TEST(Window, FocusMovesWithClicksAndNumberEditClampsTypedText)
 {
     Window w;

@@ -1,5 +1,6 @@
 // CDialogBuilder: XML layout -> control tree (pugixml).
 #include "Internal.h"
+#include "duilib/Core/UIInvalidateBatch.h"
 #include <pugixml.hpp>
 #include <functional>
 #include <map>
@@ -332,6 +333,8 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
         return NULL;
     }
     BuildContext ctx = { pCallback, pManager };
+    // Every size and position the controls take asks for a layout and a repaint: one request for them all.
+    CInvalidateBatchUI batch(pManager);
     // A "Window" root holds the window's attributes and its resources, then one control.
     if (_wcsicmp(W(root.name()).c_str(), L"Window") == 0) {
         if (pManager) {
@@ -346,10 +349,9 @@ CControlUI* CDialogBuilder::Create(IDialogBuilderCallback* pCallback, CPaintMana
         if (p == NULL) m_pImpl->lastError.Format(L"%s: no control in the layout", m_pImpl->source.GetData());
         return p;
     }
-    // Otherwise the document element is itself the control.
-    pugi::xml_document wrapper;
-    wrapper.append_copy(root);
-    CControlUI* p = ParseChildren(wrapper, pParent, ctx);
+    // Otherwise the document element is itself the control: the document is its parent node (the parsed
+    // document is shared by every build of the file and only read).
+    CControlUI* p = ParseChildren(*m_pImpl->doc, pParent, ctx);
     if (p == NULL) m_pImpl->lastError.Format(L"%s: no control in the layout", m_pImpl->source.GetData());
     return p;
 }

@@ -10,7 +10,8 @@ namespace {
 
 struct OpenBatch {
     int depth = 0;
-    HRGN region = NULL;  // the rectangles collected so far
+    HRGN region = NULL;            // the rectangles collected so far
+    bool layoutRequested = false;  // a control asked for a new layout (NeedUpdate)
 };
 
 std::map<const CPaintManagerUI*, OpenBatch>& Batches()
@@ -39,6 +40,16 @@ bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc)
     return true;
 }
 
+bool AddLayoutRequestToInvalidateBatch(const CPaintManagerUI* manager)
+{
+    auto& batches = Batches();
+    if (batches.empty()) return false;
+    auto found = batches.find(manager);
+    if (found == batches.end()) return false;
+    found->second.layoutRequested = true;
+    return true;
+}
+
 void DropInvalidateBatch(const CPaintManagerUI* manager)
 {
     auto found = Batches().find(manager);
@@ -60,9 +71,11 @@ CInvalidateBatchUI::~CInvalidateBatchUI()
     auto found = Batches().find(m_manager);
     if (found == Batches().end() || --found->second.depth > 0) return;
     HRGN region = found->second.region;
+    const bool layoutRequested = found->second.layoutRequested;
     Batches().erase(found);
-    if (region == NULL) return;
     const HWND window = m_manager->GetPaintWindow();
+    if (layoutRequested) m_manager->NeedUpdate();
+    if (region == NULL) return;
     if (window && detail::WindowShown(window)) ::InvalidateRgn(window, region, FALSE);
     ::DeleteObject(region);
 }

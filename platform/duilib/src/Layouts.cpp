@@ -1,17 +1,11 @@
 // Vertical, horizontal, tab and tile layouts.
 #include "ManagerImpl.h"
+#include "SizeLimits.h"
 #include <algorithm>
 
 namespace DuiLib {
 
 using namespace detail;
-
-static int Clamp(int v, int lo, int hi)
-{
-    if (v < lo) v = lo;
-    if (hi > 0 && v > hi) v = hi;
-    return v;
-}
 
 // ------------------------------------------------------------- vertical ----
 
@@ -27,81 +21,7 @@ LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName)
 
 UINT CVerticalLayoutUI::GetControlFlags() const { return 0; }
 
-void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
-{
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    rc = GetClientPos();
-    if (m_items.IsEmpty()) {
-        ProcessScrollBar(rc, 0, 0);
-        return;
-    }
-    SIZE szAvailable = { rc.right - rc.left, rc.bottom - rc.top };
-    int childPadding = GetChildPadding();
-
-    // Pass 1: fixed heights and the number of stretching children.
-    int nAdjustables = 0, cyFixed = 0, nEstimate = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* p = GetItemAt(i);
-        if (!p->IsVisible() || p->IsFloat()) continue;
-        SIZE sz = p->EstimateSize(szAvailable);
-        RECT pad = p->GetPadding();
-        if (sz.cy == 0) ++nAdjustables;
-        else cyFixed += Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
-        cyFixed += pad.top + pad.bottom;
-        ++nEstimate;
-    }
-    if (nEstimate > 1) cyFixed += (nEstimate - 1) * childPadding;
-
-    int cyExpand = 0, cyRemain = 0;
-    if (nAdjustables > 0) {
-        int free = std::max<int>(0, szAvailable.cy - cyFixed);
-        cyExpand = free / nAdjustables;
-        cyRemain = free - cyExpand * nAdjustables;
-    }
-    int iPosY = rc.top;
-    if (nAdjustables == 0 && cyFixed < szAvailable.cy) {
-        if (m_iChildVAlign == DT_VCENTER) iPosY += (szAvailable.cy - cyFixed) / 2;
-        else if (m_iChildVAlign == DT_BOTTOM) iPosY += szAvailable.cy - cyFixed;
-    }
-    SIZE scroll = GetScrollPos();
-    iPosY -= scroll.cy;
-    int left = rc.left - scroll.cx;
-
-    // Pass 2: place the children.
-    int cyNeeded = 0, cxNeeded = 0, iAdjustable = 0, nPlaced = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* p = GetItemAt(i);
-        if (!p->IsVisible()) continue;
-        if (p->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = p->GetPadding();
-        SIZE sz = p->EstimateSize(szAvailable);
-        if (sz.cy == 0) {
-            ++iAdjustable;
-            sz.cy = cyExpand + (iAdjustable == nAdjustables ? cyRemain : 0);
-            sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
-        } else {
-            sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
-        }
-        if (sz.cx == 0) sz.cx = std::max<int>(0, szAvailable.cx - pad.left - pad.right);
-        sz.cx = Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
-        if (m_pHorizontalScrollBar == NULL) sz.cx = std::min<int>(sz.cx, std::max<int>(0, szAvailable.cx - pad.left - pad.right));
-
-        int x = left + pad.left;
-        if (m_iChildAlign == DT_CENTER) x = left + (szAvailable.cx - sz.cx - pad.left - pad.right) / 2 + pad.left;
-        else if (m_iChildAlign == DT_RIGHT) x = left + szAvailable.cx - pad.right - sz.cx;
-        if (nPlaced > 0) iPosY += childPadding;
-        RECT rcCtrl = { x, iPosY + pad.top, x + sz.cx, iPosY + pad.top + sz.cy };
-        p->SetPos(rcCtrl, bNeedInvalidate);
-        iPosY += sz.cy + pad.top + pad.bottom;
-        cyNeeded += sz.cy + pad.top + pad.bottom + (nPlaced > 0 ? childPadding : 0);
-        cxNeeded = std::max<int>(cxNeeded, sz.cx + pad.left + pad.right);
-        ++nPlaced;
-    }
-    ProcessScrollBar(rc, cxNeeded, cyNeeded);
-}
+void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) { PlaceStacked(rc, bNeedInvalidate, true); }
 
 SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) { return CContainerUI::EstimateSize(szAvailable); }
 
@@ -126,77 +46,7 @@ LPVOID CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName)
 
 UINT CHorizontalLayoutUI::GetControlFlags() const { return 0; }
 
-void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
-{
-    CControlUI::SetPos(rc, bNeedInvalidate);
-    rc = GetClientPos();
-    if (m_items.IsEmpty()) {
-        ProcessScrollBar(rc, 0, 0);
-        return;
-    }
-    SIZE szAvailable = { rc.right - rc.left, rc.bottom - rc.top };
-    int childPadding = GetChildPadding();
-
-    int nAdjustables = 0, cxFixed = 0, nEstimate = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* p = GetItemAt(i);
-        if (!p->IsVisible() || p->IsFloat()) continue;
-        SIZE sz = p->EstimateSize(szAvailable);
-        RECT pad = p->GetPadding();
-        if (sz.cx == 0) ++nAdjustables;
-        else cxFixed += Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
-        cxFixed += pad.left + pad.right;
-        ++nEstimate;
-    }
-    if (nEstimate > 1) cxFixed += (nEstimate - 1) * childPadding;
-
-    int cxExpand = 0, cxRemain = 0;
-    if (nAdjustables > 0) {
-        int free = std::max<int>(0, szAvailable.cx - cxFixed);
-        cxExpand = free / nAdjustables;
-        cxRemain = free - cxExpand * nAdjustables;
-    }
-    int iPosX = rc.left;
-    if (nAdjustables == 0 && cxFixed < szAvailable.cx) {
-        if (m_iChildAlign == DT_CENTER) iPosX += (szAvailable.cx - cxFixed) / 2;
-        else if (m_iChildAlign == DT_RIGHT) iPosX += szAvailable.cx - cxFixed;
-    }
-    SIZE scroll = GetScrollPos();
-    iPosX -= scroll.cx;
-    int top = rc.top - scroll.cy;
-
-    int cxNeeded = 0, cyNeeded = 0, iAdjustable = 0, nPlaced = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* p = GetItemAt(i);
-        if (!p->IsVisible()) continue;
-        if (p->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
-        RECT pad = p->GetPadding();
-        SIZE sz = p->EstimateSize(szAvailable);
-        if (sz.cx == 0) {
-            ++iAdjustable;
-            sz.cx = cxExpand + (iAdjustable == nAdjustables ? cxRemain : 0);
-        }
-        sz.cx = Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
-        if (sz.cy == 0) sz.cy = std::max<int>(0, szAvailable.cy - pad.top - pad.bottom);
-        sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
-        if (m_pVerticalScrollBar == NULL) sz.cy = std::min<int>(sz.cy, std::max<int>(0, szAvailable.cy - pad.top - pad.bottom));
-
-        int y = top + pad.top;
-        if (m_iChildVAlign == DT_VCENTER) y = top + (szAvailable.cy - sz.cy - pad.top - pad.bottom) / 2 + pad.top;
-        else if (m_iChildVAlign == DT_BOTTOM) y = top + szAvailable.cy - pad.bottom - sz.cy;
-        if (nPlaced > 0) iPosX += childPadding;
-        RECT rcCtrl = { iPosX + pad.left, y, iPosX + pad.left + sz.cx, y + sz.cy };
-        p->SetPos(rcCtrl, bNeedInvalidate);
-        iPosX += sz.cx + pad.left + pad.right;
-        cxNeeded += sz.cx + pad.left + pad.right + (nPlaced > 0 ? childPadding : 0);
-        cyNeeded = std::max<int>(cyNeeded, sz.cy + pad.top + pad.bottom);
-        ++nPlaced;
-    }
-    ProcessScrollBar(rc, cxNeeded, cyNeeded);
-}
+void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) { PlaceStacked(rc, bNeedInvalidate, false); }
 
 SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) { return CContainerUI::EstimateSize(szAvailable); }
 
@@ -323,8 +173,8 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
         SIZE sz = p->EstimateSize(avail);
         if (sz.cx == 0) sz.cx = std::max<int>(0, avail.cx - pad.left - pad.right);
         if (sz.cy == 0) sz.cy = std::max<int>(0, avail.cy - pad.top - pad.bottom);
-        sz.cx = Clamp(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
-        sz.cy = Clamp(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
+        sz.cx = ClampToLimits(sz.cx, p->GetMinWidth(), p->GetMaxWidth());
+        sz.cy = ClampToLimits(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
         RECT rcCtrl = { rc.left + pad.left, rc.top + pad.top, rc.left + pad.left + sz.cx, rc.top + pad.top + sz.cy };
         p->SetPos(rcCtrl, bNeedInvalidate);
     }

@@ -217,6 +217,8 @@ void CPaintManagerUI::NeedUpdate()
     // Only asks for a WM_PAINT: the layout pass there invalidates whatever moved,
     // so a small change does not repaint the whole window.
     m_bUpdateNeeded = true;
+    // Building a layout sets hundreds of sizes, each asking for a layout: an open batch asks once at its end.
+    if (AddLayoutRequestToInvalidateBatch(this)) return;
     RECT one = { 0, 0, 1, 1 };
     if (m_hWndPaint) ::InvalidateRect(m_hWndPaint, &one, FALSE);
 }

@@ -15,6 +15,9 @@ inline bool WindowShown(HWND hWnd) { return ::IsWindowVisible(hWnd) && !::IsIcon
 
 // The rectangle joins the manager's open invalidation batch; false when it has none.
 bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc);
+// A request for a new layout joins the manager's open batch (asked once when the batch ends); false when
+// it has none.
+bool AddLayoutRequestToInvalidateBatch(const CPaintManagerUI* manager);
 // A manager that goes drops its batch.
 void DropInvalidateBatch(const CPaintManagerUI* manager);
 

@@ -6,15 +6,76 @@ namespace hidseam::pipe {
 
 namespace {
 
-// A length word and a sequence word, then the message.
-constexpr DWORD kHeaderSize = 2 * sizeof(uint32_t);
+// The section starts with four words, then the message:
+//   request sequence  the number of the request in place (the client writes it after the message);
+//   answer sequence   the number of the request answered (the server writes it after the answer);
+//   server waiting    1 while the server sleeps on the request event;
+//   client waiting    1 while the client sleeps on the answer event;
+// then the message length and the message. A side signals its event only when the other sleeps: while the
+// other is still spinning on the sequence words, a transfer costs neither process a kernel wait.
+struct LaneHeader {
+    volatile LONG requestSequence;
+    volatile LONG answerSequence;
+    volatile LONG serverWaiting;
+    volatile LONG clientWaiting;
+    uint32_t length;
+};
+constexpr DWORD kHeaderSize = sizeof(LaneHeader);
 constexpr DWORD kSectionSize = SharedChannel::kCapacity + kHeaderSize;
 // How often a waiting client looks at the broken event while its answer has not come.
 constexpr DWORD kBrokenCheckMs = 100;
+// How long a side looks at the sequence words before it sleeps: long enough for a peer that answers at once
+// or sends its next request right after the last answer, short enough to cost an idle peer nothing.
+constexpr double kSpinMicroseconds = 200.0;
 
 std::wstring sectionName(const std::wstring& name) { return name + L"-section"; }
 std::wstring requestName(const std::wstring& name) { return name + L"-request"; }
 std::wstring answerName(const std::wstring& name) { return name + L"-answer"; }
+
+LaneHeader& header(uint8_t* view) { return *reinterpret_cast<LaneHeader*>(view); }
+
+LONG load(volatile LONG& word) { return InterlockedCompareExchange(&word, 0, 0); }
+
+// Spins until `done` holds or the spin time is over; true when it holds.
+template <typename Done>
+bool spinUntil(Done done)
+{
+    LARGE_INTEGER frequency, start, now;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    const LONGLONG limit = static_cast<LONGLONG>(frequency.QuadPart * kSpinMicroseconds / 1e6);
+    for (unsigned round = 1;; ++round) {
+        if (done()) return true;
+        YieldProcessor();
+        if (round % 32 == 0) {
+            ::QueryPerformanceCounter(&now);
+            if (now.QuadPart - start.QuadPart > limit) return done();
+            ::SwitchToThread();  // a peer on the same core gets to run
+        }
+    }
+}
+
+// Sleeps on `event` after announcing it in `waiting`, unless `done` already holds; the peer clears the word
+// and signals. A signal that comes after `done` was seen is left on the event: the next sleep wakes at once
+// and looks again. Returns the wait's result, WAIT_OBJECT_0 when `done` held.
+template <typename Done>
+DWORD sleepUnless(volatile LONG& waiting, Done done, DWORD count, const HANDLE* events, DWORD timeoutMs)
+{
+    InterlockedExchange(&waiting, 1);
+    if (done()) {
+        InterlockedCompareExchange(&waiting, 0, 1);
+        return WAIT_OBJECT_0;
+    }
+    const DWORD result = ::WaitForMultipleObjects(count, events, FALSE, timeoutMs);
+    InterlockedCompareExchange(&waiting, 0, 1);
+    return result;
+}
+
+// Wakes the peer when it announced that it sleeps.
+void wake(volatile LONG& waiting, HANDLE event)
+{
+    if (InterlockedCompareExchange(&waiting, 0, 1) == 1) ::SetEvent(event);
+}
 
 }  // namespace
 
@@ -61,19 +122,15 @@ std::unique_ptr<SharedChannel> SharedChannel::open(const std::wstring& name)
                     ::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, answerName(name).c_str()));
 }
 
-void SharedChannel::put(const std::vector<uint8_t>& message, uint32_t sequence)
+void SharedChannel::put(const std::vector<uint8_t>& message)
 {
-    const uint32_t length = static_cast<uint32_t>(message.size());
-    std::memcpy(view_, &length, sizeof length);
-    std::memcpy(view_ + sizeof length, &sequence, sizeof sequence);
-    if (length > 0) std::memcpy(view_ + kHeaderSize, message.data(), length);
+    header(view_).length = static_cast<uint32_t>(message.size());
+    if (!message.empty()) std::memcpy(view_ + kHeaderSize, message.data(), message.size());
 }
 
-bool SharedChannel::take(std::vector<uint8_t>& message, uint32_t& sequence) const
+bool SharedChannel::take(std::vector<uint8_t>& message) const
 {
-    uint32_t length = 0;
-    std::memcpy(&length, view_, sizeof length);
-    std::memcpy(&sequence, view_ + sizeof length, sizeof sequence);
+    const uint32_t length = header(view_).length;
     if (length > kCapacity) return false;
     message.assign(view_ + kHeaderSize, view_ + kHeaderSize + length);
     return true;
@@ -83,40 +140,47 @@ bool SharedChannel::transact(const std::vector<uint8_t>& request, std::vector<ui
                              HANDLE broken)
 {
     if (request.size() > kCapacity) return false;
-    const uint32_t sequence = ++sequence_;
-    put(request, sequence);
-    // One call signals the server and waits for its answer.
-    DWORD result = ::SignalObjectAndWait(requestEvent_, answerEvent_, kBrokenCheckMs, FALSE);
+    LaneHeader& lane = header(view_);
+    const LONG sequence = static_cast<LONG>(++sequence_);
+    put(request);
+    InterlockedExchange(&lane.requestSequence, sequence);
+    wake(lane.serverWaiting, requestEvent_);
+    // An answer to an earlier request that was given up on carries that request's number and is skipped.
+    const auto answered = [&] { return load(lane.answerSequence) == sequence; };
+    if (spinUntil(answered)) return take(answer);
     const DWORD start = ::GetTickCount();
     for (;;) {
-        if (result == WAIT_OBJECT_0) {
-            // An answer to an earlier request that was given up on is skipped.
-            uint32_t answered = 0;
-            if (!take(answer, answered)) return false;
-            if (answered == sequence) return true;
-        } else if (result != WAIT_TIMEOUT) {
-            return false;
-        }
+        const DWORD result = sleepUnless(lane.clientWaiting, answered, 1, &answerEvent_, kBrokenCheckMs);
+        if (answered()) return take(answer);
+        if (result != WAIT_OBJECT_0 && result != WAIT_TIMEOUT) return false;
         if (broken != nullptr && ::WaitForSingleObject(broken, 0) == WAIT_OBJECT_0) return false;
         if (::GetTickCount() - start >= timeoutMs) return false;
-        result = ::WaitForSingleObject(answerEvent_, kBrokenCheckMs);
     }
 }
 
 bool SharedChannel::waitRequest(std::vector<uint8_t>& request, HANDLE stop)
 {
+    LaneHeader& lane = header(view_);
+    const auto arrived = [&] { return static_cast<uint32_t>(load(lane.requestSequence)) != sequence_; };
+    const HANDLE waits[2] = {requestEvent_, stop};
     for (;;) {
-        const HANDLE waits[2] = {requestEvent_, stop};
-        if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
-        if (take(request, sequence_)) return true;
+        if (!spinUntil(arrived)) {
+            const DWORD result = sleepUnless(lane.serverWaiting, arrived, 2, waits, INFINITE);
+            if (result != WAIT_OBJECT_0) return false;
+            if (!arrived()) continue;  // a signal left from an earlier wake-up
+        }
+        sequence_ = static_cast<uint32_t>(load(lane.requestSequence));
+        if (take(request)) return true;
         answer({});  // a request that does not fit is answered empty: the client fails it
     }
 }
 
 void SharedChannel::answer(const std::vector<uint8_t>& message)
 {
-    put(message.size() <= kCapacity ? message : std::vector<uint8_t>(), sequence_);
-    ::SetEvent(answerEvent_);
+    put(message.size() <= kCapacity ? message : std::vector<uint8_t>());
+    LaneHeader& lane = header(view_);
+    InterlockedExchange(&lane.answerSequence, static_cast<LONG>(sequence_));
+    wake(lane.clientWaiting, answerEvent_);
 }
 
 void FrameWriter::u32(uint32_t v)

@@ -180,44 +180,52 @@ TEST_F(DeviceScanTest, UnplugReleasesEachInterfaceInSlotOrderAndReplugClaimsTheS
     EXPECT_EQ(claimed, window.Arrived());
 }
 
-// Opens of a device's interfaces after the trace entry `after`: with access (a candidate) or without (the
-// removal probe).
-struct OpenCounts {
-    int withAccess = 0;
-    int probes = 0;
-};
-
-OpenCounts CountOpens(const sim::SimBus& bus, const std::string& device, uint64_t after)
+// Opens of a device's interfaces after the trace entry `after`.
+int CountOpens(const sim::SimBus& bus, const std::string& device, uint64_t after)
 {
-    OpenCounts counts;
-    for (const sim::TraceEntry& entry : bus.trace(after, device)) {
-        if (entry.event != "open") continue;
-        if (entry.text == "access 00000000") ++counts.probes;
-        else ++counts.withAccess;
-    }
-    return counts;
+    const auto trace = bus.trace(after, device);
+    return static_cast<int>(
+        std::count_if(trace.begin(), trace.end(), [](const sim::TraceEntry& e) { return e.event == "open"; }));
 }
 
-TEST_F(DeviceScanTest, ClaimedInterfacesAreOnlyProbedInLaterPasses)
+uint64_t LastTraceEntry(const sim::SimBus& bus)
+{
+    const auto trace = bus.trace();
+    return trace.empty() ? 0 : trace.back().sequence;
+}
+
+TEST_F(DeviceScanTest, ClaimedInterfacesAreNeverOpenedAgain)
 {
     // A second mouse of the same model keeps its id slot free, so every pass enumerates and asks it again.
     bus->addProduct("first", Mouse(7, true, true));
     bus->addProduct("second", Mouse(7));
     Pass();
     ASSERT_EQ(4u, window.Arrived().size());
-    const auto before = bus->trace();
-    const uint64_t mark = before.empty() ? 0 : before.back().sequence;
+    const uint64_t mark = LastTraceEntry(*bus);
     Pass();
     Pass();
-    const OpenCounts first = CountOpens(*bus, "first", mark);
-    EXPECT_EQ(0, first.withAccess);
-    EXPECT_EQ(4, first.probes);  // two claimed interfaces, one probe each per pass
-    const OpenCounts firstReceiver = CountOpens(*bus, "first:rx", mark);
-    EXPECT_EQ(0, firstReceiver.withAccess);
-    EXPECT_EQ(4, firstReceiver.probes);
+    EXPECT_EQ(0, CountOpens(*bus, "first", mark));
+    EXPECT_EQ(0, CountOpens(*bus, "first:rx", mark));
     // The unclaimed device is still opened and asked, as before.
-    EXPECT_EQ(4, CountOpens(*bus, "second", mark).withAccess);  // both interfaces, each pass
+    EXPECT_EQ(4, CountOpens(*bus, "second", mark));  // both interfaces, each pass
     EXPECT_EQ(4u, window.Arrived().size());
+    EXPECT_TRUE(window.Removed().empty());
+}
+
+TEST_F(DeviceScanTest, AListedInterfaceThatCannotBeOpenedStaysClaimed)
+{
+    // Removal is told by the enumeration: an interface still listed has not gone, whatever an open would say.
+    bus->addProduct("mouse", Mouse(7));
+    Pass();
+    const std::vector<int> claimed = window.Arrived();
+    ASSERT_EQ(2u, claimed.size());
+    bus->failOpens("mouse", ERROR_ACCESS_DENIED);
+    Pass();
+    EXPECT_TRUE(window.Removed().empty());
+    for (int slot : claimed) EXPECT_TRUE(slots.IsClaimed(slot));
+    bus->unplug("mouse");
+    Pass();
+    EXPECT_EQ(claimed, window.Removed());
 }
 
 TEST_F(DeviceScanTest, MouseThroughItsReceiverClaimsTheReceiverRows)

@@ -1,7 +1,8 @@
 // The fast lane of a simhid pipe connection: a shared memory section and an event pair, one request at a
-// time. The client writes a binary request into the section and signals "request"; the server's thread for
-// the connection handles it, writes the answer over it and signals "answer". A transaction costs the two
-// processes one wake each and no thread hand-off on either side. Frames: docs/simulated-bus.md.
+// time. The client writes a binary request into the section and numbers it; the server's thread for the
+// connection handles it, writes the answer over it and numbers that. Each side spins briefly on the numbers
+// before it sleeps on its event, and signals the other's event only when the other sleeps: back-to-back
+// transfers cost no kernel wait, and there is no thread hand-off on either side. Frames: docs/simulated-bus.md.
 #pragma once
 
 #include <windows.h>
@@ -39,11 +40,11 @@ private:
     SharedChannel(HANDLE section, uint8_t* view, HANDLE request, HANDLE answer);
     // Maps the section; null (and every handle closed) when any of them is missing.
     static std::unique_ptr<SharedChannel> assemble(HANDLE section, HANDLE request, HANDLE answer);
-    void put(const std::vector<uint8_t>& message, uint32_t sequence);
-    bool take(std::vector<uint8_t>& message, uint32_t& sequence) const;
+    void put(const std::vector<uint8_t>& message);
+    bool take(std::vector<uint8_t>& message) const;
 
     HANDLE section_;
-    uint8_t* view_;  // a length word, then the message
+    uint8_t* view_;  // the sequence and waiting words, the length, then the message
     HANDLE requestEvent_;
     HANDLE answerEvent_;
     // Client: the number of the last request; server: that of the request taken, echoed in its answer.

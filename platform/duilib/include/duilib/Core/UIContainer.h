@@ -104,6 +104,8 @@ public:
 protected:
     virtual void SetFloatPos(int iIndex);
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
+    // The vertical and horizontal layouts' placement: children one after another along one axis.
+    void PlaceStacked(RECT rc, bool bNeedInvalidate, bool vertical);
 
     CStdPtrArray m_items;
     RECT m_rcInset;
