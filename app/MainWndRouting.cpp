@@ -3,6 +3,7 @@
 #include "app/MainWnd.h"
 
 #include "app/HookDelivery.h"
+#include "app/devicepages/DevicePages.h"
 #include "app/lighting/AudioHelperWindow.h"
 #include "app/MenuRecords.h"
 #include "link/OwnMessages.h"
@@ -13,6 +14,7 @@
 #include "link/DebugOutput.h"
 #include "link/DeviceAction.h"
 #include "link/ModelTables.h"
+#include "panels/DeviceOptionUI.h"
 #include "panels/WindowDpi.h"
 
 #include <cstring>
@@ -56,8 +58,11 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     }
     // The light previews run again at once when the window is shown or restored, not at the idle threads'
     // next look.
-    if ((uMsg == WM_SHOWWINDOW && wParam) || (uMsg == WM_SIZE && wParam != SIZE_MINIMIZED))
+    if ((uMsg == WM_SHOWWINDOW && wParam) || (uMsg == WM_SIZE && wParam != SIZE_MINIMIZED)) {
         LightThread::WakeAll();
+        for (int i = 0; i < Pages().TabCount(); ++i)
+            if (CDeviceOptionUI* tab = Pages().TabAt(i)) tab->ResumeLightFrames();
+    }
     if (uMsg == WM_ACTIVATE) {
         const int active = LOWORD(wParam) == WA_INACTIVE ? 0 : 1;
         m_windowActivated = active;

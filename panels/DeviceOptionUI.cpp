@@ -330,6 +330,7 @@ void CDeviceOptionUI::OnConnectTimer()
         m_linked = true;
     }
     m_device->OnConnected();
+    m_lightFramesPaused = false;
     ArmTimer(TIMER_LIGHT_FRAME, kFirstLightFrameMs);
     if (m_device->IsBatteryCapable() && channel.IsConnected()) ArmTimer(TIMER_DEVICE_BATTERY, kFirstBatteryMs);
     if (channel.IsReceiverLink()) StartPresenceTimer(kFirstPresenceMs);
@@ -349,8 +350,29 @@ void CDeviceOptionUI::OnLightFrameTimer()
     }
     m_repaintControl = m_device->GetSelectPanel();
     if (!channel.IsConnected()) return;
+    // Hidden or minimised, the window waits for nothing from the frames: they stop until it shows again.
+    if (unused && IsWindowHidden()) {
+        m_lightFramesPaused = true;
+        return;
+    }
     if (unused) ArmTimer(TIMER_LIGHT_FRAME, kUnusedLightFrameMs);
     else ArmTimer(TIMER_LIGHT_FRAME, channel.IsReceiverLink() ? kReceiverLightFrameMs : kWiredLightFrameMs);
+}
+
+bool CDeviceOptionUI::IsWindowHidden()
+{
+    const HWND window = GetManager() != nullptr ? GetManager()->GetPaintWindow() : nullptr;
+    return window != nullptr && (!::IsWindowVisible(window) || ::IsIconic(window));
+}
+
+void CDeviceOptionUI::ResumeLightFrames()
+{
+    if (!m_lightFramesPaused) return;
+    // The tab's timers belong to the window's thread; a call from another thread waits for the window to show.
+    const HWND window = GetManager() != nullptr ? GetManager()->GetPaintWindow() : nullptr;
+    if (window != nullptr && ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) return;
+    m_lightFramesPaused = false;
+    ArmTimer(TIMER_LIGHT_FRAME, kFirstLightFrameMs);
 }
 
 void CDeviceOptionUI::OnBatteryTimer()

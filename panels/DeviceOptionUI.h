@@ -51,6 +51,8 @@ public:
     void StartResyncTimer(UINT periodMs);
     // What one firing of a tab timer does.
     void OnDeviceTimer(UINT timerId);
+    // Starts the light frames again if they stopped while the window was hidden or minimised (UI thread).
+    void ResumeLightFrames();
 
     // Test seam: where the tab arms and kills its timers (by default the paint manager's control timers).
     using ArmTimerHook = std::function<void(UINT timerId, UINT periodMs)>;
@@ -66,6 +68,7 @@ private:
     void ReportPresence(bool linked);
     void OnConnectTimer();
     void OnLightFrameTimer();
+    bool IsWindowHidden();
     void OnBatteryTimer();
     void OnPresenceTimer();
 
@@ -85,6 +88,7 @@ private:
     int m_powerPageIndex = -1;
     bool m_visible = true;
     bool m_linked = false;
+    bool m_lightFramesPaused = false;  // the frame timer stopped: hidden window, LED values unused
     ArmTimerHook m_armHook;
     KillTimerHook m_killHook;
     std::map<UINT, UINT> m_armedPeriods;  // timer id -> the period it runs with

@@ -3,6 +3,7 @@
 #include "devices/lighting/LightFrames.h"
 #include "devices/lighting/MouseLightEngine.h"
 #include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceOptionUI.h"
 
 namespace LightOutputUse {
 
@@ -24,6 +25,11 @@ bool KeyboardStreams(const CTolvarenUSBDevice& page)
 bool MouseStreams(const CTolvarenUSBDevice& page)
 {
     return page.CurrentLightInfo().mode == MouseLightEngine::kMusicLightMode;
+}
+
+void ResumeFrames(const CTolvarenUSBDevice& page)
+{
+    if (CDeviceOptionUI* tab = page.GetDeviceOption()) tab->ResumeLightFrames();
 }
 
 }  // namespace LightOutputUse

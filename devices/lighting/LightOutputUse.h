@@ -13,4 +13,7 @@ bool PictureShown(const CTolvarenUSBDevice& page);
 bool KeyboardStreams(const CTolvarenUSBDevice& page);
 bool MouseStreams(const CTolvarenUSBDevice& page);
 
+// The device tab's frame timer runs again if it stopped while the window was hidden (a new mode may stream).
+void ResumeFrames(const CTolvarenUSBDevice& page);
+
 }  // namespace LightOutputUse

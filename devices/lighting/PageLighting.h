@@ -20,7 +20,8 @@ public:
     template <class... EngineArguments>
     PageLighting(CTolvarenUSBDevice& page, LightThread::Clock clock, const wchar_t* exitText,
                  EngineArguments&&... arguments)
-        : engine(page, std::forward<EngineArguments>(arguments)...), m_thread(page.CommandChannel(), clock, exitText)
+        : engine(page, std::forward<EngineArguments>(arguments)...), m_page(page),
+          m_thread(page.CommandChannel(), clock, exitText)
     {
     }
     ~PageLighting() { m_thread.Stop(); }
@@ -34,8 +35,13 @@ public:
     }
     void StopLightThread() { m_thread.Stop(); }
     bool IsLightThreadRunning() const { return m_thread.IsRunning(); }
-    // Ends an idle wait of the thread at once (the mode or the profile changed).
-    void WakeLightThread() { m_thread.Wake(); }
+    // Ends an idle wait of the thread at once (the mode or the profile changed), and starts the frames again
+    // if they stopped while the window was hidden.
+    void WakeLightThread()
+    {
+        m_thread.Wake();
+        LightOutputUse::ResumeFrames(m_page);
+    }
     uint32_t LightThreadIdleWaits() const { return m_thread.IdleWaitCount(); }
 
     Engine engine;
@@ -48,6 +54,7 @@ protected:
     }
 
 private:
+    const CTolvarenUSBDevice& m_page;
     LightThread m_thread;
 };
 

@@ -105,6 +105,37 @@ TEST_F(DeviceTabTimerTest, UnusedLightOutputSlowsTheFrameTimerAndSendsNoFrame)
 }
 
 // The light frame ticks every 10 ms: once it runs at its steady period it is neither killed nor armed again.
+// Hidden to the tray or minimised with nothing using the LED values, the window stops the frame timer; shown
+// again, the frames start at once.
+TEST_F(DeviceTabTimerTest, HiddenWindowStopsUnusedFramesUntilItIsShownAgain)
+{
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    DuiLib::CPaintManagerUI manager;
+    manager.Init(window);
+    tab.SetManager(&manager, nullptr, false);
+    page.Link(DeviceCommandChannel::kWiredMode, true);
+    tab.StartConnectTimer();
+    Fire(TIMER_DEVICE_CONNECT);
+
+    LightOutputIdle::Mark(page.CommandChannel(), true);
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_FALSE(armed.count(TIMER_LIGHT_FRAME)) << "nobody looks: the timer is not armed again";
+
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);
+    tab.ResumeLightFrames();
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs)) << "shown again: the frames start at once";
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kUnusedLightFrameMs)) << "shown, the unused cadence stays as it was";
+    LightOutputIdle::Mark(page.CommandChannel(), false);
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_EQ(1, page.lightFrames);
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kWiredLightFrameMs));
+
+    tab.SetManager(nullptr, nullptr, false);
+    ::DestroyWindow(window);
+}
+
 TEST_F(DeviceTabTimerTest, SteadyLightFrameTimerKeepsRunningWithoutBeingArmedAgain)
 {
     page.Link(DeviceCommandChannel::kWiredMode, true);
