@@ -347,8 +347,9 @@ TEST_F(LightForwarderTest, EachColourButtonClickStoresItsColour)
         m_page.calls.clear();
         const LightInfo lightBefore = m_page.CurrentLightInfo();
         const AudioLightInfo audioBefore = m_page.GetAudioLightInfo(0);
-        if (row.changed)
+        if (row.changed) {
             ASSERT_FALSE(row.changed(lightBefore, audioBefore));
+        }
         CControlUI* found = m_panel->FindSubControl(row.name);
         CButtonUI stray;
         stray.SetName(row.name);
