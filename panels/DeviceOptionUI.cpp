@@ -359,9 +359,14 @@ void CDeviceOptionUI::OnLightFrameTimer()
     else ArmTimer(TIMER_LIGHT_FRAME, channel.IsReceiverLink() ? kReceiverLightFrameMs : kWiredLightFrameMs);
 }
 
+HWND CDeviceOptionUI::PaintWindow()
+{
+    return GetManager() != nullptr ? GetManager()->GetPaintWindow() : nullptr;
+}
+
 bool CDeviceOptionUI::IsWindowHidden()
 {
-    const HWND window = GetManager() != nullptr ? GetManager()->GetPaintWindow() : nullptr;
+    const HWND window = PaintWindow();
     return window != nullptr && (!::IsWindowVisible(window) || ::IsIconic(window));
 }
 
@@ -369,7 +374,7 @@ void CDeviceOptionUI::ResumeLightFrames()
 {
     if (!m_lightFramesPaused) return;
     // The tab's timers belong to the window's thread; a call from another thread waits for the window to show.
-    const HWND window = GetManager() != nullptr ? GetManager()->GetPaintWindow() : nullptr;
+    const HWND window = PaintWindow();
     if (window != nullptr && ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) return;
     m_lightFramesPaused = false;
     ArmTimer(TIMER_LIGHT_FRAME, kFirstLightFrameMs);

@@ -68,6 +68,7 @@ private:
     void ReportPresence(bool linked);
     void OnConnectTimer();
     void OnLightFrameTimer();
+    HWND PaintWindow();  // null before the tab is in a window
     bool IsWindowHidden();
     void OnBatteryTimer();
     void OnPresenceTimer();

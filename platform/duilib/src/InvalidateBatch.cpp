@@ -20,21 +20,28 @@ std::map<const CPaintManagerUI*, OpenBatch>& Batches()
     return batches;
 }
 
+// The manager's open batch, null when it has none.
+OpenBatch* OpenBatchOf(const CPaintManagerUI* manager)
+{
+    auto& batches = Batches();
+    if (batches.empty()) return nullptr;
+    auto found = batches.find(manager);
+    return found == batches.end() ? nullptr : &found->second;
+}
+
 } // namespace
 
 namespace detail {
 
 bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc)
 {
-    auto& batches = Batches();
-    if (batches.empty()) return false;
-    auto found = batches.find(manager);
-    if (found == batches.end()) return false;
+    OpenBatch* batch = OpenBatchOf(manager);
+    if (batch == nullptr) return false;
     HRGN piece = ::CreateRectRgnIndirect(&rc);
-    if (found->second.region == NULL) {
-        found->second.region = piece;
+    if (batch->region == NULL) {
+        batch->region = piece;
     } else {
-        ::CombineRgn(found->second.region, found->second.region, piece, RGN_OR);
+        ::CombineRgn(batch->region, batch->region, piece, RGN_OR);
         ::DeleteObject(piece);
     }
     return true;
@@ -42,11 +49,9 @@ bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc)
 
 bool AddLayoutRequestToInvalidateBatch(const CPaintManagerUI* manager)
 {
-    auto& batches = Batches();
-    if (batches.empty()) return false;
-    auto found = batches.find(manager);
-    if (found == batches.end()) return false;
-    found->second.layoutRequested = true;
+    OpenBatch* batch = OpenBatchOf(manager);
+    if (batch == nullptr) return false;
+    batch->layoutRequested = true;
     return true;
 }
 
