@@ -4,6 +4,7 @@
 // batch) and the window repaints what changed; for every LED changing colour, for a few, and for none (a
 // mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
 #include "duilib/Core/UIInvalidateBatch.h"
+#include "../support/FrameChecksum.h"
 #include "link/device/LedValue.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
@@ -208,6 +209,8 @@ void TimeLightFrames(const std::wstring& xml)
         panel->Paint(backDC, panel->GetPos(), nullptr);
         drawing += Ms(t1, Now());
     }
+    const uint32_t drawn = bench::HashPixels(bits, client.right * client.bottom);
+    const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
     ::SelectObject(backDC, oldBack);
     ::DeleteDC(backDC);
     ::DeleteObject(back);
@@ -219,6 +222,7 @@ void TimeLightFrames(const std::wstring& xml)
            noneChanging);
     printf("whole picture repainted:                                     %8.2f ms\n", repaint / kFrames);
     printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
+    printf("  pixel checksums of the picture: drawn %08x, shown %08x\n", drawn, shown);
     ::DestroyWindow(hwnd);
 }
 

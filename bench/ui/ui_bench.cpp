@@ -2,6 +2,7 @@
 // repaint cost of a lighting frame, and the CPU an idle window uses over 10 s.
 #include "duilib/UIlib.h"
 #include "duilib/Core/UIInvalidateBatch.h"
+#include "../support/FrameChecksum.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -167,6 +168,9 @@ HWND RunPage(PageWindow& wnd, const char* label)
     }
     LARGE_INTEGER f1 = Now();
     printf("%s: lighting frame, 170 keys:    %8.2f ms per frame   (goal: at most 2 ms)\n", label, Ms(f0, f1) / frames);
+    const RECT client = { 0, 0, 1200, 768 };
+    printf("%s: pixel checksums, drawn %08x, shown %08x\n", label, bench::FrameChecksum(wnd.pm().GetRoot(), client),
+           bench::FrameChecksum(wnd.pm().GetRoot(), client, hwnd));
     return hwnd;
 }
 
