@@ -35,10 +35,12 @@ std::string WideToUtf8(const wchar_t* s);
 CStdPtrArray& AllManagers();
 
 // Draws an image with separate destination corner sizes (DPI-scaled nine-slice) and an optional tint.
+// `keepScaled`: the image's pixels never change while it lives (a loaded image), so stretched copies of
+// it may be kept.
 void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const RECT& rcPaint,
                    const RECT& rcSource, const RECT& rcCornerSrc, const RECT& rcCornerDest,
                    BYTE uFade, bool hole, bool xtiled, bool ytiled,
-                   bool tint, DWORD tintColor, int brightness);
+                   bool tint, DWORD tintColor, int brightness, bool keepScaled);
 
 } // namespace detail
 } // namespace DuiLib

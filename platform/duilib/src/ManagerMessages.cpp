@@ -176,6 +176,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
                 m_pImpl->szBack = need;
             }
+            // Texts in the default font (most of them) then need no font selection of their own.
+            const HFONT defaultFont = GetFont(-1);
+            const HGDIOBJ oldFont = defaultFont ? ::SelectObject(m_hDcPaint, defaultFont) : NULL;
             for (RECT piece : pieces) {
                 if (!::IntersectRect(&piece, &piece, &rcClient)) continue;
                 int saved = ::SaveDC(m_hDcPaint);
@@ -187,6 +190,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 ::BitBlt(ps.hdc, piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top,
                          m_hDcPaint, piece.left, piece.top, SRCCOPY);
             }
+            if (oldFont != NULL) ::SelectObject(m_hDcPaint, oldFont);
         }
         ::EndPaint(m_hWndPaint, &ps);
         return true;

@@ -27,5 +27,12 @@ HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int 
 // Drops the cached copies of an image that is being freed.
 void ForgetTintedParts(const TImageInfo* img);
 
+// The image part stretched to `size`, from a cache of such copies (the bitmap belongs to the cache);
+// `sourceDC` holds the image. `copied`: made as an opaque stretch copies it, else as a blend stretches it.
+// NULL when the copy would be too large to keep.
+HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE size, bool copied);
+// Drops the stretched copies of an image that is being freed.
+void ForgetScaledParts(const TImageInfo* img);
+
 } // namespace detail
 } // namespace DuiLib

@@ -184,6 +184,7 @@ void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete)
 {
     if (bitmap == NULL) return;
     detail::ForgetTintedParts(bitmap);
+    detail::ForgetScaledParts(bitmap);
     if (bitmap->hBitmap) ::DeleteObject(bitmap->hBitmap);
     bitmap->hBitmap = NULL;
     bitmap->pBits = NULL;
@@ -210,30 +211,38 @@ struct TintScratch {
 
 static TintScratch g_tint;
 
-// A memory DC kept for the life of the process to select source bitmaps into
-// (creating one per draw costs more than the draw itself). UI thread only.
+// Memory DCs kept for the life of the process to select source bitmaps into (creating one per draw costs
+// more than the draw itself): slot 0 for the image, slot 1 for a stretched copy of it. UI thread only.
 class SourceDC {
 public:
-    explicit SourceDC(HBITMAP bmp)
+    explicit SourceDC(HBITMAP bmp, int slot = 0) : m_dc(s_dc[slot])
     {
-        if (s_dc == NULL) s_dc = ::CreateCompatibleDC(NULL);
-        m_old = (HBITMAP)::SelectObject(s_dc, bmp);
+        if (m_dc == NULL) m_dc = s_dc[slot] = ::CreateCompatibleDC(NULL);
+        m_old = (HBITMAP)::SelectObject(m_dc, bmp);
     }
-    ~SourceDC() { ::SelectObject(s_dc, m_old); }
-    operator HDC() const { return s_dc; }
+    ~SourceDC() { ::SelectObject(m_dc, m_old); }
+    operator HDC() const { return m_dc; }
 
 private:
-    static HDC s_dc;
+    static HDC s_dc[2];
+    HDC m_dc;
     HBITMAP m_old;
 };
-HDC SourceDC::s_dc = NULL;
+HDC SourceDC::s_dc[2] = { NULL, NULL };
 
 // A source bitmap selected into a memory DC, and whether all its pixels are opaque: those are copied, not
-// blended, which costs a fraction of a blend for a large picture such as a device photo.
+// blended, which costs a fraction of a blend for a large picture such as a device photo. `image` is set
+// when stretched copies of the source may be kept.
 struct BlendSource {
     HDC dc;
     bool opaque;
+    const TImageInfo* image;
 };
+
+// Stretching costs in proportion to the whole destination, however little of it needs painting (a
+// 1600 x 1000 picture stretched for one key's rectangle costs milliseconds): destinations from this
+// size on are stretched once and kept.
+const LONG kKeepScaledFromPixels = 64 * 64;
 
 static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, const RECT& src, BYTE fade,
                        const RECT& rcPaint)
@@ -251,6 +260,15 @@ static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, cons
         if (copy) ::BitBlt(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, SRCCOPY);
         else ::AlphaBlend(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, cx, cy, bf);
         return;
+    }
+    const SIZE size = { dst.right - dst.left, dst.bottom - dst.top };
+    if (source.image != NULL && size.cx * size.cy >= kKeepScaledFromPixels) {
+        if (HBITMAP scaled = ScaledPart(source.image, source.dc, src, size, copy)) {
+            SourceDC scaledDC(scaled, 1);
+            const BlendSource unscaled = { scaledDC, source.opaque, NULL };
+            BlendPiece(hDC, unscaled, dst, { 0, 0, size.cx, size.cy }, fade, rcPaint);
+            return;
+        }
     }
     if (copy) {
         const int oldMode = ::SetStretchBltMode(hDC, COLORONCOLOR);
@@ -285,7 +303,7 @@ static void BlendTiled(HDC hDC, const BlendSource& source, const RECT& dst, cons
 void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const RECT& rcPaint,
                    const RECT& rcSourceIn, const RECT& rcCornerSrc, const RECT& rcCornerDest,
                    BYTE uFade, bool hole, bool xtiled, bool ytiled,
-                   bool tint, DWORD tintColor, int brightness)
+                   bool tint, DWORD tintColor, int brightness, bool keepScaled)
 {
     if (img == NULL || img->hBitmap == NULL) return;
     RECT rcTest;
@@ -307,7 +325,7 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
     }
 
     SourceDC hMemDC(hSource);
-    const BlendSource source = { hMemDC, !img->bAlpha };
+    const BlendSource source = { hMemDC, !img->bAlpha, keepScaled && !tint ? img : NULL };
 
     const RECT& cs = rcCornerSrc;
     const RECT& cd = rcCornerDest;
@@ -352,7 +370,7 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
     img.nY = std::abs(ds.dsBm.bmHeight);
     img.bAlpha = bAlpha;
     DrawImagePart(hDC, &img, rc, rcPaint, rcBmpPart, rcCorners, rcCorners, uFade, hole, xtiled, ytiled,
-                  false, 0, 0);
+                  false, 0, 0, false);
 }
 
 static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
@@ -380,7 +398,7 @@ static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem
     RECT rcClip;
     if (!::IntersectRect(&rcClip, &rcDest, &rcPaint)) return true;
     detail::DrawImagePart(hDC, img, rcDest, rcClip, info.rcSource, info.rcCorner, rcCornerDest, info.uFade,
-                          info.bHole, info.bTiledX, info.bTiledY, tint, tintColor, brightness);
+                          info.bHole, info.bTiledX, info.bTiledY, tint, tintColor, brightness, true);
     return true;
 }
 
@@ -606,7 +624,10 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     // GDI text with antialiased fonts (the fonts are created with ANTIALIASED_QUALITY):
     // as smooth as GDI+ here and many times faster, which lighting frames need.
     DWORD color = OpaqueIfNoAlpha(dwTextColor ? dwTextColor : 0xFF000000);
-    HFONT hOldFont = (HFONT)::SelectObject(hDC, FontFor(pManager, iFont));
+    // Selecting a font costs more than drawing a short text: skip it when the DC holds the font already (the
+    // paint manager keeps its default font selected while it paints).
+    const HFONT hFont = FontFor(pManager, iFont);
+    const HFONT hOldFont = (HFONT)::GetCurrentObject(hDC, OBJ_FONT) == hFont ? NULL : (HFONT)::SelectObject(hDC, hFont);
     int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     COLORREF oldColor = ::SetTextColor(hDC, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
     UINT format = uStyle | DT_NOPREFIX;
@@ -623,7 +644,7 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     ::DrawTextW(hDC, pstrText, -1, &box, format);
     ::SetTextColor(hDC, oldColor);
     ::SetBkMode(hDC, oldMode);
-    ::SelectObject(hDC, hOldFont);
+    if (hOldFont != NULL) ::SelectObject(hDC, hOldFont);
 }
 
 void CRenderEngine::DrawHtmlText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTSTR pstrText, DWORD dwTextColor,
