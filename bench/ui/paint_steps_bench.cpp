@@ -104,6 +104,7 @@ int wmain()
         BLENDFUNCTION bf = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
         Time("  raw AlphaBlend 48x48, DC already selected", n, [&](int i) { RECT r = keyRect(i); ::AlphaBlend(dc, r.left, r.top, 48, 48, src, 0, 0, 48, 48, bf); });
         Time("  raw AlphaBlend 48x48 scaled to 52x52", n, [&](int i) { RECT r = keyRect(i); ::AlphaBlend(dc, r.left, r.top, 52, 52, src, 0, 0, 48, 48, bf); });
+        Time("  raw AlphaBlend 6x6", n, [&](int i) { RECT r = keyRect(i); ::AlphaBlend(dc, r.left, r.top, 6, 6, src, 0, 0, 6, 6, bf); });
         ::DeleteDC(src);
         Time("  GetImageEx lookup", n, [&](int) { pm.GetImageEx(key.c_str()); });
         Time("  TDrawInfo::Parse of an attribute string", n, [&](int) { TDrawInfo info; info.Parse(keyAttr.c_str(), NULL); });
@@ -116,6 +117,30 @@ int wmain()
         Time("  GetTextExtentPoint32W \"K12\"", n, [&](int) { SIZE sz; ::GetTextExtentPoint32W(dc, L"K12", 3, &sz); });
         Time("  SelectObject font twice", n, [&](int) { HGDIOBJ o = ::SelectObject(dc, ::GetStockObject(SYSTEM_FONT)); ::SelectObject(dc, o); });
         Time("  CreateSolidBrush + DeleteObject", n, [&](int i) { ::DeleteObject(::CreateSolidBrush(i)); });
+    }
+    {
+        HRGN rgn = ::CreateRectRgn(0, 0, 0, 0);
+        ::IntersectClipRect(dc, 10, 10, 500, 500);
+        Time("  GetObjectType", n, [&](int) { ::GetObjectType(dc); });
+        Time("  GetMapMode + GetGraphicsMode", n, [&](int) { ::GetMapMode(dc); ::GetGraphicsMode(dc); });
+        Time("  GetViewportOrgEx + GetWindowOrgEx", n, [&](int) { POINT p; ::GetViewportOrgEx(dc, &p); ::GetWindowOrgEx(dc, &p); });
+        Time("  GetMetaRgn", n, [&](int) { ::GetMetaRgn(dc, rgn); });
+        Time("  GetClipRgn + GetRgnBox", n, [&](int) { RECT r; ::GetClipRgn(dc, rgn); ::GetRgnBox(rgn, &r); });
+        Time("  GetClipBox", n, [&](int) { RECT r; ::GetClipBox(dc, &r); });
+        Time("  GetCurrentObject + GetObject(DIBSECTION)", n, [&](int) { DIBSECTION ds; ::GetObject(::GetCurrentObject(dc, OBJ_BITMAP), sizeof(ds), &ds); });
+        HDC probe = ::CreateCompatibleDC(NULL);
+        BITMAPINFO pbi = {};
+        pbi.bmiHeader = { sizeof(BITMAPINFOHEADER), 64, -1, 1, 32, BI_RGB };
+        void* pb = NULL;
+        HBITMAP pbm = ::CreateDIBSection(NULL, &pbi, DIB_RGB_COLORS, &pb, NULL, 0);
+        ::SelectObject(probe, pbm);
+        Time("  BitBlt 64x1 probe", n, [&](int) { ::BitBlt(probe, 0, 0, 64, 1, dc, 0, 0, SRCCOPY); });
+        Time("  GdiFlush", n, [&](int) { ::GdiFlush(); });
+        HDC other = ::CreateCompatibleDC(NULL);
+        void* ob = NULL;
+        HBITMAP obm = ::CreateDIBSection(NULL, &pbi, DIB_RGB_COLORS, &ob, NULL, 0);
+        Time("  SelectObject bitmap in and out", n, [&](int) { HGDIOBJ o = ::SelectObject(other, obm); ::SelectObject(other, o); });
+        ::SelectClipRgn(dc, NULL);
     }
     ::ReleaseDC(hwnd, wdc);
     ::DestroyWindow(hwnd);

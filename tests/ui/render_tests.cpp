@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include <gtest/gtest.h>
 #include <gdiplus.h>
+#include <algorithm>
 #include <cstdlib>
 
 using namespace DuiLib;
@@ -180,6 +181,113 @@ TEST(Render, AnUnscaledImagePaintsOnlyTheInvalidPartAndAtTheRightOffset)
     ::DeleteDC(dc);
     ::DeleteObject(bmp);
     ::DeleteFileW(framed.c_str());
+}
+
+TEST(Render, AScaledPictureFollowsItsControlsSizeAndItsImage)
+{
+    // Stretched copies of a picture are kept per size: the next paint after a resize, a new image or a
+    // changed file shows the new one.
+    std::wstring framed = MakePng(L"dui_scaled_a.png", 20, 20, 0xFF0000FF, 0xFFFFFF00);
+    std::wstring plain = MakePng(L"dui_scaled_b.png", 20, 20, 0xFF00FF00, 0xFF00FF00);
+    Scene s(L"<HorizontalLayout bkcolor=\"#FF000000\"><Control name=\"pic\" bkimage=\"" + framed + L"\"/></HorizontalLayout>",
+            { 0, 0, 100, 100 });
+    ASSERT_NE(s.root, nullptr);
+    {
+        Snapshot snap(s.root, { 0, 0, 200, 100 });
+        EXPECT_EQ(snap.At(8, 50), 0xFFFF00u);    // the 2-px frame stretched five times
+        EXPECT_EQ(snap.At(12, 50), 0x0000FFu);
+    }
+    s.root->SetPos({ 0, 0, 200, 100 }, false);
+    {
+        Snapshot snap(s.root, { 0, 0, 200, 100 });
+        EXPECT_EQ(snap.At(12, 50), 0xFFFF00u);   // ten times now
+        EXPECT_EQ(snap.At(25, 50), 0x0000FFu);
+        EXPECT_EQ(snap.At(195, 50), 0xFFFF00u);
+    }
+    s.Find(L"pic")->SetBkImage(plain.c_str());
+    {
+        Snapshot snap(s.root, { 0, 0, 200, 100 });
+        EXPECT_EQ(snap.At(12, 50), 0x00FF00u);
+    }
+    s.Find(L"pic")->SetBkImage(framed.c_str());
+    s.pm.RemoveAllImages(false);
+    MakePng(L"dui_scaled_a.png", 20, 20, 0xFFFF0000, 0xFFFF0000);
+    {
+        Snapshot snap(s.root, { 0, 0, 200, 100 });
+        EXPECT_EQ(snap.At(12, 50), 0xFF0000u);   // loaded again from the changed file
+    }
+    ::DeleteFileW(framed.c_str());
+    ::DeleteFileW(plain.c_str());
+}
+
+TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
+{
+    // A loaded image is blended by the layer itself where it can; a caller's bitmap always by AlphaBlend.
+    // Both must give the same pixels (alpha included) on every kind of target.
+    std::wstring glow = MakePng(L"dui_blend.png", 32, 32, 0x80FF8040, 0x30FFFFFF);
+    CPaintManagerUI pm;
+    const TImageInfo* image = pm.GetImageEx(glow.c_str());
+    ASSERT_NE(image, nullptr);
+    struct Target {
+        const char* name;
+        bool topDown;
+        POINT origin;       // window origin of the DC
+        RECT clip;          // empty: no clip
+        bool complexClip;   // two rectangles
+    } targets[] = {
+        { "top-down", true, { 0, 0 }, {}, false },
+        { "bottom-up", false, { 0, 0 }, {}, false },
+        { "clipped", true, { 0, 0 }, { 10, 12, 30, 40 }, false },
+        { "moved origin", true, { 5, -3 }, { 2, 2, 40, 40 }, false },
+        { "bottom-up, clipped", false, { 0, 0 }, { 0, 20, 48, 48 }, false },
+        { "two-piece clip", true, { 0, 0 }, { 0, 0, 20, 48 }, true },
+    };
+    const int size = 48;
+    for (const Target& t : targets) {
+        std::vector<DWORD> results[2];
+        for (int path = 0; path < 2; ++path) {
+            BITMAPINFO bmi = {};
+            bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), size, t.topDown ? -size : size, 1, 32, BI_RGB };
+            DWORD* bits = nullptr;
+            HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+            ASSERT_NE(bmp, nullptr);
+            for (int i = 0; i < size * size; ++i) bits[i] = 0x01000000u * (i % 251) + 0x00010307u * (i % 83);
+            HDC dc = ::CreateCompatibleDC(NULL);
+            HGDIOBJ old = ::SelectObject(dc, bmp);
+            ::SetWindowOrgEx(dc, t.origin.x, t.origin.y, NULL);
+            if (!::IsRectEmpty(&t.clip)) {
+                HRGN clip = ::CreateRectRgnIndirect(&t.clip);
+                if (t.complexClip) {
+                    HRGN second = ::CreateRectRgn(30, 0, 48, 48);
+                    ::CombineRgn(clip, clip, second, RGN_OR);
+                    ::DeleteObject(second);
+                }
+                ::SelectClipRgn(dc, clip);
+                ::DeleteObject(clip);
+            }
+            RECT item = { 6, 4, 38, 36 };
+            if (path == 0) {
+                EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str()));
+            } else {
+                CRenderEngine::DrawImage(dc, image->hBitmap, item, item, { 0, 0, 32, 32 }, {}, true, 255);
+            }
+            ::GdiFlush();
+            results[path].assign(bits, bits + size * size);
+            ::SelectObject(dc, old);
+            ::DeleteDC(dc);
+            ::DeleteObject(bmp);
+        }
+        const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+        EXPECT_TRUE(differs.first == results[0].end())
+            << t.name << ": pixel " << (differs.first - results[0].begin()) << " differs";
+    }
+    // The caller's bitmap is free again after the draw: it can be selected into the caller's own DC.
+    HDC own = ::CreateCompatibleDC(NULL);
+    HGDIOBJ before = ::SelectObject(own, image->hBitmap);
+    EXPECT_NE(before, nullptr);
+    if (before) ::SelectObject(own, before);
+    ::DeleteDC(own);
+    ::DeleteFileW(glow.c_str());
 }
 
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)

@@ -35,12 +35,12 @@ std::string WideToUtf8(const wchar_t* s);
 CStdPtrArray& AllManagers();
 
 // Draws an image with separate destination corner sizes (DPI-scaled nine-slice) and an optional tint.
-// `keepScaled`: the image's pixels never change while it lives (a loaded image), so stretched copies of
-// it may be kept.
+// `loaded`: a loaded image of the layer (a top-down DIB whose pixels never change while it lives), so
+// stretched copies of it may be kept and its pixels read directly.
 void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const RECT& rcPaint,
                    const RECT& rcSource, const RECT& rcCornerSrc, const RECT& rcCornerDest,
                    BYTE uFade, bool hole, bool xtiled, bool ytiled,
-                   bool tint, DWORD tintColor, int brightness, bool keepScaled);
+                   bool tint, DWORD tintColor, int brightness, bool loaded);
 
 } // namespace detail
 } // namespace DuiLib

@@ -34,5 +34,14 @@ HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE si
 // Drops the stretched copies of an image that is being freed.
 void ForgetScaledParts(const TImageInfo* img);
 
+// A bitmap of the layer's own that is about to be deleted leaves the memory DCs that draw from it.
+void ReleaseSourceBitmap(HBITMAP bmp);
+
+// AlphaBlend of an unscaled premultiplied source (constant alpha 255) done in the target's own pixels: the
+// same result, in a fraction of the time for an image the size of a key. `source` is a top-down DIB made
+// by CreateBgraDib. False, with nothing drawn, where AlphaBlend is to be used instead: a small part, or a
+// target that is not a memory DC's 32-bit DIB clipped to a rectangle.
+bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy);
+
 } // namespace detail
 } // namespace DuiLib

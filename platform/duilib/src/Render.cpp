@@ -185,6 +185,7 @@ void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete)
     if (bitmap == NULL) return;
     detail::ForgetTintedParts(bitmap);
     detail::ForgetScaledParts(bitmap);
+    detail::ReleaseSourceBitmap(bitmap->hBitmap);
     if (bitmap->hBitmap) ::DeleteObject(bitmap->hBitmap);
     bitmap->hBitmap = NULL;
     bitmap->pBits = NULL;
@@ -201,6 +202,7 @@ struct TintScratch {
     LPBYTE Ensure(int cw, int ch)
     {
         if (cw <= w && ch <= h && hBitmap) return bits;
+        ReleaseSourceBitmap(hBitmap);
         if (hBitmap) ::DeleteObject(hBitmap);
         w = std::max(cw, w);
         h = std::max(ch, h);
@@ -212,37 +214,77 @@ struct TintScratch {
 static TintScratch g_tint;
 
 // Memory DCs kept for the life of the process to select source bitmaps into (creating one per draw costs
-// more than the draw itself): slot 0 for the image, slot 1 for a stretched copy of it. UI thread only.
+// more than the draw itself): slot 0 for the image, slot 1 for a stretched copy of it. Selecting a bitmap
+// costs as much as blending a small image, so it is selected only when a GDI call first needs it, and a
+// bitmap of the layer's own stays selected until another is needed or it is deleted (ReleaseSourceBitmap);
+// a caller's bitmap is taken out again after the draw, as the caller may select it elsewhere. UI thread only.
 class SourceDC {
 public:
-    explicit SourceDC(HBITMAP bmp, int slot = 0) : m_dc(s_dc[slot])
+    explicit SourceDC(HBITMAP bmp, int slot = 0, bool own = true) : m_bmp(bmp), m_slot(slot), m_own(own) {}
+    ~SourceDC()
     {
-        if (m_dc == NULL) m_dc = s_dc[slot] = ::CreateCompatibleDC(NULL);
-        m_old = (HBITMAP)::SelectObject(m_dc, bmp);
+        if (!m_own && s_selected[m_slot] == m_bmp) Release(m_slot);
     }
-    ~SourceDC() { ::SelectObject(m_dc, m_old); }
-    operator HDC() const { return m_dc; }
+    SourceDC(const SourceDC&) = delete;
+    SourceDC& operator=(const SourceDC&) = delete;
+
+    operator HDC() const
+    {
+        if (s_dc[m_slot] == NULL) s_dc[m_slot] = ::CreateCompatibleDC(NULL);
+        if (s_selected[m_slot] != m_bmp) {
+            HGDIOBJ old = ::SelectObject(s_dc[m_slot], m_bmp);
+            if (old != NULL) {
+                if (s_selected[m_slot] == NULL) s_first[m_slot] = old;
+                s_selected[m_slot] = m_bmp;
+            }
+        }
+        return s_dc[m_slot];
+    }
+
+    static void Release(HBITMAP bmp)
+    {
+        for (int slot = 0; slot < 2; ++slot)
+            if (bmp != NULL && s_selected[slot] == bmp) Release(slot);
+    }
 
 private:
+    static void Release(int slot)
+    {
+        ::SelectObject(s_dc[slot], s_first[slot]);
+        s_selected[slot] = NULL;
+    }
+
     static HDC s_dc[2];
-    HDC m_dc;
-    HBITMAP m_old;
+    static HBITMAP s_selected[2];  // the bitmap each DC holds, NULL when it holds its own first one
+    static HGDIOBJ s_first[2];
+    HBITMAP m_bmp;
+    int m_slot;
+    bool m_own;
 };
 HDC SourceDC::s_dc[2] = { NULL, NULL };
+HBITMAP SourceDC::s_selected[2] = { NULL, NULL };
+HGDIOBJ SourceDC::s_first[2] = { NULL, NULL };
+
+void ReleaseSourceBitmap(HBITMAP bmp)
+{
+    SourceDC::Release(bmp);
+}
 
 // A source bitmap selected into a memory DC, and whether all its pixels are opaque: those are copied, not
 // blended, which costs a fraction of a blend for a large picture such as a device photo. `image` is set
-// when stretched copies of the source may be kept.
+// when stretched copies of the source may be kept; `dib` when the source is a top-down DIB of the layer's
+// own that may be read directly.
 struct BlendSource {
-    HDC dc;
+    const SourceDC& dc;
     bool opaque;
     const TImageInfo* image;
+    HBITMAP dib;
 };
 
 // Stretching costs in proportion to the whole destination, however little of it needs painting (a
 // 1600 x 1000 picture stretched for one key's rectangle costs milliseconds): destinations from this
 // size on are stretched once and kept.
-const LONG kKeepScaledFromPixels = 64 * 64;
+const LONG kKeepScaledFromPixels = 32 * 32;
 
 static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, const RECT& src, BYTE fade,
                        const RECT& rcPaint)
@@ -258,6 +300,7 @@ static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, cons
         const int srcX = src.left + (vis.left - dst.left), srcY = src.top + (vis.top - dst.top);
         const int cx = vis.right - vis.left, cy = vis.bottom - vis.top;
         if (copy) ::BitBlt(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, SRCCOPY);
+        else if (fade == 255 && source.dib != NULL && BlendUnscaled(hDC, vis.left, vis.top, cx, cy, source.dib, srcX, srcY)) {}
         else ::AlphaBlend(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, cx, cy, bf);
         return;
     }
@@ -265,7 +308,7 @@ static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, cons
     if (source.image != NULL && size.cx * size.cy >= kKeepScaledFromPixels) {
         if (HBITMAP scaled = ScaledPart(source.image, source.dc, src, size, copy)) {
             SourceDC scaledDC(scaled, 1);
-            const BlendSource unscaled = { scaledDC, source.opaque, NULL };
+            const BlendSource unscaled = { scaledDC, source.opaque, NULL, scaled };
             BlendPiece(hDC, unscaled, dst, { 0, 0, size.cx, size.cy }, fade, rcPaint);
             return;
         }
@@ -303,7 +346,7 @@ static void BlendTiled(HDC hDC, const BlendSource& source, const RECT& dst, cons
 void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const RECT& rcPaint,
                    const RECT& rcSourceIn, const RECT& rcCornerSrc, const RECT& rcCornerDest,
                    BYTE uFade, bool hole, bool xtiled, bool ytiled,
-                   bool tint, DWORD tintColor, int brightness, bool keepScaled)
+                   bool tint, DWORD tintColor, int brightness, bool loaded)
 {
     if (img == NULL || img->hBitmap == NULL) return;
     RECT rcTest;
@@ -324,8 +367,8 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
         OffsetRect(&src, -src.left, -src.top);
     }
 
-    SourceDC hMemDC(hSource);
-    const BlendSource source = { hMemDC, !img->bAlpha, keepScaled && !tint ? img : NULL };
+    SourceDC hMemDC(hSource, 0, loaded || tint);
+    const BlendSource source = { hMemDC, !img->bAlpha, loaded && !tint ? img : NULL, loaded ? hSource : NULL };
 
     const RECT& cs = rcCornerSrc;
     const RECT& cd = rcCornerDest;

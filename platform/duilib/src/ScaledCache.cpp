@@ -62,6 +62,7 @@ private:
 
     void Drop(std::list<ScaledEntry>::iterator it)
     {
+        ReleaseSourceBitmap(it->bitmap);
         ::DeleteObject(it->bitmap);
         m_pixels -= Pixels(*it);
         m_entries.erase(it);

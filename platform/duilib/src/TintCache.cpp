@@ -83,6 +83,7 @@ public:
 private:
     void Drop(std::list<TintEntry>::iterator it)
     {
+        ReleaseSourceBitmap(it->bitmap);
         ::DeleteObject(it->bitmap);
         m_pixels -= it->pixels;
         m_index.erase(it->key);
@@ -137,6 +138,7 @@ struct TintScratch {
     HBITMAP Ensure(int cw, int ch)
     {
         if (bitmap != NULL && cw <= w && ch <= h) return bitmap;
+        ReleaseSourceBitmap(bitmap);
         if (bitmap != NULL) ::DeleteObject(bitmap);
         w = std::max(cw, w);
         h = std::max(ch, h);

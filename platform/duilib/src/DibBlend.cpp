@@ -1,0 +1,128 @@
+// Unscaled alpha blending straight into a memory DC's 32-bit DIB. AlphaBlend is a general stretching
+// blend and costs several times the arithmetic it does on a small image; a light frame blends hundreds
+// of small images. The result is AlphaBlend's own: dst = src + dst * (255 - srcAlpha) / 255, rounded to
+// nearest, on all four channels.
+#include "PaintSupport.h"
+
+#include <cstring>
+
+namespace DuiLib {
+namespace detail {
+
+namespace {
+
+// The 32-bit pixels of a DIB section; rows go down by `stride` pixels from row 0.
+struct DibPixels {
+    DWORD* first = NULL;
+    int w = 0, h = 0;
+    int stride = 0;
+    DWORD* At(int x, int y) const { return first + y * stride + x; }
+};
+
+bool DibOf(HBITMAP bitmap, DIBSECTION& ds)
+{
+    return bitmap != NULL && ::GetObject(bitmap, sizeof(ds), &ds) == sizeof(ds) && ds.dsBm.bmBitsPixel == 32 &&
+           ds.dsBm.bmBits != NULL && ds.dsBmih.biCompression == BI_RGB;
+}
+
+void SetRows(const DIBSECTION& ds, bool topDown, DibPixels& out)
+{
+    out.w = ds.dsBm.bmWidth;
+    out.h = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
+    DWORD* bits = static_cast<DWORD*>(ds.dsBm.bmBits);
+    out.first = topDown ? bits : bits + (out.h - 1) * out.w;
+    out.stride = topDown ? out.w : -out.w;
+}
+
+// Which way the target's rows lie in memory is not told by the DIB (its header height reads positive
+// either way), so the top row as GDI reads it is compared with the first and the last row in memory.
+// False when the two rows look alike there (nothing tells them apart: AlphaBlend is used instead).
+bool RowsOfTarget(HDC dc, POINT offset, DibPixels& out)
+{
+    DIBSECTION ds;
+    if (!DibOf((HBITMAP)::GetCurrentObject(dc, OBJ_BITMAP), ds)) return false;
+    SetRows(ds, true, out);
+    if (out.h == 1) return true;
+    const int n = out.w < 64 ? out.w : 64;
+    // The probe row stays selected in its DC for the life of the process (selecting costs more than the rest).
+    static LPBYTE s_probeBits = NULL;
+    static HBITMAP s_probe = CreateBgraDib(64, 1, &s_probeBits);
+    static HDC s_probeDC = s_probe != NULL ? ::CreateCompatibleDC(NULL) : NULL;
+    static const bool s_ready = s_probeDC != NULL && ::SelectObject(s_probeDC, s_probe) != NULL;
+    if (!s_ready) return false;
+    ::BitBlt(s_probeDC, 0, 0, n, 1, dc, -offset.x, -offset.y, SRCCOPY);
+    ::GdiFlush();
+    const DWORD* memoryFirst = static_cast<const DWORD*>(ds.dsBm.bmBits);
+    const DWORD* memoryLast = memoryFirst + (out.h - 1) * out.w;
+    const bool first = std::memcmp(s_probeBits, memoryFirst, n * 4) == 0;
+    const bool last = std::memcmp(s_probeBits, memoryLast, n * 4) == 0;
+    if (first == last) return false;
+    SetRows(ds, first, out);
+    return true;
+}
+
+// Where the DC's drawing may land, in device pixels, and the offset from logical to device pixels; false
+// when the DC maps or clips in a way this blend does not follow.
+bool PlainTarget(HDC dc, RECT& clip, POINT& offset)
+{
+    if (::GetObjectType(dc) != OBJ_MEMDC) return false;
+    if (::GetMapMode(dc) != MM_TEXT || ::GetGraphicsMode(dc) != GM_COMPATIBLE) return false;
+    POINT viewport, window;
+    if (!::GetViewportOrgEx(dc, &viewport) || !::GetWindowOrgEx(dc, &window)) return false;
+    offset = { viewport.x - window.x, viewport.y - window.y };
+    static HRGN s_region = ::CreateRectRgn(0, 0, 0, 0);
+    if (s_region == NULL || ::GetMetaRgn(dc, s_region) != 0) return false;
+    const int clipped = ::GetClipRgn(dc, s_region);
+    if (clipped < 0) return false;
+    clip = { LONG_MIN / 2, LONG_MIN / 2, LONG_MAX / 2, LONG_MAX / 2 };
+    if (clipped == 1) {
+        const int shape = ::GetRgnBox(s_region, &clip);
+        if (shape == COMPLEXREGION || shape == ERROR) return false;
+        if (shape == NULLREGION) ::SetRectEmpty(&clip);
+    }
+    return true;
+}
+
+// Two channels at a time (blue and red, then green and alpha), each in its own 16-bit lane: a premultiplied
+// source never carries out of a lane.
+inline DWORD BlendPixel(DWORD dst, DWORD src)
+{
+    const DWORD alpha = src >> 24;
+    if (alpha == 255) return src;
+    if (src == 0) return dst;
+    const DWORD keep = 255 - alpha;
+    DWORD rb = (dst & 0x00FF00FF) * keep + 0x00800080;  // (t + t / 256) / 256 is t / 255 rounded
+    rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+    DWORD ga = ((dst >> 8) & 0x00FF00FF) * keep + 0x00800080;
+    ga = (ga + ((ga >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+    return src + rb + ga;
+}
+
+}  // namespace
+
+bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy)
+{
+    // Below this many pixels AlphaBlend's fixed cost is less than the checks below.
+    const int kFromPixels = 256;
+    if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels) return false;
+    DIBSECTION sourceDib;
+    DibPixels dst, src;
+    RECT clip;
+    POINT offset;
+    if (!DibOf(source, sourceDib) || !PlainTarget(hDC, clip, offset) || !RowsOfTarget(hDC, offset, dst)) return false;
+    SetRows(sourceDib, true, src);
+    if (sx < 0 || sy < 0 || sx + cx > src.w || sy + cy > src.h) return false;
+    const RECT wanted = { x + offset.x, y + offset.y, x + offset.x + cx, y + offset.y + cy };
+    const RECT bounds = { 0, 0, dst.w, dst.h };
+    RECT vis;
+    if (!::IntersectRect(&vis, &wanted, &clip) || !::IntersectRect(&vis, &vis, &bounds)) return true;
+    for (int row = vis.top; row < vis.bottom; ++row) {
+        DWORD* d = dst.At(vis.left, row);
+        const DWORD* s = src.At(sx + (vis.left - wanted.left), sy + (row - wanted.top));
+        for (int col = vis.left; col < vis.right; ++col, ++d, ++s) *d = BlendPixel(*d, *s);
+    }
+    return true;
+}
+
+}  // namespace detail
+}  // namespace DuiLib
