@@ -87,6 +87,21 @@ int wmain()
     Time("DrawImageString 48x48 alpha image, attribute string", n, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, keyAttr.c_str(), NULL); });
     Time("DrawImageString tinted, 4 colours (cached)", n, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, key.c_str(), NULL, 0x102030 * (i % 4), 200, true); });
     Time("DrawImageString tinted, a new colour each call", n, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, key.c_str(), NULL, 0x10000 * i + 7, 200, true); });
+    // The device picture's pieces: a 44 x 44 key cap and LED glow drawn unscaled, an 8 x 8 mark, a text in the
+    // font the paint manager keeps selected.
+    const std::wstring cap = WritePng(L"steps_cap.png", 44, 44, 160);
+    auto capRect = [&](int i) { RECT r = keyRect(i); r.right = r.left + 44; r.bottom = r.top + 44; return r; };
+    Time("key cap 44x44 unscaled alpha", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL); });
+    Time("LED glow 44x44 unscaled, tinted, a new colour each call", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x10000 * i + 7, 255, true); });
+    Time("LED glow 44x44 unscaled, tinted, one colour", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x00FF00, 255, true); });
+    const std::wstring markAttr = L"file='" + key + L"' dest='34,2,42,10' source='0,0,8,8'";
+    Time("mark 8x8 from an attribute string", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, markAttr.c_str(), NULL); });
+    {
+        HFONT font = pm.GetFont(-1);
+        HGDIOBJ old = ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+        Time("DrawText \"K12\", the font already selected", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawText(dc, &pm, r, L"K12", 0xFFE6E6E6, -1, DT_SINGLELINE | DT_VCENTER | DT_CENTER); });
+        ::SelectObject(dc, old);
+    }
     RECT client = { 0, 0, 1200, 768 };
     Time("bkimage 1600x1000 alpha -> 1200x768, clipped to a key", 200, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, client, r, photo.c_str(), NULL); });
     Time("bkimage 1600x1000 opaque -> 1200x768, clipped to a key", 200, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, client, r, opaquePhoto.c_str(), NULL); });
@@ -144,6 +159,6 @@ int wmain()
     }
     ::ReleaseDC(hwnd, wdc);
     ::DestroyWindow(hwnd);
-    for (const std::wstring* f : { &photo, &opaquePhoto, &key, &photo1000 }) ::DeleteFileW(f->c_str());
+    for (const std::wstring* f : { &photo, &opaquePhoto, &key, &photo1000, &cap }) ::DeleteFileW(f->c_str());
     return 0;
 }

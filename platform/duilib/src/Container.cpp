@@ -279,16 +279,14 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
 {
     RECT rcTemp;
     if (!::IntersectRect(&rcTemp, &rcPaint, &m_rcItem)) return true;
-    int saved = ::SaveDC(hDC);
-    ::IntersectClipRect(hDC, rcTemp.left, rcTemp.top, rcTemp.right, rcTemp.bottom);
+    detail::ClipScope clip(hDC, rcTemp);
     CControlUI::DoPaint(hDC, rcTemp, pStopControl);
     bool goOn = true;
     if (m_items.GetSize() > 0) {
         RECT client = GetClientPos();
         RECT rcInner;
         if (::IntersectRect(&rcInner, &rcTemp, &client)) {
-            int savedInner = ::SaveDC(hDC);
-            ::IntersectClipRect(hDC, rcInner.left, rcInner.top, rcInner.right, rcInner.bottom);
+            detail::ClipScope innerClip(hDC, rcInner);
             for (int i = 0; i < m_items.GetSize() && goOn; ++i) {
                 CControlUI* pControl = GetItemAt(i);
                 if (pControl == pStopControl) { goOn = false; break; }
@@ -297,7 +295,6 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
                 if (!::IntersectRect(&rcChild, &rcInner, &pControl->GetPos())) continue;
                 if (!pControl->Paint(hDC, rcInner, pStopControl)) goOn = false;
             }
-            ::RestoreDC(hDC, savedInner);
         }
         for (int i = 0; i < m_items.GetSize() && goOn; ++i) {
             CControlUI* pControl = GetItemAt(i);
@@ -312,7 +309,6 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
         m_pVerticalScrollBar->Paint(hDC, rcTemp, pStopControl);
     if (goOn && m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible())
         m_pHorizontalScrollBar->Paint(hDC, rcTemp, pStopControl);
-    ::RestoreDC(hDC, saved);
     return goOn;
 }
 

@@ -42,5 +42,36 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
                    BYTE uFade, bool hole, bool xtiled, bool ytiled,
                    bool tint, DWORD tintColor, int brightness, bool loaded);
 
+// Narrows a DC's clip to a rectangle for the life of the scope and puts the previous clip back after.
+// Cheaper than SaveDC/RestoreDC, which under Wine re-selects the DC's bitmap and font (each as costly as
+// drawing a small image) for every container of every update piece; painting code puts back any other
+// DC state it changes itself.
+class ClipScope {
+public:
+    ClipScope(HDC dc, const RECT& rc) : m_dc(dc), m_saved(::CreateRectRgn(0, 0, 0, 0))
+    {
+        if (m_saved == NULL) m_savedDC = ::SaveDC(dc);
+        else m_hadClip = ::GetClipRgn(dc, m_saved) == 1;
+        ::IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
+    }
+    ~ClipScope()
+    {
+        if (m_saved == NULL) {
+            ::RestoreDC(m_dc, m_savedDC);
+            return;
+        }
+        ::SelectClipRgn(m_dc, m_hadClip ? m_saved : NULL);
+        ::DeleteObject(m_saved);
+    }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    HDC m_dc;
+    HRGN m_saved;
+    bool m_hadClip = false;
+    int m_savedDC = 0;
+};
+
 } // namespace detail
 } // namespace DuiLib

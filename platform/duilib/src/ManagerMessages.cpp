@@ -181,12 +181,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             const HGDIOBJ oldFont = defaultFont ? ::SelectObject(m_hDcPaint, defaultFont) : NULL;
             for (RECT piece : pieces) {
                 if (!::IntersectRect(&piece, &piece, &rcClient)) continue;
-                int saved = ::SaveDC(m_hDcPaint);
-                ::IntersectClipRect(m_hDcPaint, piece.left, piece.top, piece.right, piece.bottom);
-                HBRUSH bg = (HBRUSH)::GetStockObject(BLACK_BRUSH);
-                ::FillRect(m_hDcPaint, &piece, bg);
-                m_pRoot->Paint(m_hDcPaint, piece, NULL);
-                ::RestoreDC(m_hDcPaint, saved);
+                {
+                    detail::ClipScope clip(m_hDcPaint, piece);
+                    ::FillRect(m_hDcPaint, &piece, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+                    m_pRoot->Paint(m_hDcPaint, piece, NULL);
+                }
                 ::BitBlt(ps.hdc, piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top,
                          m_hDcPaint, piece.left, piece.top, SRCCOPY);
             }
