@@ -68,6 +68,7 @@ int wmain()
     BITMAPINFO bmi = {};
     bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), 1200, -768, 1, 32, BI_RGB };
     HBITMAP back = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    for (int i = 0; i < 1200 * 768; ++i) reinterpret_cast<DWORD*>(bits)[i] = 0xFF000000 | (i / 1200) * 0x010101 / 3;
     HDC dc = ::CreateCompatibleDC(NULL);
     ::SelectObject(dc, back);
     HDC wdc = ::GetDC(hwnd);

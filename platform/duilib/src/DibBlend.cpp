@@ -34,15 +34,32 @@ void SetRows(const DIBSECTION& ds, bool topDown, DibPixels& out)
     out.stride = topDown ? out.w : -out.w;
 }
 
+// Targets made top-down by the layer itself (back buffers), by bitmap and pixels.
+struct KnownTarget {
+    HBITMAP bitmap;
+    const void* bits;
+};
+KnownTarget g_knownTargets[8];
+size_t g_nextKnownTarget = 0;
+
+bool KnownTopDown(HBITMAP bitmap, const void* bits)
+{
+    for (const KnownTarget& known : g_knownTargets)
+        if (known.bitmap == bitmap && known.bits == bits) return true;
+    return false;
+}
+
 // Which way the target's rows lie in memory is not told by the DIB (its header height reads positive
-// either way), so the top row as GDI reads it is compared with the first and the last row in memory.
-// False when the two rows look alike there (nothing tells them apart: AlphaBlend is used instead).
+// either way). Unless the layer made the target itself, the top row as GDI reads it is compared with the
+// first and the last row in memory; false when the two rows look alike there (nothing tells them apart:
+// AlphaBlend is used instead).
 bool RowsOfTarget(HDC dc, POINT offset, DibPixels& out)
 {
     DIBSECTION ds;
-    if (!DibOf((HBITMAP)::GetCurrentObject(dc, OBJ_BITMAP), ds)) return false;
+    const HBITMAP bitmap = (HBITMAP)::GetCurrentObject(dc, OBJ_BITMAP);
+    if (!DibOf(bitmap, ds)) return false;
     SetRows(ds, true, out);
-    if (out.h == 1) return true;
+    if (out.h == 1 || KnownTopDown(bitmap, ds.dsBm.bmBits)) return true;
     const int n = out.w < 64 ? out.w : 64;
     // The probe row stays selected in its DC for the life of the process (selecting costs more than the rest).
     static LPBYTE s_probeBits = NULL;
@@ -100,28 +117,59 @@ inline DWORD BlendPixel(DWORD dst, DWORD src)
 
 }  // namespace
 
-bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy)
+namespace {
+
+// Below this many pixels AlphaBlend's fixed cost is less than the checks here.
+const int kFromPixels = 256;
+
+// Blends source rows starting at `first` (row length `stride` pixels), each pixel passed through `pixelOf`.
+template <typename PixelOf>
+bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int stride, PixelOf pixelOf)
 {
-    // Below this many pixels AlphaBlend's fixed cost is less than the checks below.
-    const int kFromPixels = 256;
-    if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels) return false;
-    DIBSECTION sourceDib;
-    DibPixels dst, src;
+    DibPixels dst;
     RECT clip;
     POINT offset;
-    if (!DibOf(source, sourceDib) || !PlainTarget(hDC, clip, offset) || !RowsOfTarget(hDC, offset, dst)) return false;
-    SetRows(sourceDib, true, src);
-    if (sx < 0 || sy < 0 || sx + cx > src.w || sy + cy > src.h) return false;
+    if (!PlainTarget(hDC, clip, offset) || !RowsOfTarget(hDC, offset, dst)) return false;
     const RECT wanted = { x + offset.x, y + offset.y, x + offset.x + cx, y + offset.y + cy };
     const RECT bounds = { 0, 0, dst.w, dst.h };
     RECT vis;
     if (!::IntersectRect(&vis, &wanted, &clip) || !::IntersectRect(&vis, &vis, &bounds)) return true;
     for (int row = vis.top; row < vis.bottom; ++row) {
         DWORD* d = dst.At(vis.left, row);
-        const DWORD* s = src.At(sx + (vis.left - wanted.left), sy + (row - wanted.top));
-        for (int col = vis.left; col < vis.right; ++col, ++d, ++s) *d = BlendPixel(*d, *s);
+        const DWORD* s = first + (row - wanted.top) * stride + (vis.left - wanted.left);
+        for (int col = vis.left; col < vis.right; ++col, ++d, ++s) *d = BlendPixel(*d, pixelOf(*s));
     }
     return true;
+}
+
+}  // namespace
+
+void AddTopDownTarget(HBITMAP bitmap)
+{
+    DIBSECTION ds;
+    if (!DibOf(bitmap, ds)) return;
+    g_knownTargets[g_nextKnownTarget] = { bitmap, ds.dsBm.bmBits };
+    g_nextKnownTarget = (g_nextKnownTarget + 1) % (sizeof(g_knownTargets) / sizeof(g_knownTargets[0]));
+}
+
+bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy)
+{
+    if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels) return false;
+    DIBSECTION sourceDib;
+    DibPixels src;
+    if (!DibOf(source, sourceDib)) return false;
+    SetRows(sourceDib, true, src);
+    if (sx < 0 || sy < 0 || sx + cx > src.w || sy + cy > src.h) return false;
+    return BlendRows(hDC, x, y, cx, cy, src.At(sx, sy), src.stride, [](DWORD px) { return px; });
+}
+
+bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
+                         const TintRecolour& tint)
+{
+    if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels || img == NULL || img->pBits == NULL) return false;
+    if (sx < 0 || sy < 0 || sx + cx > img->nX || sy + cy > img->nY) return false;
+    const DWORD* first = reinterpret_cast<const DWORD*>(img->pBits) + sy * img->nX + sx;
+    return BlendRows(hDC, x, y, cx, cy, first, img->nX, tint);
 }
 
 }  // namespace detail

@@ -1,6 +1,7 @@
 // CPaintManagerUI::MessageHandler: turns the paint window's messages into
 // control events (mouse, keyboard, timers), lays out and paints.
 #include "ManagerImpl.h"
+#include "PaintSupport.h"
 #include <algorithm>
 
 namespace DuiLib {
@@ -164,15 +165,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             if (m_pImpl->hBackBitmap == NULL || m_pImpl->szBack.cx != need.cx || m_pImpl->szBack.cy != need.cy) {
                 if (m_pImpl->hOldBackBitmap) ::SelectObject(m_hDcPaint, m_pImpl->hOldBackBitmap);
                 if (m_pImpl->hBackBitmap) ::DeleteObject(m_pImpl->hBackBitmap);
-                BITMAPINFO bmi = {};
-                bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-                bmi.bmiHeader.biWidth = need.cx;
-                bmi.bmiHeader.biHeight = -need.cy;
-                bmi.bmiHeader.biPlanes = 1;
-                bmi.bmiHeader.biBitCount = 32;
-                bmi.bmiHeader.biCompression = BI_RGB;
-                void* bits = NULL;
-                m_pImpl->hBackBitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &bits, NULL, 0);
+                LPBYTE bits = NULL;
+                m_pImpl->hBackBitmap = CreateBgraDib(need.cx, need.cy, &bits);
+                AddTopDownTarget(m_pImpl->hBackBitmap);
                 m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
                 m_pImpl->szBack = need;
             }

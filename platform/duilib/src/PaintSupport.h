@@ -21,6 +21,28 @@ bool AddLayoutRequestToInvalidateBatch(const CPaintManagerUI* manager);
 // A manager that goes drops its batch.
 void DropInvalidateBatch(const CPaintManagerUI* manager);
 
+// A tint applied to premultiplied pixels: each becomes the tint colour at the pixel's own luminance, scaled
+// by the brightness (0-255); alpha is kept. channel = tint * brightness * luminance / 255^2, the division
+// done as a multiply by 2^32 / 255^2 (exact over this range).
+class TintRecolour {
+public:
+    TintRecolour(DWORD tintColor, int brightness)
+        : m_r(((tintColor >> 16) & 0xFF) * unsigned(brightness)), m_g(((tintColor >> 8) & 0xFF) * unsigned(brightness)),
+          m_b((tintColor & 0xFF) * unsigned(brightness))
+    {
+    }
+    DWORD operator()(DWORD px) const
+    {
+        const unsigned long long inv = 66052;  // ceil(2^32 / 65025)
+        const unsigned lum = (((px >> 16) & 0xFF) * 77u + ((px >> 8) & 0xFF) * 150u + (px & 0xFF) * 29u) >> 8;
+        return (px & 0xFF000000) | DWORD((m_r * lum * inv) >> 32) << 16 | DWORD((m_g * lum * inv) >> 32) << 8 |
+               DWORD((m_b * lum * inv) >> 32);
+    }
+
+private:
+    unsigned long long m_r, m_g, m_b;
+};
+
 // The image part recoloured with the tint at the brightness (0-255), from a cache of such copies: a light
 // preview that shows a colour again costs no recolouring. The bitmap belongs to the cache.
 HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness);
@@ -37,11 +59,18 @@ void ForgetScaledParts(const TImageInfo* img);
 // A bitmap of the layer's own that is about to be deleted leaves the memory DCs that draw from it.
 void ReleaseSourceBitmap(HBITMAP bmp);
 
+// A top-down DIB made by CreateBgraDib that is drawn into (a back buffer): blends into it need not find out
+// which way its rows lie.
+void AddTopDownTarget(HBITMAP bitmap);
+
 // AlphaBlend of an unscaled premultiplied source (constant alpha 255) done in the target's own pixels: the
 // same result, in a fraction of the time for an image the size of a key. `source` is a top-down DIB made
 // by CreateBgraDib. False, with nothing drawn, where AlphaBlend is to be used instead: a small part, or a
 // target that is not a memory DC's 32-bit DIB clipped to a rectangle.
 bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy);
+// The same for a loaded image recoloured with a tint on the way (the pixels a tinted copy would give).
+bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
+                         const TintRecolour& tint);
 
 } // namespace detail
 } // namespace DuiLib

@@ -360,6 +360,16 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
     src.top = std::max<LONG>(src.top, 0);
     if (src.right <= src.left || src.bottom <= src.top) return;
 
+    const bool nine = rcCornerSrc.left || rcCornerSrc.top || rcCornerSrc.right || rcCornerSrc.bottom;
+    const bool unscaled = rcDest.right - rcDest.left == src.right - src.left && rcDest.bottom - rcDest.top == src.bottom - src.top;
+    if (tint && loaded && unscaled && !nine && !hole && !xtiled && !ytiled && uFade == 255) {
+        // A light preview's glow: recoloured on its way into the target, with no tinted copy made or looked up.
+        const TintRecolour recolour(tintColor & 0xFFFFFF, std::max(0, std::min(255, brightness)));
+        if (BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, rcTest.right - rcTest.left, rcTest.bottom - rcTest.top, img,
+                                src.left + (rcTest.left - rcDest.left), src.top + (rcTest.top - rcDest.top), recolour))
+            return;
+    }
+
     HBITMAP hSource = img->hBitmap;
     if (tint) {
         hSource = TintedPart(img, src, tintColor, brightness);
@@ -372,7 +382,6 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
 
     const RECT& cs = rcCornerSrc;
     const RECT& cd = rcCornerDest;
-    bool nine = cs.left || cs.top || cs.right || cs.bottom;
     if (!nine) {
         if (xtiled || ytiled) BlendTiled(hDC, source, rcDest, src, uFade, rcPaint, xtiled, ytiled);
         else if (!hole) BlendPiece(hDC, source, rcDest, src, uFade, rcPaint);
@@ -729,6 +738,7 @@ HBITMAP CRenderEngine::GenerateBitmap(CPaintManagerUI* pManager, CControlUI* pCo
         return CreateBgraDib(w, h, &bits);
     };
     HBITMAP hFull = makeDib(rc.right, rc.bottom);
+    AddTopDownTarget(hFull);
     HBITMAP hOut = makeDib(cx, cy);
     if (!hFull || !hOut) {
         if (hFull) ::DeleteObject(hFull);

@@ -107,25 +107,15 @@ std::unordered_set<TintKey, TintKeyHash>& SeenOnce()
     return seen;
 }
 
-// The tint colour at each pixel's own luminance, scaled by the brightness; alpha is kept (pixels stay
-// premultiplied). channel = tint * brightness * luminance / 255^2, the division done as a multiply by
-// 2^32 / 255^2 (exact over this range). `stride` is the output's row length in pixels.
+// The image part recoloured with the tint into `out`, whose rows are `stride` pixels long.
 void TintInto(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness, LPBYTE out, int stride)
 {
     const int w = src.right - src.left, h = src.bottom - src.top;
-    const unsigned long long kr = ((tintColor >> 16) & 0xFF) * brightness, kg = ((tintColor >> 8) & 0xFF) * brightness,
-                             kb = (tintColor & 0xFF) * brightness;
-    const unsigned long long inv = 66052;  // ceil(2^32 / 65025)
+    const TintRecolour recolour(tintColor, brightness);
     for (int y = 0; y < h; ++y) {
-        const BYTE* in = img->pBits + ((src.top + y) * img->nX + src.left) * 4;
-        BYTE* o = out + y * stride * 4;
-        for (int x = 0; x < w; ++x, in += 4, o += 4) {
-            const unsigned lum = (in[2] * 77u + in[1] * 150u + in[0] * 29u) >> 8;  // premultiplied luminance
-            o[0] = (BYTE)((kb * lum * inv) >> 32);
-            o[1] = (BYTE)((kg * lum * inv) >> 32);
-            o[2] = (BYTE)((kr * lum * inv) >> 32);
-            o[3] = in[3];
-        }
+        const DWORD* in = reinterpret_cast<const DWORD*>(img->pBits) + (src.top + y) * img->nX + src.left;
+        DWORD* o = reinterpret_cast<DWORD*>(out) + y * stride;
+        for (int x = 0; x < w; ++x) o[x] = recolour(in[x]);
     }
     ::GdiFlush();
 }
