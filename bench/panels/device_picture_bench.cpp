@@ -172,6 +172,9 @@ void TimeLightFrames(const std::wstring& xml)
     HBITMAP back = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC backDC = ::CreateCompatibleDC(nullptr);
     HGDIOBJ oldBack = ::SelectObject(backDC, back);
+    // The paint manager keeps its default font selected in its back buffer while it paints.
+    HFONT defaultFont = window.pm().GetFont(-1);
+    HGDIOBJ oldFont = defaultFont != nullptr ? ::SelectObject(backDC, defaultFont) : nullptr;
 
     // One frame as the frame timer runs it; `changing` LEDs get a new colour. Returns milliseconds.
     int frame = 0;
@@ -210,7 +213,28 @@ void TimeLightFrames(const std::wstring& xml)
         drawing += Ms(t1, Now());
     }
     const uint32_t drawn = bench::HashPixels(bits, client.right * client.bottom);
+    // Where the drawing goes: the picture drawn again with the LED buttons hidden, then the key buttons too.
+    auto drawingOnly = [&]() {
+        const LARGE_INTEGER t0 = Now();
+        for (int i = 0; i < kFrames; ++i) panel->Paint(backDC, panel->GetPos(), nullptr);
+        return Ms(t0, Now()) / kFrames;
+    };
+    auto showButtons = [&](const wchar_t* prefix, int count, bool show) {
+        for (int i = 0; i < count; ++i) {
+            wchar_t name[32];
+            swprintf(name, 32, L"%ls%d", prefix, i);
+            if (CControlUI* button = window.pm().FindControl(name)) button->SetInternVisible(show);
+        }
+    };
+    const double everything = drawingOnly();
+    showButtons(L"led_", kLedCount, false);
+    const double withoutLeds = drawingOnly();
+    showButtons(L"key_", kKeyCount, false);
+    const double photoOnly = drawingOnly();
+    showButtons(L"key_", kKeyCount, true);
+    showButtons(L"led_", kLedCount, true);
     const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
+    if (oldFont != nullptr) ::SelectObject(backDC, oldFont);
     ::SelectObject(backDC, oldBack);
     ::DeleteDC(backDC);
     ::DeleteObject(back);
@@ -222,6 +246,8 @@ void TimeLightFrames(const std::wstring& xml)
            noneChanging);
     printf("whole picture repainted:                                     %8.2f ms\n", repaint / kFrames);
     printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
+    printf("  the drawing by layer: photo %.2f ms, %d key buttons %.2f ms, %d LED buttons %.2f ms\n", photoOnly, kKeyCount,
+           withoutLeds - photoOnly, kLedCount, everything - withoutLeds);
     printf("  pixel checksums of the picture: drawn %08x, shown %08x\n", drawn, shown);
     ::DestroyWindow(hwnd);
 }
