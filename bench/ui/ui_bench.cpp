@@ -169,6 +169,34 @@ HWND RunPage(PageWindow& wnd, const char* label)
     LARGE_INTEGER f1 = Now();
     printf("%s: lighting frame, 170 keys:    %8.2f ms per frame   (goal: at most 2 ms)\n", label, Ms(f0, f1) / frames);
     const RECT client = { 0, 0, 1200, 768 };
+    // Where the drawing goes: the page drawn into a back buffer as the paint manager draws it (its default font
+    // selected), with the keys and without.
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB };
+        void* bits = nullptr;
+        HBITMAP back = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ oldBack = ::SelectObject(dc, back);
+        HFONT font = wnd.pm().GetFont(-1);
+        HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+        RECT keysArea = wnd.pm().FindControl(L"select_panel")->GetPos();
+        auto drawing = [&]() {
+            LARGE_INTEGER t0 = Now();
+            for (int f = 0; f < frames; ++f) wnd.pm().GetRoot()->Paint(dc, keysArea, nullptr);
+            return Ms(t0, Now()) / frames;
+        };
+        const double all = drawing();
+        for (CControlUI* key : keys) if (key) key->SetInternVisible(false);
+        const double page = drawing();
+        for (CControlUI* key : keys) if (key) key->SetInternVisible(true);
+        printf("%s: drawing of the keys' area: %.2f ms, of which the page under the keys %.2f ms, 170 keys %.2f ms\n",
+               label, all, page, all - page);
+        if (oldFont) ::SelectObject(dc, oldFont);
+        ::SelectObject(dc, oldBack);
+        ::DeleteDC(dc);
+        ::DeleteObject(back);
+    }
     printf("%s: pixel checksums, drawn %08x, shown %08x\n", label, bench::FrameChecksum(wnd.pm().GetRoot(), client),
            bench::FrameChecksum(wnd.pm().GetRoot(), client, hwnd));
     return hwnd;
