@@ -166,15 +166,8 @@ void TimeLightFrames(const std::wstring& xml)
     // The picture drawn into a memory bitmap the size of the window, as the paint manager's back buffer is:
     // the drawing alone, without handing the pixels to the display.
     const RECT client = {0, 0, 1200, 768};
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP back = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC backDC = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ oldBack = ::SelectObject(backDC, back);
-    // The paint manager keeps its default font selected in its back buffer while it paints.
-    HFONT defaultFont = window.pm().GetFont(-1);
-    HGDIOBJ oldFont = defaultFont != nullptr ? ::SelectObject(backDC, defaultFont) : nullptr;
+    const bench::BackBuffer back(client, window.pm().GetFont(-1));
+    const HDC backDC = back.dc();
 
     // One frame as the frame timer runs it; `changing` LEDs get a new colour. Returns milliseconds.
     int frame = 0;
@@ -212,7 +205,7 @@ void TimeLightFrames(const std::wstring& xml)
         panel->Paint(backDC, panel->GetPos(), nullptr);
         drawing += Ms(t1, Now());
     }
-    const uint32_t drawn = bench::HashPixels(bits, client.right * client.bottom);
+    const uint32_t drawn = back.Hash();
     // Where the drawing goes: the picture drawn again with the LED buttons hidden, then the key buttons too.
     auto drawingOnly = [&]() {
         const LARGE_INTEGER t0 = Now();
@@ -234,10 +227,6 @@ void TimeLightFrames(const std::wstring& xml)
     showButtons(L"key_", kKeyCount, true);
     showButtons(L"led_", kLedCount, true);
     const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
-    if (oldFont != nullptr) ::SelectObject(backDC, oldFont);
-    ::SelectObject(backDC, oldBack);
-    ::DeleteDC(backDC);
-    ::DeleteObject(back);
     printf("light frame, all %d LEDs change colour, with the repaint:  %8.2f ms   (goal: at most 1 ms)\n", kLedCount,
            allChanging);
     printf("light frame, 10 LEDs change colour:                          %8.2f ms   (goal: at most 1 ms)\n",

@@ -20,31 +20,61 @@ inline uint32_t HashPixels(const void* bits, LONG count)
     return hash;
 }
 
-// Draws `root` into a fresh window-sized DIB, as the paint manager's back buffer is drawn, and hashes it;
-// with `window` set, hashes what the window shows instead (after the given drawing reached it).
+// A window-sized 32-bit top-down DIB selected into a memory DC, as the paint manager's back buffer is; with
+// `font`, that font is selected too, as the manager keeps its default font selected while it paints.
+class BackBuffer {
+public:
+    explicit BackBuffer(const RECT& client, HFONT font = nullptr) : m_pixels(client.right * client.bottom)
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+        m_bitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+        m_dc = ::CreateCompatibleDC(nullptr);
+        m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
+        if (font != nullptr) m_oldFont = ::SelectObject(m_dc, font);
+    }
+    ~BackBuffer()
+    {
+        if (m_oldFont != nullptr) ::SelectObject(m_dc, m_oldFont);
+        ::SelectObject(m_dc, m_oldBitmap);
+        ::DeleteDC(m_dc);
+        if (m_bitmap != nullptr) ::DeleteObject(m_bitmap);
+    }
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+
+    bool ok() const { return m_bitmap != nullptr; }
+    HDC dc() const { return m_dc; }
+    uint32_t Hash() const
+    {
+        ::GdiFlush();
+        return HashPixels(m_bits, m_pixels);
+    }
+
+private:
+    LONG m_pixels;
+    void* m_bits = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_oldBitmap = nullptr;
+    HGDIOBJ m_oldFont = nullptr;
+};
+
+// Draws `root` into a fresh back buffer and hashes it; with `window` set, hashes what the window shows
+// instead (after the given drawing reached it).
 inline uint32_t FrameChecksum(DuiLib::CControlUI* root, const RECT& client, HWND window = nullptr)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr) return 0;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    BackBuffer back(client);
+    if (!back.ok()) return 0;
     if (window != nullptr) {
         HDC screen = ::GetDC(window);
-        ::BitBlt(dc, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+        ::BitBlt(back.dc(), 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
         ::ReleaseDC(window, screen);
     } else {
-        ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        root->Paint(dc, client, nullptr);
+        ::FillRect(back.dc(), &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        root->Paint(back.dc(), client, nullptr);
     }
-    ::GdiFlush();
-    const uint32_t hash = HashPixels(bits, client.right * client.bottom);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(bitmap);
-    return hash;
+    return back.Hash();
 }
 
 }  // namespace bench

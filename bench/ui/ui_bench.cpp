@@ -172,14 +172,8 @@ HWND RunPage(PageWindow& wnd, const char* label)
     // Where the drawing goes: the page drawn into a back buffer as the paint manager draws it (its default font
     // selected), with the keys and without.
     {
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB };
-        void* bits = nullptr;
-        HBITMAP back = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        HGDIOBJ oldBack = ::SelectObject(dc, back);
-        HFONT font = wnd.pm().GetFont(-1);
-        HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+        const bench::BackBuffer back(client, wnd.pm().GetFont(-1));
+        const HDC dc = back.dc();
         RECT keysArea = wnd.pm().FindControl(L"select_panel")->GetPos();
         auto drawing = [&]() {
             LARGE_INTEGER t0 = Now();
@@ -192,10 +186,6 @@ HWND RunPage(PageWindow& wnd, const char* label)
         for (CControlUI* key : keys) if (key) key->SetInternVisible(true);
         printf("%s: drawing of the keys' area: %.2f ms, of which the page under the keys %.2f ms, 170 keys %.2f ms\n",
                label, all, page, all - page);
-        if (oldFont) ::SelectObject(dc, oldFont);
-        ::SelectObject(dc, oldBack);
-        ::DeleteDC(dc);
-        ::DeleteObject(back);
     }
     printf("%s: pixel checksums, drawn %08x, shown %08x\n", label, bench::FrameChecksum(wnd.pm().GetRoot(), client),
            bench::FrameChecksum(wnd.pm().GetRoot(), client, hwnd));
