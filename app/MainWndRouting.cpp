@@ -10,6 +10,7 @@
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
+#include "app/StartupPhases.h"
 #include "devices/lighting/LightThread.h"
 #include "link/DebugOutput.h"
 #include "link/DeviceAction.h"
@@ -43,7 +44,13 @@ LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     // A device that does not answer costs one exchange's wait per action, not one per exchange.
     DeviceActionScope action;
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    static bool firstPaintMarked = false;
+    if (uMsg == WM_PAINT && !firstPaintMarked && ::IsWindowVisible(m_hWnd)) {
+        firstPaintMarked = true;
+        startupphases::Mark("main window painted");
+    }
+    return result;
 }
 
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
