@@ -246,6 +246,13 @@ void CMainWnd::InitWindow()
     m_currentMousePage = 0;
     g_mainWindow = m_hWnd;
     SetIcon(kMainWindowIcon);
+    // The notification area answers slowly (under Wine as slowly as building a few device pages): the icon
+    // is added by a timer, which comes after the window's first paint, or at once while it is hidden.
+    ::SetTimer(m_hWnd, TIMER_ADD_TRAY_ICON, 0, nullptr);
+}
+
+void CMainWnd::AddTrayIcon()
+{
     m_trayIcon.CreateTrayIcon(m_hWnd, kMainWindowIcon, _T("Ivra"), 0);
 }
 

@@ -334,7 +334,8 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_RESTORE_GAME_LIGHT:
     case TIMER_POLL_SETTINGS:
     case TIMER_HIDE_MODIFY_TIP:
-    case TIMER_FIRMWARE_CHECK: ::KillTimer(m_hWnd, id); break;
+    case TIMER_FIRMWARE_CHECK:
+    case TIMER_ADD_TRAY_ICON: ::KillTimer(m_hWnd, id); break;
     default: return 0;  // DuiLib's own control timers on this window
     }
     switch (id) {
@@ -344,6 +345,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_POLL_SETTINGS: PollSettings(); break;
     case TIMER_HIDE_MODIFY_TIP: ShowModifyTip(0); break;
     case TIMER_FIRMWARE_CHECK: CheckFirmwareUpdate(); break;
+    case TIMER_ADD_TRAY_ICON: AddTrayIcon(); break;
     default: break;
     }
     return 0;
