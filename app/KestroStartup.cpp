@@ -5,6 +5,7 @@
 #include "app/MainWnd.h"
 #include "app/RegisteredMessages.h"
 #include "app/SingleInstance.h"
+#include "app/StartupPhases.h"
 #include "app/log/AppLog.h"
 #include "devices/NotifySyncThreads.h"
 #include "link/DebugOutput.h"
@@ -77,15 +78,18 @@ void SetupSkinResources()
 
 int RunKestro(HINSTANCE instance)
 {
+    startupphases::Mark("program entry");
     SetUiLogSink(WriteUiLogLine);
     ProgramFonts fonts;
     fonts.LoadAll();
+    startupphases::Mark("fonts added");
 
     if (FAILED(CoInitialize(nullptr))) {
         fonts.UnloadAll();
         return 0;
     }
     OleInitialize(nullptr);
+    startupphases::Mark("COM and OLE ready");
 
     if (!RegisterAppActiveMessage()) {
         fonts.UnloadAll();
@@ -99,11 +103,13 @@ int RunKestro(HINSTANCE instance)
         return 0;
     }
 
+    startupphases::Mark("single instance claimed");
     CPaintManagerUI::SetInstance(instance);
     // The device pages' sync threads log every notification they receive.
     NotifySyncThreads::SetLogWriter(WriteLog);
     SetupSkinResources();
     RegisterSharedMessages();
+    startupphases::Mark("skin resources read");
 
     std::unique_ptr<CMainWnd> mainWindow(new (std::nothrow) CMainWnd());
     if (!mainWindow) {

@@ -7,6 +7,7 @@
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
+#include "app/StartupPhases.h"
 #include "app/about/AboutControlUI.h"
 #include "panels/AudioRecordUI.h"
 #include "panels/CircleProgressUI.h"
@@ -220,6 +221,7 @@ CControlUI* CMainWnd::FindMainControl(LPCTSTR name) const
 void CMainWnd::InitWindow()
 {
     DebugOutput(L"InitWindow");
+    startupphases::Mark("main layout built");
     CResourceManager::GetInstance()->SetTextQueryInterface(this);
     CResourceManager::GetInstance()->LoadLanguage(_T("lan_cn.xml"));
     GetSkinChangedObserver().AddReceiver(this);
@@ -244,6 +246,13 @@ void CMainWnd::InitWindow()
     m_currentMousePage = 0;
     g_mainWindow = m_hWnd;
     SetIcon(kMainWindowIcon);
+    // The notification area answers slowly (under Wine as slowly as building a few device pages): the icon
+    // is added by a timer, which comes after the window's first paint, or at once while it is hidden.
+    ::SetTimer(m_hWnd, TIMER_ADD_TRAY_ICON, 0, nullptr);
+}
+
+void CMainWnd::AddTrayIcon()
+{
     m_trayIcon.CreateTrayIcon(m_hWnd, kMainWindowIcon, _T("Ivra"), 0);
 }
 
@@ -252,6 +261,7 @@ void CMainWnd::OnWindowInit()
     // The start-up runs once; a repeated "windowinit" must not start a second set of workers.
     if (m_threads[0].stopEvent != nullptr || m_threadsStopped)
         return;
+    startupphases::Mark("window init");
     // Messages other programs may send even when they run at a lower integrity level.
     const UINT admitted[] = {WM_APPACTIVE, UWM_UPDATE_STATUS, UWM_LIGHT_CONTROL_STATE, UWM_WORKTOOL_QUERY};
     for (UINT message : admitted)
@@ -278,7 +288,9 @@ void CMainWnd::OnWindowInit()
     // Before the pages exist: their first profile load may already fail to write.
     m_profileSaveAlert = std::make_unique<CProfileSaveAlert>(m_hWnd, [this] { return m_dpi; });
     SetProfileSaveNotifier(m_profileSaveAlert.get());
+    startupphases::Mark("settings read");
     CreateModelPages();
+    startupphases::Mark("model pages built");
     PrepareAboutPanels();
 
     m_screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -293,6 +305,7 @@ void CMainWnd::OnWindowInit()
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 
     LoadAudioStyles();
+    startupphases::Mark("window init done");
 }
 
 void CMainWnd::LoadAudioStyles()

@@ -169,6 +169,7 @@ protected:
     virtual void OnKeyboardData();
     // Tray, key capture, helper windows.
     virtual void OnTrayIconMessage(LPARAM mouseMessage);
+    void AddTrayIcon();
     virtual void ShowTrayMenu();
     virtual void SetKeyCapture(bool start);
     virtual void CloseHelperWindows();

@@ -10,6 +10,7 @@
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
+#include "app/StartupPhases.h"
 #include "devices/lighting/LightThread.h"
 #include "link/DebugOutput.h"
 #include "link/DeviceAction.h"
@@ -43,7 +44,13 @@ LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     // A device that does not answer costs one exchange's wait per action, not one per exchange.
     DeviceActionScope action;
-    return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+    static bool firstPaintMarked = false;
+    if (uMsg == WM_PAINT && !firstPaintMarked && ::IsWindowVisible(m_hWnd)) {
+        firstPaintMarked = true;
+        startupphases::Mark("main window painted");
+    }
+    return result;
 }
 
 LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
@@ -327,7 +334,8 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_RESTORE_GAME_LIGHT:
     case TIMER_POLL_SETTINGS:
     case TIMER_HIDE_MODIFY_TIP:
-    case TIMER_FIRMWARE_CHECK: ::KillTimer(m_hWnd, id); break;
+    case TIMER_FIRMWARE_CHECK:
+    case TIMER_ADD_TRAY_ICON: ::KillTimer(m_hWnd, id); break;
     default: return 0;  // DuiLib's own control timers on this window
     }
     switch (id) {
@@ -337,6 +345,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_POLL_SETTINGS: PollSettings(); break;
     case TIMER_HIDE_MODIFY_TIP: ShowModifyTip(0); break;
     case TIMER_FIRMWARE_CHECK: CheckFirmwareUpdate(); break;
+    case TIMER_ADD_TRAY_ICON: AddTrayIcon(); break;
     default: break;
     }
     return 0;

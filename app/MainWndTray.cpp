@@ -1,5 +1,6 @@
 // CMainWnd in the notification area: the tray icon's clicks, the tray menu and hiding the window to the
-// tray. The icon itself is added by InitWindow and removed by OnDestroy; "exit" is routed by OnMenuClick.
+// tray. The icon itself is added once the window has started (AddTrayIcon) and removed by OnDestroy;
+// "exit" is routed by OnMenuClick.
 #include "app/MainWnd.h"
 
 #include "app/MenuRecords.h"

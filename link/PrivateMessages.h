@@ -26,6 +26,7 @@ constexpr UINT_PTR TIMER_RESTORE_GAME_LIGHT = 1066;
 constexpr UINT_PTR TIMER_POLL_SETTINGS = 1067;
 constexpr UINT_PTR TIMER_HIDE_MODIFY_TIP = 1069;
 constexpr UINT_PTR TIMER_FIRMWARE_CHECK = 1070;
+constexpr UINT_PTR TIMER_ADD_TRAY_ICON = 1071;
 
 constexpr UINT kShowTrayMenuDelayMs = 10;
 constexpr UINT kApplyProfileDelayMs = 400;

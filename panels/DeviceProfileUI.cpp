@@ -248,9 +248,12 @@ void CDeviceProfileUI::SelectProfile(int index, bool notify)
     combo->SelectItem1(index, true, notify);
     if (CControlUI* item = combo->GetItemAt(index)) SetNameEditText(item->GetText());
     if (!ReadListForChange() || index < 0 || index >= EntryCount(m_listDocument)) return;
+    // Every page selects its stored profile at start: a list that already names it is not written again.
+    const Json::Value& stored = profile_json::Member(m_listDocument, kProfileSelect);
+    const bool changed = !stored.isInt() || stored.asInt() != index;
     m_listDocument[kProfileSelect] = index;
     m_currentUuid = Utf8ToWide(EntryUuid(m_listDocument, index));
-    WriteList();
+    if (changed) WriteList();
 }
 
 int CDeviceProfileUI::GetSelectedIndex()

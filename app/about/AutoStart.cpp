@@ -80,6 +80,8 @@ void SaveSettingBool(const char* key, bool value)
             if (!KeepDamagedFileAside(path.c_str())) return;
         }
         document = Json::Value(Json::objectValue);
+    } else if (document.isMember(key) && document[key].isBool() && document[key].asBool() == value) {
+        return;  // already stored: every device page checks the start-up entry at start
     }
     document[key] = value;
     WriteJsonFile(path.c_str(), document);

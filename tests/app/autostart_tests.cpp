@@ -3,6 +3,7 @@
 #include "app/about/AutoStart.h"
 
 #include "app/log/AppLog.h"
+#include "link/AtomicFile.h"
 #include "link/JsonFile.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,20 @@ TEST_F(AutoStart, EnablingWritesTheQuotedProgramPathAndDisablingRemovesIt)
 TEST(AutoStartValue, PathWithSpacesIsQuoted)
 {
     EXPECT_EQ(L"\"C:\\Program Files\\Ivra\\Kestro.exe\"", autostart::RunValueFor(L"C:\\Program Files\\Ivra\\Kestro.exe"));
+}
+
+TEST_F(AutoStart, SettingFileIsWrittenOnlyWhenTheValueChanges)
+{
+    // Written by hand, unlike the program's own styled text: a rewrite would show.
+    const std::string handWritten = "{\"run_on_windows_startup\":true,\"other\":7}";
+    ASSERT_TRUE(ReplaceFileContents(m_settings.c_str(), handWritten));
+
+    autostart::SaveSettingBool("run_on_windows_startup", true);
+    EXPECT_EQ(ReadFileText(m_settings.c_str()), handWritten);
+
+    autostart::SaveSettingBool("run_on_windows_startup", false);
+    EXPECT_FALSE(Settings()["run_on_windows_startup"].asBool());
+    EXPECT_EQ(Settings()["other"].asInt(), 7);
 }
 
 TEST_F(AutoStart, DamagedSettingFileIsKeptAside)

@@ -163,7 +163,8 @@ TEST_F(Tray, IconLivesFromStartUpUntilTheWindowEnds)
 {
     if (FindWindowW(L"Shell_TrayWnd", nullptr) == nullptr)
         GTEST_SKIP() << "no notification area in this session";
-    EXPECT_TRUE(IconIsInTray(hwnd));
+    // Added just after the window's first paint.
+    EXPECT_TRUE(PumpUntil([this] { return IconIsInTray(hwnd); }, 5000));
     DestroyWindow(hwnd);
     EXPECT_FALSE(window->iconInTrayAtDestroy) << "the icon outlived the window";
     EXPECT_TRUE(QuitWasPosted());

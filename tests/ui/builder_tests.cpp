@@ -195,6 +195,31 @@ TEST_F(Builder, AttributeValuesParseAsDuiLibUsersWriteThem)
     }
 }
 
+TEST_F(Builder, TagsAttributeNamesAndFlagsMatchInAnyCaseButOnlyWhole)
+{
+    CDialogBuilder builder;
+    CControlUI* root = builder.Create(LR"(<verticalLAYOUT>
+            <BUTTON name="upper" HEIGHT="21" BkColor="#FF102030" Visible="FALSE" MOUSE="False"/>
+            <Label name="partial" heigh="5" heightx="6" height_="7" visible="truex"/>
+        </verticalLAYOUT>)", NULL, NULL, &pm);
+    ASSERT_NE(root, nullptr);
+    pm.AttachDialog(root);
+    CControlUI* upper = pm.FindControl(L"upper");
+    ASSERT_NE(upper, nullptr);
+    EXPECT_STREQ(upper->GetClass(), L"ButtonUI");
+    EXPECT_NE(upper->GetInterface(L"button"), nullptr);
+    EXPECT_NE(root->GetInterface(L"ICONTAINER"), nullptr);
+    EXPECT_EQ(upper->GetFixedHeight(), 21);
+    EXPECT_EQ(upper->GetBkColor(), 0xFF102030u);
+    EXPECT_FALSE(upper->IsVisible());
+    EXPECT_FALSE(upper->IsMouseEnabled());
+    // Names that only start like a known one, or run past it, are not it.
+    CControlUI* partial = pm.FindControl(L"partial");
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->GetFixedHeight(), 0);
+    EXPECT_FALSE(partial->IsVisible());
+}
+
 TEST_F(Builder, ImageStringsParseAllKeys)
 {
     TDrawInfo info;

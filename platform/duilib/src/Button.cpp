@@ -16,7 +16,7 @@ LPCTSTR CButtonUI::GetClass() const { return _T("ButtonUI"); }
 
 LPVOID CButtonUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Button") == 0) return static_cast<CButtonUI*>(this);
+    if (NameIs(pstrName, L"Button")) return static_cast<CButtonUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }
 
@@ -174,7 +174,7 @@ SIZE CButtonUI::EstimateSize(SIZE szAvailable) { return CLabelUI::EstimateSize(s
 
 void CButtonUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"normalimage")) SetNormalImage(pstrValue);
     else if (is(L"hotimage")) SetHotImage(pstrValue);
     else if (is(L"pushedimage")) SetPushedImage(pstrValue);
@@ -257,7 +257,7 @@ LPCTSTR COptionUI::GetClass() const { return _T("OptionUI"); }
 
 LPVOID COptionUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Option") == 0) return static_cast<COptionUI*>(this);
+    if (NameIs(pstrName, L"Option")) return static_cast<COptionUI*>(this);
     return CButtonUI::GetInterface(pstrName);
 }
 
@@ -352,7 +352,7 @@ DWORD COptionUI::GetSelectBkColor() { return m_dwSelectedBkColor; }
 
 void COptionUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"group")) SetGroup(pstrValue);
     else if (is(L"selected")) Selected(ParseBool(pstrValue), false);
     else if (is(L"selectedimage")) SetSelectedImage(pstrValue);
@@ -414,7 +414,7 @@ LPCTSTR CCheckBoxUI::GetClass() const { return _T("CheckBoxUI"); }
 
 LPVOID CCheckBoxUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"CheckBox") == 0) return static_cast<CCheckBoxUI*>(this);
+    if (NameIs(pstrName, L"CheckBox")) return static_cast<CCheckBoxUI*>(this);
     return COptionUI::GetInterface(pstrName);
 }
 

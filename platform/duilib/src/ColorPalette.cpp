@@ -59,7 +59,7 @@ LPCTSTR CColorPaletteUI::GetClass() const { return _T("ColorPaletteUI"); }
 
 LPVOID CColorPaletteUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"ColorPalette") == 0) return static_cast<CColorPaletteUI*>(this);
+    if (NameIs(pstrName, L"ColorPalette")) return static_cast<CColorPaletteUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -142,10 +142,10 @@ void CColorPaletteUI::DoEvent(TEventUI& event)
 
 void CColorPaletteUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"palletheight") == 0) SetPalletHeight(ParseInt(pstrValue));
-    else if (_wcsicmp(pstrName, L"barheight") == 0) SetBarHeight(ParseInt(pstrValue));
-    else if (_wcsicmp(pstrName, L"thumbimage") == 0) SetThumbImage(pstrValue);
-    else if (_wcsicmp(pstrName, L"color") == 0) SetSelectColor(ParseColor(pstrValue));
+    if (NameIs(pstrName, L"palletheight")) SetPalletHeight(ParseInt(pstrValue));
+    else if (NameIs(pstrName, L"barheight")) SetBarHeight(ParseInt(pstrValue));
+    else if (NameIs(pstrName, L"thumbimage")) SetThumbImage(pstrValue);
+    else if (NameIs(pstrName, L"color")) SetSelectColor(ParseColor(pstrValue));
     else CControlUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -149,8 +149,8 @@ LPCTSTR CComboUI::GetClass() const { return _T("ComboUI"); }
 
 LPVOID CComboUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Combo") == 0) return static_cast<CComboUI*>(this);
-    if (_wcsicmp(pstrName, L"IListOwner") == 0) return static_cast<IListOwnerUI*>(this);
+    if (NameIs(pstrName, L"Combo")) return static_cast<CComboUI*>(this);
+    if (NameIs(pstrName, L"IListOwner")) return static_cast<IListOwnerUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -427,7 +427,7 @@ void CComboUI::DoEvent(TEventUI& event)
 
 void CComboUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"textpadding")) SetTextPadding(ParseRect(pstrValue));
     else if (is(L"showtext")) SetShowText(ParseBool(pstrValue));
     else if (is(L"normalimage")) SetNormalImage(pstrValue);

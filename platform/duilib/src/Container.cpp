@@ -25,8 +25,8 @@ LPCTSTR CContainerUI::GetClass() const { return _T("ContainerUI"); }
 
 LPVOID CContainerUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"IContainer") == 0) return static_cast<IContainerUI*>(this);
-    if (_wcsicmp(pstrName, L"Container") == 0) return static_cast<CContainerUI*>(this);
+    if (NameIs(pstrName, L"IContainer")) return static_cast<IContainerUI*>(this);
+    if (NameIs(pstrName, L"Container")) return static_cast<CContainerUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -314,7 +314,7 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
 
 void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"inset")) SetInset(ParseRect(pstrValue));
     else if (is(L"mousechild")) SetMouseChildEnabled(ParseBool(pstrValue));
     else if (is(L"vscrollbar")) EnableScrollBar(ParseBool(pstrValue), GetHorizontalScrollBar() != NULL);
@@ -329,12 +329,12 @@ void CContainerUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
         if (m_pHorizontalScrollBar) m_pHorizontalScrollBar->SetAttribute(_T("style"), pstrValue);
     } else if (is(L"childpadding")) SetChildPadding(ParseInt(pstrValue));
     else if (is(L"childalign")) {
-        if (_wcsicmp(pstrValue, L"center") == 0) SetChildAlign(DT_CENTER);
-        else if (_wcsicmp(pstrValue, L"right") == 0) SetChildAlign(DT_RIGHT);
+        if (NameIs(pstrValue, L"center")) SetChildAlign(DT_CENTER);
+        else if (NameIs(pstrValue, L"right")) SetChildAlign(DT_RIGHT);
         else SetChildAlign(DT_LEFT);
     } else if (is(L"childvalign")) {
-        if (_wcsicmp(pstrValue, L"vcenter") == 0 || _wcsicmp(pstrValue, L"center") == 0) SetChildVAlign(DT_VCENTER);
-        else if (_wcsicmp(pstrValue, L"bottom") == 0) SetChildVAlign(DT_BOTTOM);
+        if (NameIs(pstrValue, L"vcenter") || NameIs(pstrValue, L"center")) SetChildVAlign(DT_VCENTER);
+        else if (NameIs(pstrValue, L"bottom")) SetChildVAlign(DT_BOTTOM);
         else SetChildVAlign(DT_TOP);
     } else if (is(L"scrollstepsize")) SetScrollStepSize(ParseInt(pstrValue));
     else CControlUI::SetAttribute(pstrName, pstrValue);

@@ -47,7 +47,7 @@ LPCTSTR CControlUI::GetClass() const { return _T("ControlUI"); }
 
 LPVOID CControlUI::GetInterface(LPCTSTR pstrName)
 {
-    if (pstrName && _wcsicmp(pstrName, L"Control") == 0) return this;
+    if (pstrName && NameIs(pstrName, L"Control")) return this;
     return NULL;
 }
 
@@ -435,7 +435,7 @@ void CControlUI::DoEvent(TEventUI& event)
 void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
     if (pstrName == NULL || pstrValue == NULL) return;
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"pos")) {
         RECT rc = ParseRect(pstrValue);
         SIZE xy = { rc.left, rc.top };
@@ -484,7 +484,7 @@ void CControlUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
             { L"sizenesw", 32643 }, { L"sizewe", 32644 }, { L"sizens", 32645 }, { L"sizeall", 32646 },
             { L"no", 32648 }, { L"hand", 32649 },
         };
-        for (auto& c : cursors) if (_wcsicmp(pstrValue, c.name) == 0) SetCursor(c.id);
+        for (auto& c : cursors) if (NameIs(pstrValue, c.name)) SetCursor(c.id);
     } else if (is(L"style")) {
         LPCTSTR style = m_pManager ? m_pManager->GetStyle(pstrValue) : NULL;
         if (style) ApplyAttributeList(style);

@@ -97,7 +97,8 @@ CControlUI* CDialogBuilder::CreateBuiltinControl(LPCTSTR pstrClass)
     };
     if (pstrClass == NULL) return NULL;
     std::wstring key(pstrClass);
-    for (auto& c : key) c = (wchar_t)towlower(c);
+    for (auto& c : key)
+        if (c >= L'A' && c <= L'Z') c = (wchar_t)(c + (L'a' - L'A'));
     auto it = kBuiltins.find(key);
     return it == kBuiltins.end() ? NULL : it->second();
 }
@@ -121,7 +122,7 @@ static bool IsResourceTag(const std::wstring& tag)
 {
     static const wchar_t* kTags[] = { L"Image", L"Font", L"Default", L"Style", L"Window" };
     for (auto t : kTags)
-        if (_wcsicmp(tag.c_str(), t) == 0) return true;
+        if (NameIs(tag.c_str(), t)) return true;
     return false;
 }
 
@@ -215,7 +216,7 @@ static CControlUI* ParseChildren(const pugi::xml_node& parentNode, CControlUI* p
             Log(_T("element <%s> beside the root control; skipped"), tag.c_str());
             continue;
         }
-        if (_wcsicmp(tag.c_str(), L"Include") == 0) {
+        if (NameIs(tag.c_str(), L"Include")) {
             CControlUI* p = BuildInclude(node, pParent, ctx);
             if (p && pReturn == NULL) pReturn = p;
             continue;

@@ -168,7 +168,7 @@ LPCTSTR CEditUI::GetClass() const { return _T("EditUI"); }
 
 LPVOID CEditUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Edit") == 0) return static_cast<CEditUI*>(this);
+    if (NameIs(pstrName, L"Edit")) return static_cast<CEditUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }
 
@@ -452,7 +452,7 @@ SIZE CEditUI::EstimateSize(SIZE szAvailable)
 
 void CEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"readonly")) SetReadOnly(ParseBool(pstrValue));
     else if (is(L"numberonly")) SetNumberOnly(ParseBool(pstrValue));
     else if (is(L"min") || is(L"minnumber")) SetMinNumber(ParseInt(pstrValue));
@@ -517,7 +517,7 @@ LPCTSTR CRichEditUI::GetClass() const { return _T("RichEditUI"); }
 
 LPVOID CRichEditUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"RichEdit") == 0) return static_cast<CRichEditUI*>(this);
+    if (NameIs(pstrName, L"RichEdit")) return static_cast<CRichEditUI*>(this);
     return CEditUI::GetInterface(pstrName);
 }
 
@@ -532,8 +532,8 @@ void CRichEditUI::SetMultiLine(bool bMultiLine)
 
 void CRichEditUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"multiline") == 0) SetMultiLine(ParseBool(pstrValue));
-    else if (_wcsicmp(pstrName, L"rich") == 0 || _wcsicmp(pstrName, L"wantreturn") == 0) {}
+    if (NameIs(pstrName, L"multiline")) SetMultiLine(ParseBool(pstrValue));
+    else if (NameIs(pstrName, L"rich") || NameIs(pstrName, L"wantreturn")) {}
     else CEditUI::SetAttribute(pstrName, pstrValue);
 }
 

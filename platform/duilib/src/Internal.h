@@ -19,6 +19,20 @@ DWORD ParseColor(LPCTSTR value);                 // "#AARRGGBB", "#RRGGBB", "0x.
 RECT ParseRect(LPCTSTR value);                   // "l,t,r,b"
 SIZE ParseSize(LPCTSTR value);                   // "cx,cy"
 int ParseInt(LPCTSTR value);
+
+// Whether a tag or attribute name (ASCII) is `known`, ignoring case. Builds compare every attribute of
+// every control against long lists of names; the C runtime's _wcsicmp looks the locale up for each
+// character, which under Wine costs more than the rest of building a control.
+inline bool NameIs(LPCTSTR name, LPCTSTR known)
+{
+    for (;; ++name, ++known) {
+        wchar_t a = *name, b = *known;
+        if (a >= L'A' && a <= L'Z') a += L'a' - L'A';
+        if (b >= L'A' && b <= L'Z') b += L'a' - L'A';
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
+}
 // Effective colour: 0 is "none"; a colour with alpha 0 but RGB set is opaque.
 inline DWORD OpaqueIfNoAlpha(DWORD c) { return (c != 0 && (c >> 24) == 0) ? (c | 0xFF000000) : c; }
 inline bool HasColor(DWORD c) { return c != 0; }

@@ -18,7 +18,7 @@ LPCTSTR CLabelUI::GetClass() const { return _T("LabelUI"); }
 
 LPVOID CLabelUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Label") == 0) return static_cast<CLabelUI*>(this);
+    if (NameIs(pstrName, L"Label")) return static_cast<CLabelUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -69,7 +69,7 @@ void CLabelUI::SetText(LPCTSTR pstrText)
 
 void CLabelUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"align")) {
         m_uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
         if (wcsstr(pstrValue, L"center")) m_uTextStyle |= DT_CENTER;

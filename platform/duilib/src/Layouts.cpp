@@ -15,7 +15,7 @@ LPCTSTR CVerticalLayoutUI::GetClass() const { return _T("VerticalLayoutUI"); }
 
 LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"VerticalLayout") == 0) return static_cast<CVerticalLayoutUI*>(this);
+    if (NameIs(pstrName, L"VerticalLayout")) return static_cast<CVerticalLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -40,7 +40,7 @@ LPCTSTR CHorizontalLayoutUI::GetClass() const { return _T("HorizontalLayoutUI");
 
 LPVOID CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"HorizontalLayout") == 0) return static_cast<CHorizontalLayoutUI*>(this);
+    if (NameIs(pstrName, L"HorizontalLayout")) return static_cast<CHorizontalLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -65,7 +65,7 @@ void CHorizontalLayoutUI::SetDisabledBkColor(DWORD dwColor)
 
 void CHorizontalLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"disabledbkcolor") == 0) SetDisabledBkColor(ParseColor(pstrValue));
+    if (NameIs(pstrName, L"disabledbkcolor")) SetDisabledBkColor(ParseColor(pstrValue));
     else CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -86,7 +86,7 @@ LPCTSTR CTabLayoutUI::GetClass() const { return _T("TabLayoutUI"); }
 
 LPVOID CTabLayoutUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"TabLayout") == 0) return static_cast<CTabLayoutUI*>(this);
+    if (NameIs(pstrName, L"TabLayout")) return static_cast<CTabLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -182,7 +182,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
 
 void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"selectedid") == 0) {
+    if (NameIs(pstrName, L"selectedid")) {
         int idx = ParseInt(pstrValue);
         if (idx < GetCount()) SelectItem(idx, false);
         else m_iCurSel = idx;   // pages follow: the page at this index will be the visible one
@@ -202,7 +202,7 @@ LPCTSTR CTileLayoutUI::GetClass() const { return _T("TileLayoutUI"); }
 
 LPVOID CTileLayoutUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"TileLayout") == 0) return static_cast<CTileLayoutUI*>(this);
+    if (NameIs(pstrName, L"TileLayout")) return static_cast<CTileLayoutUI*>(this);
     return CContainerUI::GetInterface(pstrName);
 }
 
@@ -267,8 +267,8 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
 
 void CTileLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"itemsize") == 0) SetItemSize(ParseSize(pstrValue));
-    else if (_wcsicmp(pstrName, L"columns") == 0) SetColumns(ParseInt(pstrValue));
+    if (NameIs(pstrName, L"itemsize")) SetItemSize(ParseSize(pstrValue));
+    else if (NameIs(pstrName, L"columns")) SetColumns(ParseInt(pstrValue));
     else CContainerUI::SetAttribute(pstrName, pstrValue);
 }
 

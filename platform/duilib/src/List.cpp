@@ -35,7 +35,7 @@ void InitListInfo(TListInfoUI& info)
 
 bool ApplyListInfoAttribute(TListInfoUI& info, LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"itemfont")) info.nFont = ParseInt(pstrValue);
     else if (is(L"itemalign")) {
         info.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
@@ -167,9 +167,9 @@ UINT CListUI::GetControlFlags() const { return UIFLAG_TABSTOP; }
 
 LPVOID CListUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"List") == 0) return static_cast<CListUI*>(this);
-    if (_wcsicmp(pstrName, L"IList") == 0) return static_cast<IListUI*>(this);
-    if (_wcsicmp(pstrName, L"IListOwner") == 0) return static_cast<IListOwnerUI*>(this);
+    if (NameIs(pstrName, L"List")) return static_cast<CListUI*>(this);
+    if (NameIs(pstrName, L"IList")) return static_cast<IListUI*>(this);
+    if (NameIs(pstrName, L"IListOwner")) return static_cast<IListOwnerUI*>(this);
     return CVerticalLayoutUI::GetInterface(pstrName);
 }
 
@@ -431,7 +431,7 @@ void CListUI::DoEvent(TEventUI& event)
 
 void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"multiselect") == 0) SetMultiSelect(ParseBool(pstrValue));
+    if (NameIs(pstrName, L"multiselect")) SetMultiSelect(ParseBool(pstrValue));
     else if (ApplyListInfoAttribute(m_ListInfo, pstrName, pstrValue)) Invalidate();
     else CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
@@ -445,8 +445,8 @@ UINT CListElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
 
 LPVOID CListElementUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"ListItem") == 0) return static_cast<IListItemUI*>(this);
-    if (_wcsicmp(pstrName, L"ListElement") == 0) return static_cast<CListElementUI*>(this);
+    if (NameIs(pstrName, L"ListItem")) return static_cast<IListItemUI*>(this);
+    if (NameIs(pstrName, L"ListElement")) return static_cast<CListElementUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -521,7 +521,7 @@ void CListElementUI::DoEvent(TEventUI& event)
 
 void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"selected") == 0) Select(ParseBool(pstrValue));
+    if (NameIs(pstrName, L"selected")) Select(ParseBool(pstrValue));
     else CControlUI::SetAttribute(pstrName, pstrValue);
 }
 
@@ -537,7 +537,7 @@ LPCTSTR CListLabelElementUI::GetClass() const { return _T("ListLabelElementUI");
 
 LPVOID CListLabelElementUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"ListLabelElement") == 0) return static_cast<CListLabelElementUI*>(this);
+    if (NameIs(pstrName, L"ListLabelElement")) return static_cast<CListLabelElementUI*>(this);
     return CListElementUI::GetInterface(pstrName);
 }
 
@@ -591,8 +591,8 @@ UINT CListContainerElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN
 
 LPVOID CListContainerElementUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"ListItem") == 0) return static_cast<IListItemUI*>(this);
-    if (_wcsicmp(pstrName, L"ListContainerElement") == 0) return static_cast<CListContainerElementUI*>(this);
+    if (NameIs(pstrName, L"ListItem")) return static_cast<IListItemUI*>(this);
+    if (NameIs(pstrName, L"ListContainerElement")) return static_cast<CListContainerElementUI*>(this);
     return CHorizontalLayoutUI::GetInterface(pstrName);
 }
 
@@ -667,7 +667,7 @@ void CListContainerElementUI::DoEvent(TEventUI& event)
 
 void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    if (_wcsicmp(pstrName, L"selected") == 0) Select(ParseBool(pstrValue));
+    if (NameIs(pstrName, L"selected")) Select(ParseBool(pstrValue));
     else CHorizontalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
 

@@ -749,7 +749,7 @@ struct ClassSearch {
 static CControlUI* CALLBACK FindByClass(CControlUI* pThis, LPVOID pData)
 {
     ClassSearch* s = static_cast<ClassSearch*>(pData);
-    if (_wcsicmp(pThis->GetClass(), s->cls) != 0) return NULL;
+    if (!NameIs(pThis->GetClass(), s->cls)) return NULL;
     if (s->all) { s->all->Add(pThis); return NULL; }
     if (s->index-- == 0) return pThis;
     return NULL;

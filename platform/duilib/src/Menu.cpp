@@ -35,7 +35,7 @@ LPCTSTR CMenuUI::GetClass() const { return _T("MenuUI"); }
 
 LPVOID CMenuUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Menu") == 0) return static_cast<CMenuUI*>(this);
+    if (NameIs(pstrName, L"Menu")) return static_cast<CMenuUI*>(this);
     return CListUI::GetInterface(pstrName);
 }
 
@@ -52,7 +52,7 @@ LPCTSTR CMenuElementUI::GetClass() const { return _T("MenuElementUI"); }
 
 LPVOID CMenuElementUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"MenuElement") == 0) return static_cast<CMenuElementUI*>(this);
+    if (NameIs(pstrName, L"MenuElement")) return static_cast<CMenuElementUI*>(this);
     return CListContainerElementUI::GetInterface(pstrName);
 }
 
@@ -157,7 +157,7 @@ bool CMenuElementUI::Activate()
 
 void CMenuElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"icon")) SetIcon(pstrValue);
     else if (is(L"line")) SetLine(ParseBool(pstrValue));
     else if (is(L"linecolor")) m_dwLineColor = ParseColor(pstrValue);
@@ -284,8 +284,8 @@ void CMenuWnd::Notify(TNotifyUI& msg) {}
 
 CControlUI* CMenuWnd::CreateControl(LPCTSTR pstrClassName)
 {
-    if (_wcsicmp(pstrClassName, L"Menu") == 0) return new CMenuUI();
-    if (_wcsicmp(pstrClassName, L"MenuElement") == 0) return new CMenuElementUI();
+    if (NameIs(pstrClassName, L"Menu")) return new CMenuUI();
+    if (NameIs(pstrClassName, L"MenuElement")) return new CMenuElementUI();
     return NULL;
 }
 

@@ -18,7 +18,7 @@ LPCTSTR CProgressUI::GetClass() const { return _T("ProgressUI"); }
 
 LPVOID CProgressUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Progress") == 0) return static_cast<CProgressUI*>(this);
+    if (NameIs(pstrName, L"Progress")) return static_cast<CProgressUI*>(this);
     return CLabelUI::GetInterface(pstrName);
 }
 
@@ -58,7 +58,7 @@ RECT CProgressUI::GetValueRect() const
 
 void CProgressUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"hor")) SetHorizontal(ParseBool(pstrValue));
     else if (is(L"min")) SetMinValue(ParseInt(pstrValue));
     else if (is(L"max")) SetMaxValue(ParseInt(pstrValue));
@@ -115,7 +115,7 @@ UINT CSliderUI::GetControlFlags() const { return IsEnabled() ? UIFLAG_SETCURSOR 
 
 LPVOID CSliderUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"Slider") == 0) return static_cast<CSliderUI*>(this);
+    if (NameIs(pstrName, L"Slider")) return static_cast<CSliderUI*>(this);
     return CProgressUI::GetInterface(pstrName);
 }
 
@@ -247,7 +247,7 @@ void CSliderUI::DoEvent(TEventUI& event)
 
 void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"thumbimage")) SetThumbImage(pstrValue);
     else if (is(L"thumbhotimage")) SetThumbHotImage(pstrValue);
     else if (is(L"thumbpushedimage")) SetThumbPushedImage(pstrValue);
@@ -307,7 +307,7 @@ LPCTSTR CScrollBarUI::GetClass() const { return _T("ScrollBarUI"); }
 
 LPVOID CScrollBarUI::GetInterface(LPCTSTR pstrName)
 {
-    if (_wcsicmp(pstrName, L"ScrollBar") == 0) return static_cast<CScrollBarUI*>(this);
+    if (NameIs(pstrName, L"ScrollBar")) return static_cast<CScrollBarUI*>(this);
     return CControlUI::GetInterface(pstrName);
 }
 
@@ -447,7 +447,7 @@ void CScrollBarUI::DoEvent(TEventUI& event)
 
 void CScrollBarUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 {
-    auto is = [pstrName](LPCTSTR n) { return _wcsicmp(pstrName, n) == 0; };
+    auto is = [pstrName](LPCTSTR n) { return NameIs(pstrName, n); };
     if (is(L"thumbnormalimage")) SetThumbNormalImage(pstrValue);
     else if (is(L"thumbhotimage")) SetThumbHotImage(pstrValue);
     else if (is(L"thumbpushedimage")) SetThumbPushedImage(pstrValue);

@@ -24,7 +24,7 @@ void Log(LPCTSTR fmt, ...)
 
 bool ParseBool(LPCTSTR value)
 {
-    return value && _wcsicmp(value, L"true") == 0;
+    return value && NameIs(value, L"true");
 }
 
 DWORD ParseColor(LPCTSTR value)

@@ -72,7 +72,7 @@ static bool IsStaticControl(CControlUI* pControl)
                                        L"ProgressUI" };
     LPCTSTR cls = pControl->GetClass();
     for (LPCTSTR s : kStatic)
-        if (_wcsicmp(cls, s) == 0) return true;
+        if (NameIs(cls, s)) return true;
     return false;
 }
 

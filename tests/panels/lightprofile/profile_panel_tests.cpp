@@ -181,6 +181,23 @@ TEST_F(ProfilePanelTest, AFirstStartMakesProfile1FromTheDefaults)
     }
 }
 
+TEST_F(ProfilePanelTest, OpeningWritesTheListOnlyWhenItsSelectionHadToChange)
+{
+    // Every device page opens its list at start: a list that already selects a profile stays byte for byte.
+    GivenProfiles({L"one", L"two"}, 1);
+    const std::string written = ReadRawFile(ListPath()) + "\n\n";
+    WriteRawFile(ListPath(), written);
+    Open();
+    EXPECT_EQ(written, ReadRawFile(ListPath()));
+    EXPECT_STREQ(L"two", panel->GetNameEditText());
+
+    // A selection past the list is put right, and that is written.
+    GivenProfiles({L"one", L"two"}, 5);
+    Open();
+    EXPECT_EQ(0, List()["profileselect"].asInt());
+    EXPECT_STREQ(L"one", panel->GetNameEditText());
+}
+
 TEST_F(ProfilePanelTest, TheMenusNewButtonNamesTheProfileAndStopsAtFifty)
 {
     GivenProfiles({L"profile1", L"PROFILE2"}, 1);
