@@ -49,6 +49,14 @@ const KindImages* ImagesOfKind(int kind, int subKind)
     }
 }
 
+// Posted to the tab's window by another thread that wants the light frames again; 0 when it could not be
+// registered (the frames then start when the window is next shown).
+UINT ResumeLightFramesMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"Kestro.DeviceTab.ResumeLightFrames");
+    return message;
+}
+
 }  // namespace
 
 DuiLib::CControlUI* CDeviceOptionUI::CreateControl()
@@ -66,6 +74,7 @@ CDeviceOptionUI::CDeviceOptionUI()
 
 CDeviceOptionUI::~CDeviceOptionUI()
 {
+    ListenForResume(false);
     m_device = nullptr;
 }
 
@@ -90,6 +99,13 @@ void CDeviceOptionUI::SetVisible(bool bVisible)
 {
     m_visible = bVisible;
     CHorizontalLayoutUI::SetVisible(bVisible);
+}
+
+void CDeviceOptionUI::SetManager(DuiLib::CPaintManagerUI* pManager, DuiLib::CControlUI* pParent, bool bInit)
+{
+    CHorizontalLayoutUI::SetManager(pManager, pParent, bInit);
+    // A stopped tab watches the window it is in now.
+    ListenForResume(m_lightFramesPaused);
 }
 
 void CDeviceOptionUI::DoEvent(DuiLib::TEventUI& event)
@@ -352,7 +368,7 @@ void CDeviceOptionUI::OnLightFrameTimer()
     if (!channel.IsConnected()) return;
     // Hidden or minimised, the window waits for nothing from the frames: they stop until it shows again.
     if (unused && IsWindowHidden()) {
-        m_lightFramesPaused = true;
+        PauseLightFrames();
         return;
     }
     if (unused) ArmTimer(TIMER_LIGHT_FRAME, kUnusedLightFrameMs);
@@ -370,14 +386,45 @@ bool CDeviceOptionUI::IsWindowHidden()
     return window != nullptr && (!::IsWindowVisible(window) || ::IsIconic(window));
 }
 
+void CDeviceOptionUI::PauseLightFrames()
+{
+    m_lightFramesPaused = true;
+    ListenForResume(true);
+    // A resume another thread posted before the tab watched for it is not lost.
+    if (m_resumeAsked.exchange(false)) ResumeLightFrames();
+}
+
 void CDeviceOptionUI::ResumeLightFrames()
 {
-    if (!m_lightFramesPaused) return;
-    // The tab's timers belong to the window's thread; a call from another thread waits for the window to show.
     const HWND window = PaintWindow();
-    if (window != nullptr && ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) return;
+    if (window != nullptr && ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) {
+        m_resumeAsked = true;
+        if (const UINT message = ResumeLightFramesMessage()) ::PostMessageW(window, message, 0, 0);
+        return;
+    }
+    const auto armed = m_armedPeriods.find(TIMER_LIGHT_FRAME);
+    const bool slowed = armed != m_armedPeriods.end() && armed->second == kUnusedLightFrameMs;
+    if (!m_lightFramesPaused && !slowed) return;
     m_lightFramesPaused = false;
+    ListenForResume(false);
     ArmTimer(TIMER_LIGHT_FRAME, kFirstLightFrameMs);
+}
+
+void CDeviceOptionUI::ListenForResume(bool listen)
+{
+    DuiLib::CPaintManagerUI* manager = listen ? GetManager() : nullptr;
+    if (manager == m_resumeListener) return;
+    if (m_resumeListener != nullptr) m_resumeListener->RemoveMessageFilter(this);
+    m_resumeListener = manager;
+    if (m_resumeListener != nullptr) m_resumeListener->AddMessageFilter(this);
+}
+
+LRESULT CDeviceOptionUI::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&)
+{
+    // Every stopped tab sees the message and takes only its own request; the message stays unhandled for the
+    // others.
+    if (uMsg == ResumeLightFramesMessage() && m_resumeAsked.exchange(false)) ResumeLightFrames();
+    return 0;
 }
 
 void CDeviceOptionUI::OnBatteryTimer()

@@ -4,12 +4,13 @@
 
 #include "duilib/UIlib.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 
 class CTolvarenUSBDevice;
 
-class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI {
+class CDeviceOptionUI : public DuiLib::CHorizontalLayoutUI, private DuiLib::IMessageFilterUI {
 public:
     static DuiLib::CControlUI* CreateControl();
 
@@ -20,6 +21,7 @@ public:
     LPVOID GetInterface(LPCTSTR pstrName) override;
     bool Activate() override;
     void SetVisible(bool bVisible = true) override;
+    void SetManager(DuiLib::CPaintManagerUI* pManager, DuiLib::CControlUI* pParent, bool bInit = true) override;
     void DoEvent(DuiLib::TEventUI& event) override;
 
     bool IsTabVisible() const { return m_visible; }
@@ -51,7 +53,9 @@ public:
     void StartResyncTimer(UINT periodMs);
     // What one firing of a tab timer does.
     void OnDeviceTimer(UINT timerId);
-    // Starts the light frames again if they stopped while the window was hidden or minimised (UI thread).
+    // Starts the light frames again at once if they stopped while the window was hidden or minimised, or
+    // slowed while nothing used the LED values. Any thread: the timers belong to the window's thread, so a
+    // call from another thread is posted there.
     void ResumeLightFrames();
 
     // Test seam: where the tab arms and kills its timers (by default the paint manager's control timers).
@@ -68,6 +72,10 @@ private:
     void ReportPresence(bool linked);
     void OnConnectTimer();
     void OnLightFrameTimer();
+    void PauseLightFrames();
+    // While the frames are stopped the tab watches its window's messages for a resume another thread posts.
+    void ListenForResume(bool listen);
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     HWND PaintWindow();  // null before the tab is in a window
     bool IsWindowHidden();
     void OnBatteryTimer();
@@ -90,6 +98,8 @@ private:
     bool m_visible = true;
     bool m_linked = false;
     bool m_lightFramesPaused = false;  // the frame timer stopped: hidden window, LED values unused
+    std::atomic<bool> m_resumeAsked{false};                // another thread asked for the frames again
+    DuiLib::CPaintManagerUI* m_resumeListener = nullptr;  // the manager whose messages the tab watches
     ArmTimerHook m_armHook;
     KillTimerHook m_killHook;
     std::map<UINT, UINT> m_armedPeriods;  // timer id -> the period it runs with

@@ -9,6 +9,8 @@ namespace LightOutputUse {
 
 bool PictureShown(const CTolvarenUSBDevice& page)
 {
+    // The page switch shows one page: the LEDs of the others are seen by no one.
+    if (!page.IsCurrentPage()) return false;
     const HWND window = page.GetMainWindow();
     // Only a window of the desktop shows a picture; without one (or with a message-only window) there is
     // nothing to judge by, and the LED values count as used.

@@ -23,8 +23,14 @@ public:
         : engine(page, std::forward<EngineArguments>(arguments)...), m_page(page),
           m_thread(page.CommandChannel(), clock, exitText)
     {
+        // A page shown in the page switch shows its LEDs again: the thread stops idling at once.
+        page.SetBecameCurrentHandler([this] { WakeLightThread(); });
     }
-    ~PageLighting() { m_thread.Stop(); }
+    ~PageLighting()
+    {
+        m_page.SetBecameCurrentHandler(nullptr);
+        m_thread.Stop();
+    }
     PageLighting(const PageLighting&) = delete;
     PageLighting& operator=(const PageLighting&) = delete;
 
@@ -35,26 +41,28 @@ public:
     }
     void StopLightThread() { m_thread.Stop(); }
     bool IsLightThreadRunning() const { return m_thread.IsRunning(); }
-    // Ends an idle wait of the thread at once (the mode or the profile changed), and starts the frames again
-    // if they stopped while the window was hidden.
+    // Ends an idle wait of the thread at once (the mode or the profile changed, the page became current), and
+    // starts the frames again if they stopped or slowed while nothing used the LED values.
     void WakeLightThread()
     {
         m_thread.Wake();
         LightOutputUse::ResumeFrames(m_page);
     }
     uint32_t LightThreadIdleWaits() const { return m_thread.IdleWaitCount(); }
+    uint32_t LightThreadPasses() const { return m_thread.PassCount(); }
 
     Engine engine;
 
 protected:
-    // The thread idles while the window shows no picture and the device is sent no software frame.
+    // The thread idles while the window shows no picture of the page (hidden, minimised, another page current)
+    // and the device is sent no software frame.
     void IdleWhileUnused(const CTolvarenUSBDevice& page, bool (*streams)(const CTolvarenUSBDevice&))
     {
         m_thread.SetIdleTest([&page, streams] { return !LightOutputUse::PictureShown(page) && !streams(page); });
     }
 
 private:
-    const CTolvarenUSBDevice& m_page;
+    CTolvarenUSBDevice& m_page;
     LightThread m_thread;
 };
 

@@ -272,6 +272,14 @@ void CTolvarenUSBDevice::SetInBackground(bool inBackground)
     if (IsBatteryCapable()) m_inBackground = inBackground ? 1 : 0;
 }
 
+void CTolvarenUSBDevice::SetVisible(bool bVisible)
+{
+    const bool becameCurrent = bVisible && !m_currentPage.load();
+    m_currentPage = bVisible;
+    CHorizontalLayoutUI::SetVisible(bVisible);
+    if (becameCurrent && m_becameCurrent) m_becameCurrent();
+}
+
 void CTolvarenUSBDevice::SetLightControl(bool on)
 {
     m_lightControl = on ? 1 : 0;

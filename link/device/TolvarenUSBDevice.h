@@ -17,6 +17,7 @@
 
 #include <json/json.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -187,6 +188,12 @@ public:
     bool IsLightControlOn() const { return m_lightControl != 0; }
     void SetWindowActive(bool active) { m_windowActive = active ? 1 : 0; }
     bool IsWindowActive() const { return m_windowActive != 0; }
+    // The page switch shows one device page at a time, the current one, by making it visible. Whether the
+    // page is current may be asked from any thread (its light thread does); the handler runs each time the
+    // page becomes current (UI thread).
+    void SetVisible(bool bVisible = true) override;
+    bool IsCurrentPage() const { return m_currentPage.load(); }
+    void SetBecameCurrentHandler(std::function<void()> handler) { m_becameCurrent = std::move(handler); }
     // HID version numbers of the interfaces as they were when opened.
     void SetWiredVersion(uint16_t version) { m_wiredVersion = version; }
     uint16_t GetWiredVersion() const { return m_wiredVersion; }
@@ -271,6 +278,8 @@ protected:
 
     volatile LONG m_lightControl = 1;
     volatile LONG m_windowActive = 1;
+    std::atomic<bool> m_currentPage{true};  // as a control is, the page starts visible
+    std::function<void()> m_becameCurrent;
 
     uint8_t m_effectPhase = 0;
     uint8_t m_wheelIndex = 0;

@@ -143,7 +143,7 @@ TEST(PipeBus, TextOnlyPeerWritesAndReceivesItsEventsAsLines)
     std::string line;
     ASSERT_TRUE(channel.writeLine("1 hello"));
     ASSERT_TRUE(channel.readLine(line));
-    EXPECT_EQ(line, "R 1 0 simhid 3");
+    EXPECT_EQ(line, "R 1 0 simhid 4");
     ASSERT_TRUE(channel.writeLine("2 open C0000000 " + hidseam::pipe::toUtf8(pathOf(*served.bus, "mouse", 0))));
     ASSERT_TRUE(channel.readLine(line));
     const auto opened = hidseam::pipe::splitTokens(line);
@@ -226,6 +226,54 @@ TEST(PipeBus, FastLaneAnswersEachRequestWhetherTheSidesSpinOrSleep)
         }
         SetEvent(stop);
         serving.join();
+        CloseHandle(stop);
+    }
+}
+
+// A client that gives up on a slow answer sends its next request at once, and the late answer lands while
+// that request waits: whether the client still spins or already sleeps on its answer, the late answer must
+// neither overwrite the request the server takes next nor be taken as that request's answer.
+TEST(PipeBus, FastLaneLateAnswerNeitherOverwritesNorAnswersTheNextRequest)
+{
+    using hidseam::pipe::SharedChannel;
+    const DWORD lateAnswerPausesMs[] = {0, 20};
+    for (const DWORD pauseMs : lateAnswerPausesMs) {
+        const std::wstring name = L"simhid-test-late-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(pauseMs);
+        auto server = SharedChannel::create(name);
+        auto client = SharedChannel::open(name);
+        ASSERT_TRUE(server && client);
+        HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const std::vector<uint8_t> slow = {1, 2, 3};
+        const std::vector<uint8_t> next(300, 0x22);
+        const std::vector<uint8_t> lateAnswer(400, 0xEE);  // longer than the request it could overwrite
+
+        std::vector<uint8_t> request;
+        std::thread givingUp([&] {
+            std::vector<uint8_t> answer;
+            EXPECT_FALSE(client->transact(slow, answer, 30, nullptr));
+        });
+        ASSERT_TRUE(server->waitRequest(request, stop));
+        EXPECT_EQ(slow, request);
+        givingUp.join();
+
+        bool answered = false;
+        std::vector<uint8_t> nextAnswer;
+        std::thread asking([&] { answered = client->transact(next, nextAnswer, 5000, nullptr); });
+        const DWORD started = GetTickCount();
+        while (!server->requestWaiting() && GetTickCount() - started < 5000) Sleep(1);
+        EXPECT_TRUE(server->requestWaiting());
+        if (pauseMs) Sleep(pauseMs);  // the client goes from spinning to sleeping on its answer
+        server->answer(lateAnswer);
+
+        ASSERT_TRUE(server->waitRequest(request, stop));
+        EXPECT_EQ(next, request) << "late answer after " << pauseMs << " ms";
+        request.push_back(0xAA);
+        server->answer(request);
+        asking.join();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(request, nextAnswer) << "late answer after " << pauseMs << " ms";
+        SetEvent(stop);
         CloseHandle(stop);
     }
 }

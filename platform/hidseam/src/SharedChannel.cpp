@@ -1,27 +1,34 @@
 #include "hidseam/SharedChannel.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace hidseam::pipe {
 
 namespace {
 
-// The section starts with four words, then the message:
-//   request sequence  the number of the request in place (the client writes it after the message);
-//   answer sequence   the number of the request answered (the server writes it after the answer);
-//   server waiting    1 while the server sleeps on the request event;
-//   client waiting    1 while the client sleeps on the answer event;
-// then the message length and the message. A side signals its event only when the other sleeps: while the
-// other is still spinning on the sequence words, a transfer costs neither process a kernel wait.
-struct LaneHeader {
-    volatile LONG requestSequence;
-    volatile LONG answerSequence;
+// One direction of the lane: the number of the message in place, its length and the message. The writer
+// sets the number to 0 before it writes and to the message's number after, so a reader that finds the number
+// it waits for both before and after copying has the whole message.
+struct Mailbox {
+    volatile LONG sequence;
+    uint32_t length;
+    uint8_t message[SharedChannel::kCapacity];
+};
+
+// The section: "server waiting" (1 while the server sleeps on the request event), "client waiting" (1 while
+// the client sleeps on the answer event), then the request area, written only by the client, and the answer
+// area, written only by the server. A side signals its event only when the other sleeps: while the other is
+// still spinning on the numbers, a transfer costs neither process a kernel wait. With an area per direction a
+// late answer to a request the client gave up on lands beside the client's next request, never over it, and
+// carries the number of the request it answers.
+struct Lane {
     volatile LONG serverWaiting;
     volatile LONG clientWaiting;
-    uint32_t length;
+    Mailbox request;
+    Mailbox answer;
 };
-constexpr DWORD kHeaderSize = sizeof(LaneHeader);
-constexpr DWORD kSectionSize = SharedChannel::kCapacity + kHeaderSize;
+constexpr DWORD kSectionSize = sizeof(Lane);
 // How often a waiting client looks at the broken event while its answer has not come.
 constexpr DWORD kBrokenCheckMs = 100;
 // How long a side looks at the sequence words before it sleeps: long enough for a peer that answers at once
@@ -32,9 +39,29 @@ std::wstring sectionName(const std::wstring& name) { return name + L"-section"; 
 std::wstring requestName(const std::wstring& name) { return name + L"-request"; }
 std::wstring answerName(const std::wstring& name) { return name + L"-answer"; }
 
-LaneHeader& header(uint8_t* view) { return *reinterpret_cast<LaneHeader*>(view); }
+// The number a message carries while it is being written; requests are numbered from 1.
+constexpr LONG kBeingWritten = 0;
+
+Lane& lane(uint8_t* view) { return *reinterpret_cast<Lane*>(view); }
 
 LONG load(volatile LONG& word) { return InterlockedCompareExchange(&word, 0, 0); }
+
+void post(Mailbox& box, LONG sequence, const std::vector<uint8_t>& message)
+{
+    InterlockedExchange(&box.sequence, kBeingWritten);
+    box.length = static_cast<uint32_t>(message.size());
+    if (!message.empty()) std::memcpy(box.message, message.data(), message.size());
+    InterlockedExchange(&box.sequence, sequence);
+}
+
+// Copies message `sequence` out of the box; false when the writer began another one meanwhile (what was
+// copied may then be torn and is not used).
+bool copyOut(Mailbox& box, LONG sequence, std::vector<uint8_t>& message)
+{
+    const uint32_t length = std::min<uint32_t>(box.length, SharedChannel::kCapacity);
+    message.assign(box.message, box.message + length);
+    return load(box.sequence) == sequence;
+}
 
 // Spins until `done` holds or the spin time is over; true when it holds.
 template <typename Done>
@@ -122,65 +149,60 @@ std::unique_ptr<SharedChannel> SharedChannel::open(const std::wstring& name)
                     ::OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, answerName(name).c_str()));
 }
 
-void SharedChannel::put(const std::vector<uint8_t>& message)
-{
-    header(view_).length = static_cast<uint32_t>(message.size());
-    if (!message.empty()) std::memcpy(view_ + kHeaderSize, message.data(), message.size());
-}
-
-bool SharedChannel::take(std::vector<uint8_t>& message) const
-{
-    const uint32_t length = header(view_).length;
-    if (length > kCapacity) return false;
-    message.assign(view_ + kHeaderSize, view_ + kHeaderSize + length);
-    return true;
-}
-
 bool SharedChannel::transact(const std::vector<uint8_t>& request, std::vector<uint8_t>& answer, DWORD timeoutMs,
                              HANDLE broken)
 {
     if (request.size() > kCapacity) return false;
-    LaneHeader& lane = header(view_);
-    const LONG sequence = static_cast<LONG>(++sequence_);
-    put(request);
-    InterlockedExchange(&lane.requestSequence, sequence);
-    wake(lane.serverWaiting, requestEvent_);
-    // An answer to an earlier request that was given up on carries that request's number and is skipped.
-    const auto answered = [&] { return load(lane.answerSequence) == sequence; };
-    if (spinUntil(answered)) return take(answer);
+    Lane& shared = lane(view_);
+    if (++sequence_ == static_cast<uint32_t>(kBeingWritten)) ++sequence_;
+    const LONG sequence = static_cast<LONG>(sequence_);
+    post(shared.request, sequence, request);
+    wake(shared.serverWaiting, requestEvent_);
+    // A late answer to an earlier request that was given up on carries that request's number and is skipped.
+    const auto answered = [&] { return load(shared.answer.sequence) == sequence; };
+    // The server writes its next answer only after this client's next request: the copy cannot be torn.
+    if (spinUntil(answered)) return copyOut(shared.answer, sequence, answer);
     const DWORD start = ::GetTickCount();
     for (;;) {
-        const DWORD result = sleepUnless(lane.clientWaiting, answered, 1, &answerEvent_, kBrokenCheckMs);
-        if (answered()) return take(answer);
+        const DWORD result = sleepUnless(shared.clientWaiting, answered, 1, &answerEvent_, kBrokenCheckMs);
+        if (answered()) return copyOut(shared.answer, sequence, answer);
         if (result != WAIT_OBJECT_0 && result != WAIT_TIMEOUT) return false;
         if (broken != nullptr && ::WaitForSingleObject(broken, 0) == WAIT_OBJECT_0) return false;
         if (::GetTickCount() - start >= timeoutMs) return false;
     }
 }
 
+bool SharedChannel::requestWaiting() const
+{
+    const LONG sequence = load(lane(view_).request.sequence);
+    return sequence != kBeingWritten && static_cast<uint32_t>(sequence) != sequence_;
+}
+
 bool SharedChannel::waitRequest(std::vector<uint8_t>& request, HANDLE stop)
 {
-    LaneHeader& lane = header(view_);
-    const auto arrived = [&] { return static_cast<uint32_t>(load(lane.requestSequence)) != sequence_; };
+    Lane& shared = lane(view_);
+    const auto arrived = [&] { return requestWaiting(); };
     const HANDLE waits[2] = {requestEvent_, stop};
     for (;;) {
         if (!spinUntil(arrived)) {
-            const DWORD result = sleepUnless(lane.serverWaiting, arrived, 2, waits, INFINITE);
+            const DWORD result = sleepUnless(shared.serverWaiting, arrived, 2, waits, INFINITE);
             if (result != WAIT_OBJECT_0) return false;
             if (!arrived()) continue;  // a signal left from an earlier wake-up
         }
-        sequence_ = static_cast<uint32_t>(load(lane.requestSequence));
-        if (take(request)) return true;
-        answer({});  // a request that does not fit is answered empty: the client fails it
+        const LONG sequence = load(shared.request.sequence);
+        if (sequence == kBeingWritten) continue;
+        // A client that gave up on its answer may be writing its next request over this one: take that then.
+        if (!copyOut(shared.request, sequence, request)) continue;
+        sequence_ = static_cast<uint32_t>(sequence);
+        return true;
     }
 }
 
 void SharedChannel::answer(const std::vector<uint8_t>& message)
 {
-    put(message.size() <= kCapacity ? message : std::vector<uint8_t>());
-    LaneHeader& lane = header(view_);
-    InterlockedExchange(&lane.answerSequence, static_cast<LONG>(sequence_));
-    wake(lane.clientWaiting, answerEvent_);
+    Lane& shared = lane(view_);
+    post(shared.answer, static_cast<LONG>(sequence_), message.size() <= kCapacity ? message : std::vector<uint8_t>());
+    wake(shared.clientWaiting, answerEvent_);
 }
 
 void FrameWriter::u32(uint32_t v)

@@ -277,6 +277,69 @@ TEST(PageLightingTest, DeviceRunModesStreamNothingAndSoftwareFramesStream)
     }
 }
 
+// Whether the keyboard's thread idles, by what shows its page and what its mode sends the keyboard. A thread
+// that runs keeps passing after the idle test was asked twice (300 passes take at least 300 ms: three looks).
+TEST(PageLightingTest, KeyboardThreadIdlesOnlyWhileNeitherThePictureNorTheKeyboardUsesItsLeds)
+{
+    constexpr uint32_t kPassesPastThreeLooks = 300;
+    const struct {
+        const char* name;
+        bool windowShown;
+        bool pageCurrent;
+        uint8_t mode;
+        bool idles;
+    } cases[] = {
+        {"current page on a shown window", true, true, 6, false},
+        {"page not current, the keyboard runs its effect", true, false, 6, true},
+        {"page not current, frames streamed to the keyboard", true, false, 30, false},
+        {"hidden window, the keyboard runs its effect", false, true, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightingTestPage page(170);
+        MainWindowStandIn window;
+        if (c.windowShown) ::ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
+        page.SetMainWindow(window.Handle());
+        page.SetVisible(c.pageCurrent);
+        page.CommandChannel().SetConnected(true);
+        page.SetMode(c.mode, 1);
+        KeyboardPageLighting lighting(page, page.lightState);
+        ASSERT_TRUE(lighting.StartLightThread());
+        if (c.idles) {
+            WaitFor([&] { return lighting.LightThreadIdleWaits() >= 2; }, 3000);
+            EXPECT_GE(lighting.LightThreadIdleWaits(), 2u);
+            EXPECT_TRUE(LightOutputIdle::IsIdle(page.CommandChannel()));
+        } else {
+            WaitFor([&] { return lighting.LightThreadPasses() >= kPassesPastThreeLooks; }, 5000);
+            EXPECT_GE(lighting.LightThreadPasses(), kPassesPastThreeLooks);
+            EXPECT_EQ(0u, lighting.LightThreadIdleWaits());
+        }
+    }
+}
+
+// A page that becomes the current one shows its LEDs again: its idle thread is woken and its effect goes on
+// from where it stood.
+TEST(PageLightingTest, IdleThreadOfAPageThatBecomesCurrentRunsAgain)
+{
+    LightingTestPage page(170);
+    MainWindowStandIn window;
+    ::ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
+    page.SetMainWindow(window.Handle());
+    page.SetVisible(false);
+    page.CommandChannel().SetConnected(true);
+    page.SetMode(6, 1);
+    KeyboardPageLighting lighting(page, page.lightState);
+    ASSERT_TRUE(lighting.StartLightThread());
+    WaitFor([&] { return lighting.LightThreadIdleWaits() >= 2; }, 3000);
+    ASSERT_GE(lighting.LightThreadIdleWaits(), 2u);
+    const uint32_t idlePasses = lighting.LightThreadPasses();
+
+    page.SetVisible(true);
+    WaitFor([&] { return lighting.LightThreadPasses() > idlePasses + 5; }, 3000);
+    EXPECT_GT(lighting.LightThreadPasses(), idlePasses + 5);
+    EXPECT_FALSE(LightOutputIdle::IsIdle(page.CommandChannel()));
+}
+
 TEST(PageLightingTest, KeyboardThreadIdlesBehindAHiddenWindowUntilItsFramesAreSent)
 {
     LightingTestPage page(170);

@@ -10,11 +10,54 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kModel = 7;
+
+// A hidden window whose messages go to its paint manager, as the main window's do.
+class ManagedWindow {
+public:
+    ManagedWindow()
+    {
+        static const ATOM windowClass = [] {
+            WNDCLASSW description = {};
+            description.lpfnWndProc = &ManagedWindow::Procedure;
+            description.hInstance = ::GetModuleHandleW(nullptr);
+            description.lpszClassName = L"DeviceTabTestWindow";
+            return ::RegisterClassW(&description);
+        }();
+        window = ::CreateWindowExW(0, MAKEINTATOM(windowClass), L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   ::GetModuleHandleW(nullptr), nullptr);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&manager));
+        manager.Init(window);
+    }
+    ~ManagedWindow()
+    {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        ::DestroyWindow(window);
+    }
+    // Runs what was posted to the window.
+    void Pump()
+    {
+        MSG message;
+        while (::PeekMessageW(&message, window, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    }
+
+    HWND window = nullptr;
+    DuiLib::CPaintManagerUI manager;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* manager = reinterpret_cast<DuiLib::CPaintManagerUI*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        LRESULT result = 0;
+        if (manager != nullptr && manager->MessageHandler(message, wParam, lParam, result)) return result;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+};
 
 class DeviceTabTimerTest : public ::testing::Test {
 protected:
@@ -38,6 +81,14 @@ protected:
     {
         ASSERT_TRUE(armed.count(id)) << "timer " << id << " is not armed";
         tab.OnDeviceTimer(id);
+    }
+    // A cable device connected, whose page's light thread says nothing uses the LED values.
+    void ConnectByCableWithUnusedLeds()
+    {
+        page.Link(DeviceCommandChannel::kWiredMode, true);
+        tab.StartConnectTimer();
+        Fire(TIMER_DEVICE_CONNECT);
+        LightOutputIdle::Mark(page.CommandChannel(), true);
     }
     bool IsArmed(UINT id, UINT ms) const
     {
@@ -89,10 +140,7 @@ TEST_F(DeviceTabTimerTest, CableDeviceConnectsThenRunsLightFramesAndBatteryQueri
 // every 100 ms; they come back at the cable's cadence once the values are used again.
 TEST_F(DeviceTabTimerTest, UnusedLightOutputSlowsTheFrameTimerAndSendsNoFrame)
 {
-    page.Link(DeviceCommandChannel::kWiredMode, true);
-    tab.StartConnectTimer();
-    Fire(TIMER_DEVICE_CONNECT);
-    LightOutputIdle::Mark(page.CommandChannel(), true);
+    ConnectByCableWithUnusedLeds();
     Fire(TIMER_LIGHT_FRAME);
     Fire(TIMER_LIGHT_FRAME);
     EXPECT_EQ(0, page.lightFrames);
@@ -134,6 +182,53 @@ TEST_F(DeviceTabTimerTest, HiddenWindowStopsUnusedFramesUntilItIsShownAgain)
 
     tab.SetManager(nullptr, nullptr, false);
     ::DestroyWindow(window);
+}
+
+// Another thread (a device's notification thread applying a streamed mode) asks for the frames while the window
+// is hidden: they start at once on the window's thread, not when the window is next shown; and a request that
+// comes just before the frames would stop keeps them from stopping.
+TEST_F(DeviceTabTimerTest, FramesAskedForFromAnotherThreadStartOnTheWindowsThreadAtOnce)
+{
+    ManagedWindow window;
+    ASSERT_NE(nullptr, window.window);
+    tab.SetManager(&window.manager, nullptr, false);
+    ConnectByCableWithUnusedLeds();
+    Fire(TIMER_LIGHT_FRAME);
+    ASSERT_FALSE(armed.count(TIMER_LIGHT_FRAME)) << "hidden and unused: the frames stop";
+
+    std::thread([this] { tab.ResumeLightFrames(); }).join();
+    EXPECT_FALSE(armed.count(TIMER_LIGHT_FRAME)) << "the timers are the window thread's to arm";
+    window.Pump();
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs));
+
+    // Asked while the frames still run: the next firing that finds them unused goes on slowly instead of
+    // stopping them.
+    std::thread([this] { tab.ResumeLightFrames(); }).join();
+    window.Pump();
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs));
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_FALSE(armed.count(TIMER_LIGHT_FRAME)) << "with no request left, the frames stop";
+
+    tab.SetManager(nullptr, nullptr, false);
+    LightOutputIdle::Mark(page.CommandChannel(), false);
+}
+
+// With the window shown, frames that slowed because nothing used the LED values come at once when the page is
+// used again (it became the current page, its mode changed).
+TEST_F(DeviceTabTimerTest, SlowedFramesComeAtOnceWhenAskedFor)
+{
+    ConnectByCableWithUnusedLeds();
+    Fire(TIMER_LIGHT_FRAME);
+    ASSERT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kUnusedLightFrameMs));
+    LightOutputIdle::Mark(page.CommandChannel(), false);
+    tab.ResumeLightFrames();
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs));
+    Fire(TIMER_LIGHT_FRAME);
+    EXPECT_EQ(1, page.lightFrames);
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kWiredLightFrameMs));
+    tab.ResumeLightFrames();  // at the steady cadence there is nothing to hurry
+    EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kWiredLightFrameMs));
 }
 
 TEST_F(DeviceTabTimerTest, SteadyLightFrameTimerKeepsRunningWithoutBeingArmedAgain)

@@ -8,7 +8,7 @@
 
 namespace hidseam::pipe {
 
-constexpr int kProtocolVersion = 3;
+constexpr int kProtocolVersion = 4;
 
 std::string toHex(const std::vector<uint8_t>& bytes);  // "-" for no bytes
 bool fromHex(const std::string& text, std::vector<uint8_t>& bytes);

@@ -1,8 +1,9 @@
 // The fast lane of a simhid pipe connection: a shared memory section and an event pair, one request at a
-// time. The client writes a binary request into the section and numbers it; the server's thread for the
-// connection handles it, writes the answer over it and numbers that. Each side spins briefly on the numbers
-// before it sleeps on its event, and signals the other's event only when the other sleeps: back-to-back
-// transfers cost no kernel wait, and there is no thread hand-off on either side. Frames: docs/simulated-bus.md.
+// time. The client writes a binary request into the section's request area and numbers it; the server's
+// thread for the connection handles it and writes the answer, with the request's number, into the answer
+// area. Each side spins briefly on the numbers before it sleeps on its event, and signals the other's event
+// only when the other sleeps: back-to-back transfers cost no kernel wait, and there is no thread hand-off on
+// either side. Frames: docs/simulated-bus.md.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,7 @@ namespace hidseam::pipe {
 
 class SharedChannel {
 public:
-    // Room for one request or answer, after the length word.
+    // Room for one request, and for one answer.
     static constexpr uint32_t kCapacity = 256 * 1024;
 
     // The server's end: creates the section and events under `name`; null when that fails.
@@ -33,6 +34,8 @@ public:
 
     // Server: waits for a request; false when `stop` was signalled.
     bool waitRequest(std::vector<uint8_t>& request, HANDLE stop);
+    // Server: a request newer than the one last taken is in place (its client gave up on that one's answer).
+    bool requestWaiting() const;
     // Server: the answer to the request last taken.
     void answer(const std::vector<uint8_t>& answer);
 
@@ -40,11 +43,9 @@ private:
     SharedChannel(HANDLE section, uint8_t* view, HANDLE request, HANDLE answer);
     // Maps the section; null (and every handle closed) when any of them is missing.
     static std::unique_ptr<SharedChannel> assemble(HANDLE section, HANDLE request, HANDLE answer);
-    void put(const std::vector<uint8_t>& message);
-    bool take(std::vector<uint8_t>& message) const;
 
     HANDLE section_;
-    uint8_t* view_;  // the sequence and waiting words, the length, then the message
+    uint8_t* view_;  // the waiting words, the request area, the answer area
     HANDLE requestEvent_;
     HANDLE answerEvent_;
     // Client: the number of the last request; server: that of the request taken, echoed in its answer.
