@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 using namespace DuiLib;
 using namespace uitest;
@@ -150,6 +151,50 @@ TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
     EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, rc, rc, white.c_str(), NULL, 0xFFFF0000, 255, true));
     ::GdiFlush();
     EXPECT_EQ(bits[5 * 10 + 5] & 0xFFFFFF, 0x800000u);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bmp);
+    ::DeleteFileW(white.c_str());
+}
+
+TEST(Render, AStretchedTintFollowsItsColourAndItsSize)
+{
+    // Tinted copies are kept at the size they are drawn at: each draw after a change of colour, brightness
+    // or size shows the new one, and one drawn again after others comes back as itself. Each case is drawn
+    // three times, so that a kept copy is made and then found.
+    std::wstring white = MakePng(L"dui_tint_scaled.png", 10, 10, 0xFFFFFFFF, 0x00000000);
+    CPaintManagerUI pm;
+    const int side = 60;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB };
+    DWORD* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    struct Case { DWORD colour; int brightness; LONG w, h; DWORD centre; } cases[] = {
+        { 0xFFFF0000, 255, 20, 20, 0xFF0000 },
+        { 0xFF00FF00, 128, 20, 20, 0x008000 },
+        { 0xFF00FF00, 128, 40, 50, 0x008000 },
+        { 0xFFFF0000, 255, 40, 50, 0xFF0000 },
+        { 0xFFFF0000, 255, 20, 20, 0xFF0000 },
+        { 0xFF0000FF, 255, 30, 60, 0x0000FF },
+    };
+    for (const Case& c : cases) {
+        const RECT rc = { 0, 0, c.w, c.h };
+        const LONG kx = c.w / 10, ky = c.h / 10;  // the image's 2-pixel transparent frame is 2 * k wide
+        for (int draw = 0; draw < 3; ++draw) {
+            CRenderEngine::DrawColor(dc, { 0, 0, side, side }, 0xFF000000);
+            EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, rc, rc, white.c_str(), NULL, c.colour, c.brightness, true));
+            ::GdiFlush();
+            auto px = [&](LONG x, LONG y) { return bits[y * side + x] & 0xFFFFFF; };
+            const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h) + ", draw " + std::to_string(draw);
+            EXPECT_EQ(px(c.w / 2, c.h / 2), c.centre) << where;
+            EXPECT_EQ(px(3 * kx, 3 * ky), c.centre) << where;   // inside the frame
+            EXPECT_EQ(px(kx, c.h / 2), 0u) << where;             // on the frame
+            EXPECT_EQ(px(c.w / 2, c.h - ky), 0u) << where;
+            EXPECT_EQ(px(c.w, c.h / 2), 0u) << where;            // nothing past the control
+        }
+    }
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
     ::DeleteObject(bmp);

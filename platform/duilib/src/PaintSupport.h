@@ -46,6 +46,11 @@ private:
 // The image part recoloured with the tint at the brightness (0-255), from a cache of such copies: a light
 // preview that shows a colour again costs no recolouring. The bitmap belongs to the cache.
 HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness);
+// The image part recoloured with the tint and stretched to `size` (`copied`: as an opaque stretch copies
+// it, else as a blend stretches it), kept in the same cache under the same rule. NULL for a tint seen for the
+// first time: the caller stretches the tinted part as it is drawn.
+HBITMAP TintedScaledPart(const TImageInfo* img, const RECT& src, SIZE size, DWORD tintColor, int brightness,
+                         bool copied);
 // Drops the cached copies of an image that is being freed.
 void ForgetTintedParts(const TImageInfo* img);
 
@@ -53,6 +58,9 @@ void ForgetTintedParts(const TImageInfo* img);
 // `sourceDC` holds the image. `copied`: made as an opaque stretch copies it, else as a blend stretches it.
 // NULL when the copy would be too large to keep.
 HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE size, bool copied);
+// A new bitmap holding the part of the image in `sourceDC` stretched to `size`, with the call a scaled draw
+// uses (a plain stretch when `copied`, else a blend over transparent black): the same pixels that draw gives.
+HBITMAP MakeStretchedCopy(HDC sourceDC, const RECT& src, SIZE size, bool copied);
 // Drops the stretched copies of an image that is being freed.
 void ForgetScaledParts(const TImageInfo* img);
 
