@@ -50,6 +50,28 @@ bool NearRgb(DWORD a, DWORD b, int tolerance = 8)
     return true;
 }
 
+// The pixels (alpha included) of a size x size DIB section, filled with a pattern of colours and alphas,
+// after `draw` on a memory DC holding it; empty when the DIB cannot be made.
+template <typename Draw>
+std::vector<DWORD> PixelsAfter(int size, bool topDown, Draw draw)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), size, topDown ? -size : size, 1, 32, BI_RGB };
+    DWORD* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    if (bmp == NULL) return {};
+    for (int i = 0; i < size * size; ++i) bits[i] = 0x01000000u * (i % 251) + 0x00010307u * (i % 83);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    draw(dc);
+    ::GdiFlush();
+    std::vector<DWORD> pixels(bits, bits + size * size);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bmp);
+    return pixels;
+}
+
 struct Scene {
     CPaintManagerUI pm;
     CControlUI* root = nullptr;
@@ -291,36 +313,26 @@ TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
     for (const Target& t : targets) {
         std::vector<DWORD> results[2];
         for (int path = 0; path < 2; ++path) {
-            BITMAPINFO bmi = {};
-            bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), size, t.topDown ? -size : size, 1, 32, BI_RGB };
-            DWORD* bits = nullptr;
-            HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-            ASSERT_NE(bmp, nullptr);
-            for (int i = 0; i < size * size; ++i) bits[i] = 0x01000000u * (i % 251) + 0x00010307u * (i % 83);
-            HDC dc = ::CreateCompatibleDC(NULL);
-            HGDIOBJ old = ::SelectObject(dc, bmp);
-            ::SetWindowOrgEx(dc, t.origin.x, t.origin.y, NULL);
-            if (!::IsRectEmpty(&t.clip)) {
-                HRGN clip = ::CreateRectRgnIndirect(&t.clip);
-                if (t.complexClip) {
-                    HRGN second = ::CreateRectRgn(30, 0, 48, 48);
-                    ::CombineRgn(clip, clip, second, RGN_OR);
-                    ::DeleteObject(second);
+            results[path] = PixelsAfter(size, t.topDown, [&](HDC dc) {
+                ::SetWindowOrgEx(dc, t.origin.x, t.origin.y, NULL);
+                if (!::IsRectEmpty(&t.clip)) {
+                    HRGN clip = ::CreateRectRgnIndirect(&t.clip);
+                    if (t.complexClip) {
+                        HRGN second = ::CreateRectRgn(30, 0, 48, 48);
+                        ::CombineRgn(clip, clip, second, RGN_OR);
+                        ::DeleteObject(second);
+                    }
+                    ::SelectClipRgn(dc, clip);
+                    ::DeleteObject(clip);
                 }
-                ::SelectClipRgn(dc, clip);
-                ::DeleteObject(clip);
-            }
-            RECT item = { 6, 4, 38, 36 };
-            if (path == 0) {
-                EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str()));
-            } else {
-                CRenderEngine::DrawImage(dc, image->hBitmap, item, item, { 0, 0, 32, 32 }, {}, true, 255);
-            }
-            ::GdiFlush();
-            results[path].assign(bits, bits + size * size);
-            ::SelectObject(dc, old);
-            ::DeleteDC(dc);
-            ::DeleteObject(bmp);
+                RECT item = { 6, 4, 38, 36 };
+                if (path == 0) {
+                    EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str()));
+                } else {
+                    CRenderEngine::DrawImage(dc, image->hBitmap, item, item, { 0, 0, 32, 32 }, {}, true, 255);
+                }
+            });
+            ASSERT_EQ(results[path].size(), size_t(size * size));
         }
         const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
         EXPECT_TRUE(differs.first == results[0].end())
@@ -333,6 +345,50 @@ TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
     if (before) ::SelectObject(own, before);
     ::DeleteDC(own);
     ::DeleteFileW(glow.c_str());
+}
+
+TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
+{
+    // A tinted image is recoloured on its way into the target where it can be; on a target clipped to more
+    // than a rectangle a tinted copy is made and drawn by AlphaBlend. Both must give the same pixels (alpha
+    // included), for transparent, translucent and opaque pixels and any tint.
+    struct Glow { const wchar_t* file; DWORD fill, edge; } glows[] = {
+        { L"dui_tint_glow_a.png", 0x80FF8040, 0x30FFFFFF },
+        { L"dui_tint_glow_b.png", 0xFF40C0FF, 0x00000000 },
+    };
+    struct Tint { DWORD colour; int brightness; } tints[] = { { 0xFF8040, 200 }, { 0x00FF00, 255 }, { 0x123456, 17 } };
+    const int size = 48;
+    CPaintManagerUI pm;
+    for (const Glow& g : glows) {
+        const std::wstring glow = MakePng(g.file, 32, 32, g.fill, g.edge);
+        for (const Tint& tint : tints) {
+            for (bool topDown : { true, false }) {
+                std::vector<DWORD> results[2];
+                for (int path = 0; path < 2; ++path) {
+                    results[path] = PixelsAfter(size, topDown, [&](HDC dc) {
+                        if (path == 1) {
+                            // Everything but one pixel away from the image: a clip of more than one rectangle.
+                            HRGN clip = ::CreateRectRgn(0, 0, size, size);
+                            HRGN corner = ::CreateRectRgn(size - 1, size - 1, size, size);
+                            ::CombineRgn(clip, clip, corner, RGN_DIFF);
+                            ::SelectClipRgn(dc, clip);
+                            ::DeleteObject(corner);
+                            ::DeleteObject(clip);
+                        }
+                        RECT item = { 6, 4, 38, 36 };
+                        EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str(), NULL, tint.colour,
+                                                                   tint.brightness, true));
+                    });
+                    ASSERT_EQ(results[path].size(), size_t(size * size));
+                }
+                const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+                EXPECT_TRUE(differs.first == results[0].end())
+                    << std::hex << g.fill << " tinted " << tint.colour << ", " << (topDown ? "top-down" : "bottom-up")
+                    << ": pixel " << std::dec << (differs.first - results[0].begin()) << " differs";
+            }
+        }
+        ::DeleteFileW(glow.c_str());
+    }
 }
 
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)

@@ -137,7 +137,8 @@ bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int st
     for (int row = vis.top; row < vis.bottom; ++row) {
         DWORD* d = dst.At(vis.left, row);
         const DWORD* s = first + (row - wanted.top) * stride + (vis.left - wanted.left);
-        for (int col = vis.left; col < vis.right; ++col, ++d, ++s) *d = BlendPixel(*d, pixelOf(*s));
+        for (int col = vis.left; col < vis.right; ++col, ++d, ++s)
+            if (*s != 0) *d = BlendPixel(*d, pixelOf(*s));  // a transparent pixel, tinted or not, leaves dst as it is
     }
     return true;
 }
