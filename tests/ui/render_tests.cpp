@@ -360,7 +360,7 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
     const int size = 48;
     CPaintManagerUI pm;
     for (const Glow& g : glows) {
-        const std::wstring glow = MakePng(g.file, 32, 32, g.fill, g.edge);
+        const std::wstring glow = MakePng(g.file, 30, 30, g.fill, g.edge);  // rows of 4 pixels and 2 more
         for (const Tint& tint : tints) {
             for (bool topDown : { true, false }) {
                 std::vector<DWORD> results[2];
@@ -375,7 +375,7 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
                             ::DeleteObject(corner);
                             ::DeleteObject(clip);
                         }
-                        RECT item = { 6, 4, 38, 36 };
+                        RECT item = { 6, 4, 36, 34 };
                         EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str(), NULL, tint.colour,
                                                                    tint.brightness, true));
                     });
