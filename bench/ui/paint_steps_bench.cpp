@@ -95,6 +95,10 @@ int wmain()
     Time("key cap 44x44 unscaled alpha", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL); });
     Time("LED glow 44x44 unscaled, tinted, a new colour each call", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x10000 * i + 7, 255, true); });
     Time("LED glow 44x44 unscaled, tinted, one colour", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x00FF00, 255, true); });
+    // A side-strip LED: the 44 x 44 glow drawn at 16 x 12, in a colour not seen before (an effect's frame).
+    auto stripRect = [&](int i) { RECT r = keyRect(i); r.right = r.left + 16; r.bottom = r.top + 12; return r; };
+    Time("LED glow 44x44 -> 16x12, tinted, a new colour each call", n, [&](int i) { RECT r = stripRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, (i * 40503u) & 0xFFFFFF, 255, true); });
+    Time("LED glow 44x44 -> 16x12, tinted, one colour", n, [&](int i) { RECT r = stripRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x00FF00, 255, true); });
     const std::wstring markAttr = L"file='" + key + L"' dest='34,2,42,10' source='0,0,8,8'";
     Time("mark 8x8 from an attribute string", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, markAttr.c_str(), NULL); });
     {

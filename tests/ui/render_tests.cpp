@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 using namespace DuiLib;
 using namespace uitest;
@@ -47,6 +48,28 @@ bool NearRgb(DWORD a, DWORD b, int tolerance = 8)
     for (int shift = 0; shift <= 16; shift += 8)
         if (std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > tolerance) return false;
     return true;
+}
+
+// The pixels (alpha included) of a size x size DIB section, filled with a pattern of colours and alphas,
+// after `draw` on a memory DC holding it; empty when the DIB cannot be made.
+template <typename Draw>
+std::vector<DWORD> PixelsAfter(int size, bool topDown, Draw draw)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), size, topDown ? -size : size, 1, 32, BI_RGB };
+    DWORD* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    if (bmp == NULL) return {};
+    for (int i = 0; i < size * size; ++i) bits[i] = 0x01000000u * (i % 251) + 0x00010307u * (i % 83);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    draw(dc);
+    ::GdiFlush();
+    std::vector<DWORD> pixels(bits, bits + size * size);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bmp);
+    return pixels;
 }
 
 struct Scene {
@@ -156,6 +179,50 @@ TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
     ::DeleteFileW(white.c_str());
 }
 
+TEST(Render, AStretchedTintFollowsItsColourAndItsSize)
+{
+    // Tinted copies are kept at the size they are drawn at: each draw after a change of colour, brightness
+    // or size shows the new one, and one drawn again after others comes back as itself. Each case is drawn
+    // three times, so that a kept copy is made and then found.
+    std::wstring white = MakePng(L"dui_tint_scaled.png", 10, 10, 0xFFFFFFFF, 0x00000000);
+    CPaintManagerUI pm;
+    const int side = 60;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB };
+    DWORD* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, bmp);
+    struct Case { DWORD colour; int brightness; LONG w, h; DWORD centre; } cases[] = {
+        { 0xFFFF0000, 255, 20, 20, 0xFF0000 },
+        { 0xFF00FF00, 128, 20, 20, 0x008000 },
+        { 0xFF00FF00, 128, 40, 50, 0x008000 },
+        { 0xFFFF0000, 255, 40, 50, 0xFF0000 },
+        { 0xFFFF0000, 255, 20, 20, 0xFF0000 },
+        { 0xFF0000FF, 255, 30, 60, 0x0000FF },
+    };
+    for (const Case& c : cases) {
+        const RECT rc = { 0, 0, c.w, c.h };
+        const LONG kx = c.w / 10, ky = c.h / 10;  // the image's 2-pixel transparent frame is 2 * k wide
+        for (int draw = 0; draw < 3; ++draw) {
+            CRenderEngine::DrawColor(dc, { 0, 0, side, side }, 0xFF000000);
+            EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, rc, rc, white.c_str(), NULL, c.colour, c.brightness, true));
+            ::GdiFlush();
+            auto px = [&](LONG x, LONG y) { return bits[y * side + x] & 0xFFFFFF; };
+            const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h) + ", draw " + std::to_string(draw);
+            EXPECT_EQ(px(c.w / 2, c.h / 2), c.centre) << where;
+            EXPECT_EQ(px(3 * kx, 3 * ky), c.centre) << where;   // inside the frame
+            EXPECT_EQ(px(kx, c.h / 2), 0u) << where;             // on the frame
+            EXPECT_EQ(px(c.w / 2, c.h - ky), 0u) << where;
+            EXPECT_EQ(px(c.w, c.h / 2), 0u) << where;            // nothing past the control
+        }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bmp);
+    ::DeleteFileW(white.c_str());
+}
+
 TEST(Render, AnUnscaledImagePaintsOnlyTheInvalidPartAndAtTheRightOffset)
 {
     std::wstring framed = MakePng(L"dui_framed.png", 20, 20, 0xFF0000FF, 0xFFFFFF00);
@@ -246,36 +313,26 @@ TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
     for (const Target& t : targets) {
         std::vector<DWORD> results[2];
         for (int path = 0; path < 2; ++path) {
-            BITMAPINFO bmi = {};
-            bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), size, t.topDown ? -size : size, 1, 32, BI_RGB };
-            DWORD* bits = nullptr;
-            HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-            ASSERT_NE(bmp, nullptr);
-            for (int i = 0; i < size * size; ++i) bits[i] = 0x01000000u * (i % 251) + 0x00010307u * (i % 83);
-            HDC dc = ::CreateCompatibleDC(NULL);
-            HGDIOBJ old = ::SelectObject(dc, bmp);
-            ::SetWindowOrgEx(dc, t.origin.x, t.origin.y, NULL);
-            if (!::IsRectEmpty(&t.clip)) {
-                HRGN clip = ::CreateRectRgnIndirect(&t.clip);
-                if (t.complexClip) {
-                    HRGN second = ::CreateRectRgn(30, 0, 48, 48);
-                    ::CombineRgn(clip, clip, second, RGN_OR);
-                    ::DeleteObject(second);
+            results[path] = PixelsAfter(size, t.topDown, [&](HDC dc) {
+                ::SetWindowOrgEx(dc, t.origin.x, t.origin.y, NULL);
+                if (!::IsRectEmpty(&t.clip)) {
+                    HRGN clip = ::CreateRectRgnIndirect(&t.clip);
+                    if (t.complexClip) {
+                        HRGN second = ::CreateRectRgn(30, 0, 48, 48);
+                        ::CombineRgn(clip, clip, second, RGN_OR);
+                        ::DeleteObject(second);
+                    }
+                    ::SelectClipRgn(dc, clip);
+                    ::DeleteObject(clip);
                 }
-                ::SelectClipRgn(dc, clip);
-                ::DeleteObject(clip);
-            }
-            RECT item = { 6, 4, 38, 36 };
-            if (path == 0) {
-                EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str()));
-            } else {
-                CRenderEngine::DrawImage(dc, image->hBitmap, item, item, { 0, 0, 32, 32 }, {}, true, 255);
-            }
-            ::GdiFlush();
-            results[path].assign(bits, bits + size * size);
-            ::SelectObject(dc, old);
-            ::DeleteDC(dc);
-            ::DeleteObject(bmp);
+                RECT item = { 6, 4, 38, 36 };
+                if (path == 0) {
+                    EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str()));
+                } else {
+                    CRenderEngine::DrawImage(dc, image->hBitmap, item, item, { 0, 0, 32, 32 }, {}, true, 255);
+                }
+            });
+            ASSERT_EQ(results[path].size(), size_t(size * size));
         }
         const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
         EXPECT_TRUE(differs.first == results[0].end())
@@ -288,6 +345,50 @@ TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
     if (before) ::SelectObject(own, before);
     ::DeleteDC(own);
     ::DeleteFileW(glow.c_str());
+}
+
+TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
+{
+    // A tinted image is recoloured on its way into the target where it can be; on a target clipped to more
+    // than a rectangle a tinted copy is made and drawn by AlphaBlend. Both must give the same pixels (alpha
+    // included), for transparent, translucent and opaque pixels and any tint.
+    struct Glow { const wchar_t* file; DWORD fill, edge; } glows[] = {
+        { L"dui_tint_glow_a.png", 0x80FF8040, 0x30FFFFFF },
+        { L"dui_tint_glow_b.png", 0xFF40C0FF, 0x00000000 },
+    };
+    struct Tint { DWORD colour; int brightness; } tints[] = { { 0xFF8040, 200 }, { 0x00FF00, 255 }, { 0x123456, 17 } };
+    const int size = 48;
+    CPaintManagerUI pm;
+    for (const Glow& g : glows) {
+        const std::wstring glow = MakePng(g.file, 30, 30, g.fill, g.edge);  // rows of 4 pixels and 2 more
+        for (const Tint& tint : tints) {
+            for (bool topDown : { true, false }) {
+                std::vector<DWORD> results[2];
+                for (int path = 0; path < 2; ++path) {
+                    results[path] = PixelsAfter(size, topDown, [&](HDC dc) {
+                        if (path == 1) {
+                            // Everything but one pixel away from the image: a clip of more than one rectangle.
+                            HRGN clip = ::CreateRectRgn(0, 0, size, size);
+                            HRGN corner = ::CreateRectRgn(size - 1, size - 1, size, size);
+                            ::CombineRgn(clip, clip, corner, RGN_DIFF);
+                            ::SelectClipRgn(dc, clip);
+                            ::DeleteObject(corner);
+                            ::DeleteObject(clip);
+                        }
+                        RECT item = { 6, 4, 36, 34 };
+                        EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str(), NULL, tint.colour,
+                                                                   tint.brightness, true));
+                    });
+                    ASSERT_EQ(results[path].size(), size_t(size * size));
+                }
+                const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+                EXPECT_TRUE(differs.first == results[0].end())
+                    << std::hex << g.fill << " tinted " << tint.colour << ", " << (topDown ? "top-down" : "bottom-up")
+                    << ": pixel " << std::dec << (differs.first - results[0].begin()) << " differs";
+            }
+        }
+        ::DeleteFileW(glow.c_str());
+    }
 }
 
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)

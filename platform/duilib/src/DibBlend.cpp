@@ -5,6 +5,9 @@
 #include "PaintSupport.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace DuiLib {
 namespace detail {
@@ -115,6 +118,31 @@ inline DWORD BlendPixel(DWORD dst, DWORD src)
     return src + rb + ga;
 }
 
+// Blends `n` source pixels over `d`, as BlendPixel does each. With SSE2, four at a time: each channel in a
+// 16-bit lane, the same arithmetic (an opaque or a transparent source gives src or dst there as well).
+void BlendSpan(DWORD* d, const DWORD* s, int n)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; n >= 4; n -= 4, d += 4, s += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;  // four transparent pixels
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i alpha = _mm_srli_epi32(src, 24);
+        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep, keep)), half);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep, keep)), half);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi32(src, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; n > 0; --n, ++d, ++s)
+        if (*s != 0) *d = BlendPixel(*d, *s);
+}
+
 }  // namespace
 
 namespace {
@@ -134,10 +162,19 @@ bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int st
     const RECT bounds = { 0, 0, dst.w, dst.h };
     RECT vis;
     if (!::IntersectRect(&vis, &wanted, &clip) || !::IntersectRect(&vis, &vis, &bounds)) return true;
+    DWORD piece[64];  // source pixels after pixelOf, a piece of a row at a time
+    const int pieceLength = int(sizeof(piece) / sizeof(piece[0]));
     for (int row = vis.top; row < vis.bottom; ++row) {
         DWORD* d = dst.At(vis.left, row);
         const DWORD* s = first + (row - wanted.top) * stride + (vis.left - wanted.left);
-        for (int col = vis.left; col < vis.right; ++col, ++d, ++s) *d = BlendPixel(*d, pixelOf(*s));
+        for (int left = vis.right - vis.left; left > 0;) {
+            const int n = left < pieceLength ? left : pieceLength;
+            for (int i = 0; i < n; ++i) piece[i] = s[i] == 0 ? 0 : pixelOf(s[i]);  // transparent stays transparent
+            BlendSpan(d, piece, n);
+            d += n;
+            s += n;
+            left -= n;
+        }
     }
     return true;
 }

@@ -23,29 +23,38 @@ void DropInvalidateBatch(const CPaintManagerUI* manager);
 
 // A tint applied to premultiplied pixels: each becomes the tint colour at the pixel's own luminance, scaled
 // by the brightness (0-255); alpha is kept. channel = tint * brightness * luminance / 255^2, the division
-// done as a multiply by 2^32 / 255^2 (exact over this range).
+// done as a multiply by 2^32 / 255^2 (exact over this range). The colour for each of the 256 luminances is
+// worked out once, by adding up the multiples, so a pixel costs its luminance and one look-up.
 class TintRecolour {
 public:
     TintRecolour(DWORD tintColor, int brightness)
-        : m_r(((tintColor >> 16) & 0xFF) * unsigned(brightness)), m_g(((tintColor >> 8) & 0xFF) * unsigned(brightness)),
-          m_b((tintColor & 0xFF) * unsigned(brightness))
     {
+        const unsigned long long inv = 66052;  // ceil(2^32 / 65025)
+        const unsigned long long stepR = ((tintColor >> 16) & 0xFF) * unsigned(brightness) * inv;
+        const unsigned long long stepG = ((tintColor >> 8) & 0xFF) * unsigned(brightness) * inv;
+        const unsigned long long stepB = (tintColor & 0xFF) * unsigned(brightness) * inv;
+        unsigned long long r = 0, g = 0, b = 0;
+        for (unsigned lum = 0; lum < 256; ++lum, r += stepR, g += stepG, b += stepB)
+            m_colourAt[lum] = DWORD(r >> 32) << 16 | DWORD(g >> 32) << 8 | DWORD(b >> 32);
     }
     DWORD operator()(DWORD px) const
     {
-        const unsigned long long inv = 66052;  // ceil(2^32 / 65025)
         const unsigned lum = (((px >> 16) & 0xFF) * 77u + ((px >> 8) & 0xFF) * 150u + (px & 0xFF) * 29u) >> 8;
-        return (px & 0xFF000000) | DWORD((m_r * lum * inv) >> 32) << 16 | DWORD((m_g * lum * inv) >> 32) << 8 |
-               DWORD((m_b * lum * inv) >> 32);
+        return (px & 0xFF000000) | m_colourAt[lum];
     }
 
 private:
-    unsigned long long m_r, m_g, m_b;
+    DWORD m_colourAt[256];  // 0xRRGGBB by luminance
 };
 
 // The image part recoloured with the tint at the brightness (0-255), from a cache of such copies: a light
 // preview that shows a colour again costs no recolouring. The bitmap belongs to the cache.
 HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness);
+// The image part recoloured with the tint and stretched to `size` (`copied`: as an opaque stretch copies
+// it, else as a blend stretches it), kept in the same cache under the same rule. NULL for a tint seen for the
+// first time: the caller stretches the tinted part as it is drawn.
+HBITMAP TintedScaledPart(const TImageInfo* img, const RECT& src, SIZE size, DWORD tintColor, int brightness,
+                         bool copied);
 // Drops the cached copies of an image that is being freed.
 void ForgetTintedParts(const TImageInfo* img);
 
@@ -53,6 +62,9 @@ void ForgetTintedParts(const TImageInfo* img);
 // `sourceDC` holds the image. `copied`: made as an opaque stretch copies it, else as a blend stretches it.
 // NULL when the copy would be too large to keep.
 HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE size, bool copied);
+// A new bitmap holding the part of the image in `sourceDC` stretched to `size`, with the call a scaled draw
+// uses (a plain stretch when `copied`, else a blend over transparent black): the same pixels that draw gives.
+HBITMAP MakeStretchedCopy(HDC sourceDC, const RECT& src, SIZE size, bool copied);
 // Drops the stretched copies of an image that is being freed.
 void ForgetScaledParts(const TImageInfo* img);
 

@@ -370,6 +370,17 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
             return;
     }
 
+    if (tint && loaded && !unscaled && !nine && !hole && !xtiled && !ytiled && uFade == 255) {
+        // A glow drawn at another size than its image's: the tinted copy is kept at the size it is drawn at.
+        const SIZE size = { rcDest.right - rcDest.left, rcDest.bottom - rcDest.top };
+        if (HBITMAP scaled = TintedScaledPart(img, src, size, tintColor, brightness, !img->bAlpha)) {
+            SourceDC scaledDC(scaled, 1);
+            const BlendSource source = { scaledDC, !img->bAlpha, NULL, scaled };
+            BlendPiece(hDC, source, rcDest, { 0, 0, size.cx, size.cy }, uFade, rcPaint);
+            return;
+        }
+    }
+
     HBITMAP hSource = img->hBitmap;
     if (tint) {
         hSource = TintedPart(img, src, tintColor, brightness);

@@ -80,10 +80,8 @@ ScaledCache& Cache()
 
 }  // namespace
 
-HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE size, bool copied)
+HBITMAP MakeStretchedCopy(HDC sourceDC, const RECT& src, SIZE size, bool copied)
 {
-    if (size.cx <= 0 || size.cy <= 0 || size_t(size.cx) * size_t(size.cy) > kPixelBudget) return NULL;
-    if (HBITMAP found = Cache().Find(img, src, size, copied)) return found;
     LPBYTE bits = NULL;
     HBITMAP bitmap = CreateBgraDib(size.cx, size.cy, &bits);  // all pixels transparent black
     if (bitmap == NULL) return NULL;
@@ -101,6 +99,15 @@ HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE si
     ::GdiFlush();
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
+    return bitmap;
+}
+
+HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE size, bool copied)
+{
+    if (size.cx <= 0 || size.cy <= 0 || size_t(size.cx) * size_t(size.cy) > kPixelBudget) return NULL;
+    if (HBITMAP found = Cache().Find(img, src, size, copied)) return found;
+    HBITMAP bitmap = MakeStretchedCopy(sourceDC, src, size, copied);
+    if (bitmap == NULL) return NULL;
     Cache().Add({img, src, size, copied, bitmap});
     return bitmap;
 }

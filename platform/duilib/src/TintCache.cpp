@@ -20,12 +20,13 @@ constexpr size_t kSeenOnceLimit = 8192;           // tints remembered as seen, b
 struct TintKey {
     const TImageInfo* image;
     LONG left, top, right, bottom;
-    DWORD colour;  // 0xRRGGBB
+    LONG width, height;  // the size the copy is drawn at
+    DWORD colour;        // 0xRRGGBB
     int brightness;
     bool operator==(const TintKey& o) const
     {
         return image == o.image && left == o.left && top == o.top && right == o.right && bottom == o.bottom &&
-               colour == o.colour && brightness == o.brightness;
+               width == o.width && height == o.height && colour == o.colour && brightness == o.brightness;
     }
 };
 
@@ -33,8 +34,8 @@ struct TintKeyHash {
     size_t operator()(const TintKey& k) const
     {
         size_t h = reinterpret_cast<size_t>(k.image);
-        for (size_t part : {size_t(k.left), size_t(k.top), size_t(k.right), size_t(k.bottom), size_t(k.colour),
-                            size_t(k.brightness)})
+        for (size_t part : {size_t(k.left), size_t(k.top), size_t(k.right), size_t(k.bottom), size_t(k.width),
+                            size_t(k.height), size_t(k.colour), size_t(k.brightness)})
             h = h * 1000003u ^ part;
         return h;
     }
@@ -155,22 +156,55 @@ HBITMAP CreateTintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor
     return bitmap;
 }
 
+TintKey KeyOf(const TImageInfo* img, const RECT& src, SIZE size, DWORD tintColor, int brightness)
+{
+    const int bright = brightness < 0 ? 0 : (brightness > 255 ? 255 : brightness);
+    return {img, src.left, src.top, src.right, src.bottom, size.cx, size.cy, tintColor & 0xFFFFFF, bright};
+}
+
+// A tint is kept from its second sighting on: false the first time a key is seen (it is remembered), true
+// the second time (it is forgotten again, as the copy is about to be kept).
+bool SeenBefore(const TintKey& key)
+{
+    auto& seen = SeenOnce();
+    if (seen.insert(key).second) {
+        if (seen.size() > kSeenOnceLimit) seen.clear();
+        return false;
+    }
+    seen.erase(key);
+    return true;
+}
+
 }  // namespace
 
 HBITMAP TintedPart(const TImageInfo* img, const RECT& src, DWORD tintColor, int brightness)
 {
-    const int bright = brightness < 0 ? 0 : (brightness > 255 ? 255 : brightness);
-    const TintKey key = {img, src.left, src.top, src.right, src.bottom, tintColor & 0xFFFFFF, bright};
+    const TintKey key = KeyOf(img, src, {src.right - src.left, src.bottom - src.top}, tintColor, brightness);
     TintCache& cache = Cache();
     if (HBITMAP found = cache.Find(key)) return found;
-    auto& seen = SeenOnce();
-    if (seen.insert(key).second) {
-        if (seen.size() > kSeenOnceLimit) seen.clear();
-        return TintedOnce(img, src, key.colour, bright);
-    }
-    seen.erase(key);
-    HBITMAP made = CreateTintedPart(img, src, key.colour, bright);
-    if (made != NULL) cache.Add(key, made, size_t(src.right - src.left) * size_t(src.bottom - src.top));
+    if (!SeenBefore(key)) return TintedOnce(img, src, key.colour, key.brightness);
+    HBITMAP made = CreateTintedPart(img, src, key.colour, key.brightness);
+    if (made != NULL) cache.Add(key, made, size_t(key.width) * size_t(key.height));
+    return made;
+}
+
+HBITMAP TintedScaledPart(const TImageInfo* img, const RECT& src, SIZE size, DWORD tintColor, int brightness,
+                         bool copied)
+{
+    if (size.cx <= 0 || size.cy <= 0 || size_t(size.cx) * size_t(size.cy) > kPixelBudget / 16) return NULL;
+    const TintKey key = KeyOf(img, src, size, tintColor, brightness);
+    TintCache& cache = Cache();
+    if (HBITMAP found = cache.Find(key)) return found;
+    if (!SeenBefore(key)) return NULL;
+    HBITMAP tinted = CreateTintedPart(img, src, key.colour, key.brightness);
+    if (tinted == NULL) return NULL;
+    HDC dc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(dc, tinted);
+    HBITMAP made = MakeStretchedCopy(dc, {0, 0, src.right - src.left, src.bottom - src.top}, size, copied);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(tinted);
+    if (made != NULL) cache.Add(key, made, size_t(size.cx) * size_t(size.cy));
     return made;
 }
 
