@@ -3,7 +3,10 @@
 #include "link/AtomicFile.h"
 #include "link/JsonFile.h"
 
+#include <windows.h>
+
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace recoil {
@@ -82,6 +85,41 @@ void WriteBullet(Json::Value& file, int bullet, const Bullet& values)
     events[first + kVertical] = Event(vertical, values.y, values.delay, kVerticalType);
     events[first + kHorizontalEnd] = Event(horizontal, 0, 0, kHorizontalType);
     events[first + kVerticalEnd] = Event(vertical, 0, 0, kVerticalType);
+}
+
+namespace {
+
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    ULONGLONG size = 0;
+    ULONGLONG written = 0;
+    bool operator==(const FileStamp& other) const { return size == other.size && written == other.written; }
+};
+
+bool StampOf(const std::wstring& path, FileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    stamp.size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.written = (ULONGLONG(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+}  // namespace
+
+bool GunFileIsWhole(const std::wstring& path)
+{
+    static std::map<std::wstring, FileStamp> foundWhole;
+    FileStamp stamp;
+    if (!StampOf(path, stamp)) return false;
+    const auto known = foundWhole.find(path);
+    if (known != foundWhole.end() && known->second == stamp) return true;
+    if (ReadJsonFile(path.c_str()).isNull()) {
+        foundWhole.erase(path);
+        return false;
+    }
+    foundWhole[path] = stamp;
+    return true;
 }
 
 bool IsGunFile(const std::wstring& path)

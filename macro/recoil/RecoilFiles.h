@@ -31,6 +31,9 @@ Bullet ReadBullet(const Json::Value& file, int bullet);
 // Sets the bullet's six events (an object or "Events" array the file lacks is created).
 void WriteBullet(Json::Value& file, int bullet, const Bullet& values);
 
+// True when the file at path holds JSON. A file found whole is not read again while its size and last write
+// time stay as they were: every mouse page checks the same files when the program starts. UI thread only.
+bool GunFileIsWhole(const std::wstring& path);
 // True when the file at path parses as a gun file: an object whose "Events" array holds at most one gun.
 bool IsGunFile(const std::wstring& path);
 // Copies the file's bytes; false when the source cannot be read or the target not written.

@@ -42,7 +42,7 @@ void CShootControlUI::Initialize()
     m_yEdit = Find<CEditUI>(L"bullet_y_eidt");
     m_delayEdit = Find<CEditUI>(L"bullet_delay_eidt");
     for (int gun = 0; gun < recoil::kGunCount; ++gun)
-        if (ReadJsonFile(GunFilePath(gun).c_str()).isNull()) ResetGun(gun);
+        if (!recoil::GunFileIsWhole(GunFilePath(gun))) ResetGun(gun);
 }
 
 void CShootControlUI::SelectGun(int gun)

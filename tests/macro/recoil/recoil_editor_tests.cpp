@@ -4,6 +4,7 @@
 #include "macro/recoil/ShootControlUI.h"
 
 #include "duilib/UIlib.h"
+#include "link/AtomicFile.h"
 #include "link/JsonFile.h"
 #include "tests/link/RemoveFolder.h"
 #include "../../ui/UiTestSupport.h"
@@ -143,6 +144,39 @@ TEST_F(RecoilEditor, StartsFromTheDefaultGunFilesAndShowsTheFirstBullet)
     const recoil::Bullet first = recoil::ReadBullet(ReadJsonFile(m_panel->GunFilePath(0).c_str()), 0);
     EXPECT_EQ(std::to_wstring(first.y), Text(L"bullet_y_eidt"));
     EXPECT_EQ(std::to_wstring(first.delay), Text(L"bullet_delay_eidt"));
+}
+
+// The start-up check of the gun files reads a file again once it changed since it was found whole: a file
+// damaged after one page checked it is reset when the next page starts, whether or not its size changed.
+TEST_F(RecoilEditor, AGunFileDamagedAfterAnEarlierCheckIsResetAtTheNextStart)
+{
+    const std::string whole = ReadFileText(m_panel->GunFilePath(1).c_str());
+    const struct {
+        const char* name;
+        std::string damaged;
+    } cases[] = {
+        {"shorter", "{ \"Events\": ["},
+        {"same size, written later", std::string(whole.size(), '#')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = m_panel->GunFilePath(1);
+        m_panel->Initialize();  // this page finds the file whole
+        ASSERT_TRUE(ReplaceFileContents(path.c_str(), c.damaged));
+        // A write time well after the first check's, as a later day's damage would have.
+        HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        ULARGE_INTEGER later = {{now.dwLowDateTime, now.dwHighDateTime}};
+        later.QuadPart += 10ull * 10000000ull;
+        const FILETIME written = {later.LowPart, later.HighPart};
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+        CloseHandle(file);
+
+        m_panel->Initialize();
+        EXPECT_EQ(whole, ReadFileText(path.c_str()));
+    }
 }
 
 TEST_F(RecoilEditor, BulletSelectionStaysInsideTheGunAndEditsGoToTheSelectedGunsFile)
