@@ -1,5 +1,7 @@
 #include "UserInput.h"
 
+#include <cstdio>
+
 #include "SimulatorControl.h"
 
 namespace e2e {
@@ -8,10 +10,14 @@ bool XdoTool(const std::wstring& arguments)
 {
     wchar_t system[MAX_PATH] = {};
     if (GetSystemDirectoryW(system, MAX_PATH) == 0) return false;
-    // The input is in the display's queue once xdotool has ended; the program handles it in order.
+    // The input is in the display's queue once xdotool has ended; the program handles it in order. Starting a
+    // Unix program through Wine can take seconds on a loaded machine: the wait only guards against a hang.
     DWORD exitCode = 1;
-    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /usr/bin/xdotool " + arguments, 10000,
+    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /usr/bin/xdotool " + arguments, 60000,
         &exitCode);
+    if (exitCode != 0)
+        fwprintf(stderr, L"xdotool %ls: %ls %lu\n", arguments.c_str(),
+                 exitCode == STILL_ACTIVE ? L"still running after 60 s, exit code" : L"exit code", exitCode);
     return exitCode == 0;
 }
 
