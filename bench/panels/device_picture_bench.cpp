@@ -5,6 +5,7 @@
 // mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "../support/FrameChecksum.h"
+#include "../support/TempPng.h"
 #include "link/device/LedValue.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
@@ -42,20 +43,10 @@ LARGE_INTEGER Now()
 std::wstring WritePng(const wchar_t* name, int w, int h, const std::function<Gdiplus::Color(int, int)>& colourAt)
 {
     CRenderEngine::StartupGdiplus();
-    wchar_t folder[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, folder);
-    const std::wstring path = std::wstring(folder) + name;
     Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) bitmap.SetPixel(x, y, colourAt(x, y));
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bitmap.Save(path.c_str(), &encoders[i].Clsid, nullptr);
-    return path;
+    return bench::SaveTempPng(bitmap, name);
 }
 
 struct Pictures {

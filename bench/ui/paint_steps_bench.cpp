@@ -1,6 +1,7 @@
 // Cost of each drawing step of a light frame, one call at a time into a window-sized back buffer: the
 // pieces a key button's paint is made of, and what the paint manager does per update piece.
 #include "duilib/UIlib.h"
+#include "../support/TempPng.h"
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,27 +18,6 @@ double NowMs()
     ::QueryPerformanceCounter(&t);
     ::QueryPerformanceFrequency(&f);
     return double(t.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-std::wstring WritePng(const wchar_t* name, int w, int h, BYTE alphaLow)
-{
-    CRenderEngine::StartupGdiplus();
-    wchar_t tmp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, tmp);
-    std::wstring path = std::wstring(tmp) + name;
-    Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
-    Gdiplus::Graphics g(&bmp);
-    Gdiplus::LinearGradientBrush brush(Gdiplus::Point(0, 0), Gdiplus::Point(w, h), Gdiplus::Color(255, 20, 24, 32),
-                                       Gdiplus::Color(alphaLow, 200, 200, 220));
-    g.FillRectangle(&brush, 0, 0, w, h);
-    UINT num = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&num, &size);
-    std::vector<BYTE> buf(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(num, size, encoders);
-    for (UINT i = 0; i < num; ++i)
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bmp.Save(path.c_str(), &encoders[i].Clsid, NULL);
-    return path;
 }
 
 void Time(const char* label, int reps, const std::function<void(int)>& step)
@@ -57,9 +37,9 @@ void Time(const char* label, int reps, const std::function<void(int)>& step)
 int wmain()
 {
     CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
-    const std::wstring photo = WritePng(L"steps_photo.png", 1600, 1000, 160);
-    const std::wstring opaquePhoto = WritePng(L"steps_photo_opaque.png", 1600, 1000, 255);
-    const std::wstring key = WritePng(L"steps_key.png", 48, 48, 160);
+    const std::wstring photo = bench::SaveGradientPng(L"steps_photo.png", 1600, 1000, 160);
+    const std::wstring opaquePhoto = bench::SaveGradientPng(L"steps_photo_opaque.png", 1600, 1000, 255);
+    const std::wstring key = bench::SaveGradientPng(L"steps_key.png", 48, 48, 160);
 
     HWND hwnd = ::CreateWindowExW(0, L"STATIC", L"steps", WS_POPUP | WS_VISIBLE, 0, 0, 1200, 768, NULL, NULL, NULL, NULL);
     CPaintManagerUI pm;
@@ -90,7 +70,7 @@ int wmain()
     Time("DrawImageString tinted, a new colour each call", n, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, key.c_str(), NULL, 0x10000 * i + 7, 200, true); });
     // The device picture's pieces: a 44 x 44 key cap and LED glow drawn unscaled, an 8 x 8 mark, a text in the
     // font the paint manager keeps selected.
-    const std::wstring cap = WritePng(L"steps_cap.png", 44, 44, 160);
+    const std::wstring cap = bench::SaveGradientPng(L"steps_cap.png", 44, 44, 160);
     auto capRect = [&](int i) { RECT r = keyRect(i); r.right = r.left + 44; r.bottom = r.top + 44; return r; };
     Time("key cap 44x44 unscaled alpha", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL); });
     Time("LED glow 44x44 unscaled, tinted, a new colour each call", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x10000 * i + 7, 255, true); });
@@ -112,7 +92,7 @@ int wmain()
     Time("bkimage 1600x1000 opaque -> 1200x768, clipped to a key", 200, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, client, r, opaquePhoto.c_str(), NULL); });
     Time("bkimage 1600x1000 alpha -> 1200x768, whole window", 20, [&](int) { CRenderEngine::DrawImageString(dc, &pm, client, client, photo.c_str(), NULL); });
     RECT panel = { 0, 0, 1000, 420 };
-    const std::wstring photo1000 = WritePng(L"steps_photo_1000.png", 1000, 420, 255);
+    const std::wstring photo1000 = bench::SaveGradientPng(L"steps_photo_1000.png", 1000, 420, 255);
     Time("device photo 1000x420 opaque unscaled, clipped to a key", n, [&](int i) { RECT r = keyRect(i); CRenderEngine::DrawImageString(dc, &pm, panel, r, photo1000.c_str(), NULL); });
     Time("BitBlt 52x52 back buffer -> window", n, [&](int i) { RECT r = keyRect(i); ::BitBlt(wdc, r.left, r.top, 52, 52, dc, r.left, r.top, SRCCOPY); });
     Time("BitBlt 1120x560 back buffer -> window", 50, [&](int) { ::BitBlt(wdc, 20, 60, 1120, 560, dc, 20, 60, SRCCOPY); });

@@ -3,6 +3,7 @@
 #include "duilib/UIlib.h"
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "../support/FrameChecksum.h"
+#include "../support/TempPng.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,29 +35,7 @@ double CpuMs()
     return double(kk.QuadPart + uu.QuadPart) / 10000.0;
 }
 
-// A keyboard page: 6 rows of key buttons (170 in all) with state images, text and a frame.
-// A background picture like the skin's: a 1600 x 1000 PNG in the temp folder.
-std::wstring MakePicture(const wchar_t* name, int w, int h)
-{
-    CRenderEngine::StartupGdiplus();
-    wchar_t tmp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, tmp);
-    std::wstring path = std::wstring(tmp) + name;
-    Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
-    Gdiplus::Graphics g(&bmp);
-    Gdiplus::LinearGradientBrush brush(Gdiplus::Point(0, 0), Gdiplus::Point(w, h), Gdiplus::Color(255, 20, 24, 32),
-                                       Gdiplus::Color(160, 200, 200, 220));
-    g.FillRectangle(&brush, 0, 0, w, h);
-    UINT num = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&num, &size);
-    std::vector<BYTE> buf(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(num, size, encoders);
-    for (UINT i = 0; i < num; ++i)
-        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bmp.Save(path.c_str(), &encoders[i].Clsid, NULL);
-    return path;
-}
-
+// A background picture like the skin's (a 1600 x 1000 PNG in the temp folder) and a key's light overlay.
 std::wstring g_background;
 std::wstring g_keyImage;
 
@@ -73,6 +52,7 @@ public:
     static CControlUI* Create() { return new LightKey; }
 };
 
+// A keyboard page: 6 rows of key buttons (170 in all) with state images, text and a frame.
 std::wstring KeyboardLayout(const wchar_t* keyStyle, const wchar_t* keyTag = L"Button")
 {
     std::wstring xml = std::wstring(LR"(<Window size="1200,768" caption="0,0,0,40"><Style name="key" value=")") + keyStyle + LR"("/>
@@ -196,8 +176,8 @@ HWND RunPage(PageWindow& wnd, const char* label)
 
 int wmain()
 {
-    g_background = MakePicture(L"ui_bench_background.png", 1600, 1000);
-    g_keyImage = MakePicture(L"ui_bench_key.png", 48, 48);
+    g_background = bench::SaveGradientPng(L"ui_bench_background.png", 1600, 1000, 160);
+    g_keyImage = bench::SaveGradientPng(L"ui_bench_key.png", 48, 48, 160);
     CControlFactory::GetInstance()->RegistControl(_T("LightKey"), &LightKey::Create);
     std::wstring xml = KeyboardLayout(kRoundKey);
     {
