@@ -171,9 +171,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
                 m_pImpl->szBack = need;
             }
-            // Texts in the default font (most of them) then need no font selection of their own.
-            const HFONT defaultFont = GetFont(-1);
-            const HGDIOBJ oldFont = defaultFont ? ::SelectObject(m_hDcPaint, defaultFont) : NULL;
+            // Texts keep their font selected for the next text; the default font (most texts') to start with.
+            const KeptFontScope keptFonts(m_hDcPaint, GetFont(-1));
             for (RECT piece : pieces) {
                 if (!::IntersectRect(&piece, &piece, &rcClient)) continue;
                 {
@@ -184,7 +183,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 ::BitBlt(ps.hdc, piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top,
                          m_hDcPaint, piece.left, piece.top, SRCCOPY);
             }
-            if (oldFont != NULL) ::SelectObject(m_hDcPaint, oldFont);
         }
         ::EndPaint(m_hWndPaint, &ps);
         return true;

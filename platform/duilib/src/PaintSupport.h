@@ -84,5 +84,24 @@ bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
                          const TintRecolour& tint);
 
+// For the life of the scope, texts drawn into `dc` leave their font selected: the next text in the same
+// font selects nothing (a font selection costs more than drawing a short text). The scope selects
+// `first` (NULL: none) to start with and puts the DC's own font back once at its end. The paint manager
+// holds one around its paint into its back buffer; UI thread only.
+class KeptFontScope {
+public:
+    KeptFontScope(HDC dc, HFONT first);
+    ~KeptFontScope();
+    KeptFontScope(const KeptFontScope&) = delete;
+    KeptFontScope& operator=(const KeptFontScope&) = delete;
+    // Whether a scope keeps the fonts of `dc` now.
+    static bool Keeps(HDC dc);
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_original;
+    const KeptFontScope* m_outer;
+};
+
 } // namespace detail
 } // namespace DuiLib

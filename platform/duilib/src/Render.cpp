@@ -666,6 +666,31 @@ void CRenderEngine::FillRoundRect(HDC hDC, const RECT& rc, int width, int height
 
 // ----------------------------------------------------------------- text ----
 
+namespace detail {
+
+static const KeptFontScope* g_keptFonts = NULL;  // the innermost scope
+
+KeptFontScope::KeptFontScope(HDC dc, HFONT first)
+    : m_dc(dc), m_original(first ? ::SelectObject(dc, first) : ::GetCurrentObject(dc, OBJ_FONT)), m_outer(g_keptFonts)
+{
+    g_keptFonts = this;
+}
+
+KeptFontScope::~KeptFontScope()
+{
+    if (m_original != NULL && ::GetCurrentObject(m_dc, OBJ_FONT) != m_original) ::SelectObject(m_dc, m_original);
+    g_keptFonts = m_outer;
+}
+
+bool KeptFontScope::Keeps(HDC dc)
+{
+    for (const KeptFontScope* scope = g_keptFonts; scope != NULL; scope = scope->m_outer)
+        if (scope->m_dc == dc) return true;
+    return false;
+}
+
+} // namespace detail
+
 static HFONT FontFor(CPaintManagerUI* pManager, int iFont)
 {
     HFONT hFont = pManager ? pManager->GetFont(iFont) : NULL;
@@ -687,10 +712,14 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     // GDI text with antialiased fonts (the fonts are created with ANTIALIASED_QUALITY):
     // as smooth as GDI+ here and many times faster, which lighting frames need.
     DWORD color = OpaqueIfNoAlpha(dwTextColor ? dwTextColor : 0xFF000000);
-    // Selecting a font costs more than drawing a short text: skip it when the DC holds the font already (the
-    // paint manager keeps its default font selected while it paints).
+    // Selecting a font costs more than drawing a short text: skip it when the DC holds the font already, and
+    // leave it selected for the next text where a scope puts the DC's font back (the paint manager's paint).
     const HFONT hFont = FontFor(pManager, iFont);
-    const HFONT hOldFont = (HFONT)::GetCurrentObject(hDC, OBJ_FONT) == hFont ? NULL : (HFONT)::SelectObject(hDC, hFont);
+    HGDIOBJ hOldFont = NULL;
+    if ((HFONT)::GetCurrentObject(hDC, OBJ_FONT) != hFont) {
+        hOldFont = ::SelectObject(hDC, hFont);
+        if (KeptFontScope::Keeps(hDC)) hOldFont = NULL;
+    }
     int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     COLORREF oldColor = ::SetTextColor(hDC, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
     UINT format = uStyle | DT_NOPREFIX;
