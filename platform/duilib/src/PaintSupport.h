@@ -4,6 +4,8 @@
 
 #include "Internal.h"
 
+#include <functional>
+
 namespace DuiLib {
 namespace detail {
 
@@ -83,6 +85,26 @@ bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx
 // The same for a loaded image recoloured with a tint on the way (the pixels a tinted copy would give).
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
                          const TintRecolour& tint);
+
+// What a control's kept background is made from: it is composed again when any of these changes, and after
+// the control is invalidated (which every other change of its look asks for).
+struct BackgroundKey {
+    SIZE size = { 0, 0 };
+    DWORD colour = 0;
+    CDuiString image;
+    bool enabled = true;
+    UINT scale = 100;  // DPI
+};
+// Draws the part of a large background that rcPaint asks for from its kept composition, composed first
+// (`compose` draws the background at rcItem into the DC it is given) when none is kept for `key`. False,
+// with nothing drawn, where the caller draws the background itself: too small or too large to keep, or not
+// opaque (what lies beneath would show through).
+bool DrawComposedBackground(const CControlUI* control, const BackgroundKey& key, HDC hDC, const RECT& rcItem,
+                            const RECT& rcPaint, const std::function<void(HDC)>& compose);
+// The control's kept background is dropped (it changed or goes).
+void ForgetComposedBackground(const CControlUI* control);
+// Every kept background is dropped (an image they may show is being freed).
+void ForgetComposedBackgrounds();
 
 // For the life of the scope, texts drawn into `dc` leave their font selected: the next text in the same
 // font selects nothing (a font selection costs more than drawing a short text). The scope selects

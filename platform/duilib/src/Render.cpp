@@ -182,6 +182,7 @@ HBITMAP CreateBgraDib(int w, int h, LPBYTE* bits)
 
 void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete)
 {
+    detail::ForgetComposedBackgrounds();
     if (bitmap == NULL) return;
     detail::ForgetTintedParts(bitmap);
     detail::ForgetScaledParts(bitmap);
