@@ -442,4 +442,46 @@ TEST(Window, TextsInSeveralFontsShowInTheirOwnFontsAndThePaintPutsTheDcsFontBack
     ::DestroyWindow(hwnd);
 }
 
+// A light frame recolours more controls than the paint takes piece by piece: their batch asks for one
+// repaint that shows every new colour, and the window then shows what the controls draw.
+TEST(Window, ABatchOfManyRepaintsShowsEveryControlsNewColour)
+{
+    std::wstring xml = L"<Window size=\"300,300\"><VerticalLayout name=\"root\" bkcolor=\"#FF202226\" inset=\"10,10,10,10\" childpadding=\"4\">";
+    for (int row = 0; row < 10; ++row) {
+        xml += L"<HorizontalLayout height=\"20\" childpadding=\"4\">";
+        for (int col = 0; col < 10; ++col)
+            xml += L"<Control name=\"cell" + std::to_wstring(row * 10 + col) + L"\" width=\"20\" bkcolor=\"#FF404040\"/>";
+        xml += L"</HorizontalLayout>";
+    }
+    xml += L"</VerticalLayout></Window>";
+    XmlWindow wnd(xml);
+    HWND hwnd = wnd.Create(NULL, L"test", WS_POPUP, 0, 100, 100, 300, 300);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
+    ::UpdateWindow(hwnd);
+    auto colourOf = [](int cell) { return RGB(cell * 2, 255 - cell, 100 + cell); };
+    {
+        CInvalidateBatchUI batch(&wnd.pm());
+        for (int cell = 0; cell < 100; ++cell) {
+            const COLORREF c = colourOf(cell);
+            wnd.Find((L"cell" + std::to_wstring(cell)).c_str())->SetBkColor(0xFF000000 | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+        }
+    }
+    ::UpdateWindow(hwnd);
+    for (int cell = 0; cell < 100; ++cell) {
+        const POINT at = Centre(wnd.Find((L"cell" + std::to_wstring(cell)).c_str()));
+        EXPECT_EQ(WindowPixel(hwnd, at.x, at.y), colourOf(cell)) << "cell " << cell;
+    }
+    const std::vector<DWORD> shown = ShownPixels(hwnd);
+    Snapshot drawn(wnd.Find(L"root"), { 0, 0, 300, 300 });
+    ASSERT_TRUE(drawn.ok());
+    ASSERT_EQ(shown.size(), 300u * 300u);
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (shown[y * 300 + x] != drawn.At(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
+    ::DestroyWindow(hwnd);
+}
+
 } // namespace

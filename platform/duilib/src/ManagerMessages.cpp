@@ -62,7 +62,6 @@ static void UpdateHover(CPaintManagerUI* pm, std::vector<CControlUI*>& chain, CC
 // preview that changed colour): each is painted on its own. Empty when one rectangle around it all serves.
 static std::vector<RECT> UpdatePieces(HWND hWnd)
 {
-    const DWORD kMaxPieces = 64;
     std::vector<RECT> pieces;
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
     if (region == NULL) return pieces;
@@ -70,7 +69,7 @@ static std::vector<RECT> UpdatePieces(HWND hWnd)
         const DWORD size = ::GetRegionData(region, 0, NULL);
         std::vector<BYTE> data(size);
         RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
-        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size && rd->rdh.nCount <= kMaxPieces) {
+        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size && rd->rdh.nCount <= kMaxUpdatePieces) {
             const RECT* first = reinterpret_cast<const RECT*>(rd->Buffer);
             pieces.assign(first, first + rd->rdh.nCount);
         }

@@ -15,6 +15,10 @@ HBITMAP CreateBgraDib(int w, int h, LPBYTE* bits);
 // The window is visible and not minimised: only then is painting asked for.
 inline bool WindowShown(HWND hWnd) { return ::IsWindowVisible(hWnd) && !::IsIconic(hWnd); }
 
+// An update region of up to this many rectangles is painted piece by piece; a larger one is painted as its
+// bounding rectangle (each piece walks the control tree again).
+const DWORD kMaxUpdatePieces = 64;
+
 // The rectangle joins the manager's open invalidation batch; false when it has none.
 bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc);
 // A request for a new layout joins the manager's open batch (asked once when the batch ends); false when
