@@ -111,6 +111,32 @@ TEST(Render, ColoursBordersAndRoundedCorners)
     EXPECT_EQ(snap.At(195, 50), 0x102030u);     // nothing painted outside the children
 }
 
+TEST(Render, ABorderCoversExactlyTheEdgeOfItsRectangleWhateverItsSize)
+{
+    // Rectangles down to thinner than twice the border: the border is every pixel within its size of an
+    // edge, and nothing outside the rectangle.
+    const int size = 16;
+    for (int border = 1; border <= 3; ++border)
+        for (int w = 1; w <= 8; ++w)
+            for (int h = 1; h <= 8; ++h) {
+                const RECT rc = { 4, 5, 4 + w, 5 + h };
+                const std::vector<DWORD> pixels = PixelsAfter(size, true, [&](HDC dc) {
+                    CRenderEngine::DrawColor(dc, { 0, 0, size, size }, 0xFF000000);
+                    CRenderEngine::DrawRect(dc, rc, border, 0xFF00FF00);
+                });
+                ASSERT_EQ(pixels.size(), size_t(size * size));
+                int wrong = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const bool inside = x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+                        const bool edge = inside && (x < rc.left + border || x >= rc.right - border ||
+                                                     y < rc.top + border || y >= rc.bottom - border);
+                        if ((pixels[y * size + x] & 0xFFFFFF) != (edge ? 0x00FF00u : 0u)) ++wrong;
+                    }
+                EXPECT_EQ(wrong, 0) << "border " << border << ", " << w << " x " << h;
+            }
+}
+
 TEST(Render, NineSliceImagesKeepTheirCornersAndStatesFollowTheMouse)
 {
     std::wstring normal = MakePng(L"dui_normal.png", 20, 20, 0xFF0000FF, 0xFFFFFF00);
