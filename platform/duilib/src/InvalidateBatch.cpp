@@ -16,8 +16,8 @@ struct OpenBatch {
 };
 
 // Asks for the repaint of the rectangles. More than the paint takes piece by piece are asked for as their
-// bounding rectangle, which the paint would take instead anyway: the window system then keeps and clips to
-// one rectangle, not hundreds (a light frame invalidates every key).
+// bounding rectangle (the paint takes a region of that many pieces as its bounding rectangle anyway): the
+// window system then keeps and clips to one rectangle, not hundreds (a light frame invalidates every key).
 void InvalidateAll(HWND window, const std::vector<RECT>& rects)
 {
     if (rects.size() > detail::kMaxUpdatePieces) {
