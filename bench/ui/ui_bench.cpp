@@ -53,9 +53,10 @@ public:
 };
 
 // A keyboard page: 6 rows of key buttons (170 in all) with state images, text and a frame.
-std::wstring KeyboardLayout(const wchar_t* keyStyle, const wchar_t* keyTag = L"Button")
+std::wstring KeyboardLayout(const wchar_t* keyStyle, const wchar_t* keyTag = L"Button", const wchar_t* fonts = L"")
 {
-    std::wstring xml = std::wstring(LR"(<Window size="1200,768" caption="0,0,0,40"><Style name="key" value=")") + keyStyle + LR"("/>
+    std::wstring xml = std::wstring(LR"(<Window size="1200,768" caption="0,0,0,40">)") + fonts +
+                       LR"(<Style name="key" value=")" + keyStyle + LR"("/>
   <VerticalLayout name="root" bkcolor="#FF16181C" bkimage=")" + g_background + LR"(">
     <HorizontalLayout height="40" bkcolor="#FF1E2126"><Label text="Keyboard" textpadding="16,0,0,0"/></HorizontalLayout>
     <VerticalLayout name="select_panel" inset="20,20,20,20" childpadding="6">)";
@@ -200,6 +201,13 @@ int wmain()
     {
         PageWindow flat(KeyboardLayout(kFlatKey));
         HWND h = RunPage(flat, "flat keys   ");
+        ::DestroyWindow(h);
+    }
+    {
+        // The program's key texts are in a font of their own, not the window's default font.
+        const std::wstring ownFont = std::wstring(kFlatKey) + L" font=&quot;1&quot;";
+        PageWindow flat(KeyboardLayout(ownFont.c_str(), L"Button", LR"(<Font id="1" name="Tahoma" size="13" bold="true"/>)"));
+        HWND h = RunPage(flat, "flat, font 1");
         ::DestroyWindow(h);
     }
     {

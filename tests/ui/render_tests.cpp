@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <gdiplus.h>
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace DuiLib;
 using namespace uitest;
@@ -107,6 +109,32 @@ TEST(Render, ColoursBordersAndRoundedCorners)
     EXPECT_EQ(snap.At(150, 50), 0x3264C8u);
     EXPECT_EQ(snap.At(121, 1), 0x102030u);      // the rounded corner shows the background
     EXPECT_EQ(snap.At(195, 50), 0x102030u);     // nothing painted outside the children
+}
+
+TEST(Render, ABorderCoversExactlyTheEdgeOfItsRectangleWhateverItsSize)
+{
+    // Rectangles down to thinner than twice the border: the border is every pixel within its size of an
+    // edge, and nothing outside the rectangle.
+    const int size = 16;
+    for (int border = 1; border <= 3; ++border)
+        for (int w = 1; w <= 8; ++w)
+            for (int h = 1; h <= 8; ++h) {
+                const RECT rc = { 4, 5, 4 + w, 5 + h };
+                const std::vector<DWORD> pixels = PixelsAfter(size, true, [&](HDC dc) {
+                    CRenderEngine::DrawColor(dc, { 0, 0, size, size }, 0xFF000000);
+                    CRenderEngine::DrawRect(dc, rc, border, 0xFF00FF00);
+                });
+                ASSERT_EQ(pixels.size(), size_t(size * size));
+                int wrong = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const bool inside = x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+                        const bool edge = inside && (x < rc.left + border || x >= rc.right - border ||
+                                                     y < rc.top + border || y >= rc.bottom - border);
+                        if ((pixels[y * size + x] & 0xFFFFFF) != (edge ? 0x00FF00u : 0u)) ++wrong;
+                    }
+                EXPECT_EQ(wrong, 0) << "border " << border << ", " << w << " x " << h;
+            }
 }
 
 TEST(Render, NineSliceImagesKeepTheirCornersAndStatesFollowTheMouse)
@@ -285,6 +313,87 @@ TEST(Render, AScaledPictureFollowsItsControlsSizeAndItsImage)
     }
     ::DeleteFileW(framed.c_str());
     ::DeleteFileW(plain.c_str());
+}
+
+// The colours of everything the control tree draws inside rc.
+std::vector<DWORD> Drawn(CControlUI* root, const RECT& rc)
+{
+    Snapshot snap(root, rc);
+    std::vector<DWORD> pixels;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) pixels.push_back(snap.At(x, y));
+    return pixels;
+}
+
+TEST(Render, AKeptPageBackgroundShowsEveryChangeOfItsInputsInTheNextPaint)
+{
+    // A large container's colour and picture are kept composed between paints. After each change the next
+    // paint shows what a page built afresh in the changed state shows, and differs from before.
+    const std::wstring picture = MakePng(L"dui_page_a.png", 40, 40, 0x80FFFFFF, 0xFF00FF00);
+    const std::wstring other = MakePng(L"dui_page_b.png", 40, 40, 0x40FF0000, 0xFF0000FF);
+    const std::wstring reloaded = MakePng(L"dui_page_c.png", 40, 40, 0x80FFFFFF, 0xFF00FF00);
+    auto page = [&](const std::wstring& attributes, const std::wstring& image) {
+        return L"<VerticalLayout bkcolor=\"#FF204060\"><HorizontalLayout name=\"page\" bkimage=\"file='" +
+               image + L"' dest='0,0,200,120'\" inset=\"10,10,10,10\" " + attributes +
+               L"><Control name=\"key\" width=\"20\" height=\"20\" bkcolor=\"#FFC83232\"/></HorizontalLayout></VerticalLayout>";
+    };
+    const RECT small = { 0, 0, 300, 200 }, large = { 0, 0, 360, 260 };
+    const std::wstring kColour = L"bkcolor=\"#FF102030\"";
+    struct Case {
+        const char* input;
+        std::wstring before, after;            // the page's attributes besides its picture
+        std::wstring beforeImage, afterImage;
+        RECT afterRect;
+        int afterDpi;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        { "colour", kColour, L"bkcolor=\"#FF305070\"", picture, picture, small, 96,
+          [](Scene& s) { s.Find(L"page")->SetBkColor(0xFF305070); } },
+        { "picture", kColour, kColour, picture, other, small, 96,
+          [&](Scene& s) { s.Find(L"page")->SetBkImage((L"file='" + other + L"' dest='0,0,200,120'").c_str()); } },
+        { "size", kColour, kColour, picture, picture, large, 96, [&](Scene& s) { s.root->SetPos(large, false); } },
+        { "state", kColour + L" disabledbkcolor=\"#FF806040\"", kColour + L" disabledbkcolor=\"#FF806040\" enabled=\"false\"",
+          picture, picture, small, 96, [](Scene& s) { s.Find(L"page")->SetEnabled(false); } },
+        { "state, to a see-through colour", kColour + L" disabledbkcolor=\"#60FFFFFF\"",
+          kColour + L" disabledbkcolor=\"#60FFFFFF\" enabled=\"false\"", picture, picture, small, 96,
+          [](Scene& s) { s.Find(L"page")->SetEnabled(false); } },
+        { "skin", kColour, kColour, reloaded, reloaded, small, 96,
+          [&](Scene& s) {
+              MakePng(L"dui_page_c.png", 40, 40, 0x80FFFF00, 0xFFFF00FF);
+              s.pm.ReloadImages();
+          } },
+        { "DPI", kColour, kColour, picture, picture, small, 144,
+          [](Scene& s) {
+              s.pm.SetDPI(144);
+              s.root->SetPos(s.root->GetPos(), false);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        MakePng(L"dui_page_c.png", 40, 40, 0x80FFFFFF, 0xFF00FF00);
+        Scene changed(page(c.before, c.beforeImage), small);
+        ASSERT_NE(changed.root, nullptr);
+        const std::vector<DWORD> before = Drawn(changed.root, large);
+        c.change(changed);
+        const std::vector<DWORD> after = Drawn(changed.root, large);
+        EXPECT_NE(after, before) << "the change shows";
+
+        CPaintManagerUI::SetAllDPI(96);
+        Scene fresh(page(c.after, c.afterImage), c.afterRect);
+        ASSERT_NE(fresh.root, nullptr);
+        fresh.pm.SetDPI(c.afterDpi);
+        fresh.root->SetPos(c.afterRect, false);
+        EXPECT_EQ(after, Drawn(fresh.root, large)) << "the page shows as one built in the changed state";
+    }
+    // A see-through background is not kept: the colour beneath shows through it in every paint.
+    Scene seeThrough(page(kColour + L" disabledbkcolor=\"#60FFFFFF\" enabled=\"false\"", picture), small);
+    ASSERT_NE(seeThrough.root, nullptr);
+    for (int paint = 0; paint < 2; ++paint) {
+        Snapshot snap(seeThrough.root, small);
+        EXPECT_TRUE(NearRgb(snap.At(250, 150), 0x74889C, 2)) << std::hex << snap.At(250, 150);  // #60FFFFFF over #204060
+    }
+    for (const std::wstring* f : { &picture, &other, &reloaded }) ::DeleteFileW(f->c_str());
 }
 
 TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)

@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 #include "duilib/Core/UIInvalidateBatch.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace DuiLib;
 using namespace uitest;
@@ -376,6 +377,110 @@ TEST(Window, TheFirstPaintCoversTheWholeWindowThatWindowInitResized)
     EXPECT_EQ(wnd.Find(L"root")->GetPos().right, 600);
     EXPECT_EQ(WindowPixel(hwnd, 595, 295), RGB(0x20, 0x22, 0x26)) << "the part beyond the first size is painted";
     CPaintManagerUI::SetAllDPI(96);
+    ::DestroyWindow(hwnd);
+}
+
+// The colours (0xRRGGBB) of the window's client area as shown, row by row.
+std::vector<DWORD> ShownPixels(HWND hwnd)
+{
+    RECT rc;
+    ::GetClientRect(hwnd, &rc);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), rc.right, -rc.bottom, 1, 32, BI_RGB };
+    DWORD* bits = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+    if (bmp == NULL) return {};
+    HDC mem = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    HDC screen = ::GetDC(hwnd);
+    ::BitBlt(mem, 0, 0, rc.right, rc.bottom, screen, 0, 0, SRCCOPY);
+    ::ReleaseDC(hwnd, screen);
+    ::GdiFlush();
+    std::vector<DWORD> pixels(bits, bits + rc.right * rc.bottom);
+    for (DWORD& p : pixels) p &= 0xFFFFFF;
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::DeleteObject(bmp);
+    return pixels;
+}
+
+// The window's paint leaves each text's font selected for the next text: texts in several fonts, in turn,
+// show as when every text selects its own font and puts the previous one back (an off-screen drawing),
+// and the paint leaves its DC holding the font it held before.
+TEST(Window, TextsInSeveralFontsShowInTheirOwnFontsAndThePaintPutsTheDcsFontBack)
+{
+    XmlWindow wnd(LR"(<Window size="240,150">
+      <Font id="1" name="Arial" size="22" bold="true"/><Font id="2" name="Arial" size="10"/>
+      <VerticalLayout name="root" bkcolor="#FF000000">
+        <Label height="30" text="Default Wg" textcolor="#FFFFFFFF"/>
+        <Label height="30" text="Big Wg" font="1" textcolor="#FFFFFFFF"/>
+        <Label height="30" text="Big again" font="1" textcolor="#FFFFFFFF"/>
+        <Label height="30" text="Small Wg" font="2" textcolor="#FFFFFFFF"/>
+        <Label height="30" text="Default Wg" textcolor="#FFFFFFFF"/>
+      </VerticalLayout></Window>)");
+    HWND hwnd = wnd.Create(NULL, L"test", WS_POPUP, 0, 100, 100, 240, 150);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
+    const HDC paintDC = wnd.pm().GetPaintDC();
+    const HGDIOBJ fontBefore = ::GetCurrentObject(paintDC, OBJ_FONT);
+    ::InvalidateRect(hwnd, NULL, FALSE);
+    ::UpdateWindow(hwnd);
+    EXPECT_EQ(::GetCurrentObject(paintDC, OBJ_FONT), fontBefore);
+
+    const std::vector<DWORD> shown = ShownPixels(hwnd);
+    Snapshot drawn(wnd.Find(L"root"), { 0, 0, 240, 150 });
+    ASSERT_TRUE(drawn.ok());
+    ASSERT_EQ(shown.size(), 240u * 150u);
+    int differing = 0, lit = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 240; ++x) {
+            if (shown[y * 240 + x] != drawn.At(x, y)) ++differing;
+            if (shown[y * 240 + x] != 0) ++lit;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(lit, 200) << "the texts are drawn";
+    ::DestroyWindow(hwnd);
+}
+
+// A light frame recolours more controls than the paint takes piece by piece: their batch asks for one
+// repaint that shows every new colour, and the window then shows what the controls draw.
+TEST(Window, ABatchOfManyRepaintsShowsEveryControlsNewColour)
+{
+    std::wstring xml = L"<Window size=\"300,300\"><VerticalLayout name=\"root\" bkcolor=\"#FF202226\" inset=\"10,10,10,10\" childpadding=\"4\">";
+    for (int row = 0; row < 10; ++row) {
+        xml += L"<HorizontalLayout height=\"20\" childpadding=\"4\">";
+        for (int col = 0; col < 10; ++col)
+            xml += L"<Control name=\"cell" + std::to_wstring(row * 10 + col) + L"\" width=\"20\" bkcolor=\"#FF404040\"/>";
+        xml += L"</HorizontalLayout>";
+    }
+    xml += L"</VerticalLayout></Window>";
+    XmlWindow wnd(xml);
+    HWND hwnd = wnd.Create(NULL, L"test", WS_POPUP, 0, 100, 100, 300, 300);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
+    ::UpdateWindow(hwnd);
+    auto colourOf = [](int cell) { return RGB(cell * 2, 255 - cell, 100 + cell); };
+    {
+        CInvalidateBatchUI batch(&wnd.pm());
+        for (int cell = 0; cell < 100; ++cell) {
+            const COLORREF c = colourOf(cell);
+            wnd.Find((L"cell" + std::to_wstring(cell)).c_str())->SetBkColor(0xFF000000 | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+        }
+    }
+    ::UpdateWindow(hwnd);
+    for (int cell = 0; cell < 100; ++cell) {
+        const POINT at = Centre(wnd.Find((L"cell" + std::to_wstring(cell)).c_str()));
+        EXPECT_EQ(WindowPixel(hwnd, at.x, at.y), colourOf(cell)) << "cell " << cell;
+    }
+    const std::vector<DWORD> shown = ShownPixels(hwnd);
+    Snapshot drawn(wnd.Find(L"root"), { 0, 0, 300, 300 });
+    ASSERT_TRUE(drawn.ok());
+    ASSERT_EQ(shown.size(), 300u * 300u);
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (shown[y * 300 + x] != drawn.At(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
     ::DestroyWindow(hwnd);
 }
 

@@ -1,5 +1,6 @@
 // CControlUI: common state, attributes, geometry, events and painting of every control.
 #include "ManagerImpl.h"
+#include "PaintSupport.h"
 #include <cwchar>
 
 namespace DuiLib {
@@ -27,6 +28,7 @@ CControlUI::CControlUI()
 
 CControlUI::~CControlUI()
 {
+    ForgetComposedBackground(this);
     if (m_pManager != NULL) m_pManager->ReapObjects(this);
 }
 
@@ -63,6 +65,7 @@ CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
 void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit)
 {
     if (m_pManager != NULL && m_pManager != pManager) m_pManager->ReapObjects(this);
+    if (m_pManager != pManager) ForgetComposedBackground(this);
     m_pManager = pManager;
     m_pParent = pParent;
     if (m_pManager != NULL) {
@@ -347,6 +350,8 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFl
 
 void CControlUI::Invalidate()
 {
+    // Whatever changed may show in the control's own background.
+    ForgetComposedBackground(this);
     if (!IsVisible() || m_pManager == NULL) return;
     RECT rc = m_rcItem;
     for (CControlUI* p = m_pParent; p != NULL; p = p->GetParent()) {
@@ -535,8 +540,31 @@ bool CControlUI::Paint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
 bool CControlUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
 {
     m_rcPaint = rcPaint;
-    PaintBkColor(hDC);
-    PaintBkImage(hDC);
+    // The background under a container's children (a page's colour and picture) is kept composed where it
+    // is large and opaque: the children repaint often (light frames), and it is then copied, not blended.
+    const bool composable = !m_sBkImage.IsEmpty() && (OpaqueIfNoAlpha(m_dwBackColor) >> 24) == 255 &&
+                            m_dwBackColor2 == 0 && m_cxyBorderRound.cx == 0 && m_cxyBorderRound.cy == 0 &&
+                            GetInterface(_T("Container")) != NULL;
+    bool composed = false;
+    if (composable) {
+        BackgroundKey key;
+        key.size = { m_rcItem.right - m_rcItem.left, m_rcItem.bottom - m_rcItem.top };
+        key.colour = m_dwBackColor;
+        key.image = m_sBkImage;
+        key.enabled = IsEnabled();
+        key.scale = m_pManager ? m_pManager->GetDPIObj()->GetScale() : 100;
+        composed = DrawComposedBackground(this, key, hDC, m_rcItem, rcPaint, [this](HDC dc) {
+            const RECT paint = m_rcPaint;
+            m_rcPaint = m_rcItem;
+            PaintBkColor(dc);
+            PaintBkImage(dc);
+            m_rcPaint = paint;
+        });
+    }
+    if (!composed) {
+        PaintBkColor(hDC);
+        PaintBkImage(hDC);
+    }
     PaintStatusImage(hDC);
     PaintForeColor(hDC);
     PaintForeImage(hDC);

@@ -3,6 +3,7 @@
 #include "duilib/Core/UIInvalidateBatch.h"
 
 #include <map>
+#include <vector>
 
 namespace DuiLib {
 
@@ -10,9 +11,32 @@ namespace {
 
 struct OpenBatch {
     int depth = 0;
-    HRGN region = NULL;            // the rectangles collected so far
+    std::vector<RECT> rects;       // collected so far
     bool layoutRequested = false;  // a control asked for a new layout (NeedUpdate)
 };
+
+// Asks for the repaint of the rectangles. More than the paint takes piece by piece are asked for as their
+// bounding rectangle (the paint takes a region of that many pieces as its bounding rectangle anyway): the
+// window system then keeps and clips to one rectangle, not hundreds (a light frame invalidates every key).
+void InvalidateAll(HWND window, const std::vector<RECT>& rects)
+{
+    if (rects.size() > detail::kMaxUpdatePieces) {
+        RECT bounds = rects.front();
+        for (const RECT& rc : rects) ::UnionRect(&bounds, &bounds, &rc);
+        ::InvalidateRect(window, &bounds, FALSE);
+        return;
+    }
+    HRGN region = ::CreateRectRgnIndirect(&rects.front());
+    if (region == NULL) return;
+    for (size_t i = 1; i < rects.size(); ++i) {
+        HRGN piece = ::CreateRectRgnIndirect(&rects[i]);
+        if (piece == NULL) continue;
+        ::CombineRgn(region, region, piece, RGN_OR);
+        ::DeleteObject(piece);
+    }
+    ::InvalidateRgn(window, region, FALSE);
+    ::DeleteObject(region);
+}
 
 std::map<const CPaintManagerUI*, OpenBatch>& Batches()
 {
@@ -37,13 +61,7 @@ bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc)
 {
     OpenBatch* batch = OpenBatchOf(manager);
     if (batch == nullptr) return false;
-    HRGN piece = ::CreateRectRgnIndirect(&rc);
-    if (batch->region == NULL) {
-        batch->region = piece;
-    } else {
-        ::CombineRgn(batch->region, batch->region, piece, RGN_OR);
-        ::DeleteObject(piece);
-    }
+    batch->rects.push_back(rc);
     return true;
 }
 
@@ -58,9 +76,7 @@ bool AddLayoutRequestToInvalidateBatch(const CPaintManagerUI* manager)
 void DropInvalidateBatch(const CPaintManagerUI* manager)
 {
     auto found = Batches().find(manager);
-    if (found == Batches().end()) return;
-    if (found->second.region) ::DeleteObject(found->second.region);
-    Batches().erase(found);
+    if (found != Batches().end()) Batches().erase(found);
 }
 
 } // namespace detail
@@ -75,14 +91,12 @@ CInvalidateBatchUI::~CInvalidateBatchUI()
     if (m_manager == NULL) return;
     auto found = Batches().find(m_manager);
     if (found == Batches().end() || --found->second.depth > 0) return;
-    HRGN region = found->second.region;
+    const std::vector<RECT> rects = std::move(found->second.rects);
     const bool layoutRequested = found->second.layoutRequested;
     Batches().erase(found);
     const HWND window = m_manager->GetPaintWindow();
     if (layoutRequested) m_manager->NeedUpdate();
-    if (region == NULL) return;
-    if (window && detail::WindowShown(window)) ::InvalidateRgn(window, region, FALSE);
-    ::DeleteObject(region);
+    if (!rects.empty() && window && detail::WindowShown(window)) InvalidateAll(window, rects);
 }
 
 } // namespace DuiLib

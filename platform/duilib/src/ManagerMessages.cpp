@@ -62,7 +62,6 @@ static void UpdateHover(CPaintManagerUI* pm, std::vector<CControlUI*>& chain, CC
 // preview that changed colour): each is painted on its own. Empty when one rectangle around it all serves.
 static std::vector<RECT> UpdatePieces(HWND hWnd)
 {
-    const DWORD kMaxPieces = 64;
     std::vector<RECT> pieces;
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
     if (region == NULL) return pieces;
@@ -70,7 +69,7 @@ static std::vector<RECT> UpdatePieces(HWND hWnd)
         const DWORD size = ::GetRegionData(region, 0, NULL);
         std::vector<BYTE> data(size);
         RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
-        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size && rd->rdh.nCount <= kMaxPieces) {
+        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size && rd->rdh.nCount <= kMaxUpdatePieces) {
             const RECT* first = reinterpret_cast<const RECT*>(rd->Buffer);
             pieces.assign(first, first + rd->rdh.nCount);
         }
@@ -171,9 +170,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
                 m_pImpl->szBack = need;
             }
-            // Texts in the default font (most of them) then need no font selection of their own.
-            const HFONT defaultFont = GetFont(-1);
-            const HGDIOBJ oldFont = defaultFont ? ::SelectObject(m_hDcPaint, defaultFont) : NULL;
+            // Texts keep their font selected for the next text; the default font (most texts') to start with.
+            const KeptFontScope keptFonts(m_hDcPaint, GetFont(-1));
             for (RECT piece : pieces) {
                 if (!::IntersectRect(&piece, &piece, &rcClient)) continue;
                 {
@@ -184,7 +182,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 ::BitBlt(ps.hdc, piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top,
                          m_hDcPaint, piece.left, piece.top, SRCCOPY);
             }
-            if (oldFont != NULL) ::SelectObject(m_hDcPaint, oldFont);
         }
         ::EndPaint(m_hWndPaint, &ps);
         return true;

@@ -4,6 +4,8 @@
 
 #include "Internal.h"
 
+#include <functional>
+
 namespace DuiLib {
 namespace detail {
 
@@ -12,6 +14,10 @@ HBITMAP CreateBgraDib(int w, int h, LPBYTE* bits);
 
 // The window is visible and not minimised: only then is painting asked for.
 inline bool WindowShown(HWND hWnd) { return ::IsWindowVisible(hWnd) && !::IsIconic(hWnd); }
+
+// An update region of up to this many rectangles is painted piece by piece; a larger one is painted as its
+// bounding rectangle (each piece walks the control tree again).
+const DWORD kMaxUpdatePieces = 64;
 
 // The rectangle joins the manager's open invalidation batch; false when it has none.
 bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc);
@@ -83,6 +89,45 @@ bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx
 // The same for a loaded image recoloured with a tint on the way (the pixels a tinted copy would give).
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
                          const TintRecolour& tint);
+
+// What a control's kept background is made from: it is composed again when any of these changes, and after
+// the control is invalidated (which every other change of its look asks for).
+struct BackgroundKey {
+    SIZE size = { 0, 0 };
+    DWORD colour = 0;
+    CDuiString image;
+    bool enabled = true;
+    UINT scale = 100;  // DPI
+};
+// Draws the part of a large background that rcPaint asks for from its kept composition, composed first
+// (`compose` draws the background at rcItem into the DC it is given) when none is kept for `key`. False,
+// with nothing drawn, where the caller draws the background itself: too small or too large to keep, or not
+// opaque (what lies beneath would show through).
+bool DrawComposedBackground(const CControlUI* control, const BackgroundKey& key, HDC hDC, const RECT& rcItem,
+                            const RECT& rcPaint, const std::function<void(HDC)>& compose);
+// The control's kept background is dropped (it changed or goes).
+void ForgetComposedBackground(const CControlUI* control);
+// Every kept background is dropped (an image they may show is being freed).
+void ForgetComposedBackgrounds();
+
+// For the life of the scope, texts drawn into `dc` leave their font selected: the next text in the same
+// font selects nothing (a font selection costs more than drawing a short text). The scope selects
+// `first` (NULL: none) to start with and puts the DC's own font back once at its end. The paint manager
+// holds one around its paint into its back buffer; UI thread only.
+class KeptFontScope {
+public:
+    KeptFontScope(HDC dc, HFONT first);
+    ~KeptFontScope();
+    KeptFontScope(const KeptFontScope&) = delete;
+    KeptFontScope& operator=(const KeptFontScope&) = delete;
+    // Whether a scope keeps the fonts of `dc` now.
+    static bool Keeps(HDC dc);
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_original;
+    const KeptFontScope* m_outer;
+};
 
 } // namespace detail
 } // namespace DuiLib

@@ -182,6 +182,7 @@ HBITMAP CreateBgraDib(int w, int h, LPBYTE* bits)
 
 void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete)
 {
+    detail::ForgetComposedBackgrounds();
     if (bitmap == NULL) return;
     detail::ForgetTintedParts(bitmap);
     detail::ForgetScaledParts(bitmap);
@@ -545,18 +546,37 @@ void CRenderEngine::DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
     g.DrawLine(&pen, (INT)rc.left, (INT)rc.top, (INT)rc.right, (INT)rc.bottom);
 }
 
+// Fills the rectangles with one colour (a frame's sides, a rounded shape's bands): an opaque colour with one
+// brush selected once, which costs a fraction of a fill per rectangle.
+static void FillRects(HDC hDC, const RECT* rects, int count, DWORD dwColor)
+{
+    if (!HasColor(dwColor)) return;
+    const DWORD color = OpaqueIfNoAlpha(dwColor);
+    if ((color >> 24) != 255) {
+        for (int i = 0; i < count; ++i) CRenderEngine::DrawColor(hDC, rects[i], color);
+        return;
+    }
+    const HBRUSH brush = ::CreateSolidBrush(RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+    const HGDIOBJ old = ::SelectObject(hDC, brush);
+    for (int i = 0; i < count; ++i) {
+        const RECT& r = rects[i];
+        if (r.right > r.left && r.bottom > r.top) ::PatBlt(hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
+    }
+    ::SelectObject(hDC, old);
+    ::DeleteObject(brush);
+}
+
 void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor, int nStyle)
 {
     if (!HasColor(dwPenColor) || nSize <= 0) return;
     // The border lies inside the rectangle.
     RECT top = { rc.left, rc.top, rc.right, std::min<LONG>(rc.top + nSize, rc.bottom) };
-    RECT bottom = { rc.left, std::max<LONG>(rc.bottom - nSize, rc.top), rc.right, rc.bottom };
+    // Below the top side: on a rectangle thinner than twice the border the two meet.
+    RECT bottom = { rc.left, std::max<LONG>(rc.bottom - nSize, top.bottom), rc.right, rc.bottom };
     RECT left = { rc.left, top.bottom, std::min<LONG>(rc.left + nSize, rc.right), bottom.top };
     RECT right = { std::max<LONG>(rc.right - nSize, rc.left), top.bottom, rc.right, bottom.top };
-    DrawColor(hDC, top, dwPenColor);
-    if (bottom.top >= top.bottom) DrawColor(hDC, bottom, dwPenColor);
-    DrawColor(hDC, left, dwPenColor);
-    DrawColor(hDC, right, dwPenColor);
+    const RECT sides[] = { top, left, right, bottom };
+    FillRects(hDC, sides, 4, dwPenColor);
 }
 
 // Rounded rectangles without GDI+: straight parts are plain fills, the four corners
@@ -641,10 +661,11 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height
         return;
     }
     DWORD color = OpaqueIfNoAlpha(dwPenColor);
-    DrawColor(hDC, { rc.left + rx, rc.top, rc.right - rx, rc.top + nSize }, color);
-    DrawColor(hDC, { rc.left + rx, rc.bottom - nSize, rc.right - rx, rc.bottom }, color);
-    DrawColor(hDC, { rc.left, rc.top + ry, rc.left + nSize, rc.bottom - ry }, color);
-    DrawColor(hDC, { rc.right - nSize, rc.top + ry, rc.right, rc.bottom - ry }, color);
+    const RECT sides[] = { { rc.left + rx, rc.top, rc.right - rx, rc.top + nSize },
+                           { rc.left + rx, rc.bottom - nSize, rc.right - rx, rc.bottom },
+                           { rc.left, rc.top + ry, rc.left + nSize, rc.bottom - ry },
+                           { rc.right - nSize, rc.top + ry, rc.right, rc.bottom - ry } };
+    FillRects(hDC, sides, 4, color);
     BlendCorners(hDC, rc, rx, ry, nSize, color);
 }
 
@@ -658,13 +679,39 @@ void CRenderEngine::FillRoundRect(HDC hDC, const RECT& rc, int width, int height
         return;
     }
     DWORD color = OpaqueIfNoAlpha(dwColor);
-    DrawColor(hDC, { rc.left + rx, rc.top, rc.right - rx, rc.top + ry }, color);
-    DrawColor(hDC, { rc.left, rc.top + ry, rc.right, rc.bottom - ry }, color);
-    DrawColor(hDC, { rc.left + rx, rc.bottom - ry, rc.right - rx, rc.bottom }, color);
+    const RECT bands[] = { { rc.left + rx, rc.top, rc.right - rx, rc.top + ry },
+                           { rc.left, rc.top + ry, rc.right, rc.bottom - ry },
+                           { rc.left + rx, rc.bottom - ry, rc.right - rx, rc.bottom } };
+    FillRects(hDC, bands, 3, color);
     BlendCorners(hDC, rc, rx, ry, 0, color);
 }
 
 // ----------------------------------------------------------------- text ----
+
+namespace detail {
+
+static const KeptFontScope* g_keptFonts = NULL;  // the innermost scope
+
+KeptFontScope::KeptFontScope(HDC dc, HFONT first)
+    : m_dc(dc), m_original(first ? ::SelectObject(dc, first) : ::GetCurrentObject(dc, OBJ_FONT)), m_outer(g_keptFonts)
+{
+    g_keptFonts = this;
+}
+
+KeptFontScope::~KeptFontScope()
+{
+    if (m_original != NULL && ::GetCurrentObject(m_dc, OBJ_FONT) != m_original) ::SelectObject(m_dc, m_original);
+    g_keptFonts = m_outer;
+}
+
+bool KeptFontScope::Keeps(HDC dc)
+{
+    for (const KeptFontScope* scope = g_keptFonts; scope != NULL; scope = scope->m_outer)
+        if (scope->m_dc == dc) return true;
+    return false;
+}
+
+} // namespace detail
 
 static HFONT FontFor(CPaintManagerUI* pManager, int iFont)
 {
@@ -687,10 +734,14 @@ void CRenderEngine::DrawText(HDC hDC, CPaintManagerUI* pManager, RECT& rc, LPCTS
     // GDI text with antialiased fonts (the fonts are created with ANTIALIASED_QUALITY):
     // as smooth as GDI+ here and many times faster, which lighting frames need.
     DWORD color = OpaqueIfNoAlpha(dwTextColor ? dwTextColor : 0xFF000000);
-    // Selecting a font costs more than drawing a short text: skip it when the DC holds the font already (the
-    // paint manager keeps its default font selected while it paints).
+    // Selecting a font costs more than drawing a short text: skip it when the DC holds the font already, and
+    // leave it selected for the next text where a scope puts the DC's font back (the paint manager's paint).
     const HFONT hFont = FontFor(pManager, iFont);
-    const HFONT hOldFont = (HFONT)::GetCurrentObject(hDC, OBJ_FONT) == hFont ? NULL : (HFONT)::SelectObject(hDC, hFont);
+    HGDIOBJ hOldFont = NULL;
+    if ((HFONT)::GetCurrentObject(hDC, OBJ_FONT) != hFont) {
+        hOldFont = ::SelectObject(hDC, hFont);
+        if (KeptFontScope::Keeps(hDC)) hOldFont = NULL;
+    }
     int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     COLORREF oldColor = ::SetTextColor(hDC, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
     UINT format = uStyle | DT_NOPREFIX;
