@@ -42,6 +42,8 @@ public:
         const unsigned lum = (((px >> 16) & 0xFF) * 77u + ((px >> 8) & 0xFF) * 150u + (px & 0xFF) * 29u) >> 8;
         return (px & 0xFF000000) | m_colourAt[lum];
     }
+    // The colour (0xRRGGBB) of a pixel whose luminance is `lum` (0-255).
+    DWORD ColourAt(unsigned lum) const { return m_colourAt[lum]; }
 
 private:
     DWORD m_colourAt[256];  // 0xRRGGBB by luminance
@@ -80,9 +82,10 @@ void AddTopDownTarget(HBITMAP bitmap);
 // by CreateBgraDib. False, with nothing drawn, where AlphaBlend is to be used instead: a small part, or a
 // target that is not a memory DC's 32-bit DIB clipped to a rectangle.
 bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy);
-// The same for a loaded image recoloured with a tint on the way (the pixels a tinted copy would give).
+// The same for a loaded image recoloured on the way with the tint (0xRRGGBB) at the brightness (0-255): the
+// pixels a TintRecolour copy would give.
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
-                         const TintRecolour& tint);
+                         DWORD tintColor, int brightness);
 
 } // namespace detail
 } // namespace DuiLib

@@ -364,9 +364,9 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
     const bool unscaled = rcDest.right - rcDest.left == src.right - src.left && rcDest.bottom - rcDest.top == src.bottom - src.top;
     if (tint && loaded && unscaled && !nine && !hole && !xtiled && !ytiled && uFade == 255) {
         // A light preview's glow: recoloured on its way into the target, with no tinted copy made or looked up.
-        const TintRecolour recolour(tintColor & 0xFFFFFF, std::max(0, std::min(255, brightness)));
         if (BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, rcTest.right - rcTest.left, rcTest.bottom - rcTest.top, img,
-                                src.left + (rcTest.left - rcDest.left), src.top + (rcTest.top - rcDest.top), recolour))
+                                src.left + (rcTest.left - rcDest.left), src.top + (rcTest.top - rcDest.top),
+                                tintColor & 0xFFFFFF, std::max(0, std::min(255, brightness))))
             return;
     }
 
