@@ -52,14 +52,26 @@ bool KnownTopDown(HBITMAP bitmap, const void* bits)
     return false;
 }
 
+// The back buffer of the paint under way, described once for all the blends into it.
+struct PaintTargetState {
+    HDC dc = NULL;
+    HBITMAP bitmap = NULL;
+    DibPixels rows;
+};
+PaintTargetState g_paintTarget;
+
 // Which way the target's rows lie in memory is not told by the DIB (its header height reads positive
 // either way). Unless the layer made the target itself, the top row as GDI reads it is compared with the
 // first and the last row in memory; false when the two rows look alike there (nothing tells them apart:
 // AlphaBlend is used instead).
 bool RowsOfTarget(HDC dc, POINT offset, DibPixels& out)
 {
-    DIBSECTION ds;
     const HBITMAP bitmap = (HBITMAP)::GetCurrentObject(dc, OBJ_BITMAP);
+    if (dc == g_paintTarget.dc && bitmap == g_paintTarget.bitmap) {
+        out = g_paintTarget.rows;
+        return true;
+    }
+    DIBSECTION ds;
     if (!DibOf(bitmap, ds)) return false;
     SetRows(ds, true, out);
     if (out.h == 1 || KnownTopDown(bitmap, ds.dsBm.bmBits)) return true;
@@ -82,7 +94,8 @@ bool RowsOfTarget(HDC dc, POINT offset, DibPixels& out)
 }
 
 // Where the DC's drawing may land, in device pixels, and the offset from logical to device pixels; false
-// when the DC maps or clips in a way this blend does not follow.
+// when the DC maps or clips in a way this blend does not follow. The clip box is the clip region, the meta
+// region and the bitmap's bounds together; it is exact when that is a single rectangle.
 bool PlainTarget(HDC dc, RECT& clip, POINT& offset)
 {
     if (::GetObjectType(dc) != OBJ_MEMDC) return false;
@@ -90,16 +103,10 @@ bool PlainTarget(HDC dc, RECT& clip, POINT& offset)
     POINT viewport, window;
     if (!::GetViewportOrgEx(dc, &viewport) || !::GetWindowOrgEx(dc, &window)) return false;
     offset = { viewport.x - window.x, viewport.y - window.y };
-    static HRGN s_region = ::CreateRectRgn(0, 0, 0, 0);
-    if (s_region == NULL || ::GetMetaRgn(dc, s_region) != 0) return false;
-    const int clipped = ::GetClipRgn(dc, s_region);
-    if (clipped < 0) return false;
-    clip = { LONG_MIN / 2, LONG_MIN / 2, LONG_MAX / 2, LONG_MAX / 2 };
-    if (clipped == 1) {
-        const int shape = ::GetRgnBox(s_region, &clip);
-        if (shape == COMPLEXREGION || shape == ERROR) return false;
-        if (shape == NULLREGION) ::SetRectEmpty(&clip);
-    }
+    const int shape = ::GetClipBox(dc, &clip);
+    if (shape == NULLREGION) ::SetRectEmpty(&clip);
+    else if (shape != SIMPLEREGION) return false;
+    else ::OffsetRect(&clip, offset.x, offset.y);
     return true;
 }
 
@@ -235,6 +242,23 @@ void AddTopDownTarget(HBITMAP bitmap)
     g_nextKnownTarget = (g_nextKnownTarget + 1) % (sizeof(g_knownTargets) / sizeof(g_knownTargets[0]));
 }
 
+PaintTarget::PaintTarget(HDC dc, HBITMAP bitmap) : m_previousDC(g_paintTarget.dc), m_previousBitmap(g_paintTarget.bitmap)
+{
+    DIBSECTION ds;
+    if (!DibOf(bitmap, ds)) dc = NULL;
+    else SetRows(ds, true, g_paintTarget.rows);
+    g_paintTarget.dc = dc;
+    g_paintTarget.bitmap = bitmap;
+}
+
+PaintTarget::~PaintTarget()
+{
+    g_paintTarget.dc = m_previousDC;
+    g_paintTarget.bitmap = m_previousBitmap;
+    DIBSECTION ds;
+    if (g_paintTarget.dc != NULL && DibOf(g_paintTarget.bitmap, ds)) SetRows(ds, true, g_paintTarget.rows);
+}
+
 bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy)
 {
     if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels) return false;
@@ -244,6 +268,14 @@ bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx
     SetRows(sourceDib, true, src);
     if (sx < 0 || sy < 0 || sx + cx > src.w || sy + cy > src.h) return false;
     return BlendRows(hDC, x, y, cx, cy, src.At(sx, sy), src.stride, Unchanged());
+}
+
+bool BlendImageUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy)
+{
+    if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels || img == NULL || img->pBits == NULL) return false;
+    if (sx < 0 || sy < 0 || sx + cx > img->nX || sy + cy > img->nY) return false;
+    const DWORD* first = reinterpret_cast<const DWORD*>(img->pBits) + sy * img->nX + sx;
+    return BlendRows(hDC, x, y, cx, cy, first, img->nX, Unchanged());
 }
 
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,

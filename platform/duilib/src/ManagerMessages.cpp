@@ -171,6 +171,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
                 m_pImpl->szBack = need;
             }
+            const detail::PaintTarget target(m_hDcPaint, m_pImpl->hBackBitmap);
             // Texts in the default font (most of them) then need no font selection of their own.
             const HFONT defaultFont = GetFont(-1);
             const HGDIOBJ oldFont = defaultFont ? ::SelectObject(m_hDcPaint, defaultFont) : NULL;

@@ -272,14 +272,22 @@ void ReleaseSourceBitmap(HBITMAP bmp)
 
 // A source bitmap selected into a memory DC, and whether all its pixels are opaque: those are copied, not
 // blended, which costs a fraction of a blend for a large picture such as a device photo. `image` is set
-// when stretched copies of the source may be kept; `dib` when the source is a top-down DIB of the layer's
-// own that may be read directly.
+// when the source is a loaded image, whose stretched copies may be kept and whose pixels are at hand;
+// `dib` when the source is a top-down DIB of the layer's own that may be read directly.
 struct BlendSource {
     const SourceDC& dc;
     bool opaque;
     const TImageInfo* image;
     HBITMAP dib;
 };
+
+// An unscaled blend done in the target's own pixels (BlendUnscaled); false when AlphaBlend is to do it.
+static bool BlendDirect(HDC hDC, const BlendSource& source, const RECT& vis, int srcX, int srcY)
+{
+    const int cx = vis.right - vis.left, cy = vis.bottom - vis.top;
+    if (source.image != NULL) return BlendImageUnscaled(hDC, vis.left, vis.top, cx, cy, source.image, srcX, srcY);
+    return source.dib != NULL && BlendUnscaled(hDC, vis.left, vis.top, cx, cy, source.dib, srcX, srcY);
+}
 
 // Stretching costs in proportion to the whole destination, however little of it needs painting (a
 // 1600 x 1000 picture stretched for one key's rectangle costs milliseconds): destinations from this
@@ -300,7 +308,7 @@ static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, cons
         const int srcX = src.left + (vis.left - dst.left), srcY = src.top + (vis.top - dst.top);
         const int cx = vis.right - vis.left, cy = vis.bottom - vis.top;
         if (copy) ::BitBlt(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, SRCCOPY);
-        else if (fade == 255 && source.dib != NULL && BlendUnscaled(hDC, vis.left, vis.top, cx, cy, source.dib, srcX, srcY)) {}
+        else if (fade == 255 && BlendDirect(hDC, source, vis, srcX, srcY)) {}
         else ::AlphaBlend(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, cx, cy, bf);
         return;
     }
