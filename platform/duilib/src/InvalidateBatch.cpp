@@ -2,7 +2,9 @@
 #include "PaintSupport.h"
 #include "duilib/Core/UIInvalidateBatch.h"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace DuiLib {
 
@@ -10,9 +12,25 @@ namespace {
 
 struct OpenBatch {
     int depth = 0;
-    HRGN region = NULL;            // the rectangles collected so far
+    std::vector<RECT> rects;       // the rectangles collected so far (a light frame brings hundreds)
     bool layoutRequested = false;  // a control asked for a new layout (NeedUpdate)
 };
+
+// The union of the rectangles, made in one call rather than one region and one union per rectangle.
+HRGN RegionOf(const std::vector<RECT>& rects)
+{
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    RGNDATA* region = reinterpret_cast<RGNDATA*>(data.data());
+    region->rdh.dwSize = sizeof(RGNDATAHEADER);
+    region->rdh.iType = RDH_RECTANGLES;
+    region->rdh.nCount = DWORD(rects.size());
+    region->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
+    RECT bound = rects.front();
+    for (const RECT& rc : rects) ::UnionRect(&bound, &bound, &rc);
+    region->rdh.rcBound = bound;
+    std::copy(rects.begin(), rects.end(), reinterpret_cast<RECT*>(region->Buffer));
+    return ::ExtCreateRegion(NULL, DWORD(data.size()), region);
+}
 
 std::map<const CPaintManagerUI*, OpenBatch>& Batches()
 {
@@ -37,13 +55,10 @@ bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc)
 {
     OpenBatch* batch = OpenBatchOf(manager);
     if (batch == nullptr) return false;
-    HRGN piece = ::CreateRectRgnIndirect(&rc);
-    if (batch->region == NULL) {
-        batch->region = piece;
-    } else {
-        ::CombineRgn(batch->region, batch->region, piece, RGN_OR);
-        ::DeleteObject(piece);
-    }
+    // As a region takes it: the corners in order, an empty rectangle adds nothing.
+    const RECT piece = { std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
+                         std::max(rc.top, rc.bottom) };
+    if (!::IsRectEmpty(&piece)) batch->rects.push_back(piece);
     return true;
 }
 
@@ -59,7 +74,6 @@ void DropInvalidateBatch(const CPaintManagerUI* manager)
 {
     auto found = Batches().find(manager);
     if (found == Batches().end()) return;
-    if (found->second.region) ::DeleteObject(found->second.region);
     Batches().erase(found);
 }
 
@@ -75,14 +89,16 @@ CInvalidateBatchUI::~CInvalidateBatchUI()
     if (m_manager == NULL) return;
     auto found = Batches().find(m_manager);
     if (found == Batches().end() || --found->second.depth > 0) return;
-    HRGN region = found->second.region;
+    const std::vector<RECT> rects = std::move(found->second.rects);
     const bool layoutRequested = found->second.layoutRequested;
     Batches().erase(found);
     const HWND window = m_manager->GetPaintWindow();
     if (layoutRequested) m_manager->NeedUpdate();
-    if (region == NULL) return;
-    if (window && detail::WindowShown(window)) ::InvalidateRgn(window, region, FALSE);
-    ::DeleteObject(region);
+    if (rects.empty() || !window || !detail::WindowShown(window)) return;
+    if (HRGN region = RegionOf(rects)) {
+        ::InvalidateRgn(window, region, FALSE);
+        ::DeleteObject(region);
+    }
 }
 
 } // namespace DuiLib
