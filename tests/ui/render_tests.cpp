@@ -354,10 +354,11 @@ TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
 
 TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
 {
-    // A tinted image is recoloured on its way into the target where it can be; on a target clipped to more
-    // than a rectangle a tinted copy is made and drawn by AlphaBlend. Both must give the same pixels (alpha
-    // included), for transparent, translucent and opaque pixels of every luminance and any tint, on rows of
-    // any length and where a clip rectangle cuts the image.
+    // A tinted image is recoloured on its way into the target where it can be (drawn stretched, its stretched
+    // copy is); on a target clipped to more than a rectangle a tinted copy is made and drawn by AlphaBlend.
+    // Both must give the same pixels (alpha included), for transparent, translucent and opaque pixels of every
+    // luminance and any tint, unscaled, shrunk and enlarged, on rows of any length and where a clip rectangle
+    // cuts the image.
     struct Glow { const wchar_t* file; int w, h; std::function<DWORD(int, int)> colourAt; } glows[] = {
         { L"dui_tint_glow_a.png", 30, 30, [](int x, int y) { return x < 2 || y < 2 || x >= 28 || y >= 28 ? 0x30FFFFFFu : 0x80FF8040u; } },
         { L"dui_tint_glow_b.png", 30, 30, [](int x, int y) { return x < 2 || y < 2 || x >= 28 || y >= 28 ? 0u : 0xFF40C0FFu; } },
@@ -373,6 +374,7 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
         { 0xFF8040, 200 }, { 0x00FF00, 255 }, { 0x123456, 17 }, { 0xFFFFFF, 255 }, { 0x010203, 1 },
     };
     const RECT clips[] = { {}, { 7, 5, 34, 31 } };  // none; a rectangle leaving rows of 27 pixels
+    const SIZE stretched[] = { {}, { 17, 13 }, { 41, 37 } };  // none: drawn at the image's size
     const int size = 48;
     CPaintManagerUI pm;
     for (const Glow& g : glows) {
@@ -380,6 +382,9 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
         for (const Tint& tint : tints) {
             for (bool topDown : { true, false }) {
                 for (const RECT& clipRect : clips) {
+                  for (const SIZE& drawn : stretched) {
+                    // Each colour is new to the first draw (no tinted copy kept yet), the second keeps one.
+                    pm.RemoveAllImages(false);
                     std::vector<DWORD> results[2];
                     for (int path = 0; path < 2; ++path) {
                         results[path] = PixelsAfter(size, topDown, [&](HDC dc) {
@@ -392,7 +397,7 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
                             }
                             if (path == 1 || !::IsRectEmpty(&clipRect)) ::SelectClipRgn(dc, clip);
                             ::DeleteObject(clip);
-                            RECT item = { 6, 4, 6 + g.w, 4 + g.h };
+                            RECT item = { 6, 4, 6 + (drawn.cx ? drawn.cx : g.w), 4 + (drawn.cy ? drawn.cy : g.h) };
                             EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str(), NULL,
                                                                        tint.colour, tint.brightness, true));
                         });
@@ -402,7 +407,9 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
                     EXPECT_TRUE(differs.first == results[0].end())
                         << g.w << "x" << g.h << std::hex << " tinted " << tint.colour << std::dec << " at " << tint.brightness
                         << ", " << (topDown ? "top-down" : "bottom-up") << (::IsRectEmpty(&clipRect) ? "" : ", clipped")
-                        << ": pixel " << (differs.first - results[0].begin()) << " differs";
+                        << ", drawn at " << drawn.cx << "x" << drawn.cy << ": pixel " << (differs.first - results[0].begin())
+                        << " differs";
+                  }
                 }
             }
         }

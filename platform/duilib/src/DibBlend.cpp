@@ -281,7 +281,8 @@ bool BlendImageUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo*
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
                          DWORD tintColor, int brightness)
 {
-    if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels || img == NULL || img->pBits == NULL) return false;
+    // No size limit: the other way, a tinted copy drawn by AlphaBlend, costs more whatever the size.
+    if (cx <= 0 || cy <= 0 || img == NULL || img->pBits == NULL) return false;
     if (sx < 0 || sy < 0 || sx + cx > img->nX || sy + cy > img->nY) return false;
     const DWORD* first = reinterpret_cast<const DWORD*>(img->pBits) + sy * img->nX + sx;
 #if defined(__SSE2__)
@@ -290,6 +291,18 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo
     const TintRecolour tint(tintColor, brightness);
 #endif
     return BlendRows(hDC, x, y, cx, cy, first, img->nX, tint);
+}
+
+bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy, DWORD tintColor,
+                         int brightness)
+{
+    DIBSECTION ds;
+    if (!DibOf(source, ds)) return false;
+    TImageInfo pixels = {};
+    pixels.pBits = static_cast<LPBYTE>(ds.dsBm.bmBits);
+    pixels.nX = ds.dsBm.bmWidth;
+    pixels.nY = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
+    return BlendTintedUnscaled(hDC, x, y, cx, cy, &pixels, sx, sy, tintColor, brightness);
 }
 
 }  // namespace detail

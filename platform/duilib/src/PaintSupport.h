@@ -102,6 +102,9 @@ bool BlendImageUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo*
 // pixels a TintRecolour copy would give.
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
                          DWORD tintColor, int brightness);
+// The same for a top-down DIB made by CreateBgraDib (a stretched copy of an image).
+bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy, DWORD tintColor,
+                         int brightness);
 
 } // namespace detail
 } // namespace DuiLib

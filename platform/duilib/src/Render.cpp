@@ -370,11 +370,14 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
 
     const bool nine = rcCornerSrc.left || rcCornerSrc.top || rcCornerSrc.right || rcCornerSrc.bottom;
     const bool unscaled = rcDest.right - rcDest.left == src.right - src.left && rcDest.bottom - rcDest.top == src.bottom - src.top;
+    const int visW = rcTest.right - rcTest.left, visH = rcTest.bottom - rcTest.top;
+    const int fromLeft = rcTest.left - rcDest.left, fromTop = rcTest.top - rcDest.top;
+    const DWORD tintRgb = tintColor & 0xFFFFFF;
+    const int tintBrightness = std::max(0, std::min(255, brightness));
     if (tint && loaded && unscaled && !nine && !hole && !xtiled && !ytiled && uFade == 255) {
         // A light preview's glow: recoloured on its way into the target, with no tinted copy made or looked up.
-        if (BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, rcTest.right - rcTest.left, rcTest.bottom - rcTest.top, img,
-                                src.left + (rcTest.left - rcDest.left), src.top + (rcTest.top - rcDest.top),
-                                tintColor & 0xFFFFFF, std::max(0, std::min(255, brightness))))
+        if (BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, visW, visH, img, src.left + fromLeft, src.top + fromTop,
+                                tintRgb, tintBrightness))
             return;
     }
 
@@ -386,6 +389,16 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
             const BlendSource source = { scaledDC, !img->bAlpha, NULL, scaled };
             BlendPiece(hDC, source, rcDest, { 0, 0, size.cx, size.cy }, uFade, rcPaint);
             return;
+        }
+        // A colour not kept (an effect's new colour each frame): the image's stretched copy, which is kept,
+        // recoloured on its way into the target. A stretch copies whole pixels, so recolouring after it
+        // gives the pixels recolouring before it gives.
+        if (img->bAlpha) {
+            SourceDC imageDC(img->hBitmap);
+            HBITMAP stretched = ScaledPart(img, imageDC, src, size, false);
+            if (stretched != NULL && BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, visW, visH, stretched, fromLeft,
+                                                         fromTop, tintRgb, tintBrightness))
+                return;
         }
     }
 
