@@ -417,6 +417,36 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
     }
 }
 
+TEST(Render, AnImageNamedInTheSkinFolderComesFromTheFolderInUse)
+{
+    // Where a name leads is remembered (finding it asks the file system), but per skin folder, and asked
+    // again once images are let go.
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    const std::wstring first = std::wstring(tmp) + L"dui_skin_first\\", second = std::wstring(tmp) + L"dui_skin_second\\";
+    ::CreateDirectoryW(first.c_str(), NULL);
+    ::CreateDirectoryW(second.c_str(), NULL);
+    const std::wstring red = MakePng(L"dui_skin_first\\dui_where.png", 4, 4, 0xFFFF0000, 0xFFFF0000);
+    const std::wstring green = MakePng(L"dui_skin_second\\dui_where.png", 4, 4, 0xFF00FF00, 0xFF00FF00);
+    const CDuiString oldPath = CPaintManagerUI::GetResourcePath();
+    auto firstPixel = [](const TImageInfo* image) { return image ? *reinterpret_cast<const DWORD*>(image->pBits) : 0u; };
+    CPaintManagerUI pm;
+    CPaintManagerUI::SetResourcePath(first.c_str());
+    EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_where.png")), 0xFFFF0000u);
+    CPaintManagerUI::SetResourcePath(second.c_str());
+    EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_where.png")), 0xFF00FF00u);
+    // A file that was missing is found once images are let go.
+    EXPECT_EQ(pm.GetImageEx(L"dui_late.png"), nullptr);
+    const std::wstring late = MakePng(L"dui_skin_second\\dui_late.png", 4, 4, 0xFF0000FF, 0xFF0000FF);
+    pm.RemoveAllImages(false);
+    EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_late.png")), 0xFF0000FFu);
+    pm.RemoveAllImages(false);
+    CPaintManagerUI::SetResourcePath(oldPath);
+    for (const std::wstring* file : { &red, &green, &late }) ::DeleteFileW(file->c_str());
+    ::RemoveDirectoryW(first.c_str());
+    ::RemoveDirectoryW(second.c_str());
+}
+
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)
 {
     Scene s(LR"(<VerticalLayout bkcolor="#FF000000">
