@@ -73,6 +73,16 @@ int wmain()
     const std::wstring cap = bench::SaveGradientPng(L"steps_cap.png", 44, 44, 160);
     auto capRect = [&](int i) { RECT r = keyRect(i); r.right = r.left + 44; r.bottom = r.top + 44; return r; };
     Time("key cap 44x44 unscaled alpha", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL); });
+    {
+        // Skin images are named relative to the resource folder, as the shipped layouts name them.
+        wchar_t folder[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, folder);
+        const CDuiString resourcePath = CPaintManagerUI::GetResourcePath();
+        CPaintManagerUI::SetResourcePath(folder);
+        Time("key cap 44x44 unscaled alpha, named in the skin folder", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, L"steps_cap.png", NULL); });
+        Time("  GetImageEx lookup, named in the skin folder", n, [&](int) { pm.GetImageEx(L"steps_cap.png"); });
+        CPaintManagerUI::SetResourcePath(resourcePath);
+    }
     Time("LED glow 44x44 unscaled, tinted, a new colour each call", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x10000 * i + 7, 255, true); });
     Time("LED glow 44x44 unscaled, tinted, one colour", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x00FF00, 255, true); });
     // A side-strip LED: the 44 x 44 glow drawn at 16 x 12, in a colour not seen before (an effect's frame).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ using namespace uitest;
 
 namespace {
 
-// Writes a PNG: a w x h square of `fill` with a 2-pixel `edge` frame (alpha from the colours).
-std::wstring MakePng(const wchar_t* name, int w, int h, DWORD fill, DWORD edge)
+// Writes a w x h PNG with the colour (alpha included) `colourAt` gives each pixel.
+template <typename ColourAt>
+std::wstring MakePng(const wchar_t* name, int w, int h, ColourAt colourAt)
 {
     CRenderEngine::StartupGdiplus();
     wchar_t tmp[MAX_PATH];
@@ -23,10 +25,7 @@ std::wstring MakePng(const wchar_t* name, int w, int h, DWORD fill, DWORD edge)
     std::wstring path = std::wstring(tmp) + name;
     Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            bool border = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
-            bmp.SetPixel(x, y, Gdiplus::Color(border ? edge : fill));
-        }
+        for (int x = 0; x < w; ++x) bmp.SetPixel(x, y, Gdiplus::Color(DWORD(colourAt(x, y))));
     UINT num = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&num, &size);
     std::vector<BYTE> buf(size);
@@ -35,6 +34,12 @@ std::wstring MakePng(const wchar_t* name, int w, int h, DWORD fill, DWORD edge)
     for (UINT i = 0; i < num; ++i)
         if (wcscmp(encoders[i].MimeType, L"image/png") == 0) bmp.Save(path.c_str(), &encoders[i].Clsid, NULL);
     return path;
+}
+
+// Writes a PNG: a w x h square of `fill` with a 2-pixel `edge` frame (alpha from the colours).
+std::wstring MakePng(const wchar_t* name, int w, int h, DWORD fill, DWORD edge)
+{
+    return MakePng(name, w, h, [&](int x, int y) { return x < 2 || y < 2 || x >= w - 2 || y >= h - 2 ? edge : fill; });
 }
 
 std::wstring Utf8ToWideForTest(const char* s)
@@ -458,46 +463,97 @@ TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
 
 TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
 {
-    // A tinted image is recoloured on its way into the target where it can be; on a target clipped to more
-    // than a rectangle a tinted copy is made and drawn by AlphaBlend. Both must give the same pixels (alpha
-    // included), for transparent, translucent and opaque pixels and any tint.
-    struct Glow { const wchar_t* file; DWORD fill, edge; } glows[] = {
-        { L"dui_tint_glow_a.png", 0x80FF8040, 0x30FFFFFF },
-        { L"dui_tint_glow_b.png", 0xFF40C0FF, 0x00000000 },
+    // A tinted image is recoloured on its way into the target where it can be (drawn stretched, its stretched
+    // copy is); on a target clipped to more than a rectangle a tinted copy is made and drawn by AlphaBlend.
+    // Both must give the same pixels (alpha included), for transparent, translucent and opaque pixels of every
+    // luminance and any tint, unscaled, shrunk and enlarged, on rows of any length and where a clip rectangle
+    // cuts the image.
+    struct Glow { const wchar_t* file; int w, h; std::function<DWORD(int, int)> colourAt; } glows[] = {
+        { L"dui_tint_glow_a.png", 30, 30, [](int x, int y) { return x < 2 || y < 2 || x >= 28 || y >= 28 ? 0x30FFFFFFu : 0x80FF8040u; } },
+        { L"dui_tint_glow_b.png", 30, 30, [](int x, int y) { return x < 2 || y < 2 || x >= 28 || y >= 28 ? 0u : 0xFF40C0FFu; } },
+        // Opaque greys of every level on top, then colours under alphas from 0 to 255.
+        { L"dui_tint_glow_c.png", 33, 31, [](int x, int y) {
+              const DWORD alpha = y < 8 ? 255 : DWORD(x * y * 7) & 0xFF;
+              if (y < 8) return 0xFF000000u | 0x010101u * DWORD(y * 33 + x);
+              const DWORD r = DWORD(x * 37 + y * 11) & 0xFF, g = DWORD(x * 13 + y * 53) & 0xFF, b = DWORD(x * 7 + y * 29) & 0xFF;
+              return alpha << 24 | r << 16 | g << 8 | b;
+          } },
     };
-    struct Tint { DWORD colour; int brightness; } tints[] = { { 0xFF8040, 200 }, { 0x00FF00, 255 }, { 0x123456, 17 } };
+    struct Tint { DWORD colour; int brightness; } tints[] = {
+        { 0xFF8040, 200 }, { 0x00FF00, 255 }, { 0x123456, 17 }, { 0xFFFFFF, 255 }, { 0x010203, 1 },
+    };
+    const RECT clips[] = { {}, { 7, 5, 34, 31 } };  // none; a rectangle leaving rows of 27 pixels
+    const SIZE stretched[] = { {}, { 17, 13 }, { 41, 37 } };  // none: drawn at the image's size
     const int size = 48;
     CPaintManagerUI pm;
     for (const Glow& g : glows) {
-        const std::wstring glow = MakePng(g.file, 30, 30, g.fill, g.edge);  // rows of 4 pixels and 2 more
+        const std::wstring glow = MakePng(g.file, g.w, g.h, g.colourAt);
         for (const Tint& tint : tints) {
             for (bool topDown : { true, false }) {
-                std::vector<DWORD> results[2];
-                for (int path = 0; path < 2; ++path) {
-                    results[path] = PixelsAfter(size, topDown, [&](HDC dc) {
-                        if (path == 1) {
-                            // Everything but one pixel away from the image: a clip of more than one rectangle.
-                            HRGN clip = ::CreateRectRgn(0, 0, size, size);
-                            HRGN corner = ::CreateRectRgn(size - 1, size - 1, size, size);
-                            ::CombineRgn(clip, clip, corner, RGN_DIFF);
-                            ::SelectClipRgn(dc, clip);
-                            ::DeleteObject(corner);
+                for (const RECT& clipRect : clips) {
+                  for (const SIZE& drawn : stretched) {
+                    // Each colour is new to the first draw (no tinted copy kept yet), the second keeps one.
+                    pm.RemoveAllImages(false);
+                    std::vector<DWORD> results[2];
+                    for (int path = 0; path < 2; ++path) {
+                        results[path] = PixelsAfter(size, topDown, [&](HDC dc) {
+                            HRGN clip = ::IsRectEmpty(&clipRect) ? ::CreateRectRgn(0, 0, size, size) : ::CreateRectRgnIndirect(&clipRect);
+                            if (path == 1) {
+                                // A pixel away from the image left out, or added: a clip of more than one rectangle.
+                                HRGN corner = ::CreateRectRgn(size - 1, size - 1, size, size);
+                                ::CombineRgn(clip, clip, corner, ::IsRectEmpty(&clipRect) ? RGN_DIFF : RGN_OR);
+                                ::DeleteObject(corner);
+                            }
+                            if (path == 1 || !::IsRectEmpty(&clipRect)) ::SelectClipRgn(dc, clip);
                             ::DeleteObject(clip);
-                        }
-                        RECT item = { 6, 4, 36, 34 };
-                        EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str(), NULL, tint.colour,
-                                                                   tint.brightness, true));
-                    });
-                    ASSERT_EQ(results[path].size(), size_t(size * size));
+                            RECT item = { 6, 4, 6 + (drawn.cx ? drawn.cx : g.w), 4 + (drawn.cy ? drawn.cy : g.h) };
+                            EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, glow.c_str(), NULL,
+                                                                       tint.colour, tint.brightness, true));
+                        });
+                        ASSERT_EQ(results[path].size(), size_t(size * size));
+                    }
+                    const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+                    EXPECT_TRUE(differs.first == results[0].end())
+                        << g.w << "x" << g.h << std::hex << " tinted " << tint.colour << std::dec << " at " << tint.brightness
+                        << ", " << (topDown ? "top-down" : "bottom-up") << (::IsRectEmpty(&clipRect) ? "" : ", clipped")
+                        << ", drawn at " << drawn.cx << "x" << drawn.cy << ": pixel " << (differs.first - results[0].begin())
+                        << " differs";
+                  }
                 }
-                const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
-                EXPECT_TRUE(differs.first == results[0].end())
-                    << std::hex << g.fill << " tinted " << tint.colour << ", " << (topDown ? "top-down" : "bottom-up")
-                    << ": pixel " << std::dec << (differs.first - results[0].begin()) << " differs";
             }
         }
         ::DeleteFileW(glow.c_str());
     }
+}
+
+TEST(Render, AnImageNamedInTheSkinFolderComesFromTheFolderInUse)
+{
+    // Where a name leads is remembered (finding it asks the file system), but per skin folder, and asked
+    // again once images are let go.
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    const std::wstring first = std::wstring(tmp) + L"dui_skin_first\\", second = std::wstring(tmp) + L"dui_skin_second\\";
+    ::CreateDirectoryW(first.c_str(), NULL);
+    ::CreateDirectoryW(second.c_str(), NULL);
+    const std::wstring red = MakePng(L"dui_skin_first\\dui_where.png", 4, 4, 0xFFFF0000, 0xFFFF0000);
+    const std::wstring green = MakePng(L"dui_skin_second\\dui_where.png", 4, 4, 0xFF00FF00, 0xFF00FF00);
+    const CDuiString oldPath = CPaintManagerUI::GetResourcePath();
+    auto firstPixel = [](const TImageInfo* image) { return image ? *reinterpret_cast<const DWORD*>(image->pBits) : 0u; };
+    CPaintManagerUI pm;
+    CPaintManagerUI::SetResourcePath(first.c_str());
+    EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_where.png")), 0xFFFF0000u);
+    CPaintManagerUI::SetResourcePath(second.c_str());
+    EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_where.png")), 0xFF00FF00u);
+    // A file that was missing is found once images are let go.
+    EXPECT_EQ(pm.GetImageEx(L"dui_late.png"), nullptr);
+    const std::wstring late = MakePng(L"dui_skin_second\\dui_late.png", 4, 4, 0xFF0000FF, 0xFF0000FF);
+    pm.RemoveAllImages(false);
+    EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_late.png")), 0xFF0000FFu);
+    pm.RemoveAllImages(false);
+    CPaintManagerUI::SetResourcePath(oldPath);
+    for (const std::wstring* file : { &red, &green, &late }) ::DeleteFileW(file->c_str());
+    ::RemoveDirectoryW(first.c_str());
+    ::RemoveDirectoryW(second.c_str());
 }
 
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)

@@ -52,14 +52,26 @@ bool KnownTopDown(HBITMAP bitmap, const void* bits)
     return false;
 }
 
+// The back buffer of the paint under way, described once for all the blends into it.
+struct PaintTargetState {
+    HDC dc = NULL;
+    HBITMAP bitmap = NULL;
+    DibPixels rows;
+};
+PaintTargetState g_paintTarget;
+
 // Which way the target's rows lie in memory is not told by the DIB (its header height reads positive
 // either way). Unless the layer made the target itself, the top row as GDI reads it is compared with the
 // first and the last row in memory; false when the two rows look alike there (nothing tells them apart:
 // AlphaBlend is used instead).
 bool RowsOfTarget(HDC dc, POINT offset, DibPixels& out)
 {
-    DIBSECTION ds;
     const HBITMAP bitmap = (HBITMAP)::GetCurrentObject(dc, OBJ_BITMAP);
+    if (dc == g_paintTarget.dc && bitmap == g_paintTarget.bitmap) {
+        out = g_paintTarget.rows;
+        return true;
+    }
+    DIBSECTION ds;
     if (!DibOf(bitmap, ds)) return false;
     SetRows(ds, true, out);
     if (out.h == 1 || KnownTopDown(bitmap, ds.dsBm.bmBits)) return true;
@@ -82,7 +94,8 @@ bool RowsOfTarget(HDC dc, POINT offset, DibPixels& out)
 }
 
 // Where the DC's drawing may land, in device pixels, and the offset from logical to device pixels; false
-// when the DC maps or clips in a way this blend does not follow.
+// when the DC maps or clips in a way this blend does not follow. The clip box is the clip region, the meta
+// region and the bitmap's bounds together; it is exact when that is a single rectangle.
 bool PlainTarget(HDC dc, RECT& clip, POINT& offset)
 {
     if (::GetObjectType(dc) != OBJ_MEMDC) return false;
@@ -90,16 +103,10 @@ bool PlainTarget(HDC dc, RECT& clip, POINT& offset)
     POINT viewport, window;
     if (!::GetViewportOrgEx(dc, &viewport) || !::GetWindowOrgEx(dc, &window)) return false;
     offset = { viewport.x - window.x, viewport.y - window.y };
-    static HRGN s_region = ::CreateRectRgn(0, 0, 0, 0);
-    if (s_region == NULL || ::GetMetaRgn(dc, s_region) != 0) return false;
-    const int clipped = ::GetClipRgn(dc, s_region);
-    if (clipped < 0) return false;
-    clip = { LONG_MIN / 2, LONG_MIN / 2, LONG_MAX / 2, LONG_MAX / 2 };
-    if (clipped == 1) {
-        const int shape = ::GetRgnBox(s_region, &clip);
-        if (shape == COMPLEXREGION || shape == ERROR) return false;
-        if (shape == NULLREGION) ::SetRectEmpty(&clip);
-    }
+    const int shape = ::GetClipBox(dc, &clip);
+    if (shape == NULLREGION) ::SetRectEmpty(&clip);
+    else if (shape != SIMPLEREGION) return false;
+    else ::OffsetRect(&clip, offset.x, offset.y);
     return true;
 }
 
@@ -118,30 +125,87 @@ inline DWORD BlendPixel(DWORD dst, DWORD src)
     return src + rb + ga;
 }
 
-// Blends `n` source pixels over `d`, as BlendPixel does each. With SSE2, four at a time: each channel in a
-// 16-bit lane, the same arithmetic (an opaque or a transparent source gives src or dst there as well).
-void BlendSpan(DWORD* d, const DWORD* s, int n)
-{
 #if defined(__SSE2__)
+// BlendPixel on four pixels: each channel in a 16-bit lane, the same arithmetic (an opaque or a transparent
+// source gives src or dst there as well).
+inline __m128i BlendFour(__m128i dst, __m128i src)
+{
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i alpha = _mm_srli_epi32(src, 24);
+    const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep, keep)), half);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep, keep)), half);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    return _mm_add_epi32(src, _mm_packus_epi16(lo, hi));
+}
+
+// Source pixels as they are.
+struct Unchanged {
+    __m128i operator()(__m128i px) const { return px; }
+};
+
+// TintRecolour on four pixels: the luminances worked out together (a multiply-add of each pixel's channels
+// by their weights, then the two halves added), their colours looked up one by one.
+class TintFour {
+public:
+    TintFour(DWORD tintColor, int brightness) : m_recolour(tintColor, brightness) {}
+    __m128i operator()(__m128i px) const
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weights = _mm_set_epi16(0, 77, 150, 29, 0, 77, 150, 29);  // alpha, red, green, blue
+        const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(px, zero), weights);   // per pixel: b + g, r + 0
+        const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(px, zero), weights);
+        const __m128 lowF = _mm_castsi128_ps(low), highF = _mm_castsi128_ps(high);
+        const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(lowF, highF, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i red = _mm_castps_si128(_mm_shuffle_ps(lowF, highF, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m128i lum = _mm_srli_epi32(_mm_add_epi32(blueGreen, red), 8);
+        const __m128i first = _mm_unpacklo_epi32(Colour(_mm_extract_epi16(lum, 0)), Colour(_mm_extract_epi16(lum, 2)));
+        const __m128i second = _mm_unpacklo_epi32(Colour(_mm_extract_epi16(lum, 4)), Colour(_mm_extract_epi16(lum, 6)));
+        return _mm_or_si128(_mm_and_si128(px, _mm_set1_epi32(int(0xFF000000))), _mm_unpacklo_epi64(first, second));
+    }
+
+private:
+    __m128i Colour(int lum) const { return _mm_cvtsi32_si128(int(m_recolour.ColourAt(unsigned(lum)))); }
+    TintRecolour m_recolour;
+};
+
+// Blends `n` source pixels over `d`, each passed through `four` on the way, four at a time (the last few
+// through a padded piece); four transparent source pixels are skipped.
+template <typename Four>
+void BlendSpan(DWORD* d, const DWORD* s, int n, const Four& four)
+{
+    const __m128i zero = _mm_setzero_si128();
     for (; n >= 4; n -= 4, d += 4, s += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;  // four transparent pixels
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
         const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        const __m128i alpha = _mm_srli_epi32(src, 24);
-        const __m128i keep = _mm_sub_epi16(full, _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
-        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep, keep)), half);
-        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep, keep)), half);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi32(src, _mm_packus_epi16(lo, hi)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), BlendFour(dst, four(src)));
     }
-#endif
-    for (; n > 0; --n, ++d, ++s)
-        if (*s != 0) *d = BlendPixel(*d, *s);
+    if (n == 0) return;
+    alignas(16) DWORD src[4] = {}, dst[4] = {};
+    std::memcpy(src, s, n * 4);
+    std::memcpy(dst, d, n * 4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(dst), BlendFour(_mm_load_si128(reinterpret_cast<const __m128i*>(dst)),
+                                                               four(_mm_load_si128(reinterpret_cast<const __m128i*>(src)))));
+    std::memcpy(d, dst, n * 4);
 }
+#else
+// Source pixels as they are.
+struct Unchanged {
+    DWORD operator()(DWORD px) const { return px; }
+};
+
+// Blends `n` source pixels over `d`, each passed through `pixelOf` on the way; transparent ones are skipped.
+template <typename PixelOf>
+void BlendSpan(DWORD* d, const DWORD* s, int n, const PixelOf& pixelOf)
+{
+    for (; n > 0; --n, ++d, ++s)
+        if (*s != 0) *d = BlendPixel(*d, pixelOf(*s));
+}
+#endif
 
 }  // namespace
 
@@ -152,7 +216,7 @@ const int kFromPixels = 256;
 
 // Blends source rows starting at `first` (row length `stride` pixels), each pixel passed through `pixelOf`.
 template <typename PixelOf>
-bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int stride, PixelOf pixelOf)
+bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int stride, const PixelOf& pixelOf)
 {
     DibPixels dst;
     RECT clip;
@@ -162,20 +226,9 @@ bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int st
     const RECT bounds = { 0, 0, dst.w, dst.h };
     RECT vis;
     if (!::IntersectRect(&vis, &wanted, &clip) || !::IntersectRect(&vis, &vis, &bounds)) return true;
-    DWORD piece[64];  // source pixels after pixelOf, a piece of a row at a time
-    const int pieceLength = int(sizeof(piece) / sizeof(piece[0]));
-    for (int row = vis.top; row < vis.bottom; ++row) {
-        DWORD* d = dst.At(vis.left, row);
-        const DWORD* s = first + (row - wanted.top) * stride + (vis.left - wanted.left);
-        for (int left = vis.right - vis.left; left > 0;) {
-            const int n = left < pieceLength ? left : pieceLength;
-            for (int i = 0; i < n; ++i) piece[i] = s[i] == 0 ? 0 : pixelOf(s[i]);  // transparent stays transparent
-            BlendSpan(d, piece, n);
-            d += n;
-            s += n;
-            left -= n;
-        }
-    }
+    for (int row = vis.top; row < vis.bottom; ++row)
+        BlendSpan(dst.At(vis.left, row), first + (row - wanted.top) * stride + (vis.left - wanted.left),
+                  vis.right - vis.left, pixelOf);
     return true;
 }
 
@@ -189,6 +242,23 @@ void AddTopDownTarget(HBITMAP bitmap)
     g_nextKnownTarget = (g_nextKnownTarget + 1) % (sizeof(g_knownTargets) / sizeof(g_knownTargets[0]));
 }
 
+PaintTarget::PaintTarget(HDC dc, HBITMAP bitmap) : m_previousDC(g_paintTarget.dc), m_previousBitmap(g_paintTarget.bitmap)
+{
+    DIBSECTION ds;
+    if (!DibOf(bitmap, ds)) dc = NULL;
+    else SetRows(ds, true, g_paintTarget.rows);
+    g_paintTarget.dc = dc;
+    g_paintTarget.bitmap = bitmap;
+}
+
+PaintTarget::~PaintTarget()
+{
+    g_paintTarget.dc = m_previousDC;
+    g_paintTarget.bitmap = m_previousBitmap;
+    DIBSECTION ds;
+    if (g_paintTarget.dc != NULL && DibOf(g_paintTarget.bitmap, ds)) SetRows(ds, true, g_paintTarget.rows);
+}
+
 bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy)
 {
     if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels) return false;
@@ -197,16 +267,42 @@ bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx
     if (!DibOf(source, sourceDib)) return false;
     SetRows(sourceDib, true, src);
     if (sx < 0 || sy < 0 || sx + cx > src.w || sy + cy > src.h) return false;
-    return BlendRows(hDC, x, y, cx, cy, src.At(sx, sy), src.stride, [](DWORD px) { return px; });
+    return BlendRows(hDC, x, y, cx, cy, src.At(sx, sy), src.stride, Unchanged());
 }
 
-bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
-                         const TintRecolour& tint)
+bool BlendImageUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy)
 {
     if (cx <= 0 || cy <= 0 || cx * cy < kFromPixels || img == NULL || img->pBits == NULL) return false;
     if (sx < 0 || sy < 0 || sx + cx > img->nX || sy + cy > img->nY) return false;
     const DWORD* first = reinterpret_cast<const DWORD*>(img->pBits) + sy * img->nX + sx;
+    return BlendRows(hDC, x, y, cx, cy, first, img->nX, Unchanged());
+}
+
+bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
+                         DWORD tintColor, int brightness)
+{
+    // No size limit: the other way, a tinted copy drawn by AlphaBlend, costs more whatever the size.
+    if (cx <= 0 || cy <= 0 || img == NULL || img->pBits == NULL) return false;
+    if (sx < 0 || sy < 0 || sx + cx > img->nX || sy + cy > img->nY) return false;
+    const DWORD* first = reinterpret_cast<const DWORD*>(img->pBits) + sy * img->nX + sx;
+#if defined(__SSE2__)
+    const TintFour tint(tintColor, brightness);
+#else
+    const TintRecolour tint(tintColor, brightness);
+#endif
     return BlendRows(hDC, x, y, cx, cy, first, img->nX, tint);
+}
+
+bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy, DWORD tintColor,
+                         int brightness)
+{
+    DIBSECTION ds;
+    if (!DibOf(source, ds)) return false;
+    TImageInfo pixels = {};
+    pixels.pBits = static_cast<LPBYTE>(ds.dsBm.bmBits);
+    pixels.nX = ds.dsBm.bmWidth;
+    pixels.nY = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
+    return BlendTintedUnscaled(hDC, x, y, cx, cy, &pixels, sx, sy, tintColor, brightness);
 }
 
 }  // namespace detail

@@ -2,6 +2,7 @@
 #include "PaintSupport.h"
 #include "duilib/Core/UIInvalidateBatch.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -11,9 +12,25 @@ namespace {
 
 struct OpenBatch {
     int depth = 0;
-    std::vector<RECT> rects;       // collected so far
+    std::vector<RECT> rects;       // the rectangles collected so far (a light frame brings hundreds)
     bool layoutRequested = false;  // a control asked for a new layout (NeedUpdate)
 };
+
+// The union of the rectangles, made in one call rather than one region and one union per rectangle.
+HRGN RegionOf(const std::vector<RECT>& rects)
+{
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    RGNDATA* region = reinterpret_cast<RGNDATA*>(data.data());
+    region->rdh.dwSize = sizeof(RGNDATAHEADER);
+    region->rdh.iType = RDH_RECTANGLES;
+    region->rdh.nCount = DWORD(rects.size());
+    region->rdh.nRgnSize = DWORD(rects.size() * sizeof(RECT));
+    RECT bound = rects.front();
+    for (const RECT& rc : rects) ::UnionRect(&bound, &bound, &rc);
+    region->rdh.rcBound = bound;
+    std::copy(rects.begin(), rects.end(), reinterpret_cast<RECT*>(region->Buffer));
+    return ::ExtCreateRegion(NULL, DWORD(data.size()), region);
+}
 
 // Asks for the repaint of the rectangles. More than the paint takes piece by piece are asked for as their
 // bounding rectangle (the paint takes a region of that many pieces as its bounding rectangle anyway): the
@@ -26,16 +43,10 @@ void InvalidateAll(HWND window, const std::vector<RECT>& rects)
         ::InvalidateRect(window, &bounds, FALSE);
         return;
     }
-    HRGN region = ::CreateRectRgnIndirect(&rects.front());
-    if (region == NULL) return;
-    for (size_t i = 1; i < rects.size(); ++i) {
-        HRGN piece = ::CreateRectRgnIndirect(&rects[i]);
-        if (piece == NULL) continue;
-        ::CombineRgn(region, region, piece, RGN_OR);
-        ::DeleteObject(piece);
+    if (HRGN region = RegionOf(rects)) {
+        ::InvalidateRgn(window, region, FALSE);
+        ::DeleteObject(region);
     }
-    ::InvalidateRgn(window, region, FALSE);
-    ::DeleteObject(region);
 }
 
 std::map<const CPaintManagerUI*, OpenBatch>& Batches()
@@ -61,7 +72,10 @@ bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc)
 {
     OpenBatch* batch = OpenBatchOf(manager);
     if (batch == nullptr) return false;
-    batch->rects.push_back(rc);
+    // As a region takes it: the corners in order, an empty rectangle adds nothing.
+    const RECT piece = { std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
+                         std::max(rc.top, rc.bottom) };
+    if (!::IsRectEmpty(&piece)) batch->rects.push_back(piece);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "PaintSupport.h"
 #include <algorithm>
 #include <cwctype>
+#include <unordered_map>
 
 namespace DuiLib {
 
@@ -510,10 +511,27 @@ void CPaintManagerUI::RemoveAllFonts(bool bShared)
 
 // --------------------------------------------------------------- images ----
 
+// The file each image name asked for leads to, by skin folder, program folder and name. Finding it asks
+// the file system (microseconds, for every image of every paint); images let go are looked for anew.
+static std::unordered_map<std::wstring, std::wstring>& ResolvedImageNames()
+{
+    static std::unordered_map<std::wstring, std::wstring> resolved;  // UI thread only, as all drawing
+    return resolved;
+}
+
 static std::wstring ImageKey(LPCTSTR bitmap, DWORD mask)
 {
-    CDuiString path = ResolveSkinPath(bitmap);
-    std::wstring key = Lower(path);
+    std::wstring key;
+    if (bitmap != NULL && wcschr(bitmap, L':') == NULL) {
+        const std::wstring asked = std::wstring(CPaintManagerUI::GetResourcePath().GetData()) + L'|' +
+                                   CPaintManagerUI::GetInstancePath().GetData() + L'|' + bitmap;
+        auto& resolved = ResolvedImageNames();
+        auto found = resolved.find(asked);
+        if (found == resolved.end()) found = resolved.emplace(asked, Lower(ResolveSkinPath(bitmap))).first;
+        key = found->second;
+    } else {
+        key = Lower(ResolveSkinPath(bitmap));
+    }
     if (mask) key += L"|" + std::to_wstring(mask);
     return key;
 }
@@ -584,6 +602,7 @@ const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap, HBITMAP hBitmap, int
 
 void CPaintManagerUI::RemoveImage(LPCTSTR bitmap, bool bShared)
 {
+    ResolvedImageNames().clear();
     auto& table = bShared ? SharedResources::Get().images : m_pImpl->images;
     auto it = table.find(ImageKey(bitmap, 0));
     if (it == table.end()) return;
@@ -593,6 +612,7 @@ void CPaintManagerUI::RemoveImage(LPCTSTR bitmap, bool bShared)
 
 void CPaintManagerUI::RemoveAllImages(bool bShared)
 {
+    ResolvedImageNames().clear();
     auto& table = bShared ? SharedResources::Get().images : m_pImpl->images;
     for (auto& kv : table) CRenderEngine::FreeImage(kv.second);
     table.clear();
@@ -600,6 +620,7 @@ void CPaintManagerUI::RemoveAllImages(bool bShared)
 
 void CPaintManagerUI::ReloadSharedImages()
 {
+    ResolvedImageNames().clear();
     auto& table = SharedResources::Get().images;
     for (auto& kv : table) CRenderEngine::FreeImage(kv.second);
     table.clear();

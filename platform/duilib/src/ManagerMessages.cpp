@@ -170,6 +170,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
                 m_pImpl->szBack = need;
             }
+            const detail::PaintTarget target(m_hDcPaint, m_pImpl->hBackBitmap);
             // Texts keep their font selected for the next text; the default font (most texts') to start with.
             const KeptFontScope keptFonts(m_hDcPaint, GetFont(-1));
             for (RECT piece : pieces) {

@@ -48,6 +48,8 @@ public:
         const unsigned lum = (((px >> 16) & 0xFF) * 77u + ((px >> 8) & 0xFF) * 150u + (px & 0xFF) * 29u) >> 8;
         return (px & 0xFF000000) | m_colourAt[lum];
     }
+    // The colour (0xRRGGBB) of a pixel whose luminance is `lum` (0-255).
+    DWORD ColourAt(unsigned lum) const { return m_colourAt[lum]; }
 
 private:
     DWORD m_colourAt[256];  // 0xRRGGBB by luminance
@@ -81,14 +83,34 @@ void ReleaseSourceBitmap(HBITMAP bmp);
 // which way its rows lie.
 void AddTopDownTarget(HBITMAP bitmap);
 
+// For its lifetime, blends into `dc` that find `bitmap` (a DIB made by CreateBgraDib, selected for the whole
+// of a paint) still selected take its pixels as described once here, instead of asking GDI on every draw.
+class PaintTarget {
+public:
+    PaintTarget(HDC dc, HBITMAP bitmap);
+    ~PaintTarget();
+    PaintTarget(const PaintTarget&) = delete;
+    PaintTarget& operator=(const PaintTarget&) = delete;
+
+private:
+    HDC m_previousDC;  // the target of an enclosing paint
+    HBITMAP m_previousBitmap;
+};
+
 // AlphaBlend of an unscaled premultiplied source (constant alpha 255) done in the target's own pixels: the
 // same result, in a fraction of the time for an image the size of a key. `source` is a top-down DIB made
 // by CreateBgraDib. False, with nothing drawn, where AlphaBlend is to be used instead: a small part, or a
 // target that is not a memory DC's 32-bit DIB clipped to a rectangle.
 bool BlendUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy);
-// The same for a loaded image recoloured with a tint on the way (the pixels a tinted copy would give).
+// The same for a part of a loaded image (its own top-down pixels, read where they lie).
+bool BlendImageUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy);
+// The same for a loaded image recoloured on the way with the tint (0xRRGGBB) at the brightness (0-255): the
+// pixels a TintRecolour copy would give.
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
-                         const TintRecolour& tint);
+                         DWORD tintColor, int brightness);
+// The same for a top-down DIB made by CreateBgraDib (a stretched copy of an image).
+bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy, DWORD tintColor,
+                         int brightness);
 
 // What a control's kept background is made from: it is composed again when any of these changes, and after
 // the control is invalidated (which every other change of its look asks for).

@@ -273,14 +273,22 @@ void ReleaseSourceBitmap(HBITMAP bmp)
 
 // A source bitmap selected into a memory DC, and whether all its pixels are opaque: those are copied, not
 // blended, which costs a fraction of a blend for a large picture such as a device photo. `image` is set
-// when stretched copies of the source may be kept; `dib` when the source is a top-down DIB of the layer's
-// own that may be read directly.
+// when the source is a loaded image, whose stretched copies may be kept and whose pixels are at hand;
+// `dib` when the source is a top-down DIB of the layer's own that may be read directly.
 struct BlendSource {
     const SourceDC& dc;
     bool opaque;
     const TImageInfo* image;
     HBITMAP dib;
 };
+
+// An unscaled blend done in the target's own pixels (BlendUnscaled); false when AlphaBlend is to do it.
+static bool BlendDirect(HDC hDC, const BlendSource& source, const RECT& vis, int srcX, int srcY)
+{
+    const int cx = vis.right - vis.left, cy = vis.bottom - vis.top;
+    if (source.image != NULL) return BlendImageUnscaled(hDC, vis.left, vis.top, cx, cy, source.image, srcX, srcY);
+    return source.dib != NULL && BlendUnscaled(hDC, vis.left, vis.top, cx, cy, source.dib, srcX, srcY);
+}
 
 // Stretching costs in proportion to the whole destination, however little of it needs painting (a
 // 1600 x 1000 picture stretched for one key's rectangle costs milliseconds): destinations from this
@@ -301,7 +309,7 @@ static void BlendPiece(HDC hDC, const BlendSource& source, const RECT& dst, cons
         const int srcX = src.left + (vis.left - dst.left), srcY = src.top + (vis.top - dst.top);
         const int cx = vis.right - vis.left, cy = vis.bottom - vis.top;
         if (copy) ::BitBlt(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, SRCCOPY);
-        else if (fade == 255 && source.dib != NULL && BlendUnscaled(hDC, vis.left, vis.top, cx, cy, source.dib, srcX, srcY)) {}
+        else if (fade == 255 && BlendDirect(hDC, source, vis, srcX, srcY)) {}
         else ::AlphaBlend(hDC, vis.left, vis.top, cx, cy, source.dc, srcX, srcY, cx, cy, bf);
         return;
     }
@@ -363,11 +371,14 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
 
     const bool nine = rcCornerSrc.left || rcCornerSrc.top || rcCornerSrc.right || rcCornerSrc.bottom;
     const bool unscaled = rcDest.right - rcDest.left == src.right - src.left && rcDest.bottom - rcDest.top == src.bottom - src.top;
+    const int visW = rcTest.right - rcTest.left, visH = rcTest.bottom - rcTest.top;
+    const int fromLeft = rcTest.left - rcDest.left, fromTop = rcTest.top - rcDest.top;
+    const DWORD tintRgb = tintColor & 0xFFFFFF;
+    const int tintBrightness = std::max(0, std::min(255, brightness));
     if (tint && loaded && unscaled && !nine && !hole && !xtiled && !ytiled && uFade == 255) {
         // A light preview's glow: recoloured on its way into the target, with no tinted copy made or looked up.
-        const TintRecolour recolour(tintColor & 0xFFFFFF, std::max(0, std::min(255, brightness)));
-        if (BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, rcTest.right - rcTest.left, rcTest.bottom - rcTest.top, img,
-                                src.left + (rcTest.left - rcDest.left), src.top + (rcTest.top - rcDest.top), recolour))
+        if (BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, visW, visH, img, src.left + fromLeft, src.top + fromTop,
+                                tintRgb, tintBrightness))
             return;
     }
 
@@ -379,6 +390,16 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
             const BlendSource source = { scaledDC, !img->bAlpha, NULL, scaled };
             BlendPiece(hDC, source, rcDest, { 0, 0, size.cx, size.cy }, uFade, rcPaint);
             return;
+        }
+        // A colour not kept (an effect's new colour each frame): the image's stretched copy, which is kept,
+        // recoloured on its way into the target. A stretch copies whole pixels, so recolouring after it
+        // gives the pixels recolouring before it gives.
+        if (img->bAlpha) {
+            SourceDC imageDC(img->hBitmap);
+            HBITMAP stretched = ScaledPart(img, imageDC, src, size, false);
+            if (stretched != NULL && BlendTintedUnscaled(hDC, rcTest.left, rcTest.top, visW, visH, stretched, fromLeft,
+                                                         fromTop, tintRgb, tintBrightness))
+                return;
         }
     }
 
