@@ -222,6 +222,8 @@ void CMainWnd::InitWindow()
 {
     DebugOutput(L"InitWindow");
     startupphases::Mark("main layout built");
+    if (CControlUI* root = m_pm.FindControl(_T("root")))
+        m_backgroundPreload.Start(root->GetBkImage());
     CResourceManager::GetInstance()->SetTextQueryInterface(this);
     CResourceManager::GetInstance()->LoadLanguage(_T("lan_cn.xml"));
     GetSkinChangedObserver().AddReceiver(this);
@@ -305,6 +307,7 @@ void CMainWnd::OnWindowInit()
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
 
     LoadAudioStyles();
+    m_backgroundPreload.HandTo(m_pm);
     startupphases::Mark("window init done");
 }
 

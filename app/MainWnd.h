@@ -14,6 +14,7 @@
 #include "app/lighting/AudioStyles.h"
 #include "app/lighting/SpectrumBands.h"
 #include "app/SkinChangedParam.h"
+#include "app/skin/PicturePreload.h"
 #include "app/skin/SkinObserver.h"
 #include "app/ThreadSlot.h"
 #include "link/DeviceInterfaceInfo.h"
@@ -490,6 +491,8 @@ protected:
     std::vector<int> m_idSlots;  // rows of the id-slot table, filled by the discovery work
     DeviceSlotLists m_deviceSlots;  // the discovery thread's interface and id slots
     std::unique_ptr<DevicePages> m_devicePages;
+    // The window's background, decoded while the pages are built.
+    PicturePreload m_backgroundPreload;
     // Shows the message box when a device page's profile cannot be saved.
     std::unique_ptr<CProfileSaveAlert> m_profileSaveAlert;
 

@@ -4,6 +4,7 @@
 
 #include "devices/TolvarenKeyboardDevice.h"
 
+#include "app/FileDialogs.h"
 #include "app/KeyPages.h"
 #include "app/PagePanels.h"
 #include "app/devicepages/DevicePages.h"
@@ -15,8 +16,6 @@
 #include "panels/MsgWnd.h"
 #include "panels/PlaceholderText.h"
 #include "panels/ProfileListFile.h"
-
-#include <commdlg.h>
 
 #include <vector>
 
@@ -46,7 +45,7 @@ bool RunFileDialog(bool save, LPCTSTR filter, HWND owner, std::wstring& path)
     dialog.lpstrTitle = L"";
     dialog.lpstrDefExt = L"*.*";
     dialog.Flags = kFileDialogFlags;
-    const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
+    const BOOL chosen = save ? filedialogs::ShowSaveDialog(&dialog) : filedialogs::ShowOpenDialog(&dialog);
     if (!chosen)
         return false;
     path = buffer.data();

@@ -1,9 +1,8 @@
 #include "app/skin/SkinFrame.h"
 
+#include "app/FileDialogs.h"
 #include "app/log/AppLog.h"
 #include "app/skin/SkinObserver.h"
-
-#include <commdlg.h>
 
 using namespace DuiLib;
 
@@ -136,7 +135,7 @@ bool CSkinFrame::ChooseImageFile(std::wstring* path)
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrDefExt = L"png";
     dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    if (!::GetOpenFileNameW(&dialog)) return false;
+    if (!filedialogs::ShowOpenDialog(&dialog)) return false;
     *path = file;
     return true;
 }

@@ -1,7 +1,10 @@
-// Prints how long Kestro.exe takes from process start to the first paint of its main window with no device
-// attached, the phases of that time as they show from outside and as the program marks them inside, and the
-// floor: the same figure for a program that only shows and paints one window (helpers\first_window_floor.exe
+// Prints how long Kestro.exe takes from process start to the end of the first paint of its main window with no
+// device attached, the phases of that time as they show from outside and as the program marks them inside, and
+// the floor: the same figure for a program that only shows and paints one window (helpers\first_window_floor.exe
 // beside this bench). Each figure is the median of several runs (KESTRO_STARTUP_RUNS, 3).
+// The end of the first paint is the program's own mark: seen from outside, the window has nothing left to paint
+// as soon as that paint begins (BeginPaint empties the update region), and Kestro's first paint then still draws
+// for 100 ms and more (the first pictures are decoded on the way).
 // Kestro.exe is taken from KESTRO_DIST_DIR or the current folder. The idle CPU of the running program is
 // measured from outside by idle_cpu_bench.
 #include "ProgramWindows.h"
@@ -67,7 +70,8 @@ double NowMs()
     return now.QuadPart * 1000.0 / frequency.QuadPart;
 }
 
-// The main window counts as painted once it is visible and nothing of it is left to repaint.
+// Seen from outside, the main window has begun its first paint once it is visible and nothing of it is left to
+// repaint.
 bool MainWindowPainted(DWORD processId)
 {
     const HWND window = benchwindows::TopLevelWindow(processId, true);
@@ -235,17 +239,20 @@ int wmain()
     }
     DeleteFileW(marksPath.c_str());
 
-    std::printf("start-up to first paint of the main window: %8.1f ms   (goal: at most 1000 ms; median of %d runs)\n",
-                MedianOf(runs, [](const StartupRun& r) { return r.painted; }), runCount);
+    const double paintBegun = MedianOf(runs, [](const StartupRun& r) { return r.painted; });
+    const double paintEnded = MarkMedian(runs, kLastMark);
+    std::printf("start-up to the end of the main window's first paint: %8.1f ms   (goal: at most 1000 ms; median of %d runs)%s\n",
+                paintEnded >= 0 ? paintEnded : paintBegun, runCount,
+                paintEnded >= 0 ? "" : "\n  (Kestro.exe marked no end of its first paint: the figure is when it began)");
     std::printf("  process start to its first window:          %8.1f ms\n",
                 MedianOf(runs, [](const StartupRun& r) { return r.created; }));
     std::printf("  first window to the main window shown:      %8.1f ms\n",
                 MedianOf(runs, [](const StartupRun& r) { return Between(r.created, r.shown); }));
-    std::printf("  shown to painted:                           %8.1f ms\n",
+    std::printf("  shown to its first paint begun:             %8.1f ms\n",
                 MedianOf(runs, [](const StartupRun& r) { return Between(r.shown, r.painted); }));
+    std::printf("  first paint begun to ended:                 %8.1f ms\n", Between(paintBegun, paintEnded));
     std::printf("  floor: a program that only paints a window: %8.1f ms\n",
                 MedianOf(floorRuns, [](const StartupRun& r) { return r.painted; }));
-    std::printf("  the program's own mark of its first paint's end: %6.1f ms\n", MarkMedian(runs, kLastMark));
     PrintMarks(runs);
     return 0;
 }
