@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace DuiLib {
 namespace detail {
@@ -70,6 +73,16 @@ bool VisiblePart(const TargetPixels& target, const RECT& wanted, RECT& part)
     return ::IntersectRect(&part, &device, &target.visible) != FALSE;
 }
 
+// Sets `n` pixels to `value`, four at a time where SSE2 is there (a row of a key's fill is most of its cost).
+void SetRow(DWORD* d, int n, DWORD value)
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(value));
+    for (; n >= 4; n -= 4, d += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d), four);
+#endif
+    for (; n > 0; --n) *d++ = value;
+}
+
 // Fills the rectangle as DrawColor does: an opaque colour is written as GDI's solid fill writes it (alpha 0),
 // a translucent one blended.
 void FillPart(const TargetPixels& target, const RECT& rc, DWORD color)
@@ -79,7 +92,7 @@ void FillPart(const TargetPixels& target, const RECT& rc, DWORD color)
     const int n = part.right - part.left;
     if ((color >> 24) == 255) {
         const DWORD solid = color & 0x00FFFFFF;
-        for (int y = part.top; y < part.bottom; ++y) std::fill_n(target.At(part.left, y), n, solid);
+        for (int y = part.top; y < part.bottom; ++y) SetRow(target.At(part.left, y), n, solid);
         return;
     }
     static std::vector<DWORD> s_row;
