@@ -526,6 +526,56 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
     }
 }
 
+TEST(Render, ARoundedShapeDrawnIntoTheTargetsPixelsLooksAsGdiDrawsIt)
+{
+    // A rounded fill or border is drawn straight into a plain 32-bit target; on a target clipped to more than a
+    // rectangle GDI draws it (fills and AlphaBlend). Both must give the same pixels (alpha included) for any
+    // radius, shapes thinner than twice their radius, opaque and translucent colours, borders wider than
+    // the radius, clips, moved origins, shapes reaching past the bitmap and both row orders.
+    const RECT shapes[] = { { 4, 5, 40, 30 }, { 6, 6, 40, 11 }, { 3, 2, 10, 44 }, { -5, 30, 20, 60 } };
+    const SIZE radii[] = { { 12, 12 }, { 6, 6 }, { 3, 9 }, { 40, 40 } };
+    const DWORD colours[] = { 0xFF336699, 0x00336699, 0x80FF8040, 0x01FFFFFF, 0xFE102030 };
+    const int borders[] = { 0, 1, 2, 5 };  // 0: a fill
+    const RECT clips[] = { {}, { 7, 5, 34, 31 } };
+    const POINT origins[] = { { 0, 0 }, { 3, -2 } };
+    const int size = 48;
+    for (const RECT& shape : shapes)
+        for (const SIZE& radius : radii)
+            for (DWORD colour : colours)
+                for (int border : borders)
+                    for (bool topDown : { true, false })
+                        for (const RECT& clipRect : clips)
+                            for (const POINT& origin : origins) {
+                                std::vector<DWORD> results[2];
+                                for (int path = 0; path < 2; ++path) {
+                                    results[path] = PixelsAfter(size, topDown, [&](HDC dc) {
+                                        HRGN clip = ::IsRectEmpty(&clipRect) ? ::CreateRectRgn(0, 0, size, size)
+                                                                             : ::CreateRectRgnIndirect(&clipRect);
+                                        if (path == 1) {
+                                            // A pixel away from the shape left out, or added: a clip of more than one rectangle.
+                                            HRGN corner = ::CreateRectRgn(size - 1, 0, size, 1);
+                                            ::CombineRgn(clip, clip, corner, ::IsRectEmpty(&clipRect) ? RGN_DIFF : RGN_OR);
+                                            ::DeleteObject(corner);
+                                        }
+                                        if (path == 1 || !::IsRectEmpty(&clipRect)) ::SelectClipRgn(dc, clip);
+                                        ::DeleteObject(clip);
+                                        ::SetWindowOrgEx(dc, origin.x, origin.y, NULL);
+                                        if (border == 0) CRenderEngine::FillRoundRect(dc, shape, radius.cx, radius.cy, colour);
+                                        else CRenderEngine::DrawRoundRect(dc, shape, radius.cx, radius.cy, border, colour, PS_SOLID);
+                                    });
+                                    ASSERT_EQ(results[path].size(), size_t(size * size));
+                                }
+                                const auto differs = std::mismatch(results[0].begin(), results[0].end(), results[1].begin());
+                                ASSERT_TRUE(differs.first == results[0].end())
+                                    << "shape " << shape.left << "," << shape.top << "," << shape.right << "," << shape.bottom
+                                    << " radius " << radius.cx << "x" << radius.cy << std::hex << " colour " << colour << std::dec
+                                    << " border " << border << (topDown ? " top-down" : " bottom-up")
+                                    << (::IsRectEmpty(&clipRect) ? "" : ", clipped") << " origin " << origin.x << "," << origin.y
+                                    << ": pixel " << (differs.first - results[0].begin()) << std::hex << " is " << *differs.first
+                                    << ", GDI draws " << *differs.second;
+                            }
+}
+
 TEST(Render, AnImageNamedInTheSkinFolderComesFromTheFolderInUse)
 {
     // Where a name leads is remembered (finding it asks the file system), but per skin folder, and asked

@@ -305,5 +305,22 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, 
     return BlendTintedUnscaled(hDC, x, y, cx, cy, &pixels, sx, sy, tintColor, brightness);
 }
 
+bool PlainTargetPixels(HDC hDC, TargetPixels& out)
+{
+    DibPixels dst;
+    RECT clip;
+    if (!PlainTarget(hDC, clip, out.offset) || !RowsOfTarget(hDC, out.offset, dst)) return false;
+    const RECT bounds = { 0, 0, dst.w, dst.h };
+    if (!::IntersectRect(&out.visible, &clip, &bounds)) ::SetRectEmpty(&out.visible);
+    out.first = dst.first;
+    out.stride = dst.stride;
+    return true;
+}
+
+void BlendRow(DWORD* d, const DWORD* s, int n)
+{
+    if (n > 0) BlendSpan(d, s, n, Unchanged());
+}
+
 }  // namespace detail
 }  // namespace DuiLib

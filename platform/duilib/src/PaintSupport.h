@@ -112,6 +112,20 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy, DWORD tintColor,
                          int brightness);
 
+// The pixels of a target the direct blends draw into, rows as GDI sees them from the top.
+struct TargetPixels {
+    DWORD* first = NULL;
+    int stride = 0;        // pixels from one row to the next (negative: the rows lie bottom-up)
+    RECT visible = {};     // where drawing may land, in device pixels: the clip within the bitmap
+    POINT offset = {};     // from logical to device pixels
+    DWORD* At(int x, int y) const { return first + y * stride + x; }
+};
+// The DC's pixels when it is a target the direct blends work on (a memory DC's 32-bit DIB, clipped to a
+// rectangle, its rows' order known); false where GDI is to draw instead.
+bool PlainTargetPixels(HDC hDC, TargetPixels& out);
+// Blends `n` premultiplied source pixels over `d` with AlphaBlend's arithmetic.
+void BlendRow(DWORD* d, const DWORD* s, int n);
+
 // What a control's kept background is made from: it is composed again when any of these changes, and after
 // the control is invalidated (which every other change of its look asks for).
 struct BackgroundKey {

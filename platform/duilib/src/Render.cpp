@@ -1,6 +1,7 @@
 // CRenderEngine: images (decoded once by GDI+ into premultiplied DIBs and drawn
 // with AlphaBlend), colours, borders and antialiased text through GDI+.
 #include "PaintSupport.h"
+#include "RoundedShapes.h"
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -600,59 +601,18 @@ void CRenderEngine::DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColo
     FillRects(hDC, sides, 4, dwPenColor);
 }
 
-// Rounded rectangles without GDI+: straight parts are plain fills, the four corners
-// come from an antialiased coverage mask (cached per radius and border) blended in.
+// Rounded rectangles without GDI+: straight parts are plain fills, the four corners come from an
+// antialiased coverage mask (kept per radius and border) blended in; straight into the target's pixels
+// where it is a plain 32-bit DIB.
 namespace {
-
-struct CornerMask {
-    int rx, ry, border;
-    std::vector<BYTE> coverage;   // rx * ry, top-left corner, 0..255
-};
-
-const CornerMask& GetCornerMask(int rx, int ry, int border)
-{
-    static std::vector<CornerMask> cache;
-    for (auto& m : cache)
-        if (m.rx == rx && m.ry == ry && m.border == border) return m;
-    CornerMask m = { rx, ry, border, std::vector<BYTE>(rx * ry) };
-    const int ss = 4;   // 4x4 samples per pixel
-    double irx = rx - border, iry = ry - border;
-    for (int y = 0; y < ry; ++y)
-        for (int x = 0; x < rx; ++x) {
-            int inside = 0;
-            for (int j = 0; j < ss; ++j)
-                for (int i = 0; i < ss; ++i) {
-                    double px = x + (i + 0.5) / ss - rx, py = y + (j + 0.5) / ss - ry;
-                    bool outer = (px * px) / (double(rx) * rx) + (py * py) / (double(ry) * ry) <= 1.0;
-                    bool inner = border > 0 && irx > 0 && iry > 0 &&
-                                 (px * px) / (irx * irx) + (py * py) / (iry * iry) <= 1.0;
-                    if (border > 0 && (irx <= 0 || iry <= 0)) inner = false;
-                    if (outer && !inner) ++inside;
-                }
-            m.coverage[y * rx + x] = (BYTE)(inside * 255 / (ss * ss));
-        }
-    if (cache.size() > 64) cache.erase(cache.begin());
-    cache.push_back(m);
-    return cache.back();
-}
 
 void BlendCorners(HDC hDC, const RECT& rc, int rx, int ry, int border, DWORD color)
 {
-    const CornerMask& mask = GetCornerMask(rx, ry, border);
+    const DWORD* corners = detail::CornerPixels(rx, ry, border, color);
     LPBYTE bits = detail::g_tint.Ensure(2 * rx, 2 * ry);
     if (bits == NULL) return;
-    int stride = detail::g_tint.w;
-    BYTE a = (BYTE)(color >> 24), r = (BYTE)(color >> 16), g = (BYTE)(color >> 8), b = (BYTE)color;
-    for (int y = 0; y < ry; ++y)
-        for (int x = 0; x < rx; ++x) {
-            int cov = mask.coverage[y * rx + x] * a / 255;
-            DWORD px = ((DWORD)cov << 24) | ((DWORD)(r * cov / 255) << 16) | ((DWORD)(g * cov / 255) << 8) | (DWORD)(b * cov / 255);
-            DWORD* p = reinterpret_cast<DWORD*>(bits);
-            p[y * stride + x] = px;                                   // top-left
-            p[y * stride + (2 * rx - 1 - x)] = px;                    // top-right
-            p[(2 * ry - 1 - y) * stride + x] = px;                    // bottom-left
-            p[(2 * ry - 1 - y) * stride + (2 * rx - 1 - x)] = px;     // bottom-right
-        }
+    DWORD* p = reinterpret_cast<DWORD*>(bits);
+    for (int y = 0; y < 2 * ry; ++y) std::copy(corners + y * 2 * rx, corners + (y + 1) * 2 * rx, p + y * detail::g_tint.w);
     ::GdiFlush();
     detail::SourceDC hMem(detail::g_tint.hBitmap);
     BLENDFUNCTION bf = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
@@ -686,6 +646,7 @@ void CRenderEngine::DrawRoundRect(HDC hDC, const RECT& rc, int width, int height
                            { rc.left + rx, rc.bottom - nSize, rc.right - rx, rc.bottom },
                            { rc.left, rc.top + ry, rc.left + nSize, rc.bottom - ry },
                            { rc.right - nSize, rc.top + ry, rc.right, rc.bottom - ry } };
+    if (detail::DrawRoundedDirect(hDC, rc, rx, ry, nSize, sides, 4, color)) return;
     FillRects(hDC, sides, 4, color);
     BlendCorners(hDC, rc, rx, ry, nSize, color);
 }
@@ -703,6 +664,7 @@ void CRenderEngine::FillRoundRect(HDC hDC, const RECT& rc, int width, int height
     const RECT bands[] = { { rc.left + rx, rc.top, rc.right - rx, rc.top + ry },
                            { rc.left, rc.top + ry, rc.right, rc.bottom - ry },
                            { rc.left + rx, rc.bottom - ry, rc.right - rx, rc.bottom } };
+    if (detail::DrawRoundedDirect(hDC, rc, rx, ry, 0, bands, 3, color)) return;
     FillRects(hDC, bands, 3, color);
     BlendCorners(hDC, rc, rx, ry, 0, color);
 }
