@@ -81,6 +81,7 @@ int wmain()
         CPaintManagerUI::SetResourcePath(folder);
         Time("key cap 44x44 unscaled alpha, named in the skin folder", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, L"steps_cap.png", NULL); });
         Time("  GetImageEx lookup, named in the skin folder", n, [&](int) { pm.GetImageEx(L"steps_cap.png"); });
+        Time("  DrawImageString, nothing in the paint rectangle", n, [&](int i) { RECT r = capRect(i); RECT e = { 0, 0, 0, 0 }; CRenderEngine::DrawImageString(dc, &pm, r, e, L"steps_cap.png", NULL); });
         CPaintManagerUI::SetResourcePath(resourcePath);
     }
     Time("LED glow 44x44 unscaled, tinted, a new colour each call", n, [&](int i) { RECT r = capRect(i); CRenderEngine::DrawImageString(dc, &pm, r, r, cap.c_str(), NULL, 0x10000 * i + 7, 255, true); });

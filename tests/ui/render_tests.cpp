@@ -606,6 +606,73 @@ TEST(Render, AnImageNamedInTheSkinFolderComesFromTheFolderInUse)
     ::RemoveDirectoryW(second.c_str());
 }
 
+TEST(Render, AControlsImageShowsEveryChangeOfItsInputsInTheNextPaint)
+{
+    // A control's image strings are kept parsed with the image each names from one paint to the next. After
+    // each change of what they depend on, the next paint shows it.
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    const std::wstring first = std::wstring(tmp) + L"dui_kept_first\\", second = std::wstring(tmp) + L"dui_kept_second\\";
+    ::CreateDirectoryW(first.c_str(), NULL);
+    ::CreateDirectoryW(second.c_str(), NULL);
+    const DWORD red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    auto write = [](const wchar_t* name, DWORD colour) { return MakePng(name, 10, 10, colour, colour); };
+    const std::wstring inFirst = write(L"dui_kept_first\\dui_kept.png", red);
+    const std::wstring inSecond = write(L"dui_kept_second\\dui_kept.png", blue);
+    const std::wstring other = write(L"dui_kept_first\\dui_kept_other.png", green);
+    const CDuiString oldPath = CPaintManagerUI::GetResourcePath();
+    const std::wstring kSmall = L"file='dui_kept.png' dest='0,0,10,10'";
+    struct Case {
+        const char* input;
+        std::wstring control;
+        POINT at;
+        DWORD before, after;
+        std::function<void(Scene&)> change;
+    };
+    const Case cases[] = {
+        { "attribute string", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 14, 14 }, 0x000000, 0xFF0000,
+          [](Scene& s) { s.Find(L"pic")->SetBkImage(L"file='dui_kept.png' dest='0,0,20,20'"); } },
+        { "another image, same placement", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 5, 5 }, 0xFF0000,
+          0x00FF00, [](Scene& s) { s.Find(L"pic")->SetBkImage(L"file='dui_kept_other.png' dest='0,0,10,10'"); } },
+        { "image file freed and loaded again", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 5, 5 },
+          0xFF0000, 0x00FF00,
+          [&](Scene& s) {
+              write(L"dui_kept_first\\dui_kept.png", green);
+              s.pm.RemoveImage(L"dui_kept.png");
+          } },
+        { "all images let go", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 5, 5 }, 0xFF0000, 0x00FF00,
+          [&](Scene& s) {
+              write(L"dui_kept_first\\dui_kept.png", green);
+              s.pm.ReloadImages();
+          } },
+        { "skin folder", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 5, 5 }, 0xFF0000, 0x0000FF,
+          [&](Scene&) { CPaintManagerUI::SetResourcePath(second.c_str()); } },
+        { "DPI", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 12, 12 }, 0x000000, 0xFF0000,
+          [](Scene& s) {
+              s.pm.SetDPI(144);
+              s.root->SetPos(s.root->GetPos(), false);
+          } },
+        { "state", L"<Button name=\"pic\" normalimage=\"" + kSmall + L"\" disabledimage=\"file='dui_kept_other.png'\"/>",
+          { 14, 14 }, 0x000000, 0x00FF00, [](Scene& s) { s.Find(L"pic")->SetEnabled(false); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        write(L"dui_kept_first\\dui_kept.png", red);
+        CPaintManagerUI::SetResourcePath(first.c_str());
+        Scene s(L"<HorizontalLayout bkcolor=\"#FF000000\">" + c.control + L"</HorizontalLayout>", { 0, 0, 40, 40 });
+        ASSERT_NE(s.root, nullptr);
+        for (int paint = 0; paint < 2; ++paint) EXPECT_EQ(Snapshot(s.root, { 0, 0, 40, 40 }).At(c.at.x, c.at.y), c.before);
+        c.change(s);
+        EXPECT_EQ(Snapshot(s.root, { 0, 0, 40, 40 }).At(c.at.x, c.at.y), c.after);
+        s.pm.RemoveAllImages(false);
+        CPaintManagerUI::SetAllDPI(96);
+    }
+    CPaintManagerUI::SetResourcePath(oldPath);
+    for (const std::wstring* file : { &inFirst, &inSecond, &other }) ::DeleteFileW(file->c_str());
+    ::RemoveDirectoryW(first.c_str());
+    ::RemoveDirectoryW(second.c_str());
+}
+
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)
 {
     Scene s(LR"(<VerticalLayout bkcolor="#FF000000">

@@ -92,6 +92,7 @@ HINSTANCE CPaintManagerUI::GetInstance() { return g_hInstance; }
 void CPaintManagerUI::SetInstance(HINSTANCE hInst)
 {
     g_hInstance = hInst;
+    ForgetKeptDrawings();  // image names may lead to the new program folder
     CRenderEngine::StartupGdiplus();
 }
 
@@ -117,12 +118,14 @@ const CDuiString& CPaintManagerUI::GetResourcePath() { return g_resourcePath; }
 void CPaintManagerUI::SetCurrentPath(LPCTSTR pStrPath)
 {
     g_currentPath = pStrPath;
+    ForgetKeptDrawings();  // image names may lead to the new working folder
     ::SetCurrentDirectoryW(pStrPath);
 }
 
 void CPaintManagerUI::SetResourcePath(LPCTSTR pStrPath)
 {
     g_resourcePath = pStrPath;
+    ForgetKeptDrawings();  // image names lead to the new skin folder
     if (g_resourcePath.IsEmpty()) return;
     TCHAR last = g_resourcePath[g_resourcePath.GetLength() - 1];
     if (last != _T('\\') && last != _T('/')) g_resourcePath += _T('\\');
@@ -574,6 +577,7 @@ const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap, LPCTSTR type, DWORD 
     // A failure is remembered (as NULL) so a missing image is not retried on every paint.
     if (info == NULL) Log(_T("image \"%s\" cannot be loaded"), bitmap);
     table[key] = info;
+    ForgetKeptDrawings();  // a manager's own image comes before a shared one of the same name
     return info;
 }
 
@@ -597,12 +601,14 @@ const TImageInfo* CPaintManagerUI::AddImage(LPCTSTR bitmap, HBITMAP hBitmap, int
     auto it = table.find(key);
     if (it != table.end()) CRenderEngine::FreeImage(it->second);
     table[key] = info;
+    ForgetKeptDrawings();
     return info;
 }
 
 void CPaintManagerUI::RemoveImage(LPCTSTR bitmap, bool bShared)
 {
     ResolvedImageNames().clear();
+    ForgetKeptDrawings();
     auto& table = bShared ? SharedResources::Get().images : m_pImpl->images;
     auto it = table.find(ImageKey(bitmap, 0));
     if (it == table.end()) return;
@@ -613,6 +619,7 @@ void CPaintManagerUI::RemoveImage(LPCTSTR bitmap, bool bShared)
 void CPaintManagerUI::RemoveAllImages(bool bShared)
 {
     ResolvedImageNames().clear();
+    ForgetKeptDrawings();
     auto& table = bShared ? SharedResources::Get().images : m_pImpl->images;
     for (auto& kv : table) CRenderEngine::FreeImage(kv.second);
     table.clear();
@@ -621,6 +628,7 @@ void CPaintManagerUI::RemoveAllImages(bool bShared)
 void CPaintManagerUI::ReloadSharedImages()
 {
     ResolvedImageNames().clear();
+    ForgetKeptDrawings();
     auto& table = SharedResources::Get().images;
     for (auto& kv : table) CRenderEngine::FreeImage(kv.second);
     table.clear();

@@ -76,6 +76,23 @@ HBITMAP MakeStretchedCopy(HDC sourceDC, const RECT& src, SIZE size, bool copied)
 // Drops the stretched copies of an image that is being freed.
 void ForgetScaledParts(const TImageInfo* img);
 
+// An image attribute string as a draw needs it: parsed, the image it names, and its rectangles at the
+// manager's DPI.
+struct KeptDrawing {
+    TDrawInfo info;
+    const TImageInfo* image = NULL;
+    RECT dest = { 0, 0, 0, 0 };    // info.rcDest scaled
+    RECT corner = { 0, 0, 0, 0 };  // info.rcCorner scaled
+};
+// The drawing of an image string (with its modifier, NULL for none) for `manager`, kept from one paint to
+// the next: a control's strings are parsed and their images found once, not on every draw. Looked up anew
+// after any change of the string, the DPI or the image set (ForgetKeptDrawings). NULL when the string names
+// no image or its image cannot be loaded. The record is valid until the next call; UI thread only.
+const KeptDrawing* FindKeptDrawing(CPaintManagerUI* manager, LPCTSTR image, LPCTSTR modify);
+// Every kept drawing is looked up anew: an image is freed, or what an image name leads to may have changed
+// (skin folder, program folder, resource index).
+void ForgetKeptDrawings();
+
 // A bitmap of the layer's own that is about to be deleted leaves the memory DCs that draw from it.
 void ReleaseSourceBitmap(HBITMAP bmp);
 

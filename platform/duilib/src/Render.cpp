@@ -184,6 +184,7 @@ HBITMAP CreateBgraDib(int w, int h, LPBYTE* bits)
 void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete)
 {
     detail::ForgetComposedBackgrounds();
+    detail::ForgetKeptDrawings();
     if (bitmap == NULL) return;
     detail::ForgetTintedParts(bitmap);
     detail::ForgetScaledParts(bitmap);
@@ -459,58 +460,55 @@ void CRenderEngine::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RE
                   false, 0, 0, false);
 }
 
-static bool DrawImageInfo(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
-                          TDrawInfo& info, bool tint, DWORD tintColor, int brightness)
+// Draws `img` as `info` says inside rcItem; `dest` and `corner` are info's rectangles at the DPI drawn at.
+static void DrawImageInfo(HDC hDC, const RECT& rcItem, const RECT& rcPaint, const TDrawInfo& info,
+                          const TImageInfo* img, const RECT& dest, const RECT& corner, bool tint, DWORD tintColor,
+                          int brightness)
 {
-    if (info.sImageName.IsEmpty()) return false;
-    const TImageInfo* img = NULL;
-    if (pManager) img = pManager->GetImageEx(info.sImageName, info.sResType, info.dwMask, info.bHSL);
-    if (img == NULL) return false;
-
     RECT rcDest = rcItem;
     if (!::IsRectEmpty(&info.rcDest)) {
-        RECT d = info.rcDest;
-        if (pManager) pManager->GetDPIObj()->Scale(&d);
-        rcDest.left = rcItem.left + d.left;
-        rcDest.top = rcItem.top + d.top;
-        rcDest.right = rcItem.left + d.right;
-        rcDest.bottom = rcItem.top + d.bottom;
+        rcDest.left = rcItem.left + dest.left;
+        rcDest.top = rcItem.top + dest.top;
+        rcDest.right = rcItem.left + dest.right;
+        rcDest.bottom = rcItem.top + dest.bottom;
         // A dest rectangle is relative to the control and clipped to it.
         if (rcDest.right > rcItem.right) rcDest.right = rcItem.right;
         if (rcDest.bottom > rcItem.bottom) rcDest.bottom = rcItem.bottom;
     }
-    RECT rcCornerDest = info.rcCorner;
-    if (pManager) pManager->GetDPIObj()->Scale(&rcCornerDest);
     RECT rcClip;
-    if (!::IntersectRect(&rcClip, &rcDest, &rcPaint)) return true;
-    detail::DrawImagePart(hDC, img, rcDest, rcClip, info.rcSource, info.rcCorner, rcCornerDest, info.uFade,
-                          info.bHole, info.bTiledX, info.bTiledY, tint, tintColor, brightness, true);
-    return true;
+    if (!::IntersectRect(&rcClip, &rcDest, &rcPaint)) return;
+    detail::DrawImagePart(hDC, img, rcDest, rcClip, info.rcSource, info.rcCorner, corner, info.uFade, info.bHole,
+                          info.bTiledX, info.bTiledY, tint, tintColor, brightness, true);
 }
 
 bool CRenderEngine::DrawImage(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                               TDrawInfo& drawInfo)
 {
-    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, drawInfo, false, 0, 0);
+    if (drawInfo.sImageName.IsEmpty() || pManager == NULL) return false;
+    const TImageInfo* img = pManager->GetImageEx(drawInfo.sImageName, drawInfo.sResType, drawInfo.dwMask, drawInfo.bHSL);
+    if (img == NULL) return false;
+    RECT dest = drawInfo.rcDest, corner = drawInfo.rcCorner;
+    pManager->GetDPIObj()->Scale(&dest);
+    pManager->GetDPIObj()->Scale(&corner);
+    DrawImageInfo(hDC, rcItem, rcPaint, drawInfo, img, dest, corner, false, 0, 0);
+    return true;
 }
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                                     LPCTSTR pStrImage, LPCTSTR pStrModify, HINSTANCE instance)
 {
-    if (pStrImage == NULL || *pStrImage == 0) return false;
-    TDrawInfo info;
-    info.Parse(pStrImage, pStrModify);
-    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, info, false, 0, 0);
+    return DrawImageString(hDC, pManager, rcItem, rcPaint, pStrImage, pStrModify, 0, 0, false);
 }
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                                     LPCTSTR pStrImage, LPCTSTR pStrModify, DWORD dwTintColor, int nBrightness,
                                     bool bTint)
 {
-    if (pStrImage == NULL || *pStrImage == 0) return false;
-    TDrawInfo info;
-    info.Parse(pStrImage, pStrModify);
-    return DrawImageInfo(hDC, pManager, rcItem, rcPaint, info, bTint, dwTintColor, nBrightness);
+    const detail::KeptDrawing* drawing = detail::FindKeptDrawing(pManager, pStrImage, pStrModify);
+    if (drawing == NULL) return false;
+    DrawImageInfo(hDC, rcItem, rcPaint, drawing->info, drawing->image, drawing->dest, drawing->corner, bTint,
+                  dwTintColor, nBrightness);
+    return true;
 }
 
 // --------------------------------------------------------------- shapes ----

@@ -1,5 +1,6 @@
 // CResourceManager: the skin's resource index and the language texts.
 #include "Internal.h"
+#include "PaintSupport.h"
 #include <pugixml.hpp>
 #include <map>
 
@@ -27,6 +28,7 @@ CResourceManager* CResourceManager::GetInstance()
 
 void CResourceManager::Release()
 {
+    ForgetKeptDrawings();  // image ids lead nowhere now
     m_pImpl->images.clear();
     m_pImpl->xmls.clear();
     m_pImpl->texts.clear();
@@ -76,11 +78,13 @@ bool CResourceManager::LoadResource(STRINGorID xml, LPCTSTR type)
             if (!id.empty() && !path.empty()) (*table)[id] = path;
         }
     }
+    ForgetKeptDrawings();  // an image id may lead to another file now
     return true;
 }
 
 void CResourceManager::ResetResourceMap()
 {
+    ForgetKeptDrawings();
     m_pImpl->images.clear();
     m_pImpl->xmls.clear();
 }
