@@ -210,7 +210,13 @@ protected:
     void StartSimulator(ChildProcess& simulator)
     {
         ASSERT_TRUE(simulator.Start(L"\"" + m_simhid + L"\" --empty --pipe " + m_pipe));
-        ASSERT_TRUE(WaitNamedPipeW((L"\\\\.\\pipe\\" + m_pipe).c_str(), 10000) || Control(L"devices").rfind("ok", 0) == 0);
+        // The pipe appears only once simhid is up (a wait for a pipe that does not exist yet fails at once):
+        // ask until it answers; a slow start on a loaded machine is not a failure.
+        const ULONGLONG deadline = GetTickCount64() + 20000;
+        while (Control(L"devices").rfind("ok", 0) != 0) {
+            ASSERT_LT(GetTickCount64(), deadline) << "simhid did not answer on its pipe";
+            Sleep(100);
+        }
     }
 
     // One control command to the running simulator; returns its answer line.
