@@ -3,16 +3,22 @@
 // frame as the frame timer runs it: the page puts the LED values on its light buttons (in one invalidation
 // batch) and the window repaints what changed; for every LED changing colour, for a few, and for none (a
 // mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
+// Then the same frames on the keyboard picture the program ships (skin/XML/DeviceXml/6194.xml: key buttons
+// drawn as a colour, a rounded border and a label), read from the program's folder, the working folder.
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "../support/FrameChecksum.h"
 #include "../support/TempPng.h"
+#include "devices/TolvarenKeyboardDevice.h"
+#include "link/ModelTables.h"
 #include "link/device/LedValue.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/SelectPanelUI.h"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <gdiplus.h>
@@ -120,6 +126,7 @@ void RegisterControls()
     factory->RegistControl(_T("CTolvarenUSBDevice"), CTolvarenUSBDevice::CreateControl);
     factory->RegistControl(_T("CSelectPanelUI"), CSelectPanelUI::CreateControl);
     factory->RegistControl(_T("CDeviceKeyButtonUI"), CDeviceKeyButtonUI::CreateControl);
+    factory->RegistControl(_T("TolvarenKeyboardDevice"), CTolvarenKeyboardDevice::CreateControl);
 }
 
 void TimeBuild(const std::wstring& xml)
@@ -138,29 +145,33 @@ void TimeBuild(const std::wstring& xml)
            kLedCount, total / kBuilds);
 }
 
-void TimeLightFrames(const std::wstring& xml)
+// The page of a picture window, set up as the device pages are: its layout file, key and LED counts, the
+// page built and its light shown.
+CTolvarenUSBDevice* ShowPicture(PictureWindow& window, HWND hwnd, const wchar_t* deviceXml, int keyCount, int ledCount)
 {
-    PictureWindow window(xml);
-    HWND hwnd = window.Create(nullptr, L"bench", WS_POPUP, 0, 0, 0, 1200, 768);
     ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     ::UpdateWindow(hwnd);
-
-    auto* page = static_cast<CTolvarenUSBDevice*>(window.pm().FindControl(_T("page")));
-    page->SetDeviceXml(L"bench.xml");
-    page->SetKeyCount(kKeyCount);
-    page->SetLedCount(kLedCount);
+    auto* page = static_cast<CTolvarenUSBDevice*>(window.pm().GetRoot());
+    page->SetDeviceXml(deviceXml);
+    page->SetKeyCount(keyCount);
+    page->SetLedCount(ledCount);
     page->InitDevicePage();
     page->SetLightControl(true);
-    CControlUI* panel = page->GetSelectPanel();
     ::UpdateWindow(hwnd);
+    return page;
+}
 
-    // The picture drawn into a memory bitmap the size of the window, as the paint manager's back buffer is:
-    // the drawing alone, without handing the pixels to the display.
-    const RECT client = {0, 0, 1200, 768};
-    const bench::BackBuffer back(client, window.pm().GetFont(-1));
-    const HDC backDC = back.dc();
+struct LightFrameTimes {
+    double allChanging;
+    double fewChanging;
+    double noneChanging;
+};
 
-    // One frame as the frame timer runs it; `changing` LEDs get a new colour. Returns milliseconds.
+// Light frames as the frame timer runs them: the page gets the LED values, puts them on its light buttons
+// in one invalidation batch, and the window repaints what changed. Averages over kFrames frames in which
+// every LED changes colour, 10 do, and none does.
+LightFrameTimes TimeLightFrames(CPaintManagerUI& pm, HWND hwnd, CTolvarenUSBDevice* page, int ledCount)
+{
     int frame = 0;
     auto lightFrame = [&](int changing) {
         ++frame;
@@ -170,7 +181,7 @@ void TimeLightFrames(const std::wstring& xml)
             page->SetLedValue(led, MakeLedValue(phase, static_cast<uint8_t>(255 - phase), static_cast<uint8_t>(led), 255));
         }
         {
-            CInvalidateBatchUI batch(&window.pm());
+            CInvalidateBatchUI batch(&pm);
             page->SendLightFrame();
         }
         ::UpdateWindow(hwnd);
@@ -181,10 +192,28 @@ void TimeLightFrames(const std::wstring& xml)
         for (int i = 0; i < kFrames; ++i) total += lightFrame(changing);
         return total / kFrames;
     };
-    const double allChanging = averageFrame(kLedCount);
-    const double fewChanging = averageFrame(10);
-    lightFrame(kLedCount);
-    const double noneChanging = averageFrame(0);
+    LightFrameTimes times;
+    times.allChanging = averageFrame(ledCount);
+    times.fewChanging = averageFrame(10);
+    lightFrame(ledCount);
+    times.noneChanging = averageFrame(0);
+    return times;
+}
+
+void TimeSyntheticPicture(const std::wstring& xml)
+{
+    PictureWindow window(xml);
+    HWND hwnd = window.Create(nullptr, L"bench", WS_POPUP, 0, 0, 0, 1200, 768);
+    CTolvarenUSBDevice* page = ShowPicture(window, hwnd, L"bench.xml", kKeyCount, kLedCount);
+    CControlUI* panel = page->GetSelectPanel();
+
+    // The picture drawn into a memory bitmap the size of the window, as the paint manager's back buffer is:
+    // the drawing alone, without handing the pixels to the display.
+    const RECT client = {0, 0, 1200, 768};
+    const bench::BackBuffer back(client, window.pm().GetFont(-1));
+    const HDC backDC = back.dc();
+
+    const LightFrameTimes times = TimeLightFrames(window.pm(), hwnd, page, kLedCount);
 
     double repaint = 0, drawing = 0;
     for (int i = 0; i < kFrames; ++i) {
@@ -219,16 +248,106 @@ void TimeLightFrames(const std::wstring& xml)
     showButtons(L"led_", kLedCount, true);
     const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
     printf("light frame, all %d LEDs change colour, with the repaint:  %8.2f ms   (goal: at most 1 ms)\n", kLedCount,
-           allChanging);
+           times.allChanging);
     printf("light frame, 10 LEDs change colour:                          %8.2f ms   (goal: at most 1 ms)\n",
-           fewChanging);
+           times.fewChanging);
     printf("light frame, no LED changes (a mode the device runs):        %8.2f ms   (goal: at most 1 ms)\n",
-           noneChanging);
+           times.noneChanging);
     printf("whole picture repainted:                                     %8.2f ms\n", repaint / kFrames);
     printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
     printf("  the drawing by layer: photo %.2f ms, %d key buttons %.2f ms, %d LED buttons %.2f ms\n", photoOnly, kKeyCount,
            withoutLeds - photoOnly, kLedCount, everything - withoutLeds);
     printf("  pixel checksums of the picture: drawn %08x, shown %08x\n", drawn, shown);
+    ::DestroyWindow(hwnd);
+}
+
+// The keyboard picture the program ships, as its page shows it.
+constexpr wchar_t kShippedPicture[] = L"XML\\DeviceXml\\6194.xml";
+constexpr wchar_t kShippedPictureFile[] = L"skin\\XML\\DeviceXml\\6194.xml";
+
+const DeviceLayoutEntry* LayoutOf(const wchar_t* deviceXml)
+{
+    for (const DeviceLayoutEntry& layout : DeviceLayoutTable)
+        if (wcscmp(layout.deviceXml, deviceXml) == 0) return &layout;
+    return nullptr;
+}
+
+// The program's fonts as it starts: its font files added for this process, and the fonts the main window
+// shares with every page (the key labels' font among them) taken from the main window's layout.
+void LoadProgramFonts()
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(L"Font\\MiSans-*.ttf", &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            ::AddFontResourceExW((std::wstring(L"Font\\") + found.cFileName).c_str(), FR_PRIVATE, nullptr);
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    std::ifstream file("skin\\main.xml", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string layout = text.str();
+    std::string fonts;
+    for (size_t at = layout.find("<Font "); at != std::string::npos; at = layout.find("<Font ", at)) {
+        const size_t end = layout.find("/>", at);
+        if (end == std::string::npos) break;
+        fonts += layout.substr(at, end + 2 - at);
+        at = end;
+    }
+    const std::string window = "<Window>" + fonts + "</Window>";
+    std::wstring wide(window.size(), L'\0');
+    wide.resize(::MultiByteToWideChar(CP_UTF8, 0, window.data(), static_cast<int>(window.size()), &wide[0],
+                                      static_cast<int>(wide.size())));
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    builder.Create(wide.c_str(), nullptr, nullptr, &pm);
+}
+
+void TimeShippedPicture()
+{
+    const DeviceLayoutEntry* layout = LayoutOf(kShippedPicture);
+    if (::GetFileAttributesW(kShippedPictureFile) == INVALID_FILE_ATTRIBUTES || layout == nullptr) {
+        printf("shipped keyboard picture not measured: %ls not found in the working folder (run from the program's "
+               "folder)\n", kShippedPictureFile);
+        return;
+    }
+    wchar_t folder[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, folder);
+    CPaintManagerUI::SetResourcePath((std::wstring(folder) + L"\\skin\\").c_str());
+    LoadProgramFonts();
+
+    PictureWindow window(kShippedPicture);
+    HWND hwnd = window.Create(nullptr, L"bench", WS_POPUP, 0, 0, 0, 1200, 768);
+    CTolvarenUSBDevice* page = nullptr;
+    if (dynamic_cast<CTolvarenKeyboardDevice*>(window.pm().GetRoot()) != nullptr)
+        page = ShowPicture(window, hwnd, kShippedPicture, layout->keyCount, layout->ledCount);
+    CControlUI* panel = page ? page->GetSelectPanel() : nullptr;
+    auto* picture = panel ? static_cast<CContainerUI*>(panel->GetInterface(_T("Container"))) : nullptr;
+    if (picture == nullptr) {
+        printf("shipped keyboard picture not measured: %ls did not build into a keyboard page\n", kShippedPictureFile);
+        ::DestroyWindow(hwnd);
+        return;
+    }
+    const int keys = picture->GetCount();
+    const RECT client = {0, 0, 1200, 768};
+    const uint32_t shownBefore = bench::FrameChecksum(panel, client, hwnd);
+
+    const LightFrameTimes times = TimeLightFrames(window.pm(), hwnd, page, layout->ledCount);
+    const bench::BackBuffer back(client, window.pm().GetFont(-1));
+    panel->Paint(back.dc(), panel->GetPos(), nullptr);
+    const uint32_t drawn = back.Hash();
+    const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
+    printf("shipped keyboard picture (6194.xml, %d keys): light frame, all LEDs change colour, with the repaint: "
+           "%8.2f ms   (goal: at most 1 ms)\n", keys, times.allChanging);
+    printf("shipped keyboard picture (6194.xml, %d keys): light frame, 10 LEDs change colour:                   "
+           "%8.2f ms   (goal: at most 1 ms)\n", keys, times.fewChanging);
+    printf("shipped keyboard picture (6194.xml, %d keys): light frame, no LED changes (a mode the device runs): "
+           "%8.2f ms   (goal: at most 1 ms)\n", keys, times.noneChanging);
+    printf("  pixel checksums of the shipped picture: drawn %08x, shown %08x\n", drawn, shown);
+    // A key button shows its LED's colour only through a light image; without one a frame repaints nothing.
+    if (shown == shownBefore)
+        printf("  the light frames changed no pixel of the shipped picture: its keys show no LED colour\n");
     ::DestroyWindow(hwnd);
 }
 
@@ -241,7 +360,8 @@ int wmain()
     Pictures pictures;
     const std::wstring xml = PictureLayout(pictures);
     TimeBuild(xml);
-    TimeLightFrames(xml);
+    TimeSyntheticPicture(xml);
+    TimeShippedPicture();
     for (const std::wstring* file : {&pictures.photo, &pictures.cap, &pictures.glow, &pictures.mark})
         ::DeleteFileW(file->c_str());
     return 0;
