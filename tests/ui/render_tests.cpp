@@ -42,6 +42,41 @@ std::wstring MakePng(const wchar_t* name, int w, int h, DWORD fill, DWORD edge)
     return MakePng(name, w, h, [&](int x, int y) { return x < 2 || y < 2 || x >= w - 2 || y >= h - 2 ? edge : fill; });
 }
 
+// Two skin folders under the temp folder ("<name>_first\\", "<name>_second\\"), made for a test; the skin folder
+// in use, the files written into them and the folders themselves are put back or removed when it ends.
+struct TwoSkinFolders {
+    explicit TwoSkinFolders(const std::wstring& name)
+        : first(TempFolder() + name + L"_first\\"), second(TempFolder() + name + L"_second\\"),
+          oldPath(CPaintManagerUI::GetResourcePath())
+    {
+        ::CreateDirectoryW(first.c_str(), NULL);
+        ::CreateDirectoryW(second.c_str(), NULL);
+    }
+    ~TwoSkinFolders()
+    {
+        CPaintManagerUI::SetResourcePath(oldPath);
+        for (const std::wstring& file : files) ::DeleteFileW(file.c_str());
+        ::RemoveDirectoryW(first.c_str());
+        ::RemoveDirectoryW(second.c_str());
+    }
+    // A one-colour PNG at `name` (relative to the temp folder), removed with the folders.
+    std::wstring Png(const wchar_t* name, int w, int h, DWORD colour)
+    {
+        files.push_back(MakePng(name, w, h, colour, colour));
+        return files.back();
+    }
+    static std::wstring TempFolder()
+    {
+        wchar_t tmp[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, tmp);
+        return tmp;
+    }
+
+    const std::wstring first, second;
+    const CDuiString oldPath;
+    std::vector<std::wstring> files;
+};
+
 std::wstring Utf8ToWideForTest(const char* s)
 {
     int n = ::MultiByteToWideChar(CP_UTF8, 0, s, -1, NULL, 0);
@@ -580,47 +615,33 @@ TEST(Render, AnImageNamedInTheSkinFolderComesFromTheFolderInUse)
 {
     // Where a name leads is remembered (finding it asks the file system), but per skin folder, and asked
     // again once images are let go.
-    wchar_t tmp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, tmp);
-    const std::wstring first = std::wstring(tmp) + L"dui_skin_first\\", second = std::wstring(tmp) + L"dui_skin_second\\";
-    ::CreateDirectoryW(first.c_str(), NULL);
-    ::CreateDirectoryW(second.c_str(), NULL);
-    const std::wstring red = MakePng(L"dui_skin_first\\dui_where.png", 4, 4, 0xFFFF0000, 0xFFFF0000);
-    const std::wstring green = MakePng(L"dui_skin_second\\dui_where.png", 4, 4, 0xFF00FF00, 0xFF00FF00);
-    const CDuiString oldPath = CPaintManagerUI::GetResourcePath();
+    TwoSkinFolders folders(L"dui_skin");
+    folders.Png(L"dui_skin_first\\dui_where.png", 4, 4, 0xFFFF0000);
+    folders.Png(L"dui_skin_second\\dui_where.png", 4, 4, 0xFF00FF00);
     auto firstPixel = [](const TImageInfo* image) { return image ? *reinterpret_cast<const DWORD*>(image->pBits) : 0u; };
     CPaintManagerUI pm;
-    CPaintManagerUI::SetResourcePath(first.c_str());
+    CPaintManagerUI::SetResourcePath(folders.first.c_str());
     EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_where.png")), 0xFFFF0000u);
-    CPaintManagerUI::SetResourcePath(second.c_str());
+    CPaintManagerUI::SetResourcePath(folders.second.c_str());
     EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_where.png")), 0xFF00FF00u);
     // A file that was missing is found once images are let go.
     EXPECT_EQ(pm.GetImageEx(L"dui_late.png"), nullptr);
-    const std::wstring late = MakePng(L"dui_skin_second\\dui_late.png", 4, 4, 0xFF0000FF, 0xFF0000FF);
+    folders.Png(L"dui_skin_second\\dui_late.png", 4, 4, 0xFF0000FF);
     pm.RemoveAllImages(false);
     EXPECT_EQ(firstPixel(pm.GetImageEx(L"dui_late.png")), 0xFF0000FFu);
     pm.RemoveAllImages(false);
-    CPaintManagerUI::SetResourcePath(oldPath);
-    for (const std::wstring* file : { &red, &green, &late }) ::DeleteFileW(file->c_str());
-    ::RemoveDirectoryW(first.c_str());
-    ::RemoveDirectoryW(second.c_str());
 }
 
 TEST(Render, AControlsImageShowsEveryChangeOfItsInputsInTheNextPaint)
 {
     // A control's image strings are kept parsed with the image each names from one paint to the next. After
     // each change of what they depend on, the next paint shows it.
-    wchar_t tmp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, tmp);
-    const std::wstring first = std::wstring(tmp) + L"dui_kept_first\\", second = std::wstring(tmp) + L"dui_kept_second\\";
-    ::CreateDirectoryW(first.c_str(), NULL);
-    ::CreateDirectoryW(second.c_str(), NULL);
+    TwoSkinFolders folders(L"dui_kept");
     const DWORD red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
-    auto write = [](const wchar_t* name, DWORD colour) { return MakePng(name, 10, 10, colour, colour); };
-    const std::wstring inFirst = write(L"dui_kept_first\\dui_kept.png", red);
-    const std::wstring inSecond = write(L"dui_kept_second\\dui_kept.png", blue);
-    const std::wstring other = write(L"dui_kept_first\\dui_kept_other.png", green);
-    const CDuiString oldPath = CPaintManagerUI::GetResourcePath();
+    auto write = [&](const wchar_t* name, DWORD colour) { return folders.Png(name, 10, 10, colour); };
+    write(L"dui_kept_first\\dui_kept.png", red);
+    write(L"dui_kept_second\\dui_kept.png", blue);
+    write(L"dui_kept_first\\dui_kept_other.png", green);
     const std::wstring kSmall = L"file='dui_kept.png' dest='0,0,10,10'";
     struct Case {
         const char* input;
@@ -646,7 +667,7 @@ TEST(Render, AControlsImageShowsEveryChangeOfItsInputsInTheNextPaint)
               s.pm.ReloadImages();
           } },
         { "skin folder", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 5, 5 }, 0xFF0000, 0x0000FF,
-          [&](Scene&) { CPaintManagerUI::SetResourcePath(second.c_str()); } },
+          [&](Scene&) { CPaintManagerUI::SetResourcePath(folders.second.c_str()); } },
         { "DPI", L"<Control name=\"pic\" bkimage=\"" + kSmall + L"\"/>", { 12, 12 }, 0x000000, 0xFF0000,
           [](Scene& s) {
               s.pm.SetDPI(144);
@@ -658,7 +679,7 @@ TEST(Render, AControlsImageShowsEveryChangeOfItsInputsInTheNextPaint)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         write(L"dui_kept_first\\dui_kept.png", red);
-        CPaintManagerUI::SetResourcePath(first.c_str());
+        CPaintManagerUI::SetResourcePath(folders.first.c_str());
         Scene s(L"<HorizontalLayout bkcolor=\"#FF000000\">" + c.control + L"</HorizontalLayout>", { 0, 0, 40, 40 });
         ASSERT_NE(s.root, nullptr);
         for (int paint = 0; paint < 2; ++paint) EXPECT_EQ(Snapshot(s.root, { 0, 0, 40, 40 }).At(c.at.x, c.at.y), c.before);
@@ -667,10 +688,6 @@ TEST(Render, AControlsImageShowsEveryChangeOfItsInputsInTheNextPaint)
         s.pm.RemoveAllImages(false);
         CPaintManagerUI::SetAllDPI(96);
     }
-    CPaintManagerUI::SetResourcePath(oldPath);
-    for (const std::wstring* file : { &inFirst, &inSecond, &other }) ::DeleteFileW(file->c_str());
-    ::RemoveDirectoryW(first.c_str());
-    ::RemoveDirectoryW(second.c_str());
 }
 
 TEST(Render, TextIsDrawnInsideItsAlignmentBox)
