@@ -264,6 +264,7 @@ void TimeSyntheticPicture(const std::wstring& xml)
 // The keyboard picture the program ships, as its page shows it.
 constexpr wchar_t kShippedPicture[] = L"XML\\DeviceXml\\6194.xml";
 constexpr wchar_t kShippedPictureFile[] = L"skin\\XML\\DeviceXml\\6194.xml";
+constexpr int kLightFunctionPage = 1;
 
 const DeviceLayoutEntry* LayoutOf(const wchar_t* deviceXml)
 {
@@ -329,6 +330,9 @@ void TimeShippedPicture()
         ::DestroyWindow(hwnd);
         return;
     }
+    // The page opens on its key page, where the keys show no LED colour; the frames are timed on the light
+    // page, where they show the LEDs.
+    page->SelectFunctionPage(kLightFunctionPage);
     const int keys = picture->GetCount();
     const RECT client = {0, 0, 1200, 768};
     const uint32_t shownBefore = bench::FrameChecksum(panel, client, hwnd);
