@@ -4,7 +4,8 @@
 // batch) and the window repaints what changed; for every LED changing colour, for a few, and for none (a
 // mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
 // Then the same frames on the keyboard picture the program ships (skin/XML/DeviceXml/6194.xml: key buttons
-// drawn as a colour, a rounded border and a label), read from the program's folder, the working folder.
+// drawn as a colour, a rounded border, a label and the light image of their LED), read from the program's
+// folder, the working folder.
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "../support/FrameChecksum.h"
 #include "../support/TempPng.h"
