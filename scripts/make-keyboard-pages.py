@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the keyboard device pages (skin/XML/DeviceXml) and their pictures (skin/keyboard/).
+"""Writes the keyboard device pages (skin/XML/DeviceXml) and their pictures (skin/keyboard/), and the light
+images of the light zones the hand-written mouse, mouse pad and headset pages draw (skin/light/).
 
 Every key index of the keyboard key table that names a key (0-125 but 104) gets a "DeviceKeyButton"
 named key_<index>, whose user data light_<led> names the LED the keyboard reports for that key.
+A light image is white; the button tints it with the LED's colour and brightness, so its alpha alone shapes
+the light. Each is written at the size it is drawn, so it is drawn unscaled.
 Run it again after changing a layout; the output is committed.
 """
+import math
 import os
 import struct
 import zlib
@@ -113,11 +117,56 @@ def frame_picture(size, colour):
     return png(size, size, pixel)
 
 
+# Corner radius of a key's light, as the key's borderround="3,3" rounds the keycap.
+KEY_CORNER = 1.5
+# Light zones of the hand-written pages: (file under skin/, width, height, corner radius). The zones are
+# rounded by their borderround, whose values are the corner's diameters.
+ZONE_LIGHTS = [
+    ("light/zone_10x22.png", 10, 22, 1.5),   # the mice's side strips
+    ("light/zone_40x40.png", 40, 40, 10),    # the mice's logo
+    ("light/zone_24x24.png", 24, 24, 6),     # the mouse pad's and the headset's LEDs
+]
+
+
+def inside_distance(x, y, width, height, radius):
+    """How far the point lies inside a rounded rectangle of the size (negative outside)."""
+    dx = max(radius - x, x - (width - radius), 0.0)
+    dy = max(radius - y, y - (height - radius), 0.0)
+    if dx > 0 and dy > 0:
+        return radius - math.hypot(dx, dy)
+    return min(x, y, width - x, height - y)
+
+
+def light_png(width, height, radius, opacity):
+    """A white light image whose alpha is opacity(distance inside the shape) at each pixel's centre."""
+    def pixel(x, y):
+        d = inside_distance(x + 0.5, y + 0.5, width, height, radius)
+        coverage = min(max(d + 0.5, 0.0), 1.0)
+        return (255, 255, 255, int(round(255 * coverage * opacity(d))))
+    return png(width, height, pixel)
+
+
+def key_light(width, height):
+    """A backlight along the keycap's edges: light spilling around the cap, fading within a few pixels, and
+    a faint tint of the face. Unlit (black) it is a dark keycap edge; the face and its label stay readable
+    both ways."""
+    return light_png(width, height, KEY_CORNER, lambda d: max(0.94 * math.exp(-(max(d, 0.5) - 0.5) / 1.8), 0.07))
+
+
+def zone_light(width, height, radius):
+    """A light zone lit all over, with a soft pixel-wide edge."""
+    return light_png(width, height, radius, lambda d: min(max(d / 1.5, 0.0), 1.0))
+
+
+def key_light_name(file, width, height):
+    return f"keyboard/{file}_light_{width}x{height}.png"
+
+
 def escape(text):
     return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
 
 
-def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
+def page_xml(file, name, pitch, key_colour, text_colour, picture, width, height):
     buttons = []
     for index, label, x, y, w, h in sorted(key_positions(pitch)):
         buttons.append(
@@ -125,6 +174,7 @@ def page_xml(name, pitch, key_colour, text_colour, picture, width, height):
             f'pos="{x},{y},{x + w},{y + h}" text="{escape(label)}" font="{SMALL_KEY_FONTS.get(index, 2)}" '
             f'textcolor="{text_colour}" '
             f'bkcolor="{key_colour}" hotbkcolor="#FF46505E" borderround="3,3" '
+            f'lightimage="{key_light_name(file, w, h)}" '
             f'keysetimage="keyboard/keyset.png" keyunsetimage="keyboard/keyunset.png"/>')
     options = []
     for n, rate in enumerate(("125Hz", "250Hz", "500Hz", "1000Hz")):
@@ -198,15 +248,22 @@ def main():
         f.write(frame_picture(32, (0xE4, 0x57, 0x2E, 255)))
     with open(os.path.join(pictures, "keyunset.png"), "wb") as f:
         f.write(frame_picture(32, (0xFF, 0xFF, 0xFF, 255)))
+    os.makedirs(os.path.join(ROOT, "skin", "light"), exist_ok=True)
+    for path, w, h, radius in ZONE_LIGHTS:
+        with open(os.path.join(ROOT, "skin", path), "wb") as f:
+            f.write(zone_light(w, h, radius))
     for file, name, pitch, body, key_colour, text_colour in MODELS:
         keys = key_positions(pitch)
+        for w, h in sorted({(w, h) for _, _, _, _, w, h in keys}):
+            with open(os.path.join(ROOT, "skin", key_light_name(file, w, h)), "wb") as f:
+                f.write(key_light(w, h))
         width = max(x + w for _, _, x, _, w, _ in keys) + 10
         height = max(y + h for _, _, _, y, _, h in keys) + 12
         picture = f"keyboard/{file}.png"
         with open(os.path.join(ROOT, "skin", picture), "wb") as f:
             f.write(body_picture(width, height, body, pitch))
         with open(os.path.join(ROOT, "skin", "XML", "DeviceXml", file + ".xml"), "w", encoding="utf-8") as f:
-            f.write(page_xml(name, pitch, key_colour, text_colour, picture, width, height))
+            f.write(page_xml(file, name, pitch, key_colour, text_colour, picture, width, height))
         named = sorted(k[0] for k in keys)
         assert named == [i for i in range(126) if i != 104], named
 

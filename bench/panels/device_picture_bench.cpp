@@ -4,7 +4,8 @@
 // batch) and the window repaints what changed; for every LED changing colour, for a few, and for none (a
 // mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
 // Then the same frames on the keyboard picture the program ships (skin/XML/DeviceXml/6194.xml: key buttons
-// drawn as a colour, a rounded border and a label), read from the program's folder, the working folder.
+// drawn as a colour, a rounded border, a label and the light image of their LED), read from the program's
+// folder, the working folder.
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "../support/FrameChecksum.h"
 #include "../support/TempPng.h"
@@ -264,6 +265,7 @@ void TimeSyntheticPicture(const std::wstring& xml)
 // The keyboard picture the program ships, as its page shows it.
 constexpr wchar_t kShippedPicture[] = L"XML\\DeviceXml\\6194.xml";
 constexpr wchar_t kShippedPictureFile[] = L"skin\\XML\\DeviceXml\\6194.xml";
+constexpr int kLightFunctionPage = 1;
 
 const DeviceLayoutEntry* LayoutOf(const wchar_t* deviceXml)
 {
@@ -329,6 +331,9 @@ void TimeShippedPicture()
         ::DestroyWindow(hwnd);
         return;
     }
+    // The page opens on its key page, where the keys show no LED colour; the frames are timed on the light
+    // page, where they show the LEDs.
+    page->SelectFunctionPage(kLightFunctionPage);
     const int keys = picture->GetCount();
     const RECT client = {0, 0, 1200, 768};
     const uint32_t shownBefore = bench::FrameChecksum(panel, client, hwnd);
