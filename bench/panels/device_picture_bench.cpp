@@ -248,6 +248,14 @@ void TimeSyntheticPicture(const std::wstring& xml)
     showButtons(L"key_", kKeyCount, true);
     showButtons(L"led_", kLedCount, true);
     const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
+    // What the window system costs a frame whatever is drawn: a repaint of one pixel.
+    const LARGE_INTEGER p0 = Now();
+    for (int i = 0; i < kFrames; ++i) {
+        const RECT pixel = {500, 200, 501, 201};
+        ::InvalidateRect(hwnd, &pixel, FALSE);
+        ::UpdateWindow(hwnd);
+    }
+    const double onePixel = Ms(p0, Now()) / kFrames;
     printf("light frame, all %d LEDs change colour, with the repaint:  %8.2f ms   (goal: at most 1 ms)\n", kLedCount,
            times.allChanging);
     printf("light frame, 10 LEDs change colour:                          %8.2f ms   (goal: at most 1 ms)\n",
@@ -258,6 +266,7 @@ void TimeSyntheticPicture(const std::wstring& xml)
     printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
     printf("  the drawing by layer: photo %.2f ms, %d key buttons %.2f ms, %d LED buttons %.2f ms\n", photoOnly, kKeyCount,
            withoutLeds - photoOnly, kLedCount, everything - withoutLeds);
+    printf("  the window system's share of any repaint (one pixel repainted): %.2f ms\n", onePixel);
     printf("  pixel checksums of the picture: drawn %08x, shown %08x\n", drawn, shown);
     ::DestroyWindow(hwnd);
 }

@@ -29,6 +29,13 @@ wine_session_start() {
         start_xvfb
     fi
     mkdir -p "$WINEPREFIX"
+    # Xlib keeps its resource database only once it holds a resource: with none (a bare Xvfb), Wine's X11
+    # driver has it read ~/.Xdefaults and ~/.Xdefaults-<host> again whenever a font is selected, which added about
+    # 0.2 ms to a 170-key light frame. One resource that nothing reads keeps it.
+    if [ -z "${XENVIRONMENT:-}" ]; then
+        echo "kestro.session: 1" >"$WINEPREFIX/x-resources"
+        export XENVIRONMENT=$WINEPREFIX/x-resources
+    fi
     # Wine's background services must not inherit our pipes, or ctest never sees its tests end.
     wineserver -k >/dev/null 2>&1 || true
     wineserver -p </dev/null >/dev/null 2>&1

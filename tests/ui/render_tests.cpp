@@ -561,6 +561,37 @@ TEST(Render, ATintedImageBlendsToTheSamePixelsAsItsTintedCopy)
     }
 }
 
+TEST(Render, AnImageReplacedUnderItsNameIsTintedByItsOwnPixels)
+{
+    // A tinted draw recolours each pixel by its luminance. An image removed and another added under its name
+    // (often at the same addresses) is recoloured by its own pixels, never by those of the one before.
+    CPaintManagerUI pm;
+    const int w = 24, h = 20, size = 32;
+    const DWORD tint = 0xFF8040;
+    const int brightness = 200;
+    for (DWORD grey : { 0x202020u, 0xF0F0F0u, 0x808080u, 0x101010u, 0xFFFFFFu }) {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB };
+        DWORD* bits = nullptr;
+        HBITMAP image = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+        ASSERT_NE(image, nullptr);
+        std::fill(bits, bits + w * h, 0xFF000000u | grey);
+        pm.RemoveImage(L"replaced_glow");
+        ASSERT_NE(pm.AddImage(L"replaced_glow", image, w, h, true), nullptr);
+        const std::vector<DWORD> pixels = PixelsAfter(size, true, [&](HDC dc) {
+            const RECT item = { 4, 6, 4 + w, 6 + h };
+            EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, item, item, L"replaced_glow", NULL, tint, brightness, true));
+        });
+        ASSERT_EQ(pixels.size(), size_t(size * size));
+        const DWORD lum = (((grey >> 16) & 0xFF) * 77 + ((grey >> 8) & 0xFF) * 150 + (grey & 0xFF) * 29) >> 8;
+        auto channel = [&](int shift) { return (((tint >> shift) & 0xFF) * DWORD(brightness) * lum / 65025) << shift; };
+        const DWORD expected = 0xFF000000u | channel(16) | channel(8) | channel(0);
+        EXPECT_EQ(pixels[(6 + 5) * size + 4 + 7], expected) << std::hex << "grey " << grey;
+        EXPECT_EQ(pixels[(6 + h - 1) * size + 4 + w - 1], expected) << std::hex << "grey " << grey;
+    }
+    pm.RemoveImage(L"replaced_glow");
+}
+
 TEST(Render, ARoundedShapeDrawnIntoTheTargetsPixelsLooksAsGdiDrawsIt)
 {
     // A rounded fill or border is drawn straight into a plain 32-bit target; on a target clipped to more than a

@@ -442,9 +442,11 @@ TEST(Window, TextsInSeveralFontsShowInTheirOwnFontsAndThePaintPutsTheDcsFontBack
     ::DestroyWindow(hwnd);
 }
 
-// A light frame recolours more controls than the paint takes piece by piece: their batch asks for one
-// repaint that shows every new colour, and the window then shows what the controls draw.
-TEST(Window, ABatchOfManyRepaintsShowsEveryControlsNewColour)
+// A light frame recolours a few scattered controls, which the paint takes piece by piece, or more than it
+// takes so: either way their batch asks for repaints that show every new colour, and the window then shows
+// what the controls draw. The window lies away from the screen's corner, so a piece placed in screen
+// coordinates instead of the window's would show.
+TEST(Window, ABatchOfRepaintsShowsEveryControlsNewColour)
 {
     std::wstring xml = L"<Window size=\"300,300\"><VerticalLayout name=\"root\" bkcolor=\"#FF202226\" inset=\"10,10,10,10\" childpadding=\"4\">";
     for (int row = 0; row < 10; ++row) {
@@ -459,28 +461,33 @@ TEST(Window, ABatchOfManyRepaintsShowsEveryControlsNewColour)
     ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
     ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
     ::UpdateWindow(hwnd);
-    auto colourOf = [](int cell) { return RGB(cell * 2, 255 - cell, 100 + cell); };
-    {
-        CInvalidateBatchUI batch(&wnd.pm());
-        for (int cell = 0; cell < 100; ++cell) {
-            const COLORREF c = colourOf(cell);
-            wnd.Find((L"cell" + std::to_wstring(cell)).c_str())->SetBkColor(0xFF000000 | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+    std::vector<int> allCells(100);
+    for (int cell = 0; cell < 100; ++cell) allCells[cell] = cell;
+    const std::vector<int> frames[] = { { 12, 47, 90 }, allCells };
+    for (int frame = 0; frame < 2; ++frame) {
+        auto colourOf = [frame](int cell) { return RGB(cell * 2, 255 - cell - frame * 60, 100 + cell); };
+        {
+            CInvalidateBatchUI batch(&wnd.pm());
+            for (int cell : frames[frame]) {
+                const COLORREF c = colourOf(cell);
+                wnd.Find((L"cell" + std::to_wstring(cell)).c_str())->SetBkColor(0xFF000000 | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+            }
         }
+        ::UpdateWindow(hwnd);
+        for (int cell : frames[frame]) {
+            const POINT at = Centre(wnd.Find((L"cell" + std::to_wstring(cell)).c_str()));
+            EXPECT_EQ(WindowPixel(hwnd, at.x, at.y), colourOf(cell)) << frames[frame].size() << " changed, cell " << cell;
+        }
+        const std::vector<DWORD> shown = ShownPixels(hwnd);
+        Snapshot drawn(wnd.Find(L"root"), { 0, 0, 300, 300 });
+        ASSERT_TRUE(drawn.ok());
+        ASSERT_EQ(shown.size(), 300u * 300u);
+        int differing = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (shown[y * 300 + x] != drawn.At(x, y)) ++differing;
+        EXPECT_EQ(differing, 0) << frames[frame].size() << " changed";
     }
-    ::UpdateWindow(hwnd);
-    for (int cell = 0; cell < 100; ++cell) {
-        const POINT at = Centre(wnd.Find((L"cell" + std::to_wstring(cell)).c_str()));
-        EXPECT_EQ(WindowPixel(hwnd, at.x, at.y), colourOf(cell)) << "cell " << cell;
-    }
-    const std::vector<DWORD> shown = ShownPixels(hwnd);
-    Snapshot drawn(wnd.Find(L"root"), { 0, 0, 300, 300 });
-    ASSERT_TRUE(drawn.ok());
-    ASSERT_EQ(shown.size(), 300u * 300u);
-    int differing = 0;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 300; ++x)
-            if (shown[y * 300 + x] != drawn.At(x, y)) ++differing;
-    EXPECT_EQ(differing, 0);
     ::DestroyWindow(hwnd);
 }
 

@@ -5,6 +5,8 @@
 #include "PaintSupport.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -192,6 +194,31 @@ void BlendSpan(DWORD* d, const DWORD* s, int n, const Four& four)
                                                                four(_mm_load_si128(reinterpret_cast<const __m128i*>(src)))));
     std::memcpy(d, dst, n * 4);
 }
+
+// Blends `n` pixels of an image tinted by `recolour` over `d`, the luminance of each source pixel read from
+// `lum` (worked out once per image) instead of from the pixel: the pixels TintFour gives, at a fraction of
+// the work. Four transparent source pixels are skipped.
+void BlendTintedSpan(DWORD* d, const DWORD* s, const BYTE* lum, int n, const TintRecolour& recolour)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000));
+    for (; n >= 4; n -= 4, d += 4, s += 4, lum += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xFFFF) continue;
+        const __m128i colours = _mm_set_epi32(int(recolour.ColourAt(lum[3])), int(recolour.ColourAt(lum[2])),
+                                              int(recolour.ColourAt(lum[1])), int(recolour.ColourAt(lum[0])));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         BlendFour(dst, _mm_or_si128(_mm_and_si128(src, alphaMask), colours)));
+    }
+    if (n == 0) return;
+    alignas(16) DWORD tinted[4] = {}, dst[4] = {};
+    for (int i = 0; i < n; ++i) tinted[i] = (s[i] & 0xFF000000) | recolour.ColourAt(lum[i]);
+    std::memcpy(dst, d, n * 4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(dst), BlendFour(_mm_load_si128(reinterpret_cast<const __m128i*>(dst)),
+                                                               _mm_load_si128(reinterpret_cast<const __m128i*>(tinted))));
+    std::memcpy(d, dst, n * 4);
+}
 #else
 // Source pixels as they are.
 struct Unchanged {
@@ -205,6 +232,13 @@ void BlendSpan(DWORD* d, const DWORD* s, int n, const PixelOf& pixelOf)
     for (; n > 0; --n, ++d, ++s)
         if (*s != 0) *d = BlendPixel(*d, pixelOf(*s));
 }
+
+// Blends `n` pixels of an image tinted by `recolour` over `d`, the luminance of each read from `lum`.
+void BlendTintedSpan(DWORD* d, const DWORD* s, const BYTE* lum, int n, const TintRecolour& recolour)
+{
+    for (; n > 0; --n, ++d, ++s, ++lum)
+        if (*s != 0) *d = BlendPixel(*d, (*s & 0xFF000000) | recolour.ColourAt(*lum));
+}
 #endif
 
 }  // namespace
@@ -214,9 +248,10 @@ namespace {
 // Below this many pixels AlphaBlend's fixed cost is less than the checks here.
 const int kFromPixels = 256;
 
-// Blends source rows starting at `first` (row length `stride` pixels), each pixel passed through `pixelOf`.
-template <typename PixelOf>
-bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int stride, const PixelOf& pixelOf)
+// Blends a cx x cy source into the target at (x, y): `blendRow(d, row, column, n)` blends n source pixels
+// from `row` and `column` of the source over `d`, for the part of each row the target shows.
+template <typename RowBlend>
+bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const RowBlend& blendRow)
 {
     DibPixels dst;
     RECT clip;
@@ -227,9 +262,45 @@ bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int st
     RECT vis;
     if (!::IntersectRect(&vis, &wanted, &clip) || !::IntersectRect(&vis, &vis, &bounds)) return true;
     for (int row = vis.top; row < vis.bottom; ++row)
-        BlendSpan(dst.At(vis.left, row), first + (row - wanted.top) * stride + (vis.left - wanted.left),
-                  vis.right - vis.left, pixelOf);
+        blendRow(dst.At(vis.left, row), row - wanted.top, vis.left - wanted.left, vis.right - vis.left);
     return true;
+}
+
+// Blends source rows starting at `first` (row length `stride` pixels), each pixel passed through `pixelOf`.
+template <typename PixelOf>
+bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int stride, const PixelOf& pixelOf)
+{
+    return BlendRows(hDC, x, y, cx, cy, [&](DWORD* d, int row, int column, int n) {
+        BlendSpan(d, first + row * stride + column, n, pixelOf);
+    });
+}
+
+// Images drawn tinted are small and few (light previews' glows); a larger one is tinted pixel by pixel.
+const int kMaxLuminancePixels = 256 * 256;
+
+// The luminance TintRecolour gives each pixel of a loaded image drawn tinted, worked out once per image.
+struct Luminances {
+    const void* pixels;  // the image's pixels they were worked out from
+    std::vector<BYTE> of;
+};
+
+std::unordered_map<const TImageInfo*, Luminances>& LuminanceTable()
+{
+    static std::unordered_map<const TImageInfo*, Luminances> table;  // UI thread only, as all drawing
+    return table;
+}
+
+// The luminances of the image's pixels, row by row; NULL for an image too large to keep them for.
+const BYTE* LuminancesOf(const TImageInfo* img)
+{
+    if (img->nX <= 0 || img->nY <= 0 || img->nX * img->nY > kMaxLuminancePixels) return NULL;
+    Luminances& kept = LuminanceTable()[img];
+    if (kept.pixels == img->pBits && !kept.of.empty()) return kept.of.data();
+    const DWORD* px = reinterpret_cast<const DWORD*>(img->pBits);
+    kept.of.resize(size_t(img->nX) * size_t(img->nY));
+    for (size_t i = 0; i < kept.of.size(); ++i) kept.of[i] = BYTE(TintRecolour::LuminanceOf(px[i]));
+    kept.pixels = img->pBits;
+    return kept.of.data();
 }
 
 }  // namespace
@@ -278,6 +349,22 @@ bool BlendImageUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo*
     return BlendRows(hDC, x, y, cx, cy, first, img->nX, Unchanged());
 }
 
+namespace {
+
+// Blends source rows starting at `first` (row length `stride` pixels), each recoloured with the tint.
+bool BlendTintedPixels(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int stride, DWORD tintColor,
+                       int brightness)
+{
+#if defined(__SSE2__)
+    const TintFour tint(tintColor, brightness);
+#else
+    const TintRecolour tint(tintColor, brightness);
+#endif
+    return BlendRows(hDC, x, y, cx, cy, first, stride, tint);
+}
+
+}  // namespace
+
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo* img, int sx, int sy,
                          DWORD tintColor, int brightness)
 {
@@ -285,24 +372,30 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo
     if (cx <= 0 || cy <= 0 || img == NULL || img->pBits == NULL) return false;
     if (sx < 0 || sy < 0 || sx + cx > img->nX || sy + cy > img->nY) return false;
     const DWORD* first = reinterpret_cast<const DWORD*>(img->pBits) + sy * img->nX + sx;
-#if defined(__SSE2__)
-    const TintFour tint(tintColor, brightness);
-#else
-    const TintRecolour tint(tintColor, brightness);
-#endif
-    return BlendRows(hDC, x, y, cx, cy, first, img->nX, tint);
+    if (const BYTE* luminances = LuminancesOf(img)) {
+        const BYTE* lumFirst = luminances + sy * img->nX + sx;
+        const TintRecolour recolour(tintColor, brightness);
+        return BlendRows(hDC, x, y, cx, cy, [&](DWORD* d, int row, int column, int n) {
+            BlendTintedSpan(d, first + row * img->nX + column, lumFirst + row * img->nX + column, n, recolour);
+        });
+    }
+    return BlendTintedPixels(hDC, x, y, cx, cy, first, img->nX, tintColor, brightness);
 }
 
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy, DWORD tintColor,
                          int brightness)
 {
     DIBSECTION ds;
-    if (!DibOf(source, ds)) return false;
-    TImageInfo pixels = {};
-    pixels.pBits = static_cast<LPBYTE>(ds.dsBm.bmBits);
-    pixels.nX = ds.dsBm.bmWidth;
-    pixels.nY = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
-    return BlendTintedUnscaled(hDC, x, y, cx, cy, &pixels, sx, sy, tintColor, brightness);
+    if (cx <= 0 || cy <= 0 || !DibOf(source, ds)) return false;
+    const int w = ds.dsBm.bmWidth, h = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
+    if (sx < 0 || sy < 0 || sx + cx > w || sy + cy > h) return false;
+    const DWORD* first = static_cast<const DWORD*>(ds.dsBm.bmBits) + sy * w + sx;
+    return BlendTintedPixels(hDC, x, y, cx, cy, first, w, tintColor, brightness);
+}
+
+void ForgetLuminances(const TImageInfo* img)
+{
+    LuminanceTable().erase(img);
 }
 
 bool PlainTargetPixels(HDC hDC, TargetPixels& out)

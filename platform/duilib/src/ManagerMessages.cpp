@@ -60,12 +60,16 @@ static void UpdateHover(CPaintManagerUI* pm, std::vector<CControlUI*>& chain, CC
 
 // The update region as the rectangles it is made of, when it is a few scattered ones (the LEDs of a light
 // preview that changed colour): each is painted on its own. Empty when one rectangle around it all serves.
-static std::vector<RECT> UpdatePieces(HWND hWnd)
+// Read from the DC BeginPaint gave, whose system region is the update region (in screen coordinates): it is
+// at hand there, where asking the window for its update region is a round trip to the window system.
+static std::vector<RECT> UpdatePieces(HDC paintDC)
 {
     std::vector<RECT> pieces;
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
     if (region == NULL) return pieces;
-    if (::GetUpdateRgn(hWnd, region, FALSE) == COMPLEXREGION) {
+    POINT origin;
+    if (::GetRandomRgn(paintDC, region, SYSRGN) == 1 && ::GetDCOrgEx(paintDC, &origin) &&
+        ::OffsetRgn(region, -origin.x, -origin.y) == COMPLEXREGION) {
         const DWORD size = ::GetRegionData(region, 0, NULL);
         std::vector<BYTE> data(size);
         RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
@@ -153,9 +157,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         // Read after the layout: "windowinit" may have resized the window.
         RECT rcClient;
         ::GetClientRect(m_hWndPaint, &rcClient);
-        std::vector<RECT> pieces = UpdatePieces(m_hWndPaint);
         PAINTSTRUCT ps;
         ::BeginPaint(m_hWndPaint, &ps);
+        std::vector<RECT> pieces = UpdatePieces(ps.hdc);
         RECT rcPaint = ps.rcPaint;
         ::IntersectRect(&rcPaint, &rcPaint, &rcClient);
         if (pieces.empty()) pieces.push_back(rcPaint);

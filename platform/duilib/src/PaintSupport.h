@@ -43,10 +43,11 @@ public:
         for (unsigned lum = 0; lum < 256; ++lum, r += stepR, g += stepG, b += stepB)
             m_colourAt[lum] = DWORD(r >> 32) << 16 | DWORD(g >> 32) << 8 | DWORD(b >> 32);
     }
-    DWORD operator()(DWORD px) const
+    DWORD operator()(DWORD px) const { return (px & 0xFF000000) | m_colourAt[LuminanceOf(px)]; }
+    // The luminance (0-255) a pixel is recoloured by.
+    static unsigned LuminanceOf(DWORD px)
     {
-        const unsigned lum = (((px >> 16) & 0xFF) * 77u + ((px >> 8) & 0xFF) * 150u + (px & 0xFF) * 29u) >> 8;
-        return (px & 0xFF000000) | m_colourAt[lum];
+        return (((px >> 16) & 0xFF) * 77u + ((px >> 8) & 0xFF) * 150u + (px & 0xFF) * 29u) >> 8;
     }
     // The colour (0xRRGGBB) of a pixel whose luminance is `lum` (0-255).
     DWORD ColourAt(unsigned lum) const { return m_colourAt[lum]; }
@@ -128,6 +129,8 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo
 // The same for a top-down DIB made by CreateBgraDib (a stretched copy of an image).
 bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, int sx, int sy, DWORD tintColor,
                          int brightness);
+// Drops what the tinted blends keep about an image that is being freed (its pixels' luminances).
+void ForgetLuminances(const TImageInfo* img);
 
 // The pixels of a target the direct blends draw into, rows as GDI sees them from the top.
 struct TargetPixels {

@@ -188,6 +188,7 @@ void CRenderEngine::FreeImage(TImageInfo* bitmap, bool bDelete)
     if (bitmap == NULL) return;
     detail::ForgetTintedParts(bitmap);
     detail::ForgetScaledParts(bitmap);
+    detail::ForgetLuminances(bitmap);
     detail::ReleaseSourceBitmap(bitmap->hBitmap);
     if (bitmap->hBitmap) ::DeleteObject(bitmap->hBitmap);
     bitmap->hBitmap = NULL;
