@@ -8,6 +8,7 @@
 // folder, the working folder.
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "../support/FrameChecksum.h"
+#include "../support/FrameTimes.h"
 #include "../support/TempPng.h"
 #include "devices/TolvarenKeyboardDevice.h"
 #include "link/ModelTables.h"
@@ -163,14 +164,14 @@ CTolvarenUSBDevice* ShowPicture(PictureWindow& window, HWND hwnd, const wchar_t*
 }
 
 struct LightFrameTimes {
-    double allChanging;
-    double fewChanging;
-    double noneChanging;
+    bench::FrameTimes allChanging;
+    bench::FrameTimes fewChanging;
+    bench::FrameTimes noneChanging;
 };
 
 // Light frames as the frame timer runs them: the page gets the LED values, puts them on its light buttons
-// in one invalidation batch, and the window repaints what changed. Averages over kFrames frames in which
-// every LED changes colour, 10 do, and none does.
+// in one invalidation batch, and the window repaints what changed. Each frame is timed on its own, over
+// kFrames frames in which every LED changes colour, 10 do, and none does.
 LightFrameTimes TimeLightFrames(CPaintManagerUI& pm, HWND hwnd, CTolvarenUSBDevice* page, int ledCount)
 {
     int frame = 0;
@@ -188,16 +189,16 @@ LightFrameTimes TimeLightFrames(CPaintManagerUI& pm, HWND hwnd, CTolvarenUSBDevi
         ::UpdateWindow(hwnd);
         return Ms(t0, Now());
     };
-    auto averageFrame = [&](int changing) {
-        double total = 0;
-        for (int i = 0; i < kFrames; ++i) total += lightFrame(changing);
-        return total / kFrames;
+    auto framesOf = [&](int changing) {
+        std::vector<double> ms;
+        for (int i = 0; i < kFrames; ++i) ms.push_back(lightFrame(changing));
+        return bench::FrameTimesOf(ms);
     };
     LightFrameTimes times;
-    times.allChanging = averageFrame(ledCount);
-    times.fewChanging = averageFrame(10);
+    times.allChanging = framesOf(ledCount);
+    times.fewChanging = framesOf(10);
     lightFrame(ledCount);
-    times.noneChanging = averageFrame(0);
+    times.noneChanging = framesOf(0);
     return times;
 }
 
@@ -256,12 +257,12 @@ void TimeSyntheticPicture(const std::wstring& xml)
         ::UpdateWindow(hwnd);
     }
     const double onePixel = Ms(p0, Now()) / kFrames;
-    printf("light frame, all %d LEDs change colour, with the repaint:  %8.2f ms   (goal: at most 1 ms)\n", kLedCount,
-           times.allChanging);
-    printf("light frame, 10 LEDs change colour:                          %8.2f ms   (goal: at most 1 ms)\n",
-           times.fewChanging);
-    printf("light frame, no LED changes (a mode the device runs):        %8.2f ms   (goal: at most 1 ms)\n",
-           times.noneChanging);
+    printf("light frame, all %d LEDs change colour, with the repaint:  ", kLedCount);
+    bench::PrintFrameTimes(times.allChanging, 1);
+    printf("light frame, 10 LEDs change colour:                          ");
+    bench::PrintFrameTimes(times.fewChanging, 1);
+    printf("light frame, no LED changes (a mode the device runs):        ");
+    bench::PrintFrameTimes(times.noneChanging, 1);
     printf("whole picture repainted:                                     %8.2f ms\n", repaint / kFrames);
     printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
     printf("  the drawing by layer: photo %.2f ms, %d key buttons %.2f ms, %d LED buttons %.2f ms\n", photoOnly, kKeyCount,
@@ -352,12 +353,12 @@ void TimeShippedPicture()
     panel->Paint(back.dc(), panel->GetPos(), nullptr);
     const uint32_t drawn = back.Hash();
     const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
-    printf("shipped keyboard picture (6194.xml, %d keys): light frame, all LEDs change colour, with the repaint: "
-           "%8.2f ms   (goal: at most 1 ms)\n", keys, times.allChanging);
-    printf("shipped keyboard picture (6194.xml, %d keys): light frame, 10 LEDs change colour:                   "
-           "%8.2f ms   (goal: at most 1 ms)\n", keys, times.fewChanging);
-    printf("shipped keyboard picture (6194.xml, %d keys): light frame, no LED changes (a mode the device runs): "
-           "%8.2f ms   (goal: at most 1 ms)\n", keys, times.noneChanging);
+    printf("shipped keyboard picture (6194.xml, %d keys): light frame, all LEDs change colour, with the repaint: ", keys);
+    bench::PrintFrameTimes(times.allChanging, 1);
+    printf("shipped keyboard picture (6194.xml, %d keys): light frame, 10 LEDs change colour:                   ", keys);
+    bench::PrintFrameTimes(times.fewChanging, 1);
+    printf("shipped keyboard picture (6194.xml, %d keys): light frame, no LED changes (a mode the device runs): ", keys);
+    bench::PrintFrameTimes(times.noneChanging, 1);
     printf("  pixel checksums of the shipped picture: drawn %08x, shown %08x\n", drawn, shown);
     // A key button shows its LED's colour only through a light image; without one a frame repaints nothing.
     if (shown == shownBefore)

@@ -3,6 +3,7 @@
 #include "duilib/UIlib.h"
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "../support/FrameChecksum.h"
+#include "../support/FrameTimes.h"
 #include "../support/TempPng.h"
 #include <cstdio>
 #include <string>
@@ -137,18 +138,22 @@ HWND RunPage(PageWindow& wnd, const char* label)
         swprintf(name, 32, L"key_%d", k);
         keys[k] = wnd.pm().FindControl(name);
     }
-    const int frames = 50;
-    LARGE_INTEGER f0 = Now();
+    // The keys' colours come round again every 256 frames, so the last of these frames leaves the colours the
+    // pixel checksums below have always been taken of.
+    const int frames = 50 + 256;
+    std::vector<double> frameMs;
     for (int f = 0; f < frames; ++f) {
+        const LARGE_INTEGER f0 = Now();
         {
             CInvalidateBatchUI batch(&wnd.pm());
             for (int k = 0; k < 170; ++k)
                 if (keys[k]) keys[k]->SetBkColor(0xFF000000 | ((f * 7 + k * 13) & 0xFF) << 16 | ((k * 5) & 0xFF) << 8 | 0x40);
         }
         ::UpdateWindow(hwnd);
+        frameMs.push_back(Ms(f0, Now()));
     }
-    LARGE_INTEGER f1 = Now();
-    printf("%s: lighting frame, 170 keys:    %8.2f ms per frame   (goal: at most 2 ms)\n", label, Ms(f0, f1) / frames);
+    printf("%s: lighting frame, 170 keys:    ", label);
+    bench::PrintFrameTimes(bench::FrameTimesOf(frameMs), 2);
     const RECT client = { 0, 0, 1200, 768 };
     // Where the drawing goes: the page drawn into a back buffer as the paint manager draws it (its default font
     // selected), with the keys and without.
