@@ -278,6 +278,17 @@ bool BlendRows(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, int st
 // Images drawn tinted are small and few (light previews' glows); a larger one is tinted pixel by pixel.
 const int kMaxLuminancePixels = 256 * 256;
 
+// Blends source rows starting at `first` (row length `stride` pixels) recoloured with the tint, each pixel's
+// luminance read from the same place in `lumFirst`'s rows.
+bool BlendTintedByLuminance(HDC hDC, int x, int y, int cx, int cy, const DWORD* first, const BYTE* lumFirst,
+                            int stride, DWORD tintColor, int brightness)
+{
+    const TintRecolour recolour(tintColor, brightness);
+    return BlendRows(hDC, x, y, cx, cy, [&](DWORD* d, int row, int column, int n) {
+        BlendTintedSpan(d, first + row * stride + column, lumFirst + row * stride + column, n, recolour);
+    });
+}
+
 // The luminance TintRecolour gives each pixel of a loaded image drawn tinted, worked out once per image.
 struct Luminances {
     const void* pixels;  // the image's pixels they were worked out from
@@ -293,12 +304,10 @@ std::unordered_map<const TImageInfo*, Luminances>& LuminanceTable()
 // The luminances of the image's pixels, row by row; NULL for an image too large to keep them for.
 const BYTE* LuminancesOf(const TImageInfo* img)
 {
-    if (img->nX <= 0 || img->nY <= 0 || img->nX * img->nY > kMaxLuminancePixels) return NULL;
+    if (img->nX <= 0 || img->nY <= 0) return NULL;
     Luminances& kept = LuminanceTable()[img];
     if (kept.pixels == img->pBits && !kept.of.empty()) return kept.of.data();
-    const DWORD* px = reinterpret_cast<const DWORD*>(img->pBits);
-    kept.of.resize(size_t(img->nX) * size_t(img->nY));
-    for (size_t i = 0; i < kept.of.size(); ++i) kept.of[i] = BYTE(TintRecolour::LuminanceOf(px[i]));
+    if (!WorkOutLuminances(reinterpret_cast<const DWORD*>(img->pBits), img->nX, img->nY, kept.of)) return NULL;
     kept.pixels = img->pBits;
     return kept.of.data();
 }
@@ -372,13 +381,9 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, const TImageInfo
     if (cx <= 0 || cy <= 0 || img == NULL || img->pBits == NULL) return false;
     if (sx < 0 || sy < 0 || sx + cx > img->nX || sy + cy > img->nY) return false;
     const DWORD* first = reinterpret_cast<const DWORD*>(img->pBits) + sy * img->nX + sx;
-    if (const BYTE* luminances = LuminancesOf(img)) {
-        const BYTE* lumFirst = luminances + sy * img->nX + sx;
-        const TintRecolour recolour(tintColor, brightness);
-        return BlendRows(hDC, x, y, cx, cy, [&](DWORD* d, int row, int column, int n) {
-            BlendTintedSpan(d, first + row * img->nX + column, lumFirst + row * img->nX + column, n, recolour);
-        });
-    }
+    if (const BYTE* luminances = LuminancesOf(img))
+        return BlendTintedByLuminance(hDC, x, y, cx, cy, first, luminances + sy * img->nX + sx, img->nX, tintColor,
+                                      brightness);
     return BlendTintedPixels(hDC, x, y, cx, cy, first, img->nX, tintColor, brightness);
 }
 
@@ -390,7 +395,17 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, 
     const int w = ds.dsBm.bmWidth, h = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
     if (sx < 0 || sy < 0 || sx + cx > w || sy + cy > h) return false;
     const DWORD* first = static_cast<const DWORD*>(ds.dsBm.bmBits) + sy * w + sx;
+    if (const BYTE* luminances = ScaledPartLuminances(source))
+        return BlendTintedByLuminance(hDC, x, y, cx, cy, first, luminances + sy * w + sx, w, tintColor, brightness);
     return BlendTintedPixels(hDC, x, y, cx, cy, first, w, tintColor, brightness);
+}
+
+bool WorkOutLuminances(const DWORD* pixels, int width, int height, std::vector<BYTE>& out)
+{
+    if (pixels == NULL || width <= 0 || height <= 0 || width * height > kMaxLuminancePixels) return false;
+    out.resize(size_t(width) * size_t(height));
+    for (size_t i = 0; i < out.size(); ++i) out[i] = BYTE(TintRecolour::LuminanceOf(pixels[i]));
+    return true;
 }
 
 void ForgetLuminances(const TImageInfo* img)

@@ -5,6 +5,7 @@
 #include "Internal.h"
 
 #include <functional>
+#include <vector>
 
 namespace DuiLib {
 namespace detail {
@@ -76,6 +77,9 @@ HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE si
 HBITMAP MakeStretchedCopy(HDC sourceDC, const RECT& src, SIZE size, bool copied);
 // Drops the stretched copies of an image that is being freed.
 void ForgetScaledParts(const TImageInfo* img);
+// The luminances of a kept stretched copy's pixels (see WorkOutLuminances), worked out on first use and kept
+// with the copy; NULL for a bitmap that is not a kept copy or too large.
+const BYTE* ScaledPartLuminances(HBITMAP bitmap);
 
 // An image attribute string as a draw needs it: parsed, the image it names, and its rectangles at the
 // manager's DPI.
@@ -131,6 +135,9 @@ bool BlendTintedUnscaled(HDC hDC, int x, int y, int cx, int cy, HBITMAP source, 
                          int brightness);
 // Drops what the tinted blends keep about an image that is being freed (its pixels' luminances).
 void ForgetLuminances(const TImageInfo* img);
+// The luminance a tint recolours each of a width x height block of pixels by, in the pixels' order; false
+// (and `out` untouched) for a block too large to keep them for.
+bool WorkOutLuminances(const DWORD* pixels, int width, int height, std::vector<BYTE>& out);
 
 // The pixels of a target the direct blends draw into, rows as GDI sees them from the top.
 struct TargetPixels {

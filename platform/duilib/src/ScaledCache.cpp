@@ -5,6 +5,7 @@
 #include "PaintSupport.h"
 
 #include <list>
+#include <vector>
 
 namespace DuiLib {
 namespace detail {
@@ -19,6 +20,7 @@ struct ScaledEntry {
     SIZE size;
     bool copied;  // made by a plain stretch (opaque pictures), not by a blend
     HBITMAP bitmap;
+    std::vector<BYTE> luminances;  // worked out when the copy is first drawn tinted
 };
 
 class ScaledCache {
@@ -46,6 +48,13 @@ public:
         while (!m_entries.empty() && m_pixels + pixels > kPixelBudget) Drop(std::prev(m_entries.end()));
         m_entries.push_front(entry);
         m_pixels += pixels;
+    }
+
+    ScaledEntry* Holding(HBITMAP bitmap)
+    {
+        for (ScaledEntry& entry : m_entries)
+            if (entry.bitmap == bitmap) return &entry;
+        return NULL;
     }
 
     void Forget(const TImageInfo* image)
@@ -115,6 +124,20 @@ HBITMAP ScaledPart(const TImageInfo* img, HDC sourceDC, const RECT& src, SIZE si
 void ForgetScaledParts(const TImageInfo* img)
 {
     Cache().Forget(img);
+}
+
+const BYTE* ScaledPartLuminances(HBITMAP bitmap)
+{
+    ScaledEntry* entry = Cache().Holding(bitmap);
+    if (entry == NULL) return NULL;
+    if (entry->luminances.empty()) {
+        DIBSECTION ds;
+        if (::GetObject(bitmap, sizeof(ds), &ds) != sizeof(ds) || ds.dsBm.bmBitsPixel != 32) return NULL;
+        const int height = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
+        if (!WorkOutLuminances(static_cast<const DWORD*>(ds.dsBm.bmBits), ds.dsBm.bmWidth, height, entry->luminances))
+            return NULL;
+    }
+    return entry->luminances.data();
 }
 
 }  // namespace detail
