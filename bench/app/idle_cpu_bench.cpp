@@ -3,7 +3,8 @@
 // hidden to the tray, and the Linux kernel's counters of every thread of Kestro.exe, simhid.exe and the
 // wineserver are read from /proc before and after each period (under Wine, GetProcessTimes of another
 // process reads 0). Prints per process and the busiest threads, beside the goals; and the rate at which the
-// simulated keyboard receives light frames.
+// simulated keyboard receives light frames. The shown window is measured twice: on the keyboard's page (the
+// first device's), whose keys show no LED colour, and on the mouse's page, whose picture animates its light effect.
 //
 // KESTRO_SIMHID names simhid.exe; Kestro.exe is taken from KESTRO_DIST_DIR or the current folder;
 // KESTRO_IDLE_SECONDS changes the length of each period (20 s).
@@ -25,6 +26,7 @@ namespace {
 constexpr double kClockTicksPerSecond = 100.0;  // the kernel's USER_HZ on x86
 constexpr UINT kTrayIconMessage = WM_USER + 1;  // the main window's tray icon callback
 constexpr int kThreadsShown = 4;
+constexpr POINT kSecondDeviceTab = {206, 96};  // the main window's tab of its second device (the mouse)
 
 // A whole file of /proc through Wine's Z: drive (the files report no size, so read to the end).
 std::string ReadProcFile(const std::wstring& path)
@@ -163,6 +165,15 @@ void Report(const char* heading, const std::vector<Watched>& watched, const std:
     std::printf("  %-12s %6.1f %% of one core%s\n", "all three", all, allGoal);
 }
 
+// A click of the left button at a point of the main window's client area, as the window receives one.
+void ClickAt(HWND window, POINT at)
+{
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, where);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
 bool WaitUntilHidden(HWND window, DWORD timeoutMs)
 {
     const DWORD started = GetTickCount();
@@ -209,6 +220,12 @@ int wmain()
                     (framesAfter - framesBefore) / frameSeconds,
                     framesAfter == framesBefore ? " (its light mode runs on the keyboard: no software frames)"
                                                 : "   (goal: 100 per second on a cable)");
+
+    // The mouse's page: its picture previews the mouse's light effect, which its light thread computes.
+    ClickAt(window, kSecondDeviceTab);
+    Sleep(2000);
+    Report("idle CPU, window shown on the mouse's page (its light preview animating), nothing touched:", watched,
+           Measure(watched, seconds), "   (goal: at most 10 %)", "");
 
     PostMessageW(window, kTrayIconMessage, 0, WM_LBUTTONUP);  // a click on the tray icon hides the window
     if (!WaitUntilHidden(window, 10000)) {
