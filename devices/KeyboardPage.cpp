@@ -3,6 +3,7 @@
 #include "devices/TolvarenKeyboardDevice.h"
 
 #include "devices/KeyboardKeyLayoutTable.h"
+#include "devices/lighting/LightFrames.h"
 #include "link/TextConvert.h"
 #include "link/device/LightOverlay.h"
 
@@ -74,6 +75,9 @@ int CTolvarenKeyboardDevice::SelectFunctionPage(int pageType)
         if (pageType == kLightPage) fnKey->SetEnabled(true);
         if (pageType == kKeyPage) fnKey->SetEnabled(false);
     }
+    // The light thread idles while the keys show no LED colours; on the light page they show them again.
+    if (pageType == kLightPage) m_lighting.WakeLightThread();
+    else LightFrames::ShowKeyboardKeysUnlit(*this);
     return result;
 }
 

@@ -11,7 +11,6 @@ namespace {
 constexpr int kFramedKeys = 126;
 constexpr uint8_t kDeviceLedLimit = 170;
 constexpr size_t kBytesPerLed = 3;
-constexpr int kLightFunctionPage = 1;
 
 constexpr int kHeadsetChannelLeds = 13;
 constexpr uint8_t kHeadsetChannelCap = 247;
@@ -84,6 +83,11 @@ void SendKeyboardFrame(CTolvarenUSBDevice& page, int keySlotCount)
     const uint32_t length = static_cast<uint32_t>(kBytesPerLed * keySlotCount);
     if (page.CommandChannel().WriteLightFrame(frame.data(), length) != kCommandSuccess)
         ::Sleep(page.GetFailedFramePause());
+}
+
+void ShowKeyboardKeysUnlit(CTolvarenUSBDevice& page)
+{
+    for (int i = 0; i < page.GetLedCount(); ++i) ShowOverlay(page.GetLightButton(i), 0, 0);
 }
 
 std::array<HeadsetReport, kHeadsetReportCount> BuildHeadsetReports(const std::vector<uint32_t>& leds)

@@ -16,6 +16,8 @@ constexpr size_t kHeadsetReportSize = 17;
 constexpr int kHeadsetReportCount = 12;
 constexpr uint8_t kKeyboardMusicMode = 29;
 constexpr uint8_t kKeyboardAudioColourMode = 30;
+// The function page type on which a keyboard's keys show their LEDs' colours.
+constexpr int kLightFunctionPage = 1;
 
 using Frame = std::array<uint8_t, kFrameBufferSize>;
 using HeadsetReport = std::array<uint8_t, kHeadsetReportSize>;
@@ -32,6 +34,9 @@ Frame BuildKeyboardFrame(const std::vector<uint32_t>& leds, const std::map<int, 
 // modes 29 and 30 and only with a valid count. The preview shows colours only on the light
 // function page (type 1) and is blanked otherwise.
 void SendKeyboardFrame(CTolvarenUSBDevice& page, int keySlotCount);
+// What the keyboard's frames show off its light page, at once: every light button colour 0, brightness 0. The
+// light thread idles there, so no frame may come to show it.
+void ShowKeyboardKeysUnlit(CTolvarenUSBDevice& page);
 
 // The twelve output reports of a headset frame, in sending order.
 std::array<HeadsetReport, kHeadsetReportCount> BuildHeadsetReports(const std::vector<uint32_t>& leds);

@@ -18,6 +18,11 @@ bool PictureShown(const CTolvarenUSBDevice& page)
     return ::IsWindowVisible(window) && !::IsIconic(window);
 }
 
+bool KeyboardKeysShown(const CTolvarenUSBDevice& page)
+{
+    return page.FunctionPageType() == LightFrames::kLightFunctionPage && PictureShown(page);
+}
+
 bool KeyboardStreams(const CTolvarenUSBDevice& page)
 {
     const uint8_t mode = page.CurrentLightInfo().mode;

@@ -10,6 +10,10 @@ namespace LightOutputUse {
 // desktop window counts as shown (there is nothing to ask).
 bool PictureShown(const CTolvarenUSBDevice& page);
 
+// A keyboard's keys show their LEDs' colours only on its light function page, on a shown picture: on every
+// other page each key shows colour 0 whatever its LED holds.
+bool KeyboardKeysShown(const CTolvarenUSBDevice& page);
+
 // The frame timer sends the device what the thread computes, by family.
 bool KeyboardStreams(const CTolvarenUSBDevice& page);
 bool MouseStreams(const CTolvarenUSBDevice& page);

@@ -54,11 +54,12 @@ public:
     Engine engine;
 
 protected:
-    // The thread idles while the window shows no picture of the page (hidden, minimised, another page current)
-    // and the device is sent no software frame.
-    void IdleWhileUnused(const CTolvarenUSBDevice& page, bool (*streams)(const CTolvarenUSBDevice&))
+    // The thread idles while the window shows no picture of the page (hidden, minimised, another page current;
+    // for a keyboard also while its keys show no LED colours) and the device is sent no software frame.
+    void IdleWhileUnused(const CTolvarenUSBDevice& page, bool (*streams)(const CTolvarenUSBDevice&),
+                         bool (*shown)(const CTolvarenUSBDevice&) = LightOutputUse::PictureShown)
     {
-        m_thread.SetIdleTest([&page, streams] { return !LightOutputUse::PictureShown(page) && !streams(page); });
+        m_thread.SetIdleTest([&page, streams, shown] { return !shown(page) && !streams(page); });
     }
 
 private:
@@ -72,7 +73,7 @@ public:
     KeyboardPageLighting(CTolvarenUSBDevice& page, const DeviceLightState& lightState)
         : PageLighting(page, LightThread::Clock::Ticks, L"KB灯光线程设定退出", lightState)
     {
-        IdleWhileUnused(page, LightOutputUse::KeyboardStreams);
+        IdleWhileUnused(page, LightOutputUse::KeyboardStreams, LightOutputUse::KeyboardKeysShown);
     }
 };
 

@@ -193,6 +193,8 @@ public:
     // page becomes current (UI thread).
     void SetVisible(bool bVisible = true) override;
     bool IsCurrentPage() const { return m_currentPage.load(); }
+    // The function page type (GetFunctionPage) from any thread: the page's light thread asks it.
+    int FunctionPageType() const { return m_functionPage.load(); }
     void SetBecameCurrentHandler(std::function<void()> handler) { m_becameCurrent = std::move(handler); }
     // HID version numbers of the interfaces as they were when opened.
     void SetWiredVersion(uint16_t version) { m_wiredVersion = version; }
@@ -255,7 +257,7 @@ protected:
     int m_pageIndex = -1;
     int m_selectedKey = -1;
     int m_selectedSecondKey = -1;
-    int m_functionPage = 1;
+    std::atomic<int> m_functionPage{1};  // read by the light thread too
 
     std::vector<DuiLib::CControlUI*> m_keyButtons;
     std::vector<DuiLib::CControlUI*> m_lightButtons;

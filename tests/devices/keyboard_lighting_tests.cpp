@@ -190,11 +190,12 @@ TEST_F(KeyboardLightingTest, KeyButtonsShowTheColoursTheFrameCarries)
         EXPECT_EQ(FrameColour(frame, key), shown) << key;
     }
 
-    // Away from the light page the previews go dark; the keyboard still gets its frame.
+    // Away from the light page the previews go dark at once, with no frame needed (the light thread may idle
+    // there); the keyboard still gets its frame.
     m_page->SelectFunctionPage(2);
-    FrameTick();
     EXPECT_EQ(0u, Preview(kCentreKey)->GetLightColor());
     EXPECT_EQ(0, Preview(kCentreKey)->GetLightBrightness());
+    FrameTick();
     EXPECT_EQ((sim::Bytes{39, 179, 249}), FrameColour(m_keyboard->lastLightFrame(), kCentreKey));
 }
 

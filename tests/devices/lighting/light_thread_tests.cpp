@@ -286,13 +286,16 @@ TEST(PageLightingTest, KeyboardThreadIdlesOnlyWhileNeitherThePictureNorTheKeyboa
         const char* name;
         bool windowShown;
         bool pageCurrent;
+        int functionPage;  // the keys show their LEDs' colours on page 1 only
         uint8_t mode;
         bool idles;
     } cases[] = {
-        {"current page on a shown window", true, true, 6, false},
-        {"page not current, the keyboard runs its effect", true, false, 6, true},
-        {"page not current, frames streamed to the keyboard", true, false, 30, false},
-        {"hidden window, the keyboard runs its effect", false, true, 6, true},
+        {"light page of the current page on a shown window", true, true, 1, 6, false},
+        {"key page of the current page on a shown window, the keyboard runs its effect", true, true, 2, 6, true},
+        {"key page of the current page on a shown window, frames streamed to the keyboard", true, true, 2, 30, false},
+        {"page not current, the keyboard runs its effect", true, false, 1, 6, true},
+        {"page not current, frames streamed to the keyboard", true, false, 1, 30, false},
+        {"hidden window, the keyboard runs its effect", false, true, 1, 6, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +304,7 @@ TEST(PageLightingTest, KeyboardThreadIdlesOnlyWhileNeitherThePictureNorTheKeyboa
         if (c.windowShown) ::ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
         page.SetMainWindow(window.Handle());
         page.SetVisible(c.pageCurrent);
+        page.m_functionPage = c.functionPage;
         page.CommandChannel().SetConnected(true);
         page.SetMode(c.mode, 1);
         KeyboardPageLighting lighting(page, page.lightState);
