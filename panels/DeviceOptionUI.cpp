@@ -359,9 +359,10 @@ void CDeviceOptionUI::OnLightFrameTimer()
     // reach the device: the timer only looks again now and then.
     const bool unused = LightOutputIdle::IsIdle(channel);
     if (!unused) {
-        // The light buttons whose colour changed ask for their own repaint, all in one request; the rest of
-        // the picture is left as it is.
-        DuiLib::CInvalidateBatchUI batch(GetManager());
+        // The light buttons whose colour changed ask for their own repaint, all in one batch that draws them
+        // into the window as it ends (asking the window system for a repaint would cost a frame more than
+        // its drawing); the rest of the picture is left as it is.
+        DuiLib::CInvalidateBatchUI batch(GetManager(), DuiLib::CInvalidateBatchUI::kPaintAtOnce);
         m_device->SendLightFrame();
     }
     m_repaintControl = m_device->GetSelectPanel();

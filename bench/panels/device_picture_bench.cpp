@@ -1,8 +1,8 @@
 // A keyboard's device picture as the program shows it: 110 key buttons and 170 LED buttons on a select panel
 // over the device photo. Prints the time to build the picture from its layout, and the time of one light
 // frame as the frame timer runs it: the page puts the LED values on its light buttons (in one invalidation
-// batch) and the window repaints what changed; for every LED changing colour, for a few, and for none (a
-// mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
+// batch, which paints what changed into the window as it ends); for every LED changing colour, for a few,
+// and for none (a mode the device runs itself, shown still). A light frame comes every 10 ms; the goal is at most 1 ms.
 // Then the same frames on the keyboard picture the program ships (skin/XML/DeviceXml/6194.xml: key buttons
 // drawn as a colour, a rounded border, a label and the light image of their LED), read from the program's
 // folder, the working folder.
@@ -170,7 +170,7 @@ struct LightFrameTimes {
 };
 
 // Light frames as the frame timer runs them: the page gets the LED values, puts them on its light buttons
-// in one invalidation batch, and the window repaints what changed. Each frame is timed on its own, over
+// in one invalidation batch, which paints what changed as it ends. Each frame is timed on its own, over
 // kFrames frames in which every LED changes colour, 10 do, and none does.
 LightFrameTimes TimeLightFrames(CPaintManagerUI& pm, HWND hwnd, CTolvarenUSBDevice* page, int ledCount)
 {
@@ -183,7 +183,7 @@ LightFrameTimes TimeLightFrames(CPaintManagerUI& pm, HWND hwnd, CTolvarenUSBDevi
             page->SetLedValue(led, MakeLedValue(phase, static_cast<uint8_t>(255 - phase), static_cast<uint8_t>(led), 255));
         }
         {
-            CInvalidateBatchUI batch(&pm);
+            CInvalidateBatchUI batch(&pm, CInvalidateBatchUI::kPaintAtOnce);
             page->SendLightFrame();
         }
         ::UpdateWindow(hwnd);
@@ -249,7 +249,8 @@ void TimeSyntheticPicture(const std::wstring& xml)
     showButtons(L"key_", kKeyCount, true);
     showButtons(L"led_", kLedCount, true);
     const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
-    // What the window system costs a frame whatever is drawn: a repaint of one pixel.
+    // What a repaint asked of the window system costs whatever is drawn (a repaint of one pixel): a light
+    // frame, painted at once, does not pay it.
     const LARGE_INTEGER p0 = Now();
     for (int i = 0; i < kFrames; ++i) {
         const RECT pixel = {500, 200, 501, 201};
@@ -267,7 +268,8 @@ void TimeSyntheticPicture(const std::wstring& xml)
     printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
     printf("  the drawing by layer: photo %.2f ms, %d key buttons %.2f ms, %d LED buttons %.2f ms\n", photoOnly, kKeyCount,
            withoutLeds - photoOnly, kLedCount, everything - withoutLeds);
-    printf("  the window system's share of any repaint (one pixel repainted): %.2f ms\n", onePixel);
+    printf("  a repaint asked of the window system, one pixel (light frames, painted at once, do not ask): %.2f ms\n",
+           onePixel);
     printf("  pixel checksums of the picture: drawn %08x, shown %08x\n", drawn, shown);
     ::DestroyWindow(hwnd);
 }

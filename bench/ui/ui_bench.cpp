@@ -131,7 +131,7 @@ HWND RunPage(PageWindow& wnd, const char* label)
     printf("%s: window create + first paint: %8.2f ms (windowinit %s)\n", label, Ms(t0, t1),
            wnd.initialised ? "seen" : "missing");
     // A lighting frame: every key gets a new background colour and is repainted (the keys ask for their
-    // repaint in one batch, as the program's light frame does).
+    // repaint in one batch, which paints them at once as it ends, as the program's light frame does).
     CControlUI* keys[170];
     for (int k = 0; k < 170; ++k) {
         wchar_t name[32];
@@ -145,7 +145,7 @@ HWND RunPage(PageWindow& wnd, const char* label)
     for (int f = 0; f < frames; ++f) {
         const LARGE_INTEGER f0 = Now();
         {
-            CInvalidateBatchUI batch(&wnd.pm());
+            CInvalidateBatchUI batch(&wnd.pm(), CInvalidateBatchUI::kPaintAtOnce);
             for (int k = 0; k < 170; ++k)
                 if (keys[k]) keys[k]->SetBkColor(0xFF000000 | ((f * 7 + k * 13) & 0xFF) << 16 | ((k * 5) & 0xFF) << 8 | 0x40);
         }

@@ -118,23 +118,26 @@ TEST(Window, InvalidationsOfABatchAreAskedForTogetherWhenItEndsAndOnlyTheirs)
 }
 
 // Building a layout sets many sizes, each asking for a new layout: inside a batch they ask once, when it
-// ends, and the layout then takes them.
+// ends, and the layout then takes them. A batch made to paint at once cannot paint before the layout: it
+// asks for the repaint as any batch does.
 TEST(Window, ALayoutAskedForInABatchIsAskedForWhenItEndsAndThenTakesPlace)
 {
-    Window w;
-    ::UpdateWindow(w.hwnd);
-    ASSERT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));
-    CControlUI* btn = w.wnd.Find(L"btn");
-    const int width = btn->GetPos().right - btn->GetPos().left;
-    {
-        CInvalidateBatchUI batch(&w.wnd.pm());
-        btn->SetFixedWidth(btn->GetFixedWidth() + 30);
-        EXPECT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));  // nothing asked while a batch is open
+    for (const CInvalidateBatchUI::Repaint repaint : { CInvalidateBatchUI::kRepaintLater, CInvalidateBatchUI::kPaintAtOnce }) {
+        Window w;
+        ::UpdateWindow(w.hwnd);
+        ASSERT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));
+        CControlUI* btn = w.wnd.Find(L"btn");
+        const int width = btn->GetPos().right - btn->GetPos().left;
+        {
+            CInvalidateBatchUI batch(&w.wnd.pm(), repaint);
+            btn->SetFixedWidth(btn->GetFixedWidth() + 30);
+            EXPECT_FALSE(::GetUpdateRect(w.hwnd, NULL, FALSE));  // nothing asked while a batch is open
+        }
+        EXPECT_TRUE(::GetUpdateRect(w.hwnd, NULL, FALSE)) << "repaint mode " << repaint;
+        ::UpdateWindow(w.hwnd);
+        EXPECT_GT(btn->GetPos().right - btn->GetPos().left, width);
+        EXPECT_EQ(btn->GetPos().right - btn->GetPos().left, btn->GetFixedWidth());
     }
-    EXPECT_TRUE(::GetUpdateRect(w.hwnd, NULL, FALSE));
-    ::UpdateWindow(w.hwnd);
-    EXPECT_GT(btn->GetPos().right - btn->GetPos().left, width);
-    EXPECT_EQ(btn->GetPos().right - btn->GetPos().left, btn->GetFixedWidth());
 }
 
 TEST(Window, FocusMovesWithClicksAndNumberEditClampsTypedText)
@@ -443,52 +446,57 @@ TEST(Window, TextsInSeveralFontsShowInTheirOwnFontsAndThePaintPutsTheDcsFontBack
 }
 
 // A light frame recolours a few scattered controls, which the paint takes piece by piece, or more than it
-// takes so: either way their batch asks for repaints that show every new colour, and the window then shows
-// what the controls draw. The window lies away from the screen's corner, so a piece placed in screen
-// coordinates instead of the window's would show.
+// takes so: either way their batch has them repainted, showing every new colour, and the window then shows
+// what the controls draw. A batch made to paint at once (as the light frames are) leaves nothing for a later
+// repaint. The window lies away from the screen's corner, so a piece placed in screen coordinates instead
+// of the window's would show.
 TEST(Window, ABatchOfRepaintsShowsEveryControlsNewColour)
 {
-    std::wstring xml = L"<Window size=\"300,300\"><VerticalLayout name=\"root\" bkcolor=\"#FF202226\" inset=\"10,10,10,10\" childpadding=\"4\">";
-    for (int row = 0; row < 10; ++row) {
-        xml += L"<HorizontalLayout height=\"20\" childpadding=\"4\">";
-        for (int col = 0; col < 10; ++col)
-            xml += L"<Control name=\"cell" + std::to_wstring(row * 10 + col) + L"\" width=\"20\" bkcolor=\"#FF404040\"/>";
-        xml += L"</HorizontalLayout>";
-    }
-    xml += L"</VerticalLayout></Window>";
-    XmlWindow wnd(xml);
-    HWND hwnd = wnd.Create(NULL, L"test", WS_POPUP, 0, 100, 100, 300, 300);
-    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-    ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
-    ::UpdateWindow(hwnd);
-    std::vector<int> allCells(100);
-    for (int cell = 0; cell < 100; ++cell) allCells[cell] = cell;
-    const std::vector<int> frames[] = { { 12, 47, 90 }, allCells };
-    for (int frame = 0; frame < 2; ++frame) {
-        auto colourOf = [frame](int cell) { return RGB(cell * 2, 255 - cell - frame * 60, 100 + cell); };
-        {
-            CInvalidateBatchUI batch(&wnd.pm());
-            for (int cell : frames[frame]) {
-                const COLORREF c = colourOf(cell);
-                wnd.Find((L"cell" + std::to_wstring(cell)).c_str())->SetBkColor(0xFF000000 | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
-            }
+    for (const CInvalidateBatchUI::Repaint repaint : { CInvalidateBatchUI::kRepaintLater, CInvalidateBatchUI::kPaintAtOnce }) {
+        SCOPED_TRACE(repaint == CInvalidateBatchUI::kPaintAtOnce ? "painted at once" : "repainted later");
+        std::wstring xml = L"<Window size=\"300,300\"><VerticalLayout name=\"root\" bkcolor=\"#FF202226\" inset=\"10,10,10,10\" childpadding=\"4\">";
+        for (int row = 0; row < 10; ++row) {
+            xml += L"<HorizontalLayout height=\"20\" childpadding=\"4\">";
+            for (int col = 0; col < 10; ++col)
+                xml += L"<Control name=\"cell" + std::to_wstring(row * 10 + col) + L"\" width=\"20\" bkcolor=\"#FF404040\"/>";
+            xml += L"</HorizontalLayout>";
         }
+        xml += L"</VerticalLayout></Window>";
+        XmlWindow wnd(xml);
+        HWND hwnd = wnd.Create(NULL, L"test", WS_POPUP, 0, 100, 100, 300, 300);
+        ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
         ::UpdateWindow(hwnd);
-        for (int cell : frames[frame]) {
-            const POINT at = Centre(wnd.Find((L"cell" + std::to_wstring(cell)).c_str()));
-            EXPECT_EQ(WindowPixel(hwnd, at.x, at.y), colourOf(cell)) << frames[frame].size() << " changed, cell " << cell;
+        std::vector<int> allCells(100);
+        for (int cell = 0; cell < 100; ++cell) allCells[cell] = cell;
+        const std::vector<int> frames[] = { { 12, 47, 90 }, allCells };
+        for (int frame = 0; frame < 2; ++frame) {
+            auto colourOf = [frame](int cell) { return RGB(cell * 2, 255 - cell - frame * 60, 100 + cell); };
+            {
+                CInvalidateBatchUI batch(&wnd.pm(), repaint);
+                for (int cell : frames[frame]) {
+                    const COLORREF c = colourOf(cell);
+                    wnd.Find((L"cell" + std::to_wstring(cell)).c_str())->SetBkColor(0xFF000000 | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+                }
+            }
+            EXPECT_EQ(::GetUpdateRect(hwnd, NULL, FALSE) != FALSE, repaint == CInvalidateBatchUI::kRepaintLater);
+            ::UpdateWindow(hwnd);
+            for (int cell : frames[frame]) {
+                const POINT at = Centre(wnd.Find((L"cell" + std::to_wstring(cell)).c_str()));
+                EXPECT_EQ(WindowPixel(hwnd, at.x, at.y), colourOf(cell)) << frames[frame].size() << " changed, cell " << cell;
+            }
+            const std::vector<DWORD> shown = ShownPixels(hwnd);
+            Snapshot drawn(wnd.Find(L"root"), { 0, 0, 300, 300 });
+            ASSERT_TRUE(drawn.ok());
+            ASSERT_EQ(shown.size(), 300u * 300u);
+            int differing = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (shown[y * 300 + x] != drawn.At(x, y)) ++differing;
+            EXPECT_EQ(differing, 0) << frames[frame].size() << " changed";
         }
-        const std::vector<DWORD> shown = ShownPixels(hwnd);
-        Snapshot drawn(wnd.Find(L"root"), { 0, 0, 300, 300 });
-        ASSERT_TRUE(drawn.ok());
-        ASSERT_EQ(shown.size(), 300u * 300u);
-        int differing = 0;
-        for (int y = 0; y < 300; ++y)
-            for (int x = 0; x < 300; ++x)
-                if (shown[y * 300 + x] != drawn.At(x, y)) ++differing;
-        EXPECT_EQ(differing, 0) << frames[frame].size() << " changed";
+        ::DestroyWindow(hwnd);
     }
-    ::DestroyWindow(hwnd);
 }
 
 } // namespace

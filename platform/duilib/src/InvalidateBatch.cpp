@@ -14,6 +14,7 @@ struct OpenBatch {
     int depth = 0;
     std::vector<RECT> rects;       // the rectangles collected so far (a light frame brings hundreds)
     bool layoutRequested = false;  // a control asked for a new layout (NeedUpdate)
+    bool paintAtOnce = false;      // one of the nested batches was made to paint at once
 };
 
 // The union of the rectangles, made in one call rather than one region and one union per rectangle.
@@ -47,6 +48,29 @@ void InvalidateAll(HWND window, const std::vector<RECT>& rects)
         ::InvalidateRgn(window, region, FALSE);
         ::DeleteObject(region);
     }
+}
+
+// Paints the rectangles into the window at once, as the paint of their update region would: in the pieces
+// that region is made of (none painted twice where buttons overlap), or its bounding rectangle where they
+// are more than a paint takes piece by piece. False where the manager cannot paint at once.
+bool PaintAll(CPaintManagerUI* manager, const std::vector<RECT>& rects)
+{
+    RECT bound = rects.front();
+    for (const RECT& rc : rects) ::UnionRect(&bound, &bound, &rc);
+    if (rects.size() > detail::kMaxUpdatePieces) return manager->PaintAtOnce(&bound, 1);
+    std::vector<RECT> pieces;
+    if (HRGN region = RegionOf(rects)) {
+        const DWORD size = ::GetRegionData(region, 0, NULL);
+        std::vector<BYTE> data(size);
+        RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
+        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size) {
+            const RECT* first = reinterpret_cast<const RECT*>(rd->Buffer);
+            pieces.assign(first, first + rd->rdh.nCount);
+        }
+        ::DeleteObject(region);
+    }
+    if (pieces.empty() || pieces.size() > detail::kMaxUpdatePieces) pieces.assign(1, bound);
+    return manager->PaintAtOnce(pieces.data(), pieces.size());
 }
 
 std::map<const CPaintManagerUI*, OpenBatch>& Batches()
@@ -95,9 +119,12 @@ void DropInvalidateBatch(const CPaintManagerUI* manager)
 
 } // namespace detail
 
-CInvalidateBatchUI::CInvalidateBatchUI(CPaintManagerUI* manager) : m_manager(manager)
+CInvalidateBatchUI::CInvalidateBatchUI(CPaintManagerUI* manager, Repaint repaint) : m_manager(manager)
 {
-    if (m_manager) ++Batches()[m_manager].depth;
+    if (m_manager == NULL) return;
+    OpenBatch& batch = Batches()[m_manager];
+    ++batch.depth;
+    if (repaint == kPaintAtOnce) batch.paintAtOnce = true;
 }
 
 CInvalidateBatchUI::~CInvalidateBatchUI()
@@ -107,10 +134,13 @@ CInvalidateBatchUI::~CInvalidateBatchUI()
     if (found == Batches().end() || --found->second.depth > 0) return;
     const std::vector<RECT> rects = std::move(found->second.rects);
     const bool layoutRequested = found->second.layoutRequested;
+    const bool paintAtOnce = found->second.paintAtOnce;
     Batches().erase(found);
     const HWND window = m_manager->GetPaintWindow();
     if (layoutRequested) m_manager->NeedUpdate();
-    if (!rects.empty() && window && detail::WindowShown(window)) InvalidateAll(window, rects);
+    if (rects.empty() || window == NULL || !detail::WindowShown(window)) return;
+    if (paintAtOnce && PaintAll(m_manager, rects)) return;
+    InvalidateAll(window, rects);
 }
 
 } // namespace DuiLib

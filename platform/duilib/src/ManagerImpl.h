@@ -51,6 +51,7 @@ struct CPaintManagerUI::Impl {
     HBITMAP hBackBitmap = NULL;
     HBITMAP hOldBackBitmap = NULL;
     SIZE szBack = { 0, 0 };
+    bool painting = false;   // the back buffer is being drawn (WM_PAINT or a paint at once)
 
     SIZE szInitWindowSize = { 0, 0 };
     SIZE szMinWindow = { 0, 0 };

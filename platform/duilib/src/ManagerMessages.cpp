@@ -163,31 +163,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         RECT rcPaint = ps.rcPaint;
         ::IntersectRect(&rcPaint, &rcPaint, &rcClient);
         if (pieces.empty()) pieces.push_back(rcPaint);
-        if (!::IsRectEmpty(&rcPaint)) {
-            SIZE need = { rcClient.right, rcClient.bottom };
-            if (m_pImpl->hBackBitmap == NULL || m_pImpl->szBack.cx != need.cx || m_pImpl->szBack.cy != need.cy) {
-                if (m_pImpl->hOldBackBitmap) ::SelectObject(m_hDcPaint, m_pImpl->hOldBackBitmap);
-                if (m_pImpl->hBackBitmap) ::DeleteObject(m_pImpl->hBackBitmap);
-                LPBYTE bits = NULL;
-                m_pImpl->hBackBitmap = CreateBgraDib(need.cx, need.cy, &bits);
-                AddTopDownTarget(m_pImpl->hBackBitmap);
-                m_pImpl->hOldBackBitmap = (HBITMAP)::SelectObject(m_hDcPaint, m_pImpl->hBackBitmap);
-                m_pImpl->szBack = need;
-            }
-            const detail::PaintTarget target(m_hDcPaint, m_pImpl->hBackBitmap);
-            // Texts keep their font selected for the next text; the default font (most texts') to start with.
-            const KeptFontScope keptFonts(m_hDcPaint, GetFont(-1));
-            for (RECT piece : pieces) {
-                if (!::IntersectRect(&piece, &piece, &rcClient)) continue;
-                {
-                    detail::ClipScope clip(m_hDcPaint, piece);
-                    ::FillRect(m_hDcPaint, &piece, (HBRUSH)::GetStockObject(BLACK_BRUSH));
-                    m_pRoot->Paint(m_hDcPaint, piece, NULL);
-                }
-                ::BitBlt(ps.hdc, piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top,
-                         m_hDcPaint, piece.left, piece.top, SRCCOPY);
-            }
-        }
+        if (!::IsRectEmpty(&rcPaint)) PaintPieces(ps.hdc, pieces, rcClient);
         ::EndPaint(m_hWndPaint, &ps);
         return true;
     }

@@ -7,6 +7,8 @@
 #include "duilib/Utils/Utils.h"
 #include "duilib/Utils/DPI.h"
 
+#include <vector>
+
 namespace DuiLib {
 
 class CControlUI;
@@ -247,12 +249,19 @@ public:
 
     // Paints the whole tree into a caller-provided DC (tests and off-screen rendering).
     void PaintTo(HDC hDC, const RECT& rcPaint);
+    // Paints these parts of the client area (as the paint of an update region made of them would) into the
+    // window there and then, instead of asking the window system for a repaint. False, with nothing drawn,
+    // where it cannot: the window hidden, minimised or layered, a layout pending, or a paint under way.
+    bool PaintAtOnce(const RECT* pieces, size_t count);
 
 private:
     struct Impl;
     friend struct Impl;
     friend class CControlUI;
     Impl* m_pImpl;
+
+    // Draws each piece of the client area into the back buffer and copies it to the window's DC.
+    void PaintPieces(HDC windowDC, const std::vector<RECT>& pieces, const RECT& client);
 
     CDuiString m_sName;
     HWND m_hWndPaint;
