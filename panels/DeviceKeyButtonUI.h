@@ -20,6 +20,8 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     void PaintStatusImage(HDC hDC) override;
+    // A button with a light image shows its LED's colour, which a light frame changes many times a second.
+    bool RepaintsOften() const override { return !m_lightImage.IsEmpty(); }
 
     // color: red + (blue << 8) + (green << 16), as the device pages pack an LED value; brightness 0..255.
     // Repaints the button only when what it draws changes: a light frame restates every LED each tick.

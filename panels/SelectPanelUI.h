@@ -10,7 +10,9 @@ class CSelectPanelUI : public CVerticalLayoutUI {
 public:
     static CControlUI* CreateControl();
 
-    CSelectPanelUI() = default;
+    // The picture's key buttons stay as they are while its light buttons change colour at every light
+    // frame: the photo and the buttons before the first light button are kept composed.
+    CSelectPanelUI() { SetKeepStillChildrenComposed(true); }
     ~CSelectPanelUI() override = default;
 
     LPCTSTR GetClass() const override;  // "SelectPanel"

@@ -228,7 +228,7 @@ void TimeSyntheticPicture(const std::wstring& xml)
         drawing += Ms(t1, Now());
     }
     const uint32_t drawn = back.Hash();
-    // Where the drawing goes: the picture drawn again with the LED buttons hidden, then the key buttons too.
+    // Where the drawing goes: the picture drawn again with the LED buttons hidden.
     auto drawingOnly = [&]() {
         const LARGE_INTEGER t0 = Now();
         for (int i = 0; i < kFrames; ++i) panel->Paint(backDC, panel->GetPos(), nullptr);
@@ -244,9 +244,6 @@ void TimeSyntheticPicture(const std::wstring& xml)
     const double everything = drawingOnly();
     showButtons(L"led_", kLedCount, false);
     const double withoutLeds = drawingOnly();
-    showButtons(L"key_", kKeyCount, false);
-    const double photoOnly = drawingOnly();
-    showButtons(L"key_", kKeyCount, true);
     showButtons(L"led_", kLedCount, true);
     const uint32_t shown = bench::FrameChecksum(panel, client, hwnd);
     // What a repaint asked of the window system costs whatever is drawn (a repaint of one pixel): a light
@@ -264,10 +261,10 @@ void TimeSyntheticPicture(const std::wstring& xml)
     bench::PrintFrameTimes(times.fewChanging, 1);
     printf("light frame, no LED changes (a mode the device runs):        ");
     bench::PrintFrameTimes(times.noneChanging, 1);
-    printf("whole picture repainted:                                     %8.2f ms\n", repaint / kFrames);
-    printf("  of which drawing it into a back buffer, without the display: %6.2f ms\n", drawing / kFrames);
-    printf("  the drawing by layer: photo %.2f ms, %d key buttons %.2f ms, %d LED buttons %.2f ms\n", photoOnly, kKeyCount,
-           withoutLeds - photoOnly, kLedCount, everything - withoutLeds);
+    printf("whole picture repainted after it changed (photo and keys composed again): %6.2f ms\n", repaint / kFrames);
+    printf("  the picture drawn into a back buffer, without the display:    %6.2f ms\n", drawing / kFrames);
+    printf("  the drawing by layer: photo and %d key buttons (copied from their kept composition) %.2f ms, %d LED buttons %.2f ms\n",
+           kKeyCount, withoutLeds, kLedCount, everything - withoutLeds);
     printf("  a repaint asked of the window system, one pixel (light frames, painted at once, do not ask): %.2f ms\n",
            onePixel);
     printf("  pixel checksums of the picture: drawn %08x, shown %08x\n", drawn, shown);

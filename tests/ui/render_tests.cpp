@@ -436,6 +436,91 @@ TEST(Render, AKeptPageBackgroundShowsEveryChangeOfItsInputsInTheNextPaint)
     for (const std::wstring* f : { &picture, &other, &reloaded }) ::DeleteFileW(f->c_str());
 }
 
+// A control that counts its paints; "often" ones say they repaint often (a light preview's LED).
+class CountedControl : public CControlUI {
+public:
+    explicit CountedControl(bool often) : m_often(often) {}
+    bool RepaintsOften() const override { return m_often; }
+    bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl) override
+    {
+        ++paints;
+        return CControlUI::DoPaint(hDC, rcPaint, pStopControl);
+    }
+    int paints = 0;
+
+private:
+    bool m_often;
+};
+
+CountedControl* AddFloating(CContainerUI* parent, bool often, RECT pos, DWORD colour, int at = -1)
+{
+    auto* control = new CountedControl(often);
+    control->SetFloat(true);
+    control->SetBkColor(colour);
+    const std::wstring place = std::to_wstring(pos.left) + L"," + std::to_wstring(pos.top) + L"," +
+                               std::to_wstring(pos.right) + L"," + std::to_wstring(pos.bottom);
+    control->SetAttribute(L"pos", place.c_str());
+    if (at < 0) parent->Add(control);
+    else parent->AddAt(control, at);
+    return control;
+}
+
+TEST(Render, AContainerKeepingItsStillChildrenShowsEveryChangeOfThemInTheNextPaint)
+{
+    // A device picture keeps its photo and the buttons before its first LED composed: after any change of
+    // those buttons the next paint shows what the picture drawn without kept children shows.
+    const std::wstring xml = LR"(<VerticalLayout bkcolor="#FF204060"><VerticalLayout name="picture" bkcolor="#FF102030">
+        <Button name="key0" float="true" pos="10,10,60,40" bkcolor="#FFC83232" text="A" textcolor="#FFFFFFFF"/>
+        <Button name="key1" float="true" pos="70,10,120,40" bkcolor="#FF32C832"/>
+        <HorizontalLayout name="key2" float="true" pos="130,10,180,40" bkcolor="#FF3232C8"><Label name="label2" text="x" textcolor="#FFFFFFFF"/></HorizontalLayout>
+      </VerticalLayout></VerticalLayout>)";
+    const RECT rc = { 0, 0, 300, 200 };
+    struct Case {
+        const char* change;
+        std::function<void(Scene&)> apply;
+    };
+    const Case cases[] = {
+        { "text", [](Scene& s) { s.Find(L"key0")->SetText(L"B"); } },
+        { "colour", [](Scene& s) { s.Find(L"key1")->SetBkColor(0xFFF0F000); } },
+        { "state", [](Scene& s) { static_cast<CButtonUI*>(s.Find(L"key0"))->SetAttribute(L"disabledbkcolor", L"#FF808080"); s.Find(L"key0")->SetEnabled(false); } },
+        { "hidden", [](Scene& s) { s.Find(L"key1")->SetVisible(false); } },
+        { "hidden with its container", [](Scene& s) { s.Find(L"key1")->SetInternVisible(false); } },
+        { "moved", [](Scene& s) { s.Find(L"key1")->SetPos({ 70, 60, 120, 90 }, false); } },
+        { "moved by its layout", [](Scene& s) {
+              s.Find(L"key1")->SetAttribute(L"pos", L"70,100,120,130");
+              s.root->SetPos(s.root->GetPos(), false);
+          } },
+        { "a child of a child", [](Scene& s) { s.Find(L"label2")->SetText(L"yz"); } },
+        { "removed", [](Scene& s) { static_cast<CContainerUI*>(s.Find(L"picture"))->Remove(s.Find(L"key1")); } },
+        { "the picture turns see-through", [](Scene& s) { s.Find(L"picture")->SetBkColor(0x60FFFFFF); } },
+        { "added before the LED", [](Scene& s) {
+              AddFloating(static_cast<CContainerUI*>(s.Find(L"picture")), false, { 10, 100, 60, 150 }, 0xFF00FFFF, 3);
+              s.root->SetPos(s.root->GetPos(), false);
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Scene s(xml, rc);
+        ASSERT_NE(s.root, nullptr);
+        auto* picture = static_cast<CContainerUI*>(s.Find(L"picture"));
+        picture->SetKeepStillChildrenComposed(true);
+        CountedControl* still = AddFloating(picture, false, { 190, 10, 240, 40 }, 0xFFC8C8C8);
+        CountedControl* led = AddFloating(picture, true, { 200, 100, 240, 120 }, 0xFFFFFF00);
+        s.root->SetPos(rc, false);
+        const std::vector<DWORD> before = Drawn(s.root, rc);
+        const int stillPaints = still->paints, ledPaints = led->paints;
+        EXPECT_EQ(Drawn(s.root, rc), before);
+        EXPECT_EQ(still->paints, stillPaints) << "a still child is copied from the composition";
+        EXPECT_EQ(led->paints, ledPaints + 1) << "the LED is drawn at every paint";
+
+        c.apply(s);
+        const std::vector<DWORD> after = Drawn(s.root, rc);
+        EXPECT_NE(after, before) << "the change shows";
+        picture->SetKeepStillChildrenComposed(false);
+        EXPECT_EQ(after, Drawn(s.root, rc)) << "as the picture drawn without kept children";
+    }
+}
+
 TEST(Render, ImagesBlendToTheSamePixelsWhateverTheTarget)
 {
     // A loaded image is blended by the layer itself where it can; a caller's bitmap always by AlphaBlend.

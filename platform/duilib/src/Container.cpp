@@ -1,5 +1,6 @@
 // CContainerUI: child ownership, hit testing, clipping, scrolling.
 #include "ManagerImpl.h"
+#include "PaintSupport.h"
 
 namespace DuiLib {
 
@@ -15,6 +16,7 @@ CContainerUI::CContainerUI()
 
 CContainerUI::~CContainerUI()
 {
+    if (m_bKeepStillChildren) detail::SetKeepsStillChildren(this, false);
     m_bDelayedDestroy = false;
     RemoveAll();
     delete m_pVerticalScrollBar;
@@ -275,12 +277,78 @@ void CContainerUI::SetFloatPos(int iIndex)
     pControl->SetPos(rcCtrl, true);
 }
 
+void CContainerUI::SetKeepStillChildrenComposed(bool keep)
+{
+    if (m_bKeepStillChildren == keep) return;
+    m_bKeepStillChildren = keep;
+    detail::SetKeepsStillChildren(this, keep);
+}
+
+int CContainerUI::DrawWithStillChildren(HDC hDC, const RECT& rcPaint)
+{
+    // The still children are those before the first that repaints often; each is placed where it
+    // floats, so the composition holds them as the paint would draw them.
+    int still = 0;
+    for (int i = 0; i < m_items.GetSize(); ++i)
+        if (!GetItemAt(i)->IsFloat()) return 0;
+    while (still < m_items.GetSize() && !GetItemAt(still)->RepaintsOften()) ++still;
+    if (still == 0) return 0;
+    // Which children they are, where and whether shown: any of these changing composes them again.
+    unsigned long long print = 14695981039346656037ull;
+    auto mix = [&print](unsigned long long value) { print = (print ^ value) * 1099511628211ull; };
+    for (int i = 0; i < still; ++i) {
+        const CControlUI* child = GetItemAt(i);
+        const RECT pos = child->GetPos();
+        mix(reinterpret_cast<UINT_PTR>(child));
+        mix(static_cast<unsigned long long>(static_cast<unsigned>(pos.left)) << 32 | static_cast<unsigned>(pos.top));
+        mix(static_cast<unsigned long long>(static_cast<unsigned>(pos.right)) << 32 | static_cast<unsigned>(pos.bottom));
+        mix(child->IsVisible() ? 1 : 0);
+    }
+    detail::BackgroundKey key;
+    key.size = { m_rcItem.right - m_rcItem.left, m_rcItem.bottom - m_rcItem.top };
+    key.colour = m_dwBackColor;
+    key.image = m_sBkImage;
+    key.enabled = IsEnabled();
+    key.scale = m_pManager ? m_pManager->GetDPIObj()->GetScale() : 100;
+    key.stillChildren = still;
+    key.childrenPrint = print;
+    auto ownPicture = [this](HDC dc) {
+        const RECT paint = m_rcPaint;
+        m_rcPaint = m_rcItem;
+        PaintBkColor(dc);
+        PaintBkImage(dc);
+        PaintStatusImage(dc);
+        PaintForeColor(dc);
+        PaintForeImage(dc);
+        PaintText(dc);
+        PaintBorder(dc);
+        m_rcPaint = paint;
+    };
+    auto stillChildren = [this, still](HDC dc) {
+        detail::ClipScope clip(dc, m_rcItem);
+        for (int i = 0; i < still; ++i) {
+            CControlUI* child = GetItemAt(i);
+            RECT rcChild;
+            if (!child->IsVisible() || !::IntersectRect(&rcChild, &m_rcItem, &child->GetPos())) continue;
+            child->Paint(dc, m_rcItem, NULL);
+        }
+    };
+    const bool drawn = detail::DrawComposedBackground(this, key, hDC, m_rcItem, rcPaint, ownPicture, stillChildren);
+    return drawn ? still : 0;
+}
+
 bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
 {
     RECT rcTemp;
     if (!::IntersectRect(&rcTemp, &rcPaint, &m_rcItem)) return true;
     detail::ClipScope clip(hDC, rcTemp);
-    CControlUI::DoPaint(hDC, rcTemp, pStopControl);
+    // Children before `firstChild` are in the kept composition just drawn.
+    int firstChild = 0;
+    if (m_bKeepStillChildren && pStopControl == NULL) {
+        m_rcPaint = rcTemp;
+        firstChild = DrawWithStillChildren(hDC, rcTemp);
+    }
+    if (firstChild == 0) CControlUI::DoPaint(hDC, rcTemp, pStopControl);
     bool goOn = true;
     if (m_items.GetSize() > 0) {
         RECT client = GetClientPos();
@@ -296,7 +364,7 @@ bool CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopContro
                 if (!pControl->Paint(hDC, rcInner, pStopControl)) goOn = false;
             }
         }
-        for (int i = 0; i < m_items.GetSize() && goOn; ++i) {
+        for (int i = firstChild; i < m_items.GetSize() && goOn; ++i) {
             CControlUI* pControl = GetItemAt(i);
             if (pControl == pStopControl) { goOn = false; break; }
             if (!pControl->IsVisible() || !pControl->IsFloat()) continue;

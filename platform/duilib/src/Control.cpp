@@ -28,7 +28,7 @@ CControlUI::CControlUI()
 
 CControlUI::~CControlUI()
 {
-    ForgetComposedBackground(this);
+    DropComposedBackground(this);
     if (m_pManager != NULL) m_pManager->ReapObjects(this);
 }
 
@@ -65,7 +65,7 @@ CPaintManagerUI* CControlUI::GetManager() const { return m_pManager; }
 void CControlUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, bool bInit)
 {
     if (m_pManager != NULL && m_pManager != pManager) m_pManager->ReapObjects(this);
-    if (m_pManager != pManager) ForgetComposedBackground(this);
+    if (m_pManager != pManager) DropComposedBackground(this);
     m_pManager = pManager;
     m_pParent = pParent;
     if (m_pManager != NULL) {
@@ -350,8 +350,9 @@ CControlUI* CControlUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT uFl
 
 void CControlUI::Invalidate()
 {
-    // Whatever changed may show in the control's own background.
+    // Whatever changed may show in the control's own background, and in a container's kept children.
     ForgetComposedBackground(this);
+    if (!RepaintsOften()) ForgetCompositionsAbove(this);
     if (!IsVisible() || m_pManager == NULL) return;
     RECT rc = m_rcItem;
     for (CControlUI* p = m_pParent; p != NULL; p = p->GetParent()) {

@@ -161,15 +161,25 @@ struct BackgroundKey {
     CDuiString image;
     bool enabled = true;
     UINT scale = 100;  // DPI
+    int stillChildren = 0;                 // the container's children composed with it
+    unsigned long long childrenPrint = 0;  // which they are, where and whether shown
 };
 // Draws the part of a large background that rcPaint asks for from its kept composition, composed first
-// (`compose` draws the background at rcItem into the DC it is given) when none is kept for `key`. False,
-// with nothing drawn, where the caller draws the background itself: too small or too large to keep, or not
-// opaque (what lies beneath would show through).
+// (`compose` draws the background at rcItem into the DC it is given, then `over`, if any, draws on it) when
+// none is kept for `key` or the control changed since. False, with nothing drawn, where the caller draws the
+// background itself: too small or too large to keep, or not opaque (what lies beneath would show through).
 bool DrawComposedBackground(const CControlUI* control, const BackgroundKey& key, HDC hDC, const RECT& rcItem,
-                            const RECT& rcPaint, const std::function<void(HDC)>& compose);
-// The control's kept background is dropped (it changed or goes).
+                            const RECT& rcPaint, const std::function<void(HDC)>& compose,
+                            const std::function<void(HDC)>& over = nullptr);
+// The control changed: its kept background is composed again at its next paint.
 void ForgetComposedBackground(const CControlUI* control);
+// The control goes: its kept background is freed.
+void DropComposedBackground(const CControlUI* control);
+// Containers that keep their still children composed with them (UI thread only).
+void SetKeepsStillChildren(const CControlUI* container, bool keep);
+// A control that does not repaint often changed: the compositions of the containers above it that keep
+// their still children are dropped.
+void ForgetCompositionsAbove(const CControlUI* control);
 // Every kept background is dropped (an image they may show is being freed).
 void ForgetComposedBackgrounds();
 

@@ -79,6 +79,11 @@ public:
     // Direct or deeper child by name (first match, depth first).
     CControlUI* FindSubControl(LPCTSTR pstrSubControlName);
 
+    // Keeps the container's own picture and its children up to the first one that repaints often composed
+    // (where that picture is opaque and every child floats): a repaint of part of the container copies them
+    // and draws only the children from that one on. Any change of those children composes them again.
+    void SetKeepStillChildrenComposed(bool keep);
+
     // --- scrolling ---
     virtual SIZE GetScrollPos() const;
     virtual SIZE GetScrollRange() const;
@@ -106,6 +111,9 @@ protected:
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
     // The vertical and horizontal layouts' placement: children one after another along one axis.
     void PlaceStacked(RECT rc, bool bNeedInvalidate, bool vertical);
+    // Draws the part of the container rcPaint asks for with its still children from their kept composition;
+    // the number of children it holds, 0 where it is not kept (the caller paints as usual).
+    int DrawWithStillChildren(HDC hDC, const RECT& rcPaint);
 
     CStdPtrArray m_items;
     RECT m_rcInset;
@@ -115,6 +123,7 @@ protected:
     bool m_bAutoDestroy;
     bool m_bDelayedDestroy;
     bool m_bMouseChildEnabled;
+    bool m_bKeepStillChildren = false;
     int m_nScrollStepSize;
 
     CScrollBarUI* m_pVerticalScrollBar;

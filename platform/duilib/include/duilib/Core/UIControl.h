@@ -159,6 +159,9 @@ public:
     virtual void PaintBorder(HDC hDC);
 
     virtual void DoPostPaint(HDC hDC, const RECT& rcPaint) {}
+    // A control whose picture changes many times a second (a light preview's LED). A container that keeps
+    // its still children composed draws such a child, and every child after it, at each paint.
+    virtual bool RepaintsOften() const { return false; }
 
 protected:
     CPaintManagerUI* m_pManager;
