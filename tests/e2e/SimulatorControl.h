@@ -66,4 +66,11 @@ bool WaitFor(Condition condition, DWORD timeoutMs)
     return true;
 }
 
+// Waits until the program's window is shown and has no paint pending; false when that does not happen in
+// time. The UI library lays a window's controls out when it first paints: a click before that meets none.
+inline bool WaitForDrawn(HWND window, DWORD timeoutMs)
+{
+    return WaitFor([window] { return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE); }, timeoutMs);
+}
+
 }  // namespace e2e

@@ -86,6 +86,7 @@ TEST_F(KestroLightPreview, MouseLightZonesShowTheColourTheUserLightsTheMouseIn)
     ASSERT_TRUE(ClickIn(window, kMouseModeCombo)) << "xdotool could not be started";
     const HWND drop = kestro.WaitForClassWindow(5000, L"ComboWnd");
     ASSERT_NE(nullptr, drop) << "the mode combo did not open its list";
+    ASSERT_TRUE(e2e::WaitForDrawn(drop, 5000)) << "the mode combo's list was not drawn";
     RECT list = {};
     GetClientRect(drop, &list);
     ASSERT_TRUE(ClickIn(drop, {list.right / 2, kMouseStaticMode * kComboItemHeight + kComboItemHeight / 2}));

@@ -184,9 +184,7 @@ protected:
         for (int attempt = 0; attempt < 3 && opened == nullptr; ++attempt) {
             PostMessageW(window, kTrayIconMessage, 0, WM_RBUTTONUP);
             HWND menu = kestro.WaitForClassWindow(5000, L"DuiMenuWnd");
-            if (menu == nullptr) continue;
-            // The menu lays its rows out when it first paints.
-            Sleep(300);
+            if (menu == nullptr || !e2e::WaitForDrawn(menu, 5000)) continue;
             RECT rc = {};
             GetClientRect(menu, &rc);
             ClickIn(menu, {rc.right / 2, rc.bottom * (2 * row + 1) / 6});
@@ -209,6 +207,7 @@ TEST_F(KestroSecondaryWindows, MusicLightStylesEditedInTheWindowEndInTheAudioFil
     HWND music = kestro.WaitForClassWindow(5000, L"MusicWnd");
     ASSERT_NE(music, nullptr) << "the music-light window did not open";
     EXPECT_EQ(GetWindow(music, GW_OWNER), window);
+    ASSERT_TRUE(e2e::WaitForDrawn(music, 5000)) << "the music-light window was not drawn";
 
     ASSERT_TRUE(ClickIn(music, StyleColumn(2, kTabY)));
     ASSERT_TRUE(ClickIn(music, StyleColumn(2, kNameY)));
@@ -242,6 +241,7 @@ TEST_F(KestroSecondaryWindows, SkinFrameChoicesChangeTheBackgroundAndMainIni)
     ASSERT_TRUE(ClickIn(window, kSkinButton));
     HWND frame = kestro.WaitForClassWindow(5000, L"UISkinFrame");
     ASSERT_NE(frame, nullptr) << "the skin frame did not open";
+    ASSERT_TRUE(e2e::WaitForDrawn(frame, 5000)) << "the skin frame was not drawn";
     RECT placed = {};
     GetWindowRect(frame, &placed);
     POINT buttonCorner = {kSkinButton.x + 20, kSkinButton.y + 20};
