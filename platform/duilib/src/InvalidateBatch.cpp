@@ -60,16 +60,10 @@ bool PaintAll(CPaintManagerUI* manager, const std::vector<RECT>& rects)
     if (rects.size() > detail::kMaxUpdatePieces) return manager->PaintAtOnce(&bound, 1);
     std::vector<RECT> pieces;
     if (HRGN region = RegionOf(rects)) {
-        const DWORD size = ::GetRegionData(region, 0, NULL);
-        std::vector<BYTE> data(size);
-        RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
-        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size) {
-            const RECT* first = reinterpret_cast<const RECT*>(rd->Buffer);
-            pieces.assign(first, first + rd->rdh.nCount);
-        }
+        pieces = detail::PiecesOf(region);
         ::DeleteObject(region);
     }
-    if (pieces.empty() || pieces.size() > detail::kMaxUpdatePieces) pieces.assign(1, bound);
+    if (pieces.empty()) pieces.assign(1, bound);
     return manager->PaintAtOnce(pieces.data(), pieces.size());
 }
 

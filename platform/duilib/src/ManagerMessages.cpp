@@ -69,15 +69,8 @@ static std::vector<RECT> UpdatePieces(HDC paintDC)
     if (region == NULL) return pieces;
     POINT origin;
     if (::GetRandomRgn(paintDC, region, SYSRGN) == 1 && ::GetDCOrgEx(paintDC, &origin) &&
-        ::OffsetRgn(region, -origin.x, -origin.y) == COMPLEXREGION) {
-        const DWORD size = ::GetRegionData(region, 0, NULL);
-        std::vector<BYTE> data(size);
-        RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
-        if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size && rd->rdh.nCount <= kMaxUpdatePieces) {
-            const RECT* first = reinterpret_cast<const RECT*>(rd->Buffer);
-            pieces.assign(first, first + rd->rdh.nCount);
-        }
-    }
+        ::OffsetRgn(region, -origin.x, -origin.y) == COMPLEXREGION)
+        pieces = PiecesOf(region);
     ::DeleteObject(region);
     return pieces;
 }

@@ -23,6 +23,23 @@ private:
 
 } // namespace
 
+namespace detail {
+
+std::vector<RECT> PiecesOf(HRGN region)
+{
+    std::vector<RECT> pieces;
+    const DWORD size = ::GetRegionData(region, 0, NULL);
+    std::vector<BYTE> data(size);
+    RGNDATA* rd = reinterpret_cast<RGNDATA*>(data.data());
+    if (size >= sizeof(RGNDATAHEADER) && ::GetRegionData(region, size, rd) == size && rd->rdh.nCount <= kMaxUpdatePieces) {
+        const RECT* first = reinterpret_cast<const RECT*>(rd->Buffer);
+        pieces.assign(first, first + rd->rdh.nCount);
+    }
+    return pieces;
+}
+
+} // namespace detail
+
 void CPaintManagerUI::PaintPieces(HDC windowDC, const std::vector<RECT>& pieces, const RECT& client)
 {
     const PaintingScope painting(m_pImpl->painting);

@@ -19,6 +19,8 @@ inline bool WindowShown(HWND hWnd) { return ::IsWindowVisible(hWnd) && !::IsIcon
 // An update region of up to this many rectangles is painted piece by piece; a larger one is painted as its
 // bounding rectangle (each piece walks the control tree again).
 const DWORD kMaxUpdatePieces = 64;
+// The rectangles a region is made of, when they are at most kMaxUpdatePieces; empty otherwise.
+std::vector<RECT> PiecesOf(HRGN region);
 
 // The rectangle joins the manager's open invalidation batch; false when it has none.
 bool AddToInvalidateBatch(const CPaintManagerUI* manager, const RECT& rc);
