@@ -45,7 +45,16 @@ CWinApp::~CWinApp()
 int CWinApp::Run()
 {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == FALSE)
+            break;  // WM_QUIT
+        if (got == -1) {
+            // A message the system could not hand over (a large message from another process) is no request
+            // to end.
+            OutputDebugStringW(L"message loop: a message could not be read; the loop goes on\n");
+            continue;
+        }
         if (m_pMainWnd && m_pMainWnd->m_hWnd && IsDialogMessageW(m_pMainWnd->m_hWnd, &msg))
             continue;
         TranslateMessage(&msg);

@@ -188,6 +188,69 @@ HWND WaitForMenuOf(const ProgramProcess& program, DWORD timeoutMs)
     return nullptr;
 }
 
+// Clicks a row of the tray menu (three rows of equal height: settings, about, exit), opening it first with a
+// right click on the tray icon as the shell reports it. The menu lays its rows out when it first paints, which may come after a click posted at once; such a click
+// finds no row, so the caller repeats it while nothing happened.
+void ClickTrayMenuRow(const ProgramProcess& kestro, HWND window, int row)
+{
+    constexpr UINT kTrayIconMessage = WM_USER + 1;
+    HWND menu = WaitForMenuOf(kestro, 0);
+    if (menu == nullptr) {
+        PostMessageW(window, kTrayIconMessage, 0, WM_RBUTTONUP);
+        menu = WaitForMenuOf(kestro, 5000);
+    }
+    ASSERT_NE(menu, nullptr) << "no tray menu opened";
+    Sleep(100);
+    RECT rc;
+    GetClientRect(menu, &rc);
+    const LPARAM at = MAKELPARAM(rc.right / 2, rc.bottom * (2 * row + 1) / 6);
+    PostMessageW(menu, WM_MOUSEMOVE, 0, at);
+    PostMessageW(menu, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(menu, WM_LBUTTONUP, 0, at);
+}
+
+// Another program sends the main window WM_COPYDATA of 4 MB, of every kind the program knows and one it does
+// not: under Wine the message loop cannot read so large a message. The program goes on running and answering,
+// both in its main loop and in the loop of a modal window.
+TEST(KestroShell, KeepsRunningWhenAnotherProgramSendsAHugeCopyData)
+{
+    ProgramProcess kestro;
+    ASSERT_TRUE(kestro.Start(L"Kestro.exe")) << "could not start Kestro, error " << GetLastError();
+    HWND window = kestro.WaitForWindow(20000, L"MainWnd");
+    ASSERT_NE(window, nullptr) << "no main window appeared";
+
+    std::vector<char> huge(4 << 20, '\x7f');
+    const auto sendHuge = [&](ULONG_PTR kind) {
+        COPYDATASTRUCT data = {kind, static_cast<DWORD>(huge.size()), huge.data()};
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 5000, &ignored);
+    };
+    const auto answers = [&] {
+        DWORD_PTR ignored = 0;
+        return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &ignored) != 0;
+    };
+    for (const ULONG_PTR kind : {1, 2, 5, 10, 77}) {
+        sendHuge(kind);
+        EXPECT_EQ(kestro.WaitForExit(500), static_cast<DWORD>(STILL_ACTIVE)) << "ended after a copy of kind " << kind;
+        ASSERT_TRUE(answers()) << "does not answer after a copy of kind " << kind;
+    }
+
+    HWND about = nullptr;
+    for (int attempt = 0; attempt < 3 && about == nullptr; ++attempt) {
+        ClickTrayMenuRow(kestro, window, 1);
+        about = kestro.WaitForClassWindow(3000, L"AboutWnd");
+    }
+    ASSERT_NE(about, nullptr) << "the tray menu's about item opened nothing";
+    sendHuge(1);
+    EXPECT_EQ(kestro.WaitForExit(500), static_cast<DWORD>(STILL_ACTIVE)) << "ended with a modal window open";
+    EXPECT_TRUE(answers());
+    EXPECT_TRUE(IsWindow(about) && IsWindowVisible(about)) << "the modal window's loop ended";
+
+    PostMessageW(about, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";
+}
+
 TEST(KestroShell, EndsThroughTheTrayMenusExitItem)
 {
     ProgramProcess kestro;
@@ -195,25 +258,11 @@ TEST(KestroShell, EndsThroughTheTrayMenusExitItem)
     HWND window = kestro.WaitForWindow(20000, L"MainWnd");
     ASSERT_NE(window, nullptr) << "no main window appeared";
 
-    // A right click on the tray icon, as the shell reports it, then a click on the menu's "exit" row (the
-    // last of three rows of equal height). The menu lays its rows out when it first paints, which may come
-    // after a click that is posted at once; such a click finds no row, so the click is repeated.
-    constexpr UINT kTrayIconMessage = WM_USER + 1;
+    // A right click on the tray icon, as the shell reports it, then a click on the menu's "exit" row.
     DWORD exitCode = STILL_ACTIVE;
     for (int attempt = 0; attempt < 3 && exitCode == STILL_ACTIVE; ++attempt) {
-        HWND menu = WaitForMenuOf(kestro, 0);
-        if (menu == nullptr) {
-            PostMessageW(window, kTrayIconMessage, 0, WM_RBUTTONUP);
-            menu = WaitForMenuOf(kestro, 5000);
-        }
-        ASSERT_NE(menu, nullptr) << "no tray menu opened";
-        Sleep(100);
-        RECT rc;
-        GetClientRect(menu, &rc);
-        const LPARAM exitRow = MAKELPARAM(rc.right / 2, rc.bottom * 5 / 6);
-        PostMessageW(menu, WM_MOUSEMOVE, 0, exitRow);
-        PostMessageW(menu, WM_LBUTTONDOWN, MK_LBUTTON, exitRow);
-        PostMessageW(menu, WM_LBUTTONUP, 0, exitRow);
+        ClickTrayMenuRow(kestro, window, 2);
+        if (HasFatalFailure()) return;
         exitCode = kestro.WaitForExit(attempt < 2 ? 3000 : 10000);
     }
     EXPECT_EQ(exitCode, 0u) << "still running after \"exit\" was clicked";

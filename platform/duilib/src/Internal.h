@@ -13,6 +13,11 @@ void Log(LPCTSTR fmt, ...);
 typedef void (*LogSink)(LPCTSTR line);
 void SetLogSink(LogSink sink);
 
+// The next message of this thread's queue for a message loop: false only for WM_QUIT. A message the system
+// cannot hand over (GetMessage answers -1: under Wine, a large WM_COPYDATA from another process) is logged and
+// the loop goes on; it is not a request to end.
+bool NextLoopMessage(MSG& msg);
+
 // Attribute value parsing.
 bool ParseBool(LPCTSTR value);
 DWORD ParseColor(LPCTSTR value);                 // "#AARRGGBB", "#RRGGBB", "0x...", decimal

@@ -142,7 +142,7 @@ int CPaintManagerUI::GetResourceType() { return g_resourceType; }
 void CPaintManagerUI::MessageLoop()
 {
     MSG msg = {};
-    while (::GetMessageW(&msg, NULL, 0, 0) > 0) {
+    while (detail::NextLoopMessage(msg)) {
         if (!TranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);

@@ -22,6 +22,23 @@ void Log(LPCTSTR fmt, ...)
     if (g_logSink) g_logSink(full.GetData());
 }
 
+bool NextLoopMessage(MSG& msg)
+{
+    // Failures in a row are told once, with their count when a message comes through again.
+    static thread_local unsigned failuresInRow = 0;
+    for (;;) {
+        const BOOL got = ::GetMessageW(&msg, NULL, 0, 0);
+        if (got != -1) {
+            if (failuresInRow > 0)
+                Log(_T("message loop: messages are read again after %u failed reads"), failuresInRow);
+            failuresInRow = 0;
+            return got != FALSE;
+        }
+        if (failuresInRow++ == 0)
+            Log(_T("message loop: a message could not be read (error %lu); the loop goes on"), ::GetLastError());
+    }
+}
+
 bool ParseBool(LPCTSTR value)
 {
     return value && NameIs(value, L"true");

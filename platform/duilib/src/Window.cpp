@@ -173,13 +173,11 @@ UINT CWindowWnd::ShowModal()
     bool quit = false;
     WPARAM quitCode = 0;
     while (::IsWindow(hWnd)) {
-        BOOL r = ::GetMessageW(&msg, NULL, 0, 0);
-        if (r == 0) {
+        if (!detail::NextLoopMessage(msg)) {
             quit = true;
             quitCode = msg.wParam;
             break;
         }
-        if (r == -1) break;
         if (!CPaintManagerUI::TranslateMessage(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
