@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<uint32_t> g_lastAction{0};
 thread_local uint32_t t_currentAction = 0;
+thread_local DeviceActionPace t_currentPace = DeviceActionPace::User;
 
 uint32_t NextAction()
 {
@@ -16,17 +17,24 @@ uint32_t NextAction()
 
 }  // namespace
 
-DeviceActionScope::DeviceActionScope() : m_outer(t_currentAction)
+DeviceActionScope::DeviceActionScope(DeviceActionPace pace) : m_outer(t_currentAction), m_outerPace(t_currentPace)
 {
     t_currentAction = NextAction();
+    t_currentPace = pace;
 }
 
 DeviceActionScope::~DeviceActionScope()
 {
     t_currentAction = m_outer;
+    t_currentPace = m_outerPace;
 }
 
 uint32_t CurrentDeviceAction()
 {
     return t_currentAction;
+}
+
+bool IsTimerDeviceAction()
+{
+    return t_currentAction != 0 && t_currentPace == DeviceActionPace::Timer;
 }

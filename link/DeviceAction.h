@@ -5,18 +5,26 @@
 
 #include <cstdint>
 
+// Who started an action. The user waits for the answer of what they asked; the device tab's timers ask again
+// on their own every few seconds, so their exchanges never keep the window waiting long (see
+// DeviceCommandChannel: short waits, and a device that does not answer is only probed now and then).
+enum class DeviceActionPace { User, Timer };
+
 // Opens an action on this thread for the scope's life; a scope opened inside another (a message handled while
 // a box of the outer action is open) is an action of its own, and the outer one goes on when it closes.
 class DeviceActionScope {
 public:
-    DeviceActionScope();
+    explicit DeviceActionScope(DeviceActionPace pace = DeviceActionPace::User);
     ~DeviceActionScope();
     DeviceActionScope(const DeviceActionScope&) = delete;
     DeviceActionScope& operator=(const DeviceActionScope&) = delete;
 
 private:
     uint32_t m_outer;
+    DeviceActionPace m_outerPace;
 };
 
 // The action open on this thread; 0 outside any (worker threads, tests that call a page directly).
 uint32_t CurrentDeviceAction();
+// Whether the action open on this thread is a timer's (false outside any).
+bool IsTimerDeviceAction();

@@ -36,6 +36,14 @@ namespace {
 // Re-reads per exchange: the count is shared by all attempts.
 constexpr int kMaxReadsCounted = 2;
 
+// The longest a timer's exchange waits for a write to complete or a reply to come. A device answers in a few
+// milliseconds; the timers ask again within seconds, so waiting longer only keeps the window from answering.
+constexpr DWORD kTimerWaitMs = 250;
+// A device that does not answer is probed by the timers after a pause that doubles with each probe it leaves
+// unanswered, from one second up to half a minute.
+constexpr uint64_t kFirstProbePauseMs = 1000;
+constexpr uint64_t kLongestProbePauseMs = 32000;
+
 const wchar_t kRequestHeading[] = L"\u547D\u4EE4";  // "命令"
 const wchar_t kReplyHeading[] = L"\u8FD4\u56DE";    // "返回"
 // One half of a frame as a debugger line: 32 bytes as two-digit lower-case
@@ -138,18 +146,23 @@ int DeviceCommandChannel::ExchangeQuiet(const uint8_t* request, size_t requestLe
                        bytesRead);
 }
 
-int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request,
+int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse use, const uint8_t* request,
                                       size_t requestLength, uint8_t* reply, size_t replyLength, DWORD* bytesRead)
 {
     BusyScope busy(m_busy);
     if (bytesRead != nullptr)
         *bytesRead = 0;
-    if (policy.requiresConnection && !IsConnected())
+    if (requested.requiresConnection && !IsConnected())
         return kCommandNoReply;
     // A device that let an exchange of this action time out is not kept waiting for again in it.
     const uint32_t action = CurrentDeviceAction();
     if (action != 0 && m_silentAction.load() == action)
         return kCommandNoReply;
+    const bool timer = IsTimerDeviceAction();
+    const bool answering = IsAnswering();
+    if (timer && !answering && GetTickCount64() < m_nextProbeAt.load())
+        return kCommandNoReply;
+    const ExchangePolicy policy = PolicyFor(requested, timer, answering);
 
     uint8_t frame[CommandFrame::kSize] = {};
     if (request != nullptr)
@@ -192,11 +205,29 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& policy, ReplyUse use
     }
     if (bytesRead != nullptr)
         *bytesRead = lastRead;
-    NoteAnswer(policy, result, action);
+    NoteAnswer(policy, result, action, timer);
     return result;
 }
 
-void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action)
+DeviceCommandChannel::ExchangePolicy DeviceCommandChannel::PolicyFor(const ExchangePolicy& policy, bool timer,
+                                                                     bool answering)
+{
+    ExchangePolicy paced = policy;
+    // A device that does not answer is tried once when the user asks, not four times.
+    if (timer || !answering) {
+        paced.attempts = 1;
+        paced.rereadWhenNothingRead = false;
+    }
+    if (timer) {
+        for (DWORD* wait : {&paced.wiredWriteMs, &paced.wiredReadMs, &paced.receiverWriteMs, &paced.receiverReadMs})
+            *wait = std::min(*wait, kTimerWaitMs);
+        // Light frames too: unanswered, each would wait again, many times a second.
+        paced.showsAnswering = true;
+    }
+    return paced;
+}
+
+void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action, bool timer)
 {
     if (!policy.showsAnswering)
         return;
@@ -205,6 +236,14 @@ void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, int result, 
     if (!answered) {
         m_silentAction.store(action);
         DebugOutput(L"the device did not answer: the rest of this action's exchanges are skipped");
+        if (timer) {
+            const uint64_t pause = std::min(std::max(m_probePauseMs.load() * 2, kFirstProbePauseMs),
+                                            kLongestProbePauseMs);
+            m_probePauseMs.store(pause);
+            m_nextProbeAt.store(GetTickCount64() + pause);
+        }
+    } else {
+        m_probePauseMs.store(0);
     }
     if (m_answering.exchange(answered) != answered && m_answerWatcher)
         m_answerWatcher(answered);

@@ -85,6 +85,8 @@ public:
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
     // False from an exchange that timed out until the device answers again. Within the user action in which
     // an exchange timed out (see DeviceAction.h), further exchanges are not sent and give kCommandNoReply.
+    // Meanwhile a user action tries each exchange once; a timer's exchanges (which wait briefly in any case)
+    // give kCommandNoReply at once, except one probe after a pause that grows while the device stays silent.
     bool IsAnswering() const { return m_answering.load(); }
     // Told of every change of IsAnswering(), on the thread of the exchange. Set before the first exchange.
     void SetAnswerWatcher(std::function<void(bool answering)> watcher) { m_answerWatcher = std::move(watcher); }
@@ -120,8 +122,11 @@ private:
 
     int RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request, size_t requestLength,
                     uint8_t* reply, size_t replyLength, DWORD* bytesRead);
-    // Records whether the device answered an exchange of the given action.
-    void NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action);
+    // The waits and attempts of an exchange by who asked and whether the device answers.
+    static ExchangePolicy PolicyFor(const ExchangePolicy& policy, bool timer, bool answering);
+    // Records whether the device answered an exchange of the given action; a timer's unanswered exchange sets
+    // the time of the next probe.
+    void NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action, bool timer);
     void NoteAnsweringAgain();
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                   const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead);
@@ -142,6 +147,8 @@ private:
     std::atomic<uint32_t> m_connectNumber{0};
     std::atomic<bool> m_answering{true};
     std::atomic<uint32_t> m_silentAction{0};  // the action in which an exchange last timed out
+    std::atomic<uint64_t> m_probePauseMs{0};  // 0 while the device answers
+    std::atomic<uint64_t> m_nextProbeAt{0};   // GetTickCount64 time
     std::function<void(bool)> m_answerWatcher;
     std::atomic<LONG> m_syncLighting{0};
     // The locks are declared before the devices so that they are destroyed after them: closing a device

@@ -1,6 +1,7 @@
 #include "panels/DeviceOptionUI.h"
 
 #include "duilib/Core/UIInvalidateBatch.h"
+#include "link/DeviceAction.h"
 #include "link/LightOutputIdle.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
@@ -313,6 +314,10 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
     m_firingTimer = timerId;
     m_firingTimerRearmed = false;
     if (m_device != nullptr) {
+        // Connecting and reading the device again after it asked are what the user waits for; the other timers
+        // come back by themselves and keep the window waiting for a silent device only briefly.
+        const bool reading = timerId == TIMER_DEVICE_CONNECT || timerId == TIMER_DEVICE_RESYNC;
+        DeviceActionScope action(reading ? DeviceActionPace::User : DeviceActionPace::Timer);
         switch (timerId) {
         case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
         case TIMER_LIGHT_FRAME: OnLightFrameTimer(); break;
@@ -440,7 +445,10 @@ void CDeviceOptionUI::OnPresenceTimer()
     if (!channel.IsReceiverLink()) return;  // a cable link is never re-armed
     // A closed channel means the receiver itself is gone: its device cannot be linked.
     if (channel.IsConnected() && m_device->IsLinkOnline()) {
-        if (!m_linked) m_device->OnConnected();  // the device came back: read it again
+        if (!m_linked) {
+            DeviceActionScope reading;  // the device came back: read it again, as at its connect
+            m_device->OnConnected();
+        }
         m_linked = true;
         if (!IsTabVisible()) {
             ReportPresence(true);

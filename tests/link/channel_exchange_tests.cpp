@@ -140,6 +140,63 @@ TEST_F(ChannelExchange, SilentDeviceCostsOneTimeOutPerAction)
     EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
 }
 
+// A timer's exchange waits briefly for a device that does not answer; then the timers only probe it after a
+// pause that grows, sending nothing and waiting for nothing meanwhile. A user action still tries it, once. An
+// answer brings the normal pace back. (About two and a half seconds of waits.)
+TEST_F(ChannelExchange, TimersProbeASilentDeviceBrieflyAndBackOff)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    std::atomic<bool> silent{true};
+    m_device->SetResponder([&silent](const sim::Bytes& request) {
+        return silent ? std::vector<ScriptedCommandDevice::Reply>{}
+                      : std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request)}};
+    });
+    uint8_t status[8] = {};
+    const auto read = [&](DeviceActionPace pace) {
+        DeviceActionScope action(pace);
+        return m_channel->ReadStatus(status, 1, 0);
+    };
+    const auto timerTicks = [&] {
+        // The battery query and the light frames of a few timer turns.
+        const uint8_t frame[8] = {};
+        for (int tick = 0; tick < 10; ++tick) {
+            EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply);
+            DeviceActionScope action(DeviceActionPace::Timer);
+            EXPECT_EQ(m_channel->WriteLightFrame(frame, sizeof(frame)), kCommandNoReply);
+        }
+    };
+
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply);
+    EXPECT_LT(SecondsSince(start), 0.9) << "one short wait";
+    EXPECT_FALSE(m_channel->IsAnswering());
+    start = Clock::now();
+    timerTicks();
+    EXPECT_LT(SecondsSince(start), 0.3);
+    EXPECT_EQ(m_device->Requests().size(), 1u) << "nothing sent until the probe is due";
+
+    Sleep(1000);
+    start = Clock::now();
+    EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply);  // the probe after one second
+    EXPECT_LT(SecondsSince(start), 0.9);
+    EXPECT_EQ(m_device->Requests().size(), 2u);
+    timerTicks();
+    EXPECT_EQ(m_device->Requests().size(), 2u) << "the next pause is longer";
+
+    start = Clock::now();
+    EXPECT_EQ(read(DeviceActionPace::User), kCommandNoReply);
+    EXPECT_EQ(m_device->Requests().size(), 3u) << "the user's action tries once";
+    EXPECT_LT(SecondsSince(start), 1.5) << "one read's wait, not four attempts'";
+
+    silent = false;
+    EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply) << "not probed again yet";
+    EXPECT_EQ(m_device->Requests().size(), 3u);
+    EXPECT_EQ(read(DeviceActionPace::User), kCommandSuccess);
+    EXPECT_TRUE(m_channel->IsAnswering());
+    EXPECT_EQ(read(DeviceActionPace::Timer), kCommandSuccess) << "back at the normal pace";
+    EXPECT_EQ(m_device->Requests().size(), 5u);
+}
+
 TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)
 {
     Connect(DeviceCommandChannel::kReceiverMode);

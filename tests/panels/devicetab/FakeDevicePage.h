@@ -1,7 +1,11 @@
 // A device page that counts the slot calls the device tab makes.
 #pragma once
 
+#include "link/DeviceAction.h"
 #include "link/device/TolvarenUSBDevice.h"
+
+#include <map>
+#include <string>
 
 class FakeDevicePage : public CTolvarenUSBDevice {
 public:
@@ -13,16 +17,18 @@ public:
     int powerQueries = 0;
     int linkTests = 0;
     bool online = true;
+    // For each slot called, whether its last call ran as a timer's device action (DeviceAction.h).
+    std::map<std::string, bool> timerPaced;
 
-    void OnConnected() override { ++connects; }
-    void SendLightFrame() override { ++lightFrames; }
-    void OnResync() override { ++resyncs; }
-    void OnSpareTimerA() override { ++spareA; }
-    void OnSpareTimerB() override { ++spareB; }
-    void QueryPowerStatus() override { ++powerQueries; }
+    void OnConnected() override { Count(connects, "OnConnected"); }
+    void SendLightFrame() override { Count(lightFrames, "SendLightFrame"); }
+    void OnResync() override { Count(resyncs, "OnResync"); }
+    void OnSpareTimerA() override { Count(spareA, "OnSpareTimerA"); }
+    void OnSpareTimerB() override { Count(spareB, "OnSpareTimerB"); }
+    void QueryPowerStatus() override { Count(powerQueries, "QueryPowerStatus"); }
     int IsLinkOnline() override
     {
-        ++linkTests;
+        Count(linkTests, "IsLinkOnline");
         return online ? 1 : 0;
     }
 
@@ -31,5 +37,12 @@ public:
     {
         CommandChannel().SetConnectionMode(mode);
         CommandChannel().SetConnected(open);
+    }
+
+private:
+    void Count(int& calls, const char* slot)
+    {
+        ++calls;
+        timerPaced[slot] = IsTimerDeviceAction();
     }
 };

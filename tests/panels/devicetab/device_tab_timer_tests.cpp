@@ -321,10 +321,14 @@ TEST_F(DeviceTabTimerTest, LinkedDeviceGoingOutOfRangeIsReportedWhileShownAndRea
     Fire(TIMER_WIRELESS_PRESENCE);
     EXPECT_TRUE(presence.reports.empty());
 
+    EXPECT_FALSE(page.timerPaced["OnConnected"]);
+    EXPECT_TRUE(page.timerPaced["IsLinkOnline"]);
+
     page.online = true;
     Fire(TIMER_WIRELESS_PRESENCE);
     Fire(TIMER_WIRELESS_PRESENCE);
     EXPECT_EQ(2, page.connects);  // once at connect, once when the link came back
+    EXPECT_FALSE(page.timerPaced["OnConnected"]) << "the device is read again as at its connect";
     EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 1}, {kModel, 1}}), presence.reports);
     EXPECT_EQ(2, page.powerQueries);  // while the tab is still hidden
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
@@ -374,25 +378,31 @@ TEST_F(DeviceTabTimerTest, ClosedChannelStopsTheLightCadenceButNotTheBatteryQuer
     EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kBatteryMs));
 }
 
+// Each timer's slot runs as a device action of its own: the reading after the device asked for it as one the
+// user waits for, the periodic work as a timer's, which waits for a silent device only briefly.
 TEST_F(DeviceTabTimerTest, EachTimerKillsItselfAndCallsItsSlot)
 {
     struct Case {
         UINT id;
         int FakeDevicePage::*counter;
+        const char* slot;
+        bool timerPaced;
     };
     const Case cases[] = {
-        {TIMER_DEVICE_RESYNC, &FakeDevicePage::resyncs},
-        {TIMER_DEVICE_SPARE_A, &FakeDevicePage::spareA},
-        {TIMER_DEVICE_SPARE_B, &FakeDevicePage::spareB},
-        {TIMER_LIGHT_FRAME, &FakeDevicePage::lightFrames},
-        {TIMER_DEVICE_BATTERY, &FakeDevicePage::powerQueries},
+        {TIMER_DEVICE_RESYNC, &FakeDevicePage::resyncs, "OnResync", false},
+        {TIMER_DEVICE_SPARE_A, &FakeDevicePage::spareA, "OnSpareTimerA", true},
+        {TIMER_DEVICE_SPARE_B, &FakeDevicePage::spareB, "OnSpareTimerB", true},
+        {TIMER_LIGHT_FRAME, &FakeDevicePage::lightFrames, "SendLightFrame", true},
+        {TIMER_DEVICE_BATTERY, &FakeDevicePage::powerQueries, "QueryPowerStatus", true},
     };
     for (const Case& c : cases) {
         killed.clear();
         tab.OnDeviceTimer(c.id);
         EXPECT_EQ(std::vector<UINT>{c.id}, killed) << c.id;
         EXPECT_EQ(1, page.*c.counter) << c.id;
+        EXPECT_EQ(c.timerPaced, page.timerPaced[c.slot]) << c.slot;
     }
+    EXPECT_FALSE(IsTimerDeviceAction()) << "the action ends with the timer";
     killed.clear();
     tab.OnDeviceTimer(1006);  // not a tab timer: left to the UI library
     EXPECT_TRUE(killed.empty());
