@@ -6,6 +6,7 @@
 #include "macro/MacroFiles.h"
 #include "macro/RecorderTables.h"
 
+#include "duilib/Core/UIInvalidateBatch.h"
 #include "link/JsonValueAccess.h"
 
 #include <string>
@@ -76,7 +77,34 @@ CMacroActionControlUI* CMacroControlUI::BuildActionRow(const Json::Value& event,
     row->SetTag(FreeTag(list));
     if (index < 0 || index > list->GetCount()) index = list->GetCount();
     list->AddAt(row, index);
+    FillActionRow(row, event);
+    return row;
+}
 
+void CMacroControlUI::BuildActionRows(const Json::Value& events)
+{
+    CContainerUI* list = ActionList();
+    if (list == nullptr || !events.isArray() || events.empty()) return;
+    // One reading of the row layout and one request to lay out and paint the list, for all the rows.
+    CInvalidateBatchUI batch(GetManager());
+    CDialogBuilder builder;
+    UINT_PTR tag = FreeTag(list);
+    for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
+        CControlUI* built = i == 0 ? builder.Create(kActionRowLayout, nullptr, nullptr, GetManager())
+                                   : builder.Create(nullptr, GetManager(), nullptr);
+        auto* row = dynamic_cast<CMacroActionControlUI*>(built);
+        if (row == nullptr) {
+            delete built;
+            return;
+        }
+        row->SetTag(tag++);
+        list->Add(row);
+        FillActionRow(row, events[i]);
+    }
+}
+
+void CMacroControlUI::FillActionRow(CMacroActionControlUI* row, const Json::Value& event)
+{
     const bool isObject = event.isObject();
     const bool down = isObject && event["Action"].isString() && event["Action"].asString() == "down";
     row->SetActionDown(down);
@@ -84,7 +112,6 @@ CMacroActionControlUI* CMacroControlUI::BuildActionRow(const Json::Value& event,
     row->SetKeyText(textKey != nullptr ? textKey : L"");
     row->SetDelay(macro_files::ShownDelay(isObject ? macro_files::DelayNumber(event["Delay"]) : 0));
     StoreActionEvent(row, event);
-    return row;
 }
 
 void CMacroControlUI::UpdateActionButtons()

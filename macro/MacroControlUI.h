@@ -122,6 +122,9 @@ private:
     void ShowSelectedActionDelay();
     CMacroNameControlUI* BuildNameRow(const DuiLib::CDuiString& name, const DuiLib::CDuiString& guid);
     CMacroActionControlUI* BuildActionRow(const Json::Value& event, int index);
+    // Rows for the events, after the rows the list holds.
+    void BuildActionRows(const Json::Value& events);
+    void FillActionRow(CMacroActionControlUI* row, const Json::Value& event);
     UINT_PTR FreeTag(DuiLib::CContainerUI* list);
     DuiLib::CDuiString AddNamedMacro(const DuiLib::CDuiString& firstName, bool numberedFromStart, bool select);
     bool NameTakenByOtherRow(const DuiLib::CDuiString& name, int exceptIndex);

@@ -18,8 +18,7 @@ bool CMacroControlUI::LoadMacroFile(const std::wstring& path)
     if (CContainerUI* list = ActionList()) list->RemoveAll();
     const Json::Value file = macro_files::ReadMacroFile(path);
     const Json::Value& events = file.isObject() ? file["Events"] : Json::Value::nullSingleton();
-    if (!events.isArray()) return true;
-    for (Json::ArrayIndex i = 0; i < events.size(); ++i) BuildActionRow(events[i], static_cast<int>(i));
+    BuildActionRows(events);
     return true;
 }
 

@@ -30,23 +30,42 @@ static std::wstring Lower(LPCTSTR s)
 
 // ------------------------------------------------------------ names ----
 
+void NameIndex::Add(const std::wstring& name, CControlUI* control)
+{
+    Holders& holders = m_names[name];
+    if (holders.ages.emplace(control, m_nextAge).second) holders.byAge.emplace(m_nextAge++, control);
+}
+
+void NameIndex::Remove(const std::wstring& name, CControlUI* control)
+{
+    auto it = m_names.find(name);
+    if (it == m_names.end()) return;
+    Holders& holders = it->second;
+    auto held = holders.ages.find(control);
+    if (held == holders.ages.end()) return;
+    holders.byAge.erase(held->second);
+    holders.ages.erase(held);
+    if (holders.ages.empty()) m_names.erase(it);
+}
+
+CControlUI* NameIndex::First(const std::wstring& name) const
+{
+    auto it = m_names.find(name);
+    return it == m_names.end() || it->second.byAge.empty() ? NULL : it->second.byAge.begin()->second;
+}
+
 void CPaintManagerUI::Impl::RegisterName(CControlUI* pControl)
 {
     CDuiString name = pControl->GetName();
     if (name.IsEmpty()) return;
-    auto& list = names[name.str()];
-    if (std::find(list.begin(), list.end(), pControl) == list.end()) list.push_back(pControl);
+    names.Add(name.str(), pControl);
 }
 
 void CPaintManagerUI::Impl::UnregisterName(CControlUI* pControl, LPCTSTR oldName)
 {
     CDuiString name = oldName ? CDuiString(oldName) : pControl->GetName();
     if (name.IsEmpty()) return;
-    auto it = names.find(name.str());
-    if (it == names.end()) return;
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), pControl), list.end());
-    if (list.empty()) names.erase(it);
+    names.Remove(name.str(), pControl);
 }
 
 // ------------------------------------------------------ process-wide ----
@@ -793,9 +812,7 @@ CControlUI* CPaintManagerUI::FindControl(POINT pt) const
 CControlUI* CPaintManagerUI::FindControl(LPCTSTR pstrName) const
 {
     if (pstrName == NULL || *pstrName == 0) return NULL;
-    auto it = m_pImpl->names.find(pstrName);
-    if (it == m_pImpl->names.end() || it->second.empty()) return NULL;
-    return it->second.front();
+    return m_pImpl->names.First(pstrName);
 }
 
 CControlUI* CPaintManagerUI::FindSubControlByPoint(CControlUI* pParent, POINT pt) const

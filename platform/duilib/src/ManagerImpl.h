@@ -2,7 +2,9 @@
 #pragma once
 
 #include "Internal.h"
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 #include <deque>
 #include <string>
@@ -30,13 +32,30 @@ struct SharedResources {
     static SharedResources& Get();
 };
 
+// Controls by name. Many controls may share a name (each row of a long list names its parts alike): adding and
+// removing one never walks the others, and a name's first control is the one that has held it longest.
+class NameIndex {
+public:
+    void Add(const std::wstring& name, CControlUI* control);
+    void Remove(const std::wstring& name, CControlUI* control);
+    CControlUI* First(const std::wstring& name) const;
+
+private:
+    struct Holders {
+        std::map<uint64_t, CControlUI*> byAge;
+        std::unordered_map<CControlUI*, uint64_t> ages;
+    };
+    std::unordered_map<std::wstring, Holders> m_names;
+    uint64_t m_nextAge = 0;
+};
+
 struct CPaintManagerUI::Impl {
     FontTable fonts;
     std::map<std::wstring, std::wstring> defaultAttributes;
     std::map<std::wstring, std::wstring> styles;
     std::map<std::wstring, TImageInfo*> images;
     std::map<std::wstring, CStdPtrArray*> optionGroups;
-    std::map<std::wstring, std::vector<CControlUI*>> names;
+    NameIndex names;
     std::vector<TimerInfo> timers;
     UINT nextWinTimer = 0;
     std::vector<INotifyUI*> notifiers;
