@@ -64,6 +64,15 @@ inline HWND WaitForMainWindow(const PROCESS_INFORMATION& process, DWORD timeoutM
     return nullptr;
 }
 
+// A click of the left button at a point of the main window's client area, as the window receives one.
+inline void ClickAt(HWND window, POINT at)
+{
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, where);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
 // The keyboard's light-frame counter of the simulator; -1 when it cannot be read.
 inline long KeyboardLightFrames(const sim::SimhidProcess& simulator)
 {

@@ -165,15 +165,6 @@ void Report(const char* heading, const std::vector<Watched>& watched, const std:
     std::printf("  %-12s %6.1f %% of one core%s\n", "all three", all, allGoal);
 }
 
-// A click of the left button at a point of the main window's client area, as the window receives one.
-void ClickAt(HWND window, POINT at)
-{
-    const LPARAM where = MAKELPARAM(at.x, at.y);
-    PostMessageW(window, WM_MOUSEMOVE, 0, where);
-    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageW(window, WM_LBUTTONUP, 0, where);
-}
-
 bool WaitUntilHidden(HWND window, DWORD timeoutMs)
 {
     const DWORD started = GetTickCount();

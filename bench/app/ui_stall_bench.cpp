@@ -1,0 +1,248 @@
+// How long the window stops answering: Kestro.exe is started with simhid.exe (the default keyboard and mouse),
+// and a thread of this bench sends the main window WM_NULL over and over, timing each answer. Prints the
+// longest wait of each phase beside the goal:
+//   - the keyboard's page shows a macro of 8,100 actions (its row is clicked in the macro tab);
+//   - the same macro file is imported through the editor's file dialog;
+//   - both devices stop answering after they were read (idle for 40 s, then one click on the keyboard page's
+//     Windows-key lock, which writes the keyboard's settings).
+// The bench puts its macro into the keyboard's data folder before the program starts and takes it out again.
+//
+// KESTRO_SIMHID names simhid.exe; Kestro.exe is taken from KESTRO_DIST_DIR or the current folder;
+// KESTRO_STALL_SECONDS changes the idle period (40 s).
+#include "ProgramUnderBench.h"
+#include "../support/MacroFiles.h"
+#include "../../tests/e2e/KestroRegistry.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace benchprogram;
+
+namespace {
+
+constexpr int kMacroEvents = 8100;
+constexpr double kGoalSeconds = 0.5;
+constexpr char kMacroGuid[] = "20260101000000000";
+
+// Where the keyboard page draws what the bench clicks, in the main window's client area (the page's left column
+// starts at (36, 133)): the macro tab in the profile panel's tab row, the first macro of the editor's list, its
+// import button at the foot of the list column, and the Windows-key lock below the keyboard picture.
+constexpr POINT kMacroTab = {36 + 90 + 42, 614 + 17};
+constexpr POINT kFirstMacroName = {36 + 90, 171 + 15};
+constexpr POINT kImportButton = {36 + 61, 564 - 14};
+constexpr POINT kKeyTab = {36 + 42, 614 + 17};
+constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
+
+// The longest time the window took to answer WM_NULL since the last Take().
+class StallWatch {
+public:
+    explicit StallWatch(HWND window) : m_window(window), m_thread([this] { Run(); }) {}
+    ~StallWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+
+    // The longest wait in seconds (a ping still waiting counts with its time so far); starts a new period.
+    double Take()
+    {
+        const ULONGLONG pending = m_pingStarted.load();
+        ULONGLONG longest = m_longestMs.exchange(0);
+        if (pending != 0) longest = std::max(longest, GetTickCount64() - pending);
+        return longest / 1000.0;
+    }
+    bool WindowGone() const { return m_gone.load(); }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            const ULONGLONG started = GetTickCount64();
+            m_pingStarted = started;
+            DWORD_PTR ignored = 0;
+            if (!SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored) && !IsWindow(m_window))
+                m_gone = true;
+            m_pingStarted = 0;
+            const ULONGLONG took = GetTickCount64() - started;
+            ULONGLONG longest = m_longestMs.load();
+            while (took > longest && !m_longestMs.compare_exchange_weak(longest, took)) {
+            }
+            Sleep(10);
+        }
+    }
+
+    HWND m_window;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_gone{false};
+    std::atomic<ULONGLONG> m_longestMs{0};
+    std::atomic<ULONGLONG> m_pingStarted{0};
+    std::thread m_thread;
+};
+
+std::wstring KeyboardFolder()
+{
+    wchar_t localAppData[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localAppData);
+    return std::wstring(localAppData) + L"\\Ivra\\5820 QX\\";
+}
+
+std::set<std::wstring> MacroFiles(const std::wstring& folder)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*.mac").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.insert(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// The keyboard's macro list and files as they were before the bench, put back when it ends.
+class MacroFolderGuard {
+public:
+    MacroFolderGuard() : m_folder(KeyboardFolder()), m_files(MacroFiles(m_folder))
+    {
+        const DWORD attributes = GetFileAttributesW((m_folder + L"macro.config").c_str());
+        m_hadList = attributes != INVALID_FILE_ATTRIBUTES;
+        if (m_hadList) m_list = bench::ReadTextFile(m_folder + L"macro.config");
+    }
+    ~MacroFolderGuard()
+    {
+        if (m_hadList) bench::WriteTextFile(m_folder + L"macro.config", m_list);
+        else DeleteFileW((m_folder + L"macro.config").c_str());
+        for (const std::wstring& name : MacroFiles(m_folder))
+            if (m_files.count(name) == 0) DeleteFileW((m_folder + name).c_str());
+    }
+    MacroFolderGuard(const MacroFolderGuard&) = delete;
+    MacroFolderGuard& operator=(const MacroFolderGuard&) = delete;
+
+    // The large macro as the only one of the list; false when it cannot be written.
+    bool PutLargeMacro(const std::string& macro)
+    {
+        SHCreateDirectoryExW(nullptr, m_folder.c_str(), nullptr);
+        const std::string list = std::string("{\"MacroInfo\":[{\"Guid\":\"") + kMacroGuid + "\",\"MacroName\":\"large\"}]}";
+        const std::string guid = kMacroGuid;
+        return bench::WriteTextFile(m_folder + std::wstring(guid.begin(), guid.end()) + L".mac", macro) &&
+               bench::WriteTextFile(m_folder + L"macro.config", list);
+    }
+
+private:
+    std::wstring m_folder;
+    std::set<std::wstring> m_files;
+    bool m_hadList = false;
+    std::string m_list;
+};
+
+void Report(const char* what, double seconds)
+{
+    std::printf("  %-58s %6.2f s   (goal: at most %.1f s)%s\n", what, seconds, kGoalSeconds,
+                seconds > kGoalSeconds ? "  OVER" : "");
+}
+
+// A visible window of the class owned by the process; null when none came within the time.
+HWND WaitForDialog(DWORD processId, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (GetTickCount64() < deadline) {
+        for (HWND found = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); found != nullptr;
+             found = FindWindowExW(nullptr, found, L"#32770", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(found, &owner);
+            if (owner == processId && IsWindowVisible(found)) return found;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// Chooses the file in the open dialog: its file name box (the combo box cmb13, or the edit edt1 of the older
+// dialog) gets the path, then the dialog its OK. False when the dialog has neither.
+bool ChooseFile(HWND dialog, const std::wstring& path)
+{
+    constexpr int kFileNameCombo = 0x47C;
+    constexpr int kFileNameEdit = 0x480;
+    HWND name = nullptr;
+    for (int tries = 0; name == nullptr && tries < 50; ++tries) {
+        name = GetDlgItem(dialog, kFileNameCombo);
+        if (name == nullptr) name = GetDlgItem(dialog, kFileNameEdit);
+        if (name == nullptr) Sleep(100);
+    }
+    if (name == nullptr) return false;
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    return true;
+}
+
+}  // namespace
+
+int wmain()
+{
+    const DWORD idleSeconds = SecondsSetting(L"KESTRO_STALL_SECONDS", 40);
+    MacroFolderGuard macros;
+    const std::string macro = bench::MacroFileText(kMacroEvents, kMacroGuid);
+    if (!macros.PutLargeMacro(macro)) {
+        std::printf("UI stalls: not measured (the macro could not be written to the keyboard's folder)\n");
+        return 1;
+    }
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring importPath = std::wstring(temp) + L"kestro-bench-large.mac";
+    bench::WriteTextFile(importPath, macro);
+
+    ForgetSelectedDevice();  // the first device's page, the keyboard's
+    const ProgramUnderBench program("UI stalls");
+    const HWND window = program.Window();
+    if (window == nullptr) return program.ExitCodeWhenNotStarted();
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    Sleep(5000);  // the devices connect and are read
+    StallWatch watch(window);
+    std::printf("longest time the main window took to answer WM_NULL:\n");
+
+    Sleep(1000);
+    Report("nothing touched, devices answering (5 s)", (Sleep(5000), watch.Take()));
+
+    ClickAt(window, kMacroTab);
+    Sleep(2000);
+    watch.Take();
+    ClickAt(window, kFirstMacroName);
+    Sleep(8000);
+    Report("showing a macro of 8,100 actions", watch.Take());
+
+    ClickAt(window, kImportButton);
+    const HWND dialog = WaitForDialog(processId, 10000);
+    if (dialog == nullptr || !ChooseFile(dialog, importPath)) {
+        std::printf("  importing a macro of 8,100 actions: not measured (no file dialog)\n");
+    } else {
+        watch.Take();
+        Sleep(8000);
+        Report("importing a macro of 8,100 actions", watch.Take());
+    }
+    DeleteFileW(importPath.c_str());
+
+    ClickAt(window, kKeyTab);
+    Sleep(2000);
+    for (const char* product : {"keyboard", "mouse"})
+        program.Simulator().control(std::string("fault ") + product + " noreply");
+    watch.Take();
+    Sleep(idleSeconds * 1000);
+    char heading[96];
+    std::snprintf(heading, sizeof heading, "devices stop answering, nothing touched (%lu s)",
+                  static_cast<unsigned long>(idleSeconds));
+    Report(heading, watch.Take());
+    ClickAt(window, kWinLockOption);
+    Sleep(8000);
+    Report("devices not answering, one click that writes to the keyboard", watch.Take());
+    if (watch.WindowGone()) std::printf("  the main window went away during the bench\n");
+    return 0;
+}
