@@ -317,7 +317,9 @@ def check_places(name, mouse, boxes):
 
 def buttons_xml(picture, mouse, boxes):
     key_style = ('bkcolor="#FF2A2F38" hotbkcolor="#FF3A404C" bordercolor="#FF414855" bordersize="1" '
-                 'borderround="4,4" textcolor="#FFE6E8EC" textpadding="6,0,6,0" font="20" endellipsis="true"')
+                 'borderround="4,4" textcolor="#FFE6E8EC" textpadding="6,0,6,0" font="20" endellipsis="true" '
+                 # The key being edited is framed, as on the keyboard, its frame kept 2 px wide.
+                 "keysetimage=\"file='keyboard/keyset.png' corner='2,2,2,2'\"")
     lines = [f"          <SelectPanel name=\"mouse_device_key_light\" bkimage=\"file='mouse/{picture}.png' "
              f"dest='0,0,{WIDTH},{HEIGHT}'\">"]
     for key in sorted(boxes):
