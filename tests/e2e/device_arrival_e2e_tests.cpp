@@ -46,7 +46,7 @@ TEST(KestroDeviceArrival, PluggedMouseShowsItsTabAndWritesItsProfileAndUnplugged
 
 // Client coordinates of the main window (skin main.xml, 1200 x 768). The row of device tabs (150 wide, 8
 // apart) starts at (24, 68), each with its device's icon first. The device area below starts at (24, 125):
-// the T4416 page draws its mouse picture, outlined in green, from 240 to 540 right of the page's left edge
+// the T4416 page draws its mouse, outlined in green, between 240 and 540 right of the page's left edge
 // below its settings tabs (skin XML\DeviceXml\T4416.xml); the no-device view centres its two
 // system-settings buttons (200 wide, 12 apart) 489 below the window's top.
 POINT DeviceTab(int index) { return {24 + index * 158 + 24, 68 + 28}; }

@@ -47,9 +47,9 @@ Json::Value SelectedProfileEntry(const std::wstring& folder)
 
 // The keyboard page's picture starts at (36, 133) of the client area; a key's middle from its float position.
 POINT KeyOnPicture(int left, int top) { return {36 + left + 15, 133 + top + 15}; }
-// The key-assignment panel's row of buttons (74 apart, 66 wide) at the bottom, right of the shrunken
-// keyboard column (840 wide) and the panel's inset; "Default" is the first.
-constexpr POINT kDefaultButton = {24 + 840 + 12 + 33, 724 - 12 - 15};
+// The key-assignment panel's row of buttons (76 apart, 68 wide) at the bottom, right of the shrunken
+// keyboard column (840 wide) and the panel's inset (8); "Default" is the first.
+constexpr POINT kDefaultButton = {24 + 840 + 8 + 34, 724 - 12 - 15};
 
 struct KeyCase {
     const char* name;
@@ -178,7 +178,7 @@ TEST_F(KestroWithCabledMouse, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsSt
 // button and its "add" item (as the keyboard option and profile tests find them); the message box's confirm.
 constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
 constexpr int kWinFlagByte = 21;
-constexpr POINT kMenuButton = {36 + 454 + 20, 591};
+constexpr POINT kMenuButton = {36 + 474 + 20, 591};
 constexpr POINT kAddButton = {36 + 40, 614 + 14};
 constexpr POINT kBoxConfirm = {146, 111};
 

@@ -67,12 +67,12 @@ protected:
 
 // Client coordinates of the main window (1200 x 768). The T4416 picture (skin XML\DeviceXml\T4416.xml)
 // starts at (24, 125 + 44), below the page's row of settings tabs; its logo zone "logo_key" (LED 0) lies
-// at (370, 340)-(410, 380) in it, the side zone "light_1" at (513, 150)-(523, 172). The page's lighting
+// at (370, 304)-(410, 344) in it, the side zone "light_1" at (471, 228)-(481, 250). The page's lighting
 // panel right of it holds the mode combo and, below the colour picker's header, a row of colour swatches
 // (22 wide, 6 apart: red, orange (255, 128, 0), ...).
 constexpr POINT kMousePicture = {24, 125 + 44};
-constexpr POINT kLogoMiddle = {kMousePicture.x + 390, kMousePicture.y + 360};
-constexpr POINT kSideZoneMiddle = {kMousePicture.x + 518, kMousePicture.y + 161};
+constexpr POINT kLogoMiddle = {kMousePicture.x + 390, kMousePicture.y + 324};
+constexpr POINT kSideZoneMiddle = {kMousePicture.x + 476, kMousePicture.y + 239};
 constexpr POINT kMouseModeCombo = {1036, 306};
 constexpr POINT kOrangeSwatch = {968, 490};
 // The static mode: fourth in the mice's mode list, whose items are 30 high.

@@ -31,13 +31,14 @@ constexpr POINT kFirstMacroName = {36 + 90, 171 + 15};
 constexpr POINT kRecordSwitch = {36 + 250 + 12 + 65, 137 + 14};
 // The A key of the keyboard picture (float position 106,126, 30 x 30).
 constexpr POINT kKeyA = {36 + 106 + 15, 133 + 126 + 15};
-// The key-assignment panel beside the shrunken keyboard column (840 wide): inset 12, a title of 24 and 10
-// below it the function check boxes (30 high, 4 apart; the keyboard hides the DPI and gun boxes), so the
-// macro box is the ninth; the function page right of the 120-wide list; the buttons' row at the bottom.
-constexpr POINT kMacroFunction = {24 + 840 + 12 + 60, 171 + 8 * 34 + 15};
-constexpr POINT kMacroListOpener = {24 + 840 + 12 + 130 + 60, 171 + 14};
-constexpr POINT kFirstMacroOption = {24 + 840 + 12 + 130 + 40, 171 + 28 + 6 + 6 + 15};
-constexpr POINT kApplyButton = {24 + 840 + 12 + 2 * 74 + 33, 724 - 12 - 15};
+// The key-assignment panel beside the shrunken keyboard column (840 wide): inset 8 at the sides and 12 at the
+// top, a title of 24 and 10 below it the function check boxes (30 high, 4 apart; the keyboard hides the DPI
+// and gun boxes), so the macro box is the ninth; the function page 6 right of the 100-wide list, the macro
+// box (40 high) at its top and the macro list 6 below it; the buttons' row at the bottom (68 wide, 8 apart).
+constexpr POINT kMacroFunction = {24 + 840 + 8 + 50, 171 + 8 * 34 + 15};
+constexpr POINT kMacroListOpener = {24 + 840 + 8 + 106 + 60, 171 + 20};
+constexpr POINT kFirstMacroOption = {24 + 840 + 8 + 106 + 40, 171 + 40 + 6 + 6 + 15};
+constexpr POINT kApplyButton = {24 + 840 + 8 + 2 * 76 + 34, 724 - 12 - 15};
 
 // The selected macro's action rows (26 high, 1 apart) from the top of the action column; the edit of the
 // selected action's delay and the delete button in the rows of buttons below the list (28 high, 6 apart,

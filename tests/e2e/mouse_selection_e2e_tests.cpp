@@ -75,7 +75,7 @@ TEST(KestroMouseSelection, WholePictureSendsTheMouseItsProfileAndPartOfItNothing
     marker["Device"] = 1;
     ASSERT_TRUE(WriteJsonFile(SelectionMarker().c_str(), marker));
 
-    DragOnPicture(window, {5, 5}, {300, 250});  // the left lights and keys only
+    DragOnPicture(window, {5, 5}, {330, 245});  // the left keys and the first left light only
     Sleep(600);
     EXPECT_EQ(before, RateOnTheMouse()) << "part of the picture changes nothing";
 

@@ -29,11 +29,11 @@ constexpr DWORD kChinese = 2052;
 // Where the keyboard page draws its profile panel in the main window's client area: the page's origin
 // (24, 125) plus the panel's place below the picture (273) and the options (150), 8 apart after the page's
 // top inset of 8, at (12, 447), and its 4-pixel inset give the first row at (36, 576): the profile combo
-// (200), the name edit (160), the rename button (70) and the menu button (40), 8 apart, 30 high; the menu
+// (200), the name edit (160), the rename button (90) and the menu button (40), 8 apart, 30 high; the menu
 // row (buttons of 80, 6 apart, 28 high) follows 8 below once the menu button has opened it.
 constexpr POINT kNameEdit = {36 + 208 + 80, 591};
-constexpr RECT kRenameButton = {36 + 376, 576, 36 + 446, 604};
-constexpr POINT kMenuButton = {36 + 454 + 20, 591};
+constexpr RECT kRenameButton = {36 + 376, 576, 36 + 466, 604};
+constexpr POINT kMenuButton = {36 + 474 + 20, 591};
 constexpr POINT kAddButton = {36 + 40, 614 + 14};
 constexpr POINT kDeleteButton = {36 + 86 + 40, 614 + 14};
 constexpr POINT kImportButton = {36 + 3 * 86 + 40, 614 + 14};
