@@ -334,23 +334,17 @@ void CMainWnd::LoadAudioStyles()
 
 void CMainWnd::CreateModelPages()
 {
-    for (int model = kFirstNamedModel; model < kModelCount; ++model) {
-        const DeviceOptionEntry& entry = DeviceOptionTable[model];
-        const int row = FindInterfaceRow(entry.vendorId, entry.productId, entry.deviceKind, entry.deviceSubKind,
-                                         entry.modelIndex);
-        switch (entry.deviceKind) {
-        case kKindKeyboard:
-        case kKindKeyboardReceiver: CreateKeyboardPage(row, entry.deviceSubKind); break;
-        case kKindMouse:
-        case kKindMouseReceiver: CreateMousePage(row, entry.deviceSubKind); break;
-        case kKindMousePad: CreateMousePadPage(row, entry.deviceSubKind); break;
-        case kKindHeadset: CreateHeadsetPage(row, entry.deviceSubKind); break;
-        default: break;
-        }
-    }
+    ForEachModelPage({&CMainWnd::CreateKeyboardPage, &CMainWnd::CreateMousePage, &CMainWnd::CreateMousePadPage,
+                      &CMainWnd::CreateHeadsetPage});
 }
 
 void CMainWnd::DestroyModelPages()
+{
+    ForEachModelPage({&CMainWnd::DestroyKeyboardPage, &CMainWnd::DestroyMousePage, &CMainWnd::DestroyMousePadPage,
+                      &CMainWnd::DestroyHeadsetPage});
+}
+
+void CMainWnd::ForEachModelPage(const ModelPageStep& step)
 {
     for (int model = kFirstNamedModel; model < kModelCount; ++model) {
         const DeviceOptionEntry& entry = DeviceOptionTable[model];
@@ -358,11 +352,11 @@ void CMainWnd::DestroyModelPages()
                                          entry.modelIndex);
         switch (entry.deviceKind) {
         case kKindKeyboard:
-        case kKindKeyboardReceiver: DestroyKeyboardPage(row, entry.deviceSubKind); break;
+        case kKindKeyboardReceiver: (this->*step.keyboard)(row, entry.deviceSubKind); break;
         case kKindMouse:
-        case kKindMouseReceiver: DestroyMousePage(row, entry.deviceSubKind); break;
-        case kKindMousePad: DestroyMousePadPage(row, entry.deviceSubKind); break;
-        case kKindHeadset: DestroyHeadsetPage(row, entry.deviceSubKind); break;
+        case kKindMouseReceiver: (this->*step.mouse)(row, entry.deviceSubKind); break;
+        case kKindMousePad: (this->*step.mousePad)(row, entry.deviceSubKind); break;
+        case kKindHeadset: (this->*step.headset)(row, entry.deviceSubKind); break;
         default: break;
         }
     }

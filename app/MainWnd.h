@@ -94,6 +94,12 @@ public:
     virtual void OnWindowInit();
     void CreateModelPages();
     void DestroyModelPages();
+    // One step (create or destroy) for each kind of device page, taken for every named model's page.
+    using ModelPageAction = void (CMainWnd::*)(int interfaceRow, int subKind);
+    struct ModelPageStep {
+        ModelPageAction keyboard, mouse, mousePad, headset;
+    };
+    void ForEachModelPage(const ModelPageStep& step);
     void StopThreads();
     void UpdateNoDeviceView();
     // The no-device view alone (none) or hidden for the selected device's page.

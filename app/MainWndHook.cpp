@@ -78,42 +78,20 @@ void ForwardToMacroEditor(CTolvarenUSBDevice* page, Recorder recorder, WPARAM wP
 
 }  // namespace
 
-void CMainWnd::OnHookKeyMacro(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyAppend, wParam, lParam);
-}
+// Each recording message has its handler; each handler hands the event to one recorder of the editor.
+#define KESTRO_FORWARD_RECORDING(handler, recorder) \
+    void CMainWnd::handler(WPARAM wParam, LPARAM lParam) \
+    { \
+        ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::recorder, wParam, lParam); \
+    }
 
-void CMainWnd::OnHookKeyMacroPrevious(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyInsertBefore, wParam, lParam);
-}
+KESTRO_FORWARD_RECORDING(OnHookKeyMacro, OnRecordKeyAppend)
+KESTRO_FORWARD_RECORDING(OnHookKeyMacroPrevious, OnRecordKeyInsertBefore)
+KESTRO_FORWARD_RECORDING(OnHookKeyMacroLater, OnRecordKeyInsertAfter)
+KESTRO_FORWARD_RECORDING(OnHookKeyMacroSingle, OnRecordKeyReplace)
+KESTRO_FORWARD_RECORDING(OnHookMouseMacro, OnRecordMouseAppend)
+KESTRO_FORWARD_RECORDING(OnHookMouseMacroPrevious, OnRecordMouseInsertBefore)
+KESTRO_FORWARD_RECORDING(OnHookMouseMacroLater, OnRecordMouseInsertAfter)
+KESTRO_FORWARD_RECORDING(OnHookMouseMacroSingle, OnRecordMouseReplace)
 
-void CMainWnd::OnHookKeyMacroLater(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyInsertAfter, wParam, lParam);
-}
-
-void CMainWnd::OnHookKeyMacroSingle(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordKeyReplace, wParam, lParam);
-}
-
-void CMainWnd::OnHookMouseMacro(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseAppend, wParam, lParam);
-}
-
-void CMainWnd::OnHookMouseMacroPrevious(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseInsertBefore, wParam, lParam);
-}
-
-void CMainWnd::OnHookMouseMacroLater(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseInsertAfter, wParam, lParam);
-}
-
-void CMainWnd::OnHookMouseMacroSingle(WPARAM wParam, LPARAM lParam)
-{
-    ForwardToMacroEditor(GetCurrentDevice(), &CMacroControlUI::OnRecordMouseReplace, wParam, lParam);
-}
+#undef KESTRO_FORWARD_RECORDING

@@ -28,7 +28,7 @@ uint8_t WrapAt(int value, int limit) { return static_cast<uint8_t>(value >= limi
 std::atomic<int> KeyboardLightEngine::musicTriggerCounter{0};
 
 KeyboardLightEngine::KeyboardLightEngine(CTolvarenUSBDevice& page, const DeviceLightState& lightState)
-    : LightPainter(page.GetLightWorkspace()), m_page(page), m_lightState(lightState)
+    : PageLightEngine(page, lightState)
 {
     ResetMusicBands();
     UpdateKeySlots();

@@ -7,17 +7,15 @@
 // one byte or one 32-bit word, read and written whole.
 #pragma once
 
-#include "devices/DeviceLightState.h"
-#include "devices/lighting/LightPainter.h"
 #include "devices/lighting/LightRandom.h"
+#include "devices/lighting/PageLightEngine.h"
 #include "devices/lighting/ReactiveWaves.h"
 #include "link/device/LightTables.h"
-#include "link/device/TolvarenUSBDevice.h"
 
 #include <atomic>
 #include <cstdint>
 
-class KeyboardLightEngine : private LightPainter {
+class KeyboardLightEngine : private PageLightEngine {
 public:
     static constexpr int kBandCount = 25;
     static constexpr int kAudioColourCount = 6;
@@ -26,8 +24,6 @@ public:
     static constexpr int kCustomColourMode = 19;
 
     KeyboardLightEngine(CTolvarenUSBDevice& page, const DeviceLightState& lightState);
-    KeyboardLightEngine(const KeyboardLightEngine&) = delete;
-    KeyboardLightEngine& operator=(const KeyboardLightEngine&) = delete;
 
     // One light-thread pass: runs the effect of the light mode once ticks reaches its
     // threshold (and then sets ticks to 0), the custom sequence in the modes without an
@@ -121,14 +117,12 @@ private:
     LightTables::Rgb KeyColour(int key) const;
     void PaintWithLevel(int key);
     int Mode() const { return m_light.lightInfo.mode; }
-    void TakeBands(int32_t* bands);
+    void TakeBands(int32_t* bands) { TakeBandInput(bandInput, bands); }
     void MusicKey(int key, bool hasInner, int innerKey, bool bar, uint8_t hue);
     void DecayIfInnerDark(int key, bool hasInner, int innerKey);
     void PaintMusicKey(int key, bool bar, uint8_t hue);
     void MusicGroupRows(const int* sizes, int32_t* groups);
 
-    CTolvarenUSBDevice& m_page;
-    const DeviceLightState& m_lightState;
     LightRandom m_random;
     volatile int16_t m_keySlots[170];  // device key slot of each key index, -1 for none
 };

@@ -51,14 +51,6 @@ void KeyboardLightEngine::OnAudioData(const int* values, int count)
     for (int i = 0; i < n; ++i) audioColour[i] = values[i];
 }
 
-void KeyboardLightEngine::TakeBands(int32_t* bands)
-{
-    for (int i = 0; i < kBandCount; ++i) {
-        bands[i] = bandInput[i];
-        bandInput[i] = 0;
-    }
-}
-
 void KeyboardLightEngine::RenderMusicEffect()
 {
     switch (m_light.audioLightInfo.audioMode) {

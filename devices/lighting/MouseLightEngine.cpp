@@ -41,7 +41,7 @@ constexpr ModeRow kModeRows[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5},
 std::atomic<int> MouseLightEngine::musicTriggerCounter{0};
 
 MouseLightEngine::MouseLightEngine(CTolvarenUSBDevice& page, const DeviceLightState& lightState)
-    : LightPainter(page.GetLightWorkspace()), m_page(page), m_lightState(lightState)
+    : PageLightEngine(page, lightState)
 {
     m_light.keyRing[0] = 1;
 }
@@ -206,14 +206,6 @@ void MouseLightEngine::OnAudioSpectrum(const int* values, int count)
         musicTriggerCounter.store(0);
         SeedKeyWave(7, 1);
         SeedKeyWave(13, 1);
-    }
-}
-
-void MouseLightEngine::TakeBands(int32_t* bands)
-{
-    for (int i = 0; i < kBandCount; ++i) {
-        bands[i] = bandInput[i];
-        bandInput[i] = 0;
     }
 }
 

@@ -5,17 +5,15 @@
 // byte or one 32-bit word.
 #pragma once
 
-#include "devices/DeviceLightState.h"
-#include "devices/lighting/LightPainter.h"
 #include "devices/lighting/LightRandom.h"
+#include "devices/lighting/PageLightEngine.h"
 #include "devices/lighting/ReactiveWaves.h"
 #include "link/device/LightTables.h"
-#include "link/device/TolvarenUSBDevice.h"
 
 #include <atomic>
 #include <cstdint>
 
-class MouseLightEngine : private LightPainter {
+class MouseLightEngine : private PageLightEngine {
 public:
     static constexpr int kBandCount = 9;
     static constexpr int kMatrixColumns = 7;
@@ -24,8 +22,6 @@ public:
     static constexpr int kMusicLightMode = 11;
 
     MouseLightEngine(CTolvarenUSBDevice& page, const DeviceLightState& lightState);
-    MouseLightEngine(const MouseLightEngine&) = delete;
-    MouseLightEngine& operator=(const MouseLightEngine&) = delete;
 
     // One light-thread pass; the mouse runs no per-key layer on its thread.
     void RunPass(uint32_t& ticks);
@@ -62,10 +58,8 @@ public:
     static std::atomic<int> musicTriggerCounter;
 
 private:
-    void TakeBands(int32_t* bands);
+    void TakeBands(int32_t* bands) { TakeBandInput(bandInput, bands); }
     int QuietSteps(const int32_t* bands, int steps) const;
 
-    CTolvarenUSBDevice& m_page;
-    const DeviceLightState& m_lightState;
     LightRandom m_random;
 };

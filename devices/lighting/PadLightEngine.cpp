@@ -18,7 +18,7 @@ bool HasEffect(int mode) { return (mode >= 0 && mode <= 4) || (mode >= 6 && mode
 }  // namespace
 
 PadLightEngine::PadLightEngine(CTolvarenUSBDevice& page, const DeviceLightState& lightState, Family family)
-    : LightPainter(page.GetLightWorkspace()), m_page(page), m_lightState(lightState), m_family(family)
+    : PageLightEngine(page, lightState), m_family(family)
 {
     // One marker on the ring, as the mouse starts, so that the flowing effects have something to move.
     m_light.keyRing[0] = 1;

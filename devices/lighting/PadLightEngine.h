@@ -3,20 +3,16 @@
 // differ only in the spacing and pace of the wave.
 #pragma once
 
-#include "devices/DeviceLightState.h"
-#include "devices/lighting/LightPainter.h"
+#include "devices/lighting/PageLightEngine.h"
 #include "link/device/LightTables.h"
-#include "link/device/TolvarenUSBDevice.h"
 
 #include <cstdint>
 
-class PadLightEngine : private LightPainter {
+class PadLightEngine : private PageLightEngine {
 public:
     enum class Family { MousePad, Headset };
 
     PadLightEngine(CTolvarenUSBDevice& page, const DeviceLightState& lightState, Family family);
-    PadLightEngine(const PadLightEngine&) = delete;
-    PadLightEngine& operator=(const PadLightEngine&) = delete;
 
     // One light-thread pass: the mode's effect when ticks reaches its threshold, the custom
     // sequence in the modes without an effect, then the per-key layer.
@@ -37,7 +33,5 @@ private:
     // The colour of a flowing LED; keep is the LED whose colour stays while the flow enters.
     LightTables::Rgb FlowColour(int keep);
 
-    CTolvarenUSBDevice& m_page;
-    const DeviceLightState& m_lightState;
     Family m_family;
 };

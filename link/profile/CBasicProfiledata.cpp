@@ -7,6 +7,7 @@
 #include "link/profile/LightEffectFileName.h"
 #include "link/profile/ProfileJson.h"
 #include "link/profile/ProfileSaveNotice.h"
+#include "link/profile/SectionFields.h"
 
 #include <algorithm>
 
@@ -17,6 +18,32 @@ namespace {
 const char kDevice[] = "Device";
 const char kLightInfo[] = "LightInfo";
 const char kAudioLightInfo[] = "AudioLightInfo";
+
+const SectionField<LightInfo> kLightInfoFields[] = {
+    {"SelectItem", &LightInfo::mode},
+    {"Light", &LightInfo::brightness, FieldBound::Clamped, kMaxBrightnessStep},
+    {"Speed", &LightInfo::speed, FieldBound::Clamped, kMaxSpeedStep},
+    {"Fx", &LightInfo::direction, FieldBound::Clamped, 1},
+    {"MultiColor", &LightInfo::multiColor, FieldBound::Clamped, 1},
+    {"Red", &LightInfo::red},
+    {"Green", &LightInfo::green},
+    {"Blue", &LightInfo::blue},
+    {"KWPBLedMode", &LightInfo::kwpbMode, FieldBound::Clamped, kMaxKwpbMode},
+    {"CustomGroup", &LightInfo::customGroup, FieldBound::Clamped, kCustomLightGroupCount - 1},
+    {"OldLedmode", &LightInfo::previousMode},
+};
+
+const SectionField<AudioLightInfo> kAudioLightInfoFields[] = {
+    {"AudioMode", &AudioLightInfo::audioMode, FieldBound::Clamped, kMaxAudioMode},
+    {"BkColorR", &AudioLightInfo::bkRed},
+    {"BkColorG", &AudioLightInfo::bkGreen},
+    {"BkColorB", &AudioLightInfo::bkBlue},
+    {"FgColorR", &AudioLightInfo::fgRed},
+    {"FgColorG", &AudioLightInfo::fgGreen},
+    {"FgColorB", &AudioLightInfo::fgBlue},
+    {"7ColorFlags", &AudioLightInfo::sevenColor, FieldBound::Flag},
+    {"ColorTypeFlags", &AudioLightInfo::colorTypeFlag, FieldBound::Flag},
+};
 const char kLightList[] = "LightList";
 const char kKeyList[] = "KeyList";
 
@@ -268,76 +295,26 @@ bool CBasicProfiledata::WriteJson(const Json::Value& value, const wchar_t* path)
 
 LightInfo CBasicProfiledata::GetLightInfo()
 {
-    LightInfo info{};
-    const Json::Value& section = Member(m_current.entry, kLightInfo);
-    if (section.isObject()) {
-        info.mode = ReadByte(section, "SelectItem");
-        info.brightness = ReadClamped(section, "Light", kMaxBrightnessStep);
-        info.speed = ReadClamped(section, "Speed", kMaxSpeedStep);
-        info.direction = ReadClamped(section, "Fx", 1);
-        info.multiColor = ReadClamped(section, "MultiColor", 1);
-        info.red = ReadByte(section, "Red");
-        info.green = ReadByte(section, "Green");
-        info.blue = ReadByte(section, "Blue");
-        info.kwpbMode = ReadClamped(section, "KWPBLedMode", kMaxKwpbMode);
-        info.customGroup = ReadClamped(section, "CustomGroup", kCustomLightGroupCount - 1);
-        info.previousMode = ReadByte(section, "OldLedmode");
-    }
-    m_lightInfo = info;
-    return info;
+    m_lightInfo = ReadSection(m_current.entry, kLightInfo, kLightInfoFields);
+    return m_lightInfo;
 }
 
 void CBasicProfiledata::SetLightInfo(const LightInfo& info)
 {
     m_lightInfo = info;
-    Json::Value section(Json::objectValue);
-    section["SelectItem"] = info.mode;
-    section["Light"] = info.brightness;
-    section["Speed"] = info.speed;
-    section["Fx"] = info.direction;
-    section["MultiColor"] = info.multiColor;
-    section["Red"] = info.red;
-    section["Green"] = info.green;
-    section["Blue"] = info.blue;
-    section["KWPBLedMode"] = info.kwpbMode;
-    section["CustomGroup"] = info.customGroup;
-    section["OldLedmode"] = info.previousMode;
-    ObjectMember(m_current.entry, kLightInfo) = section;
+    ReplaceSection(m_current.entry, kLightInfo, kLightInfoFields, info);
 }
 
 AudioLightInfo CBasicProfiledata::GetAudioLightInfo()
 {
-    AudioLightInfo info{};
-    const Json::Value& section = Member(m_current.entry, kAudioLightInfo);
-    if (section.isObject()) {
-        info.audioMode = ReadClamped(section, "AudioMode", kMaxAudioMode);
-        info.bkRed = ReadByte(section, "BkColorR");
-        info.bkGreen = ReadByte(section, "BkColorG");
-        info.bkBlue = ReadByte(section, "BkColorB");
-        info.fgRed = ReadByte(section, "FgColorR");
-        info.fgGreen = ReadByte(section, "FgColorG");
-        info.fgBlue = ReadByte(section, "FgColorB");
-        info.sevenColor = ReadFlag(section, "7ColorFlags");
-        info.colorTypeFlag = ReadFlag(section, "ColorTypeFlags");
-    }
-    m_audioLightInfo = info;
-    return info;
+    m_audioLightInfo = ReadSection(m_current.entry, kAudioLightInfo, kAudioLightInfoFields);
+    return m_audioLightInfo;
 }
 
 void CBasicProfiledata::SetAudioLightInfo(const AudioLightInfo& info)
 {
     m_audioLightInfo = info;
-    Json::Value section(Json::objectValue);
-    section["AudioMode"] = info.audioMode;
-    section["BkColorR"] = info.bkRed;
-    section["BkColorG"] = info.bkGreen;
-    section["BkColorB"] = info.bkBlue;
-    section["FgColorR"] = info.fgRed;
-    section["FgColorG"] = info.fgGreen;
-    section["FgColorB"] = info.fgBlue;
-    section["7ColorFlags"] = info.sevenColor;
-    section["ColorTypeFlags"] = info.colorTypeFlag;
-    ObjectMember(m_current.entry, kAudioLightInfo) = section;
+    ReplaceSection(m_current.entry, kAudioLightInfo, kAudioLightInfoFields, info);
 }
 
 std::vector<KeyLightState> CBasicProfiledata::GetLightList()

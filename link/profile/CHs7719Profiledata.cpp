@@ -3,6 +3,7 @@
 #include "link/JsonValueAccess.h"
 #include "link/TextConvert.h"
 #include "link/profile/ProfileJson.h"
+#include "link/profile/SectionFields.h"
 
 #include <algorithm>
 
@@ -50,6 +51,17 @@ void WriteBands(Json::Value& entry, const char* section, int element, const std:
         ObjectElement(list, band)[kValue] = bands[band];
 }
 
+const SectionField<HeadsetSystemSettings> kSystemSetFields[] = {
+    {"MagicEnable", &HeadsetSystemSettings::magicEnable, FieldBound::Any},
+    {"MagicType", &HeadsetSystemSettings::magicType, FieldBound::Any},
+    {"EqType", &HeadsetSystemSettings::eqType, FieldBound::Any},
+    {"CustomEqSeletIndex", &HeadsetSystemSettings::customEqSelectIndex, FieldBound::Any},
+    {"MicInSelect", &HeadsetSystemSettings::micInSelect, FieldBound::Any},
+    {"MicInValue", &HeadsetSystemSettings::micInValue, FieldBound::Any},
+    {"MicMoniterSelect", &HeadsetSystemSettings::micMonitorSelect, FieldBound::Any},
+    {"MicMoniterValue", &HeadsetSystemSettings::micMonitorValue, FieldBound::Any},
+};
+
 }  // namespace
 
 HeadsetSystemSettings CHs7719Profiledata::GetSystemSetStages()
@@ -57,17 +69,12 @@ HeadsetSystemSettings CHs7719Profiledata::GetSystemSetStages()
     HeadsetSystemSettings settings{};
     const Json::Value& section = Member(CurrentEntry(), kSystemSetStages);
     if (section.isObject()) {
-        settings.magicEnable = ReadInt(section, "MagicEnable");
-        settings.magicType = ReadInt(section, "MagicType");
+        ReadSectionFields(section, kSystemSetFields, settings);
         // Preset indexes: out-of-range types fall back to preset 1 as the
         // band lookup does; -1 is "no custom preset".
-        const int eqType = ReadInt(section, "EqType");
+        const int eqType = settings.eqType;
         settings.eqType = eqType >= kFirstBuiltInEq && eqType <= kCustomEqType ? eqType : kFirstBuiltInEq;
-        settings.customEqSelectIndex = Clamp(ReadInt(section, "CustomEqSeletIndex"), -1, kMaxCustomEqPresets - 1);
-        settings.micInSelect = ReadInt(section, "MicInSelect");
-        settings.micInValue = ReadInt(section, "MicInValue");
-        settings.micMonitorSelect = ReadInt(section, "MicMoniterSelect");
-        settings.micMonitorValue = ReadInt(section, "MicMoniterValue");
+        settings.customEqSelectIndex = Clamp(settings.customEqSelectIndex, -1, kMaxCustomEqPresets - 1);
     }
     m_systemSettings = settings;
     return settings;
@@ -75,15 +82,7 @@ HeadsetSystemSettings CHs7719Profiledata::GetSystemSetStages()
 
 void CHs7719Profiledata::SetSystemSetStages(const HeadsetSystemSettings& settings)
 {
-    Json::Value& section = ObjectMember(CurrentEntry(), kSystemSetStages);
-    section["MagicEnable"] = settings.magicEnable;
-    section["MagicType"] = settings.magicType;
-    section["EqType"] = settings.eqType;
-    section["CustomEqSeletIndex"] = settings.customEqSelectIndex;
-    section["MicInSelect"] = settings.micInSelect;
-    section["MicInValue"] = settings.micInValue;
-    section["MicMoniterSelect"] = settings.micMonitorSelect;
-    section["MicMoniterValue"] = settings.micMonitorValue;
+    WriteSectionFields(ObjectMember(CurrentEntry(), kSystemSetStages), kSystemSetFields, settings);
     m_systemSettings = settings;
 }
 

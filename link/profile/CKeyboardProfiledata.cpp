@@ -3,6 +3,7 @@
 #include "link/profile/KeyLightState.h"
 #include "link/profile/LightInfo.h"
 #include "link/profile/ProfileJson.h"
+#include "link/profile/SectionFields.h"
 
 #include <algorithm>
 
@@ -11,6 +12,16 @@ using namespace profile_json;
 namespace {
 
 const char kSystemStages[] = "SystemStages";
+
+// Flags and the polling rate as the page's options offer them, whatever a file says.
+const SectionField<KeyboardSystemSettings> kSystemFields[] = {
+    {"Repeat", &KeyboardSystemSettings::repeat, FieldBound::Low16},
+    {"RepeatDelay", &KeyboardSystemSettings::repeatDelay, FieldBound::Low16},
+    {"Key6Flag", &KeyboardSystemSettings::key6Flag, FieldBound::Clamped, 1},
+    {"PollingRate", &KeyboardSystemSettings::pollingRate, FieldBound::Clamped, kMaxKeyboardPollingRate},
+    {"WFlag", &KeyboardSystemSettings::wFlag, FieldBound::Clamped, 1},
+    {"WinFlag", &KeyboardSystemSettings::winFlag, FieldBound::Clamped, 1},
+};
 const char kCustomLightMode[] = "CustomLightMode";
 const char kLightColorInfo[] = "LightColorInfo";
 const char kGroupIndex[] = "CustomLightModeGroupIndex";
@@ -43,31 +54,14 @@ Json::Value& GroupColors(Json::Value& entry, int group)
 
 KeyboardSystemSettings CKeyboardProfiledata::GetSystemStages()
 {
-    KeyboardSystemSettings settings{};
-    const Json::Value& section = Member(CurrentEntry(), kSystemStages);
-    if (section.isObject()) {
-        settings.repeat = ReadLow16(section, "Repeat");
-        settings.repeatDelay = ReadLow16(section, "RepeatDelay");
-        // Flags and the polling rate as the page's options offer them, whatever a file says.
-        settings.key6Flag = ReadClamped(section, "Key6Flag", 1);
-        settings.pollingRate = ReadClamped(section, "PollingRate", kMaxKeyboardPollingRate);
-        settings.wFlag = ReadClamped(section, "WFlag", 1);
-        settings.winFlag = ReadClamped(section, "WinFlag", 1);
-    }
-    m_systemSettings = settings;
-    return settings;
+    m_systemSettings = ReadSection(CurrentEntry(), kSystemStages, kSystemFields);
+    return m_systemSettings;
 }
 
 void CKeyboardProfiledata::SetSystemStages(const KeyboardSystemSettings& settings)
 {
     m_systemSettings = settings;
-    Json::Value& section = ObjectMember(CurrentEntry(), kSystemStages);
-    section["Repeat"] = settings.repeat;
-    section["RepeatDelay"] = settings.repeatDelay;
-    section["Key6Flag"] = settings.key6Flag;
-    section["PollingRate"] = settings.pollingRate;
-    section["WFlag"] = settings.wFlag;
-    section["WinFlag"] = settings.winFlag;
+    WriteSectionFields(ObjectMember(CurrentEntry(), kSystemStages), kSystemFields, settings);
 }
 
 std::vector<uint32_t> CKeyboardProfiledata::GetCustomLightColors(int group, int count)

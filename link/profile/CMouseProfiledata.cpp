@@ -1,6 +1,7 @@
 #include "link/profile/CMouseProfiledata.h"
 
 #include "link/profile/ProfileJson.h"
+#include "link/profile/SectionFields.h"
 
 #include <algorithm>
 
@@ -13,6 +14,21 @@ const char kStageDpis[] = "StageDPIs";
 const char kStageActive[] = "StageActive";
 const char kSystemStages[] = "SystemStages";
 const char kReportStages[] = "ReportStages";
+
+// Choices and flags as the page's controls offer them, whatever a file says. The report rate is kept in a
+// section of its own.
+const SectionField<MouseSystemSettings> kSystemFields[] = {
+    {"DoubleClickTime", &MouseSystemSettings::doubleClickTime, FieldBound::Low16},
+    {"MouseSpeed", &MouseSystemSettings::mouseSpeed, FieldBound::Low16},
+    {"Sleep", &MouseSystemSettings::sleep, FieldBound::Clamped, kMaxMouseSleepMinutes},
+    {"Lod", &MouseSystemSettings::lod, FieldBound::Clamped, kMaxMouseLod},
+    {"Stabilization", &MouseSystemSettings::stabilization, FieldBound::Clamped, kMaxMouseChoice},
+    {"LinearCalibration", &MouseSystemSettings::linearCalibration, FieldBound::Clamped, 1},
+    {"RippleControl", &MouseSystemSettings::rippleControl, FieldBound::Clamped, 1},
+    {"MobileSynchronization", &MouseSystemSettings::mobileSynchronization, FieldBound::Clamped, 1},
+    {"QuicklySwitchDpi", &MouseSystemSettings::quicklySwitchDpi, FieldBound::Clamped, 1},
+    {"FpsSwitch", &MouseSystemSettings::fpsSwitch, FieldBound::Clamped, 1},
+};
 
 DpiStage ParseDpiStage(const Json::Value& element)
 {
@@ -85,17 +101,7 @@ MouseSystemSettings CMouseProfiledata::GetSystemStages()
     MouseSystemSettings settings{};
     const Json::Value& section = Member(CurrentEntry(), kSystemStages);
     if (section.isObject()) {
-        settings.doubleClickTime = ReadLow16(section, "DoubleClickTime");
-        settings.mouseSpeed = ReadLow16(section, "MouseSpeed");
-        settings.sleep = ReadClamped(section, "Sleep", kMaxMouseSleepMinutes);
-        // Choices and flags as the page's controls offer them, whatever a file says.
-        settings.lod = ReadClamped(section, "Lod", kMaxMouseLod);
-        settings.stabilization = ReadClamped(section, "Stabilization", kMaxMouseChoice);
-        settings.linearCalibration = ReadClamped(section, "LinearCalibration", 1);
-        settings.rippleControl = ReadClamped(section, "RippleControl", 1);
-        settings.mobileSynchronization = ReadClamped(section, "MobileSynchronization", 1);
-        settings.quicklySwitchDpi = ReadClamped(section, "QuicklySwitchDpi", 1);
-        settings.fpsSwitch = ReadClamped(section, "FpsSwitch", 1);
+        ReadSectionFields(section, kSystemFields, settings);
         settings.reportRate = ReadClamped(Member(CurrentEntry(), kReportStages), kStageActive, kMaxMouseChoice);
     }
     m_systemSettings = settings;
@@ -105,16 +111,6 @@ MouseSystemSettings CMouseProfiledata::GetSystemStages()
 void CMouseProfiledata::SetSystemStages(const MouseSystemSettings& settings)
 {
     m_systemSettings = settings;
-    Json::Value& section = ObjectMember(CurrentEntry(), kSystemStages);
-    section["DoubleClickTime"] = settings.doubleClickTime;
-    section["MouseSpeed"] = settings.mouseSpeed;
-    section["Sleep"] = settings.sleep;
-    section["Lod"] = settings.lod;
-    section["Stabilization"] = settings.stabilization;
-    section["LinearCalibration"] = settings.linearCalibration;
-    section["RippleControl"] = settings.rippleControl;
-    section["MobileSynchronization"] = settings.mobileSynchronization;
-    section["QuicklySwitchDpi"] = settings.quicklySwitchDpi;
-    section["FpsSwitch"] = settings.fpsSwitch;
+    WriteSectionFields(ObjectMember(CurrentEntry(), kSystemStages), kSystemFields, settings);
     ObjectMember(CurrentEntry(), kReportStages)[kStageActive] = settings.reportRate;
 }

@@ -1,8 +1,8 @@
 // The audio-capture peer (options: PeerOptions.h). Its window has the helper's class and title, so Kestro
 // takes its frames and sends it commands; every command and colour record it receives is appended to the
 // log as one line: "command <code> <value>" or "colour <red> <green> <blue> <1 when the rest is zero>".
-#include "app/RegisteredMessages.h"
 #include "platform/audiorecord/PeerOptions.h"
+#include "sharedmessages/SharedMessageNames.h"
 
 #include <windows.h>
 

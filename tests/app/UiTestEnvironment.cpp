@@ -2,18 +2,11 @@
 
 #include "app/ControlFactories.h"
 #include "app/RegisteredMessages.h"
+#include "tests/ui/UiTestSupport.h"
 
 using namespace DuiLib;
 
-std::wstring SkinFolder()
-{
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
-    std::wstring folder(buffer, length < MAX_PATH ? length : 0);
-    if (!folder.empty() && folder.back() != L'\\')
-        folder += L'\\';
-    return folder + L"..\\skin\\";
-}
+std::wstring SkinFolder() { return uitest::ShippedSkinFolder(); }
 
 void PrepareUi()
 {
@@ -22,9 +15,7 @@ void PrepareUi()
         return;
     prepared = true;
     CoInitialize(nullptr);
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CPaintManagerUI::SetResourceType(UILIB_FILE);
-    CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
+    uitest::UseShippedSkin();
     CResourceManager::GetInstance()->LoadResource(_T("res.xml"), nullptr);
     RegisterControlFactories();
     RegisterAppActiveMessage();

@@ -5,6 +5,7 @@
 #include "panels/SecondaryWnd.h"
 
 #include "link/DebugOutput.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,13 @@ using namespace DuiLib;
 
 namespace {
 
-std::wstring SkinFolder()
-{
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
-    std::wstring folder(buffer, length < MAX_PATH ? length : 0);
-    if (!folder.empty() && folder.back() != L'\\')
-        folder += L'\\';
-    return folder + L"..\\skin\\";
-}
-
 void PrepareUi()
 {
     static bool prepared = false;
     if (prepared)
         return;
     prepared = true;
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CPaintManagerUI::SetResourceType(UILIB_FILE);
-    CPaintManagerUI::SetResourcePath(SkinFolder().c_str());
+    uitest::UseShippedSkin();
     CResourceManager::GetInstance()->LoadResource(_T("res.xml"), nullptr);
     CResourceManager::GetInstance()->LoadLanguage(_T("lan_cn.xml"));
 }

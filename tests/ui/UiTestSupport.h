@@ -10,6 +10,27 @@ namespace uitest {
 
 using namespace DuiLib;
 
+// The folder named by KESTRO_TEST_DATA, with a trailing backslash ("" when unset).
+inline std::wstring TestDataFolder()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(L"KESTRO_TEST_DATA", buffer, MAX_PATH);
+    std::wstring folder(buffer, length < MAX_PATH ? length : 0);
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
+
+// The skin folder of the source tree, beside the test data, with a trailing backslash.
+inline std::wstring ShippedSkinFolder() { return TestDataFolder() + L"..\\skin\\"; }
+
+// The UI library takes its resources from the files of the shipped skin, as the program's start-up points it.
+inline void UseShippedSkin()
+{
+    CPaintManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+    CPaintManagerUI::SetResourceType(UILIB_FILE);
+    CPaintManagerUI::SetResourcePath(ShippedSkinFolder().c_str());
+}
+
 struct Seen {
     std::wstring type;
     std::wstring sender;

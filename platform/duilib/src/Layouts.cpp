@@ -19,18 +19,7 @@ LPVOID CVerticalLayoutUI::GetInterface(LPCTSTR pstrName)
     return CContainerUI::GetInterface(pstrName);
 }
 
-UINT CVerticalLayoutUI::GetControlFlags() const { return 0; }
-
 void CVerticalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) { PlaceStacked(rc, bNeedInvalidate, true); }
-
-SIZE CVerticalLayoutUI::EstimateSize(SIZE szAvailable) { return CContainerUI::EstimateSize(szAvailable); }
-
-void CVerticalLayoutUI::DoEvent(TEventUI& event) { CContainerUI::DoEvent(event); }
-
-bool CVerticalLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
-{
-    return CContainerUI::DoPaint(hDC, rcPaint, pStopControl);
-}
 
 // ----------------------------------------------------------- horizontal ----
 
@@ -44,18 +33,7 @@ LPVOID CHorizontalLayoutUI::GetInterface(LPCTSTR pstrName)
     return CContainerUI::GetInterface(pstrName);
 }
 
-UINT CHorizontalLayoutUI::GetControlFlags() const { return 0; }
-
 void CHorizontalLayoutUI::SetPos(RECT rc, bool bNeedInvalidate) { PlaceStacked(rc, bNeedInvalidate, false); }
-
-SIZE CHorizontalLayoutUI::EstimateSize(SIZE szAvailable) { return CContainerUI::EstimateSize(szAvailable); }
-
-void CHorizontalLayoutUI::DoEvent(TEventUI& event) { CContainerUI::DoEvent(event); }
-
-bool CHorizontalLayoutUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
-{
-    return CContainerUI::DoPaint(hDC, rcPaint, pStopControl);
-}
 
 void CHorizontalLayoutUI::SetDisabledBkColor(DWORD dwColor)
 {

@@ -1,6 +1,7 @@
 // CListUI and its rows.
 #include "Internal.h"
 #include <algorithm>
+#include <type_traits>
 
 namespace DuiLib {
 
@@ -438,10 +439,92 @@ void CListUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
 
 // ------------------------------------------------------------- list element ----
 
-CListElementUI::CListElementUI() : m_iIndex(-1), m_bSelected(false), m_pOwner(NULL) {}
+template <class Base>
+CListItemOf<Base>::CListItemOf() : m_iIndex(-1), m_bSelected(false), m_pOwner(NULL)
+{
+}
+
+template <class Base>
+void CListItemOf<Base>::SetEnabled(bool bEnable)
+{
+    Base::SetEnabled(bEnable);
+    if (!this->IsEnabled()) this->m_uButtonState = 0;
+}
+
+template <class Base>
+void CListItemOf<Base>::SetOwner(CControlUI* pOwner)
+{
+    m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : NULL;
+}
+
+template <class Base>
+void CListItemOf<Base>::SetVisible(bool bVisible)
+{
+    Base::SetVisible(bVisible);
+    if (!this->IsVisible() && m_bSelected && m_pOwner) {
+        m_bSelected = false;
+        m_pOwner->SelectItem(-1, false, false);
+    }
+}
+
+template <class Base>
+bool CListItemOf<Base>::Select(bool bSelect, bool bTriggerEvent)
+{
+    if (!this->IsEnabled()) return false;
+    if (bSelect == m_bSelected) return true;
+    m_bSelected = bSelect;
+    if (bSelect && m_pOwner != NULL) m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
+    Invalidate();
+    return true;
+}
+
+template <class Base>
+bool CListItemOf<Base>::SelectMulti(bool bSelect)
+{
+    if (!this->IsEnabled()) return false;
+    m_bSelected = bSelect;
+    Invalidate();
+    return true;
+}
+
+template <class Base>
+bool CListItemOf<Base>::Activate()
+{
+    if (!CControlUI::Activate()) return false;
+    if (this->m_pManager) this->m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
+    return true;
+}
+
+template <class Base>
+void CListItemOf<Base>::DoEvent(TEventUI& event)
+{
+    if (!this->IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
+        if (m_pOwner) m_pOwner->DoEvent(event);
+        else Base::DoEvent(event);
+        return;
+    }
+    // A layout row also tells its window that Enter was pressed on it.
+    constexpr bool container = !std::is_same<Base, CControlUI>::value;
+    bool handled = false;
+    HandleRowEvent(this, this, m_pOwner, this->m_uButtonState, event, container, handled);
+    if (handled) return;
+    if (m_pOwner) m_pOwner->DoEvent(event);
+    else Base::DoEvent(event);
+}
+
+template <class Base>
+void CListItemOf<Base>::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
+{
+    if (NameIs(pstrName, L"selected")) Select(ParseBool(pstrValue));
+    else Base::SetAttribute(pstrName, pstrValue);
+}
+
+template class CListItemOf<CControlUI>;
+template class CListItemOf<CHorizontalLayoutUI>;
+
+// ------------------------------------------------------------- list element ----
 
 LPCTSTR CListElementUI::GetClass() const { return _T("ListElementUI"); }
-UINT CListElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
 
 LPVOID CListElementUI::GetInterface(LPCTSTR pstrName)
 {
@@ -450,85 +533,9 @@ LPVOID CListElementUI::GetInterface(LPCTSTR pstrName)
     return CControlUI::GetInterface(pstrName);
 }
 
-void CListElementUI::SetEnabled(bool bEnable)
-{
-    CControlUI::SetEnabled(bEnable);
-    if (!IsEnabled()) m_uButtonState = 0;
-}
-
-int CListElementUI::GetIndex() const { return m_iIndex; }
-void CListElementUI::SetIndex(int iIndex) { m_iIndex = iIndex; }
-IListOwnerUI* CListElementUI::GetOwner() { return m_pOwner; }
-
-void CListElementUI::SetOwner(CControlUI* pOwner)
-{
-    m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : NULL;
-}
-
-void CListElementUI::SetVisible(bool bVisible)
-{
-    CControlUI::SetVisible(bVisible);
-    if (!IsVisible() && m_bSelected && m_pOwner) {
-        m_bSelected = false;
-        m_pOwner->SelectItem(-1, false, false);
-    }
-}
-
-bool CListElementUI::IsSelected() const { return m_bSelected; }
-
-bool CListElementUI::Select(bool bSelect, bool bTriggerEvent)
-{
-    if (!IsEnabled()) return false;
-    if (bSelect == m_bSelected) return true;
-    m_bSelected = bSelect;
-    if (bSelect && m_pOwner != NULL) m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
-    Invalidate();
-    return true;
-}
-
-bool CListElementUI::SelectMulti(bool bSelect)
-{
-    if (!IsEnabled()) return false;
-    m_bSelected = bSelect;
-    Invalidate();
-    return true;
-}
-
-bool CListElementUI::IsExpanded() const { return false; }
-bool CListElementUI::Expand(bool) { return false; }
-void CListElementUI::Invalidate() { CControlUI::Invalidate(); }
-
-bool CListElementUI::Activate()
-{
-    if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-    return true;
-}
-
-void CListElementUI::DoEvent(TEventUI& event)
-{
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner) m_pOwner->DoEvent(event);
-        else CControlUI::DoEvent(event);
-        return;
-    }
-    bool handled = false;
-    HandleRowEvent(this, this, m_pOwner, m_uButtonState, event, false, handled);
-    if (handled) return;
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CControlUI::DoEvent(event);
-}
-
-void CListElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
-{
-    if (NameIs(pstrName, L"selected")) Select(ParseBool(pstrValue));
-    else CControlUI::SetAttribute(pstrName, pstrValue);
-}
-
 void CListElementUI::DrawItemBk(HDC hDC, const RECT& rcItem)
 {
     CControlUI::PaintBkColor(hDC);
-    DrawRowBackground(this, hDC, rcItem, m_rcPaint, m_pOwner, m_bSelected, m_uButtonState);
 }
 
 CListLabelElementUI::CListLabelElementUI() {}
@@ -584,91 +591,13 @@ void CListLabelElementUI::DrawItemText(HDC hDC, const RECT& rcItem)
 
 // ---------------------------------------------------- list container element ----
 
-CListContainerElementUI::CListContainerElementUI() : m_iIndex(-1), m_bSelected(false), m_pOwner(NULL) {}
-
 LPCTSTR CListContainerElementUI::GetClass() const { return _T("ListContainerElementUI"); }
-UINT CListContainerElementUI::GetControlFlags() const { return UIFLAG_WANTRETURN; }
 
 LPVOID CListContainerElementUI::GetInterface(LPCTSTR pstrName)
 {
     if (NameIs(pstrName, L"ListItem")) return static_cast<IListItemUI*>(this);
     if (NameIs(pstrName, L"ListContainerElement")) return static_cast<CListContainerElementUI*>(this);
     return CHorizontalLayoutUI::GetInterface(pstrName);
-}
-
-int CListContainerElementUI::GetIndex() const { return m_iIndex; }
-void CListContainerElementUI::SetIndex(int iIndex) { m_iIndex = iIndex; }
-IListOwnerUI* CListContainerElementUI::GetOwner() { return m_pOwner; }
-
-void CListContainerElementUI::SetOwner(CControlUI* pOwner)
-{
-    m_pOwner = pOwner ? static_cast<IListOwnerUI*>(pOwner->GetInterface(_T("IListOwner"))) : NULL;
-}
-
-void CListContainerElementUI::SetVisible(bool bVisible)
-{
-    CHorizontalLayoutUI::SetVisible(bVisible);
-    if (!IsVisible() && m_bSelected && m_pOwner) {
-        m_bSelected = false;
-        m_pOwner->SelectItem(-1, false, false);
-    }
-}
-
-void CListContainerElementUI::SetEnabled(bool bEnable)
-{
-    CControlUI::SetEnabled(bEnable);
-    if (!IsEnabled()) m_uButtonState = 0;
-}
-
-bool CListContainerElementUI::IsSelected() const { return m_bSelected; }
-
-bool CListContainerElementUI::Select(bool bSelect, bool bTriggerEvent)
-{
-    if (!IsEnabled()) return false;
-    if (bSelect == m_bSelected) return true;
-    m_bSelected = bSelect;
-    if (bSelect && m_pOwner != NULL) m_pOwner->SelectItem(m_iIndex, false, bTriggerEvent);
-    Invalidate();
-    return true;
-}
-
-bool CListContainerElementUI::SelectMulti(bool bSelect)
-{
-    if (!IsEnabled()) return false;
-    m_bSelected = bSelect;
-    Invalidate();
-    return true;
-}
-
-bool CListContainerElementUI::IsExpanded() const { return false; }
-bool CListContainerElementUI::Expand(bool) { return false; }
-void CListContainerElementUI::Invalidate() { CControlUI::Invalidate(); }
-
-bool CListContainerElementUI::Activate()
-{
-    if (!CControlUI::Activate()) return false;
-    if (m_pManager) m_pManager->SendNotify(this, DUI_MSGTYPE_ITEMACTIVATE);
-    return true;
-}
-
-void CListContainerElementUI::DoEvent(TEventUI& event)
-{
-    if (!IsMouseEnabled() && event.Type > UIEVENT__MOUSEBEGIN && event.Type < UIEVENT__MOUSEEND) {
-        if (m_pOwner) m_pOwner->DoEvent(event);
-        else CHorizontalLayoutUI::DoEvent(event);
-        return;
-    }
-    bool handled = false;
-    HandleRowEvent(this, this, m_pOwner, m_uButtonState, event, true, handled);
-    if (handled) return;
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CHorizontalLayoutUI::DoEvent(event);
-}
-
-void CListContainerElementUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
-{
-    if (NameIs(pstrName, L"selected")) Select(ParseBool(pstrValue));
-    else CHorizontalLayoutUI::SetAttribute(pstrName, pstrValue);
 }
 
 bool CListContainerElementUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)

@@ -5,6 +5,7 @@
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "app/discovery/DeviceSlotLists.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <windows.h>
 
@@ -15,20 +16,14 @@ class SlotMessageWindow {
 public:
     static constexpr UINT kAppActive = WM_APP + 77;
 
-    explicit SlotMessageWindow(DeviceSlotLists& slots) : m_slots(slots)
+    explicit SlotMessageWindow(DeviceSlotLists& slots)
+        : m_slots(slots), m_window(L"KestroSlotMessageWindow", [this](UINT message, WPARAM wParam, LPARAM lParam) {
+              return Take(message, wParam, lParam);
+          })
     {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = &SlotMessageWindow::Proc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"KestroSlotMessageWindow";
-        RegisterClassW(&windowClass);
-        m_window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   windowClass.hInstance, nullptr);
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
-    ~SlotMessageWindow() { DestroyWindow(m_window); }
 
-    HWND Handle() const { return m_window; }
+    HWND Handle() const { return m_window.Handle(); }
     // (message, slot) in arrival order.
     std::vector<std::pair<UINT, int>> events;
     // Messages that arrived without the program's own mark.
@@ -43,7 +38,7 @@ public:
     {
         int count = 0;
         MSG msg;
-        while (PeekMessageW(&msg, m_window, kAppActive, kAppActive, PM_REMOVE)) ++count;
+        while (PeekMessageW(&msg, m_window.Handle(), kAppActive, kAppActive, PM_REMOVE)) ++count;
         return count;
     }
 
@@ -57,18 +52,15 @@ private:
         return slots;
     }
 
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    bool Take(UINT message, WPARAM wParam, LPARAM lParam)
     {
-        auto* self = reinterpret_cast<SlotMessageWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self != nullptr && (message == UIMSG_DEVICE_ARRIVED || message == UIMSG_DEVICE_REMOVED)) {
-            if (!OwnMessages::Admit(message, wParam, lParam)) ++self->unmarked;
-            self->events.emplace_back(message, static_cast<int>(wParam));
-            if (message == UIMSG_DEVICE_REMOVED) self->m_slots.ResetIdSlotOf(static_cast<int>(wParam));
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
+        if (message != UIMSG_DEVICE_ARRIVED && message != UIMSG_DEVICE_REMOVED) return false;
+        if (!OwnMessages::Admit(message, wParam, lParam)) ++unmarked;
+        events.emplace_back(message, static_cast<int>(wParam));
+        if (message == UIMSG_DEVICE_REMOVED) m_slots.ResetIdSlotOf(static_cast<int>(wParam));
+        return true;
     }
 
     DeviceSlotLists& m_slots;
-    HWND m_window = nullptr;
+    MessageOnlyWindow m_window;
 };

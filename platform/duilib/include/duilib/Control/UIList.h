@@ -143,39 +143,54 @@ protected:
     TListInfoUI m_ListInfo;
 };
 
-class UILIB_API CListElementUI : public CControlUI, public IListItemUI {
+// A list row as a list item, over the control it is (a plain control, or a layout of controls): its index and
+// owner, its selection, its activation and the mouse and keys it takes as a row. Mouse input goes to the
+// owner when the row's own is off; double click activates; Enter activates (a layout row also sends
+// "return"); button down selects (Ctrl toggles multi-selection); button up sends "itemclick".
+template <class Base>
+class CListItemOf : public Base, public IListItemUI {
 public:
-    CListElementUI();
-
-    LPCTSTR GetClass() const override;               // "ListElementUI"
-    UINT GetControlFlags() const override;
-    LPVOID GetInterface(LPCTSTR pstrName) override;  // "ListItem", "ListElement"
+    UINT GetControlFlags() const override { return UIFLAG_WANTRETURN; }
 
     void SetEnabled(bool bEnable = true) override;
 
-    int GetIndex() const override;
-    void SetIndex(int iIndex) override;
-    IListOwnerUI* GetOwner() override;
+    int GetIndex() const override { return m_iIndex; }
+    void SetIndex(int iIndex) override { m_iIndex = iIndex; }
+    IListOwnerUI* GetOwner() override { return m_pOwner; }
     void SetOwner(CControlUI* pOwner) override;
     void SetVisible(bool bVisible = true) override;
-    bool IsSelected() const override;
+    bool IsSelected() const override { return m_bSelected; }
     bool Select(bool bSelect = true, bool bTriggerEvent = true) override;
     bool SelectMulti(bool bSelect = true) override;
-    bool IsExpanded() const override;
-    bool Expand(bool bExpand = true) override;
+    bool IsExpanded() const override { return false; }
+    bool Expand(bool /*bExpand*/ = true) override { return false; }
 
-    void Invalidate();
+    void Invalidate() { CControlUI::Invalidate(); }
     bool Activate() override;                        // sends "itemactivate"
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
 
-    virtual void DrawItemBk(HDC hDC, const RECT& rcItem);
+    virtual void DrawItemBk(HDC hDC, const RECT& rcItem) = 0;
 
 protected:
+    CListItemOf();
+
     int m_iIndex;
     bool m_bSelected;
     IListOwnerUI* m_pOwner;
+};
+
+// Both kinds of row are built once, with the list (List.cpp).
+extern template class CListItemOf<CControlUI>;
+extern template class CListItemOf<CHorizontalLayoutUI>;
+
+class UILIB_API CListElementUI : public CListItemOf<CControlUI> {
+public:
+    LPCTSTR GetClass() const override;               // "ListElementUI"
+    LPVOID GetInterface(LPCTSTR pstrName) override;  // "ListItem", "ListElement"
+
+    void DrawItemBk(HDC hDC, const RECT& rcItem) override;
 };
 
 class UILIB_API CListLabelElementUI : public CListElementUI {
@@ -191,43 +206,15 @@ public:
     void DrawItemText(HDC hDC, const RECT& rcItem) override;
 };
 
-class UILIB_API CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
+class UILIB_API CListContainerElementUI : public CListItemOf<CHorizontalLayoutUI> {
 public:
-    CListContainerElementUI();
-
     LPCTSTR GetClass() const override;               // "ListContainerElementUI"
-    UINT GetControlFlags() const override;
     LPVOID GetInterface(LPCTSTR pstrName) override;  // "ListItem", "ListContainerElement"
 
-    int GetIndex() const override;
-    void SetIndex(int iIndex) override;
-    IListOwnerUI* GetOwner() override;
-    void SetOwner(CControlUI* pOwner) override;
-    void SetVisible(bool bVisible = true) override;
-    void SetEnabled(bool bEnable = true) override;
-    bool IsSelected() const override;
-    bool Select(bool bSelect = true, bool bTriggerEvent = true) override;
-    bool SelectMulti(bool bSelect = true) override;
-    bool IsExpanded() const override;
-    bool Expand(bool bExpand = true) override;
-
-    void Invalidate();
-    bool Activate() override;                        // sends "itemactivate"
-
-    // Mouse to the owner when mouse input is off; double click activates; Enter
-    // activates and sends "return"; button down selects (Ctrl toggles multi-selection);
-    // button up sends "itemclick"; timer sends "timer"; context menu sends "menu".
-    void DoEvent(TEventUI& event) override;
-    void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
     bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl = NULL) override;
 
     void DrawItemText(HDC hDC, const RECT& rcItem) override;
-    virtual void DrawItemBk(HDC hDC, const RECT& rcItem);
-
-protected:
-    int m_iIndex;
-    bool m_bSelected;
-    IListOwnerUI* m_pOwner;
+    void DrawItemBk(HDC hDC, const RECT& rcItem) override;
 };
 
 } // namespace DuiLib

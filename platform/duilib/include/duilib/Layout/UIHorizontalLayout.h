@@ -11,12 +11,8 @@ public:
 
     LPCTSTR GetClass() const override;               // "HorizontalLayoutUI"
     LPVOID GetInterface(LPCTSTR pstrName) override;  // "HorizontalLayout"
-    UINT GetControlFlags() const override;
 
     void SetPos(RECT rc, bool bNeedInvalidate = true) override;
-    SIZE EstimateSize(SIZE szAvailable) override;
-    void DoEvent(TEventUI& event) override;
-    bool DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl = NULL) override;
 
     // Background colour used while the layout is disabled (0 = none).
     DWORD GetDisabledBkColor() const { return m_dwDisabledBkColor; }
