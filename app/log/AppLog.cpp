@@ -88,11 +88,14 @@ std::wstring GetAppDataPath()
 
 bool IsWow64()
 {
-    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
     HMODULE kernel = GetModuleHandleW(L"kernel32");
-    auto isWow64Process =
-        kernel ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
-               : nullptr;
+    return applog::IsWow64Using(
+        kernel ? reinterpret_cast<applog::IsWow64ProcessFn>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")))
+               : nullptr);
+}
+
+bool applog::IsWow64Using(IsWow64ProcessFn isWow64Process)
+{
     if (isWow64Process == nullptr)
         return false;
     BOOL wow64 = FALSE;

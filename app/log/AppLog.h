@@ -33,4 +33,8 @@ bool AppendLogLine(const std::wstring& path, const SYSTEMTIME& time, const char*
 // Full path of "Kestro.log"; empty when the local application-data folder cannot be named.
 std::wstring LogFilePath();
 
+// IsWow64 over the system's IsWow64Process (null on systems without it): false when it is missing or fails.
+using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+bool IsWow64Using(IsWow64ProcessFn isWow64Process);
+
 }  // namespace applog

@@ -12,7 +12,15 @@ namespace {
 
 constexpr uint8_t kFlagFirstBlock = 0x80;
 constexpr uint8_t kFlagLastBlock = 0x40;
+constexpr uint8_t kForceIgnoreVersion = 0x80;   // offer byte 1
+constexpr uint8_t kInformationComponent = 0xFF; // an offer that only informs: nothing to take
+constexpr size_t kContentMaxData = 52;
 constexpr int kStatusNoOffer = 0x0A;
+constexpr int kStatusInvalid = 0x0B;
+// Offer reject reasons.
+constexpr uint8_t kRejectOldFirmware = 0x00;
+constexpr uint8_t kRejectInvalidComponent = 0x01;
+constexpr uint8_t kRejectSwapPending = 0x02;
 
 // Positions in the reports (byte 0 is the report id).
 constexpr size_t kOfferBytes = 16;
@@ -113,6 +121,43 @@ void CfuDevice::clearRecord()
     record_.contentWithoutOffer = 0;
 }
 
+void CfuDevice::onPlugged(DevicePort* port)
+{
+    SimDevice::onPlugged(port);
+    reset();
+}
+
+void CfuDevice::reset()
+{
+    auto guard = lock();
+    dropTransfer();
+    if (!record_.swapPending) return;
+    record_.swapPending = false;
+    for (CfuComponent& component : record_.components) {
+        if (component.componentId != offeredComponent_) continue;
+        component.firmwareVersion = offeredVersion_;
+        component.bank = offeredBank_;
+    }
+    if (config_.versionNumberAfterUpdate) versionNumber_ = config_.versionNumberAfterUpdate;
+    if (port_) port_->note("reset: the new firmware runs");
+    if (onUpdated_) onUpdated_(record_);
+}
+
+void CfuDevice::dropTransfer()
+{
+    offerAccepted_ = false;
+    transferStarted_ = false;
+    takenSequence_ = -1;
+}
+
+void CfuDevice::completeUpdate()
+{
+    record_.updateCompleted = true;
+    record_.swapPending = true;
+    dropTransfer();
+    if (port_) port_->note("last block acknowledged: update complete, swap pending");
+}
+
 std::vector<InterfaceSpec> CfuDevice::interfaces() const
 {
     InterfaceSpec spec;
@@ -172,6 +217,19 @@ void CfuDevice::respond(uint64_t, const Bytes& report)
     if (duplicateDelayMs_ >= 0) port_->broadcast(0, report, config_.responseDelayMs + duplicateDelayMs_);
 }
 
+CfuOfferAnswer CfuDevice::judgeOffer(const Bytes& offer) const
+{
+    if (transferStarted_) return CfuOfferAnswer::busy();
+    if (record_.swapPending) return CfuOfferAnswer::reject(kRejectSwapPending);
+    const CfuComponent* target = nullptr;
+    for (const CfuComponent& component : record_.components)
+        if (component.componentId == offer[2]) target = &component;
+    if (!target) return CfuOfferAnswer::reject(kRejectInvalidComponent);
+    if (!(offer[1] & kForceIgnoreVersion) && u32At(offer, 4) < target->firmwareVersion)
+        return CfuOfferAnswer::reject(kRejectOldFirmware);
+    return CfuOfferAnswer::accept();
+}
+
 uint32_t CfuDevice::handleOffer(uint64_t handleId, const Bytes& report)
 {
     const Bytes offer(report.begin() + 1, report.begin() + 1 + kOfferBytes);
@@ -181,17 +239,32 @@ uint32_t CfuDevice::handleOffer(uint64_t handleId, const Bytes& report)
         answer = offerScript_.front();
         offerScript_.pop_front();
     }
+    const bool information = offer[2] == kInformationComponent;
+    bool accepted = answer.status == 0x01 || answer.status == 0x04;
+    // A script may refuse what the device would take, never make it take what it refuses; a device busy
+    // with a transfer is busy whatever the script says.
+    if (!information && !answer.noResponse && !answer.writeFailure && (accepted || transferStarted_)) {
+        const CfuOfferAnswer own = judgeOffer(offer);
+        if (own.status != 0x01) {
+            answer = own;
+            accepted = false;
+        }
+    }
     char note[96];
     snprintf(note, sizeof note, "offer component %02X: status %02X%s%s", offer[2], answer.status & 0xFF,
              answer.noResponse ? ", no response" : "", answer.writeFailure ? ", write failure" : "");
     if (port_) port_->note(note);
     if (answer.writeFailure) return ERROR_GEN_FAILURE;
-    offerAccepted_ = answer.status == 0x01 || answer.status == 0x04;
-    if (offerAccepted_) {
-        offeredVersion_ = u32At(offer, 4);
-        offeredBank_ = static_cast<uint8_t>((offer[12] >> 4) & 0x03);
-        packetIndex_ = -1;
-        lastSequence_ = -1;
+    // An information-only offer is answered and arms nothing; a transfer under way goes on.
+    if (!information && !transferStarted_) {
+        offerAccepted_ = accepted;
+        if (accepted) {
+            offeredComponent_ = offer[2];
+            offeredVersion_ = u32At(offer, 4);
+            offeredBank_ = static_cast<uint8_t>((offer[12] >> 4) & 0x03);
+            packetIndex_ = -1;
+            lastSequence_ = -1;
+        }
     }
     if (answer.noResponse) return 0;
     Bytes response(1 + config_.inputDataBytes, 0);
@@ -203,6 +276,18 @@ uint32_t CfuDevice::handleOffer(uint64_t handleId, const Bytes& report)
     }
     respond(handleId, response);
     return 0;
+}
+
+int CfuDevice::judgeContent(const CfuContentPacket& packet) const
+{
+    if (packet.length == 0 || packet.length > kContentMaxData || packet.length > packet.data.size())
+        return kStatusInvalid;
+    if (packet.flags & kFlagFirstBlock) return 0;
+    if (!transferStarted_) return kStatusInvalid;  // a transfer starts with its first block
+    if (packet.sequenceNumber == nextSequence_) return 0;
+    // The block last taken, sent again because its acknowledgement was lost.
+    if (packet.sequenceNumber == takenSequence_ && packet.address == takenAddress_) return 0;
+    return kStatusInvalid;
 }
 
 uint32_t CfuDevice::handleContent(uint64_t handleId, const Bytes& report)
@@ -234,20 +319,27 @@ uint32_t CfuDevice::handleContent(uint64_t handleId, const Bytes& report)
         ++record_.contentWithoutOffer;
         answer.status = kStatusNoOffer;
         answer.sequenceNumber = -1;
-    }
-    if (answer.status == 0) {
-        const size_t length = std::min<size_t>(packet.length, packet.data.size());
-        record_.image[packet.address] = Bytes(packet.data.begin(), packet.data.begin() + static_cast<long>(length));
-        if (packet.flags & kFlagLastBlock) {
-            record_.updateCompleted = true;
-            offerAccepted_ = false;
-            if (!record_.components.empty()) {
-                record_.components[0].firmwareVersion = offeredVersion_;
-                record_.components[0].bank = offeredBank_;
-            }
-            if (config_.versionNumberAfterUpdate) versionNumber_ = config_.versionNumberAfterUpdate;
-            if (port_) port_->note("last block acknowledged: update complete");
-            if (onUpdated_) onUpdated_(record_);
+    } else if (const int refused = judgeContent(packet)) {
+        answer.status = refused;
+        answer.sequenceNumber = -1;
+    } else {
+        if (packet.flags & kFlagFirstBlock) {
+            // A first block starts a new image: blocks of an earlier start are gone.
+            record_.image.clear();
+            transferStarted_ = true;
+            nextSequence_ = packet.sequenceNumber;
+            takenSequence_ = -1;
+        }
+        if (answer.status == 0) {
+            record_.image[packet.address] = Bytes(packet.data.begin(), packet.data.begin() + packet.length);
+            takenSequence_ = packet.sequenceNumber;
+            takenAddress_ = packet.address;
+            if (packet.sequenceNumber == nextSequence_) nextSequence_ = (packet.sequenceNumber + 1) & 0xFFFF;
+            if (packet.flags & kFlagLastBlock) completeUpdate();
+        } else if (packet.flags & kFlagLastBlock) {
+            // The last block carries the image's check: its failure ends the transfer.
+            dropTransfer();
+            if (port_) port_->note("last block failed: transfer ended");
         }
     }
     if (answer.noResponse) return 0;

@@ -82,6 +82,7 @@ CfuOfferAnswer offerAnswer(const std::string& word)
     if (word == "accept") return CfuOfferAnswer::accept();
     if (word == "skip") return CfuOfferAnswer::skip();
     if (word == "reject") return CfuOfferAnswer::reject();
+    if (word.rfind("reject:", 0) == 0) return CfuOfferAnswer::reject(static_cast<uint8_t>(number(word.substr(7), 16)));
     if (word == "busy") return CfuOfferAnswer::busy();
     if (word == "ready") return CfuOfferAnswer::commandReady();
     if (word == "unsupported") return CfuOfferAnswer::notSupported();
@@ -132,7 +133,7 @@ std::string SimBus::control(const std::string& line)
                    "openfail <device> <error> [times] | mem <product> <area> <offset> <length> | "
                    "poke <product> <area> <offset> <hex> | counters <product> | log <product> [last=N] | "
                    "trace [after=N] [device=name] | cleartrace | routing writer|all | cfu <name> offers|default-offer|content|"
-                   "default-content|delay|components|state ...";
+                   "default-content|delay|components|reset|state ...";
         } else if (verb == "devices") {
             for (const std::string& name : deviceNames()) out << name << (isPlugged(name) ? " plugged\n" : " unplugged\n");
         } else if (verb == "add") {
@@ -306,6 +307,8 @@ std::string SimBus::control(const std::string& line)
             } else if (what == "delay") {
                 need(a, 4, "cfu <name> delay <ms>");
                 cfu->setResponseDelay(static_cast<int>(number(a[3], 10)));
+            } else if (what == "reset") {
+                cfu->reset();
             } else if (what == "versionfail") {
                 cfu->setVersionReadFailure(a.size() < 4 || a[3] != "0");
             } else if (what == "components") {
@@ -326,7 +329,7 @@ std::string SimBus::control(const std::string& line)
                 const CfuSnapshot s = cfu->snapshot();
                 out << "completed=" << s.updateCompleted << " offers=" << s.offers.size()
                     << " packets=" << s.content.size() << " nooffer=" << s.contentWithoutOffer
-                    << " versionReads=" << s.versionReads;
+                    << " versionReads=" << s.versionReads << " swappending=" << s.swapPending;
                 if (!s.components.empty()) {
                     char comp[64];
                     snprintf(comp, sizeof comp, " component=%02X bank=%u fw=%08X", s.components[0].componentId,

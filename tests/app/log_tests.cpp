@@ -103,19 +103,37 @@ TEST(LogFolder, AppDataPathIsCreatedWithTrailingBackslashAndHoldsTheLog)
     EXPECT_NE(content.find(":log test line\r\n"), std::string::npos);
 }
 
-TEST(LogFolder, IsWow64MatchesTheSystem)
+BOOL WINAPI SaysWow64(HANDLE, PBOOL wow64)
 {
-    BOOL expected = FALSE;
-    IsWow64Process(GetCurrentProcess(), &expected);
-    EXPECT_EQ(IsWow64(), expected != FALSE);
+    *wow64 = TRUE;
+    return TRUE;
+}
+BOOL WINAPI SaysNative(HANDLE, PBOOL wow64)
+{
+    *wow64 = FALSE;
+    return TRUE;
+}
+BOOL WINAPI FailsSayingWow64(HANDLE, PBOOL wow64)
+{
+    *wow64 = TRUE;
+    return FALSE;
 }
 
-TEST(LogFolder, ShippedProgramRunsUnderWow64)
+TEST(LogFolder, IsWow64TakesOnlyASuccessfulAnswer)
+{
+    EXPECT_TRUE(applog::IsWow64Using(&SaysWow64));
+    EXPECT_FALSE(applog::IsWow64Using(&SaysNative));
+    EXPECT_FALSE(applog::IsWow64Using(&FailsSayingWow64));
+    EXPECT_FALSE(applog::IsWow64Using(nullptr));  // a system without the function has no WOW64
+}
+
+TEST(LogFolder, IsWow64TellsThisProcessKind)
 {
 #ifdef _WIN64
-    GTEST_SKIP() << "the 64-bit build never runs under WOW64; this checks the shipped 32-bit process";
+    // A 64-bit process never runs under WOW64, though the system is 64-bit.
+    EXPECT_FALSE(IsWow64());
 #else
-    // The test prefix, like every supported Windows, is 64-bit.
+    // The test prefix, like every supported Windows, is 64-bit: the shipped 32-bit process runs under WOW64.
     EXPECT_TRUE(IsWow64());
 #endif
 }

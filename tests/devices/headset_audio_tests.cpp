@@ -47,6 +47,13 @@ TEST_F(HeadsetAudio, StartUpGivesEveryPropertyAValueAndKeepsThoseTheLibraryHas)
     // The echo is only switched off with the voice changer, never given a start-up value.
     EXPECT_EQ(0u, microphone.count(L"Enable_MICECHO"));
     EXPECT_TRUE(LibraryMessages().empty());
+    // Each value went out with its own parameter block (the library refuses another one): the microphone
+    // levels on both channels, the monitoring levels on channel 0, the surround with its record.
+    EXPECT_EQ(L"4,-1,0", playback.at(L"VirtualSurroundEffectControl.parameter"));
+    EXPECT_EQ(L"-1", microphone.at(L"VolumeControl.parameter"));
+    EXPECT_EQ(L"-1", microphone.at(L"VolumeScalarControl.parameter"));
+    EXPECT_EQ(L"0", microphone.at(L"AAVolumeControl.parameter"));
+    EXPECT_EQ(L"0", microphone.at(L"AAVolumeScalarControl.parameter"));
 }
 
 TEST_F(HeadsetAudio, ConnectingShowsTheLibrarysMicrophoneAndVoiceChangerState)
@@ -83,9 +90,19 @@ TEST_F(HeadsetAudio, AMicrophoneWithoutTheVoiceChangerNeverTellsItsState)
 TEST_F(HeadsetAudio, PresetsWriteTheirBandsAndABandSliderSwitchesToCustomWithoutSaving)
 {
     Open();
+    // Every built-in preset writes its own ten bands.
+    const wchar_t* const presets[12] = {
+        L"7 11 2 -3 -1 4 9 12 9 5 ",     L"7 11 6 -3 -11 -1 6 13 6 13 ", L"10 4 0 -3 -4 -3 -2 -1 0 0 ",
+        L"2 1 -2 -3 -5 -7 0 4 9 8 ",     L"0 0 0 0 0 0 0 0 0 0 ",         L"7 14 -13 -6 -1 8 13 7 2 6 ",
+        L"14 10 4 0 -4 -3 -1 1 2 3 ",    L"2 1 -2 -3 -5 -1 7 11 15 13 ",  L"8 2 -4 -8 1 3 8 11 14 16 ",
+        L"-3 4 10 0 -11 3 9 13 6 0 ",    L"18 14 8 2 -3 -6 -1 2 5 6 ",    L"2 1 -2 -4 -8 4 12 16 18 15 ",
+    };
+    for (int preset = 1; preset <= 12; ++preset) {
+        m_page->SelectEqPreset(preset);
+        EXPECT_EQ(presets[preset - 1], Bands(Playback())) << "preset " << preset;
+    }
     m_page->SelectEqPreset(5);
     EXPECT_EQ(L"1", Playback().at(L"Enable_EQ_GFX"));
-    EXPECT_EQ(L"0 0 0 0 0 0 0 0 0 0 ", Bands(Playback()));
     m_page->SelectEqPreset(3);
     EXPECT_EQ(L"10 4 0 -3 -4 -3 -2 -1 0 0 ", Bands(Playback()));
     EXPECT_EQ(3, SavedSettings()["EqType"].asInt());

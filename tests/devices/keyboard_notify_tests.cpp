@@ -118,11 +118,15 @@ TEST_F(KeyboardNotifyTest, PageDestroyedWhileItsThreadsReadAndNotificationsArriv
     OpenNotifications(true);
     for (int i = 0; i < 20; ++i) m_keyboard->notify(static_cast<uint16_t>(0x500 + i));
     m_keyboard->notify(0x1002);
+    m_keyboard->notify(0x401);
+    // Let the threads read and post their requests; the page goes before the UI thread handles them.
+    Sleep(100);
     const std::wstring userFolder = m_page->GetUserDataFolder();
     const std::wstring defaults = m_page->GetDefaultProfilePath();
     m_page.reset();
-    // Requests still queued for the page go nowhere.
+    // Requests still queued for the page go nowhere: the tab it had gets no re-read.
     PumpUntil([] { return false; });
+    EXPECT_EQ(0u, ResyncRequests());
     RemoveFolderWithFiles(userFolder);
     DeleteFileW(defaults.c_str());
     CreatePage(L"5820 QX.Json");

@@ -21,7 +21,45 @@ Json::Value GunWithEvents(int count, int button)
     return file;
 }
 
+Json::Value GunWithDelays(int button, const std::vector<int>& delays)
+{
+    Json::Value file;
+    file["Events"] = Json::Value(Json::arrayValue);
+    for (int delay : delays) {
+        Json::Value event;
+        event["Action"] = "up";
+        event["Button"] = button;
+        event["Delay"] = delay;
+        event["Type"] = 5;
+        file["Events"].append(event);
+    }
+    return file;
+}
+
 using RecoilUpload = MousePageTest;
+
+// Small guns, byte by byte: the header (0x55AA, length, four entries), the offset table and each gun's entry
+// (event count, then per event the delay, the type and the button).
+TEST_F(RecoilUpload, SmallGunsGiveThePinnedImage)
+{
+    AttachMouse(7, false);
+    const std::wstring folder = m_page->GetUserDataFolder();
+    const std::vector<int> delays[4] = {{30, 150}, {70}, {}, {}};
+    for (int gun = 0; gun < 4; ++gun)
+        ASSERT_TRUE(WriteJsonFile((folder + L"ShootData_" + std::to_wstring(gun) + L".Shoot").c_str(),
+                                  GunWithDelays(gun + 1, delays[gun])));
+    const std::vector<uint8_t> expected = {
+        0xAA, 0x55, 52, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // header
+        24, 0, 36, 0, 44, 0, 48, 0,                              // entry offsets
+        2, 0, 0, 0, 30, 0, 0x05, 1, 150, 0, 0x05, 1,             // gun 1: two events
+        1, 0, 0, 0, 70, 0, 0x05, 2,                              // gun 2: one event
+        0, 0, 0, 0,                                              // gun 3: none
+        0, 0, 0, 0,                                              // gun 4: none
+    };
+    EXPECT_EQ(expected, BuildRecoilUploadImage(folder));
+    m_page->UploadShootData();
+    EXPECT_EQ(sim::Bytes(expected.begin(), expected.end()), m_mouse->read(sim::MemoryArea::Shoot, 0, expected.size()));
+}
 
 TEST_F(RecoilUpload, TheFourGunsReachTheMousesMemoryAndAnOverlongGunIsCut)
 {

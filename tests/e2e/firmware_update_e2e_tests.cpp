@@ -128,8 +128,11 @@ TEST(FirmwareUpdate, OldMouseFirmwareIsUpdatedFromTheUpdateWindow)
     EXPECT_GT(textWidth, 0);
     EXPECT_LT(textWidth, 80) << "the finish button does not say the update succeeded";
 
-    // The device holds the new firmware (the version of the "T4416-T4406-3395" copy).
-    const std::string state = CfuState();
+    // The device took the new firmware (the version of the "T4416-T4406-3395" copy), which runs once it resets.
+    std::string state = CfuState();
+    EXPECT_NE(state.find("swappending=1"), std::string::npos) << state;
+    ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu reset"));
+    state = CfuState();
     EXPECT_NE(state.find("fw=10009001"), std::string::npos) << state;
 
     // The finish button closes the window.

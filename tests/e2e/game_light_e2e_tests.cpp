@@ -56,8 +56,11 @@ TEST(KestroGameLight, GameMessagesSwitchTheKeyboardUntilFiveSecondsAfterTheLast)
 
     const UINT gameStart = RegisterWindowMessageW(L"Game_Start");
     const UINT gameKill = RegisterWindowMessageW(L"Game_Kill");
-    // A start with a mode past the keyboard's list changes nothing; then snake (3).
+    // A start with a mode past the keyboard's list changes nothing, in the profile or on the keyboard.
     ASSERT_TRUE(PostMessageW(window, gameStart, 0, 200));
+    EXPECT_FALSE(e2e::WaitFor([&] { return ProfileMode(folder) != own || DeviceModeCode() != ownCode; }, 1500))
+        << "mode " << ProfileMode(folder) << ", device code " << DeviceModeCode();
+    // Then snake (3).
     ASSERT_TRUE(PostMessageW(window, gameStart, 0, 3));
     ASSERT_TRUE(e2e::WaitFor([&] { return ProfileMode(folder) == 3; }, 10000));
     const int snakeCode = DeviceModeCode();
@@ -71,9 +74,8 @@ TEST(KestroGameLight, GameMessagesSwitchTheKeyboardUntilFiveSecondsAfterTheLast)
     // Back to the mode the start remembered, in the profile and on the keyboard, not before five seconds.
     ASSERT_TRUE(e2e::WaitFor([&] { return ProfileMode(folder) == expectedReturn; }, 30000));
     EXPECT_GE(GetTickCount64() - lastEvent, kReturnDelayMs - 100);
-    if (own == expectedReturn) {
-        EXPECT_TRUE(e2e::WaitFor([&] { return DeviceModeCode() == ownCode; }, 5000));
-    }
+    // The keyboard's modes 1-20 go to the device as their own numbers.
+    EXPECT_TRUE(e2e::WaitFor([&] { return DeviceModeCode() == expectedReturn; }, 5000)) << DeviceModeCode();
 }
 
 }  // namespace

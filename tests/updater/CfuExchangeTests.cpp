@@ -55,6 +55,9 @@ protected:
     std::shared_ptr<sim::CfuDevice> AddDevice(uint8_t component = 0x0F, uint8_t bank = 2, sim::CfuConfig config = {})
     {
         config.components = { sim::CfuComponent{ 0x10003001, bank, 0, component } };
+        // The images are for component 15; a device whose first component is another one has it too.
+        if (component != 0x0F)
+            config.components.push_back(sim::CfuComponent{ 0x10003001, bank, 0, 0x0F });
         return bus->addCfuDevice("cfu", config);
     }
 
@@ -144,7 +147,8 @@ TEST_F(CfuExchangeTest, SingleBankUpdateMovesTheWholeImage)
     EXPECT_EQ(snapshot.offers[0][1], 0x80);   // offer tag 0 with force-ignore-version
     EXPECT_TRUE(snapshot.updateCompleted);
     EXPECT_EQ(DeviceImage(device), payload);
-    EXPECT_EQ(snapshot.components[0].firmwareVersion, 0x10009001u);
+    device->reset();
+    EXPECT_EQ(device->snapshot().components[0].firmwareVersion, 0x10009001u);
     ASSERT_EQ(snapshot.content.size(), 200u);
     EXPECT_EQ(snapshot.content.front().flags, 0x80);
     EXPECT_EQ(snapshot.content.back().flags, 0x40);

@@ -197,7 +197,7 @@ TEST(PyreltDialog, StartUpWritesTheResourcesAndReadsTheDeviceDescription)
     MessageBoxRecorder boxes;
     g_updateStatusMessage = RegisterWindowMessageW(L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}");
     ProbedPyreltDialog dialog;
-    std::wstring english, chinese[2];
+    std::wstring english, chinese[2], offerPath, payloadPath;
     dialog.probe = [&](ProbedPyreltDialog& d) {
         english = d.Caption(IDC_START);
         d.ApplyLanguage(2052);
@@ -207,7 +207,9 @@ TEST(PyreltDialog, StartUpWritesTheResourcesAndReadsTheDeviceDescription)
 
         // A description file replaced after start-up does not change what the copy updates.
         const char* forged = "0x1111\r\n0x2222\r\n0xff0b\r\n0x0104\r\n0x02\r\n0\r\n";
-        WriteWholeFile(TempFilePath(L"DeviceInfo.txt"), forged, strlen(forged));
+        WriteWholeFile(d.DeviceInfoPath().Str(), forged, strlen(forged));
+        offerPath = d.OfferPath().Str();
+        payloadPath = d.PayloadPath().Str();
         d.LoadDeviceInfo();
     };
     ASSERT_EQ(dialog.DoModal(), IDCANCEL);
@@ -217,8 +219,13 @@ TEST(PyreltDialog, StartUpWritesTheResourcesAndReadsTheDeviceDescription)
     EXPECT_EQ(chinese[0], L"开始升级");
     EXPECT_EQ(chinese[1], L"管理配置");
 
-    EXPECT_EQ(FileBytes(TempFilePath(L"ImgPacketFile.offer.bin")), ResourceBytes(L"FIRE_WARE", IDR_FIRE_WARE));
-    EXPECT_EQ(FileBytes(TempFilePath(L"ImgPacketFile.payload.bin")), ResourceBytes(L"FIRE_WARE2", IDR_FIRE_WARE2));
+    // The files are this process's own.
+    EXPECT_EQ(offerPath, ProcessTempFilePath(L"ImgPacketFile.offer", L".bin"));
+    EXPECT_NE(payloadPath.find(std::to_wstring(GetCurrentProcessId())), std::wstring::npos);
+    EXPECT_EQ(FileBytes(offerPath), ResourceBytes(L"FIRE_WARE", IDR_FIRE_WARE));
+    EXPECT_EQ(FileBytes(payloadPath), ResourceBytes(L"FIRE_WARE2", IDR_FIRE_WARE2));
+    dialog.RemoveExtractedFiles();
+    EXPECT_EQ(GetFileAttributesW(offerPath.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(g_deviceInfoValues.vendorId, 0x38EE);
     EXPECT_EQ(g_deviceInfoValues.productId, 0x0023);
     EXPECT_EQ(g_deviceInfoValues.usagePage, 0xFF0B);
@@ -279,7 +286,7 @@ TEST(PyreltDialog, ReplacedImageFileIsNotInstalledAndASecondStartIsRefused)
     dialog.probe = [&](ProbedPyreltDialog& d) {
         // A payload of the right shape but not the program's own.
         std::vector<uint8_t> other(57 * 10, 0x5A);
-        ASSERT_TRUE(WriteWholeFile(TempFilePath(L"ImgPacketFile.payload.bin"), other.data(), other.size()));
+        ASSERT_TRUE(WriteWholeFile(d.PayloadPath().Str(), other.data(), other.size()));
         d.ClickStart();
         runningAfterStart = d.IsUpdateRunning();
         d.ClickStart();   // refused: one update at a time

@@ -107,6 +107,36 @@ TEST(ImageFiles, PayloadRecordsAreReadByTheirLengthByte)
     }
 }
 
+// Payloads that parse but cannot go out as content packets are refused whole, and the engine says why: the 16-bit
+// sequence numbers would repeat, an address relative to the first record would wrap, a record carries no data.
+TEST(ImageFiles, PayloadsThatCannotBeSentAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> payload;
+        const char* problem;   // nullptr: taken
+    };
+    const Case cases[] = {
+        { "65536 records", MakePayloadFile(65536), nullptr },
+        { "65537 records", MakePayloadFile(65537), "more than 65536 records, content sequence numbers would repeat" },
+        { "address below the first record's", PayloadFileOf({ { 0x100, 52 }, { 0x134, 52 }, { 0xCC, 52 } }),
+          "a record lies below the first record's address, content addresses would wrap" },
+        { "record of length 0", PayloadFileOf({ { 0, 52 }, { 52, 0 }, { 52, 52 } }), "a record holds no data" },
+        { "short last record", PayloadFileOf({ { 0, 52 }, { 52, 7 } }), nullptr },
+    };
+    ScratchFolder folder;
+    const std::wstring offerPath = folder.Write(L"offer.bin", MakeOfferFile(0, 0x0F, 0x10003001, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring payloadPath = folder.Write(L"payload.bin", c.payload);
+        ASSERT_EQ(CfuStartAddImage(), 0);
+        EXPECT_EQ(CfuAddImage(offerPath.c_str(), payloadPath.c_str()), c.problem ? 10 : 0);
+        ASSERT_EQ(CfuStopAddImage(), 0);
+        const char* problem = CfuAddImagePayloadProblem();
+        EXPECT_STREQ(problem, c.problem);
+    }
+}
+
 TEST(ImageList, BuildingRules)
 {
     ScratchFolder folder;

@@ -187,6 +187,13 @@ private:
     bool m_sawVisibleWindow = false;
 };
 
+// How many of the codes are this status code.
+long CountOf(const std::vector<std::pair<WPARAM, LPARAM>>& codes, WPARAM code)
+{
+    return static_cast<long>(std::count_if(codes.begin(), codes.end(),
+                                           [code](const std::pair<WPARAM, LPARAM>& c) { return c.first == code; }));
+}
+
 std::vector<uint8_t> FromHex(const std::string& hex)
 {
     std::vector<uint8_t> bytes;
@@ -281,6 +288,8 @@ TEST_F(PyreltProgramTest, HiddenCopyUpdatesTheSimulatedDeviceAndBroadcastsItsPro
     std::string state = Control(L"cfu updater state");
     EXPECT_NE(state.find("completed=1"), std::string::npos) << state;
     EXPECT_NE(state.find("offers=1 "), std::string::npos) << state;
+    EXPECT_EQ(Control(L"cfu updater reset"), "ok");
+    state = Control(L"cfu updater state");
     EXPECT_NE(state.find("fw=10009001"), std::string::npos) << state;
 
     // ... and every payload record reached it unchanged.
@@ -338,10 +347,7 @@ TEST_F(PyreltProgramTest, HiddenCopyReportsAnUpdateThatDidNotSucceedAsFailed)
 
         ASSERT_TRUE(listener.PumpUntilExit(updater.Handle(), kUpdateTimeoutMs)) << "the hidden updater did not end";
         const auto& codes = listener.Codes();
-        auto count = [&codes](WPARAM code) {
-            return std::count_if(codes.begin(), codes.end(),
-                                 [code](const std::pair<WPARAM, LPARAM>& c) { return c.first == code; });
-        };
+        auto count = [&codes](WPARAM code) { return CountOf(codes, code); };
         EXPECT_EQ(count(UPDATE_STATUS_FINISHED), 0);
         EXPECT_EQ(count(UPDATE_STATUS_STEP_FAILED), 1);
         EXPECT_EQ(count(UPDATE_STATUS_ENDED), 1);
@@ -355,6 +361,68 @@ TEST_F(PyreltProgramTest, HiddenCopyReportsAnUpdateThatDidNotSucceedAsFailed)
         const std::string state = Control(L"cfu updater state");
         EXPECT_NE(state.find(" packets=0 "), std::string::npos) << state;
         EXPECT_NE(state.find(" nooffer=0 "), std::string::npos) << state;
+
+        Control(L"quit");
+        simulator.ExitCode(5000);
+    }
+}
+
+// The line of the text that holds `part`, or an empty one.
+std::string LineHolding(const std::string& text, const std::string& part)
+{
+    const size_t at = text.find(part);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t before = text.find_last_of("\r\n", at);
+    const size_t begin = before == std::string::npos ? 0 : before + 1;
+    const size_t end = text.find_first_of("\r\n", at);
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// A copy whose payload ends in a short record, against a device whose last-block check fails once: the device
+// ends the transfer (the block sent again gets "no offer"), so the update ends in the policy's failure result and
+// is never reported finished. A refused offer's reason gets a line of its own.
+TEST_F(PyreltProgramTest, LastBlockFailingItsCheckOnceEndsInTheFailureResult)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* components;
+        const wchar_t* script;
+        const char* failure;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "single bank", L"0F:2:10003001", L"content 39 5", "Update fail, rst 24.", nullptr },
+        { "plain", L"00:1:10003001 0F:1:10003001", L"content 39 5", "Update fail, rst 20.", nullptr },
+        { "plain, rejected", L"00:1:10003001 0F:1:10003001", L"default-offer reject:04", "Update fail, rst 1.",
+          "Offer rejected, reason 0x04 (bank not allowed)." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess simulator;
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(simulator));
+        ASSERT_EQ(Control(L"add cfu updater vid=38EE pid=0077").rfind("ok", 0), 0u);
+        ASSERT_EQ(Control(std::wstring(L"cfu updater components ") + c.components), "ok");
+        ASSERT_EQ(Control(std::wstring(L"cfu updater ") + c.script), "ok");
+
+        StatusListener listener;
+        SetEnvironmentVariableW(L"KESTRO_SIM_BUS", m_pipe.c_str());
+        ChildProcess updater;
+        ASSERT_TRUE(updater.Start(L"\"" + WinePath(PYRELT_SHORT_LAST_EXE) + L"\"", true));
+        SetEnvironmentVariableW(L"KESTRO_SIM_BUS", nullptr);
+        ASSERT_TRUE(listener.PumpUntilExit(updater.Handle(), kUpdateTimeoutMs)) << "the hidden updater did not end";
+        const std::string output = updater.ReadAllOutput();
+
+        const auto& codes = listener.Codes();
+        auto count = [&codes](WPARAM code) { return CountOf(codes, code); };
+        EXPECT_EQ(count(UPDATE_STATUS_FINISHED), 0);
+        EXPECT_EQ(count(UPDATE_STATUS_STEP_FAILED), 1);
+        EXPECT_EQ(LineHolding(output, "Update fail"), c.failure) << output;
+        if (c.reason) {
+            EXPECT_EQ(LineHolding(output, "Offer rejected"), c.reason) << output;
+        }
+        const std::string state = Control(L"cfu updater state");
+        EXPECT_NE(state.find("completed=0"), std::string::npos) << state;
 
         Control(L"quit");
         simulator.ExitCode(5000);

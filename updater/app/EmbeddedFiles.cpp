@@ -45,32 +45,41 @@ void CPyreltDlg::ExtractEmbeddedFiles()
     struct Embedded {
         const wchar_t* type;
         int id;
-        const wchar_t* fileName;
+        const wchar_t* stem;
+        const wchar_t* extension;
         CString* path;
         std::vector<uint8_t>* bytes;
     };
+    // Files of this process: two copies updating side by side (cable and receiver) must not load each other's.
     const Embedded files[] = {
-        { L"FIRE_WARE", IDR_FIRE_WARE, L"ImgPacketFile.offer.bin", &m_offerPath, &m_offerResource },
-        { L"FIRE_WARE2", IDR_FIRE_WARE2, L"ImgPacketFile.payload.bin", &m_payloadPath, &m_payloadResource },
-        { L"FIRE_DEVICEINFO", IDR_FIRE_DEVICEINFO, L"DeviceInfo.txt", &m_deviceInfoPath, &m_deviceInfoResource },
+        { L"FIRE_WARE", IDR_FIRE_WARE, L"ImgPacketFile.offer", L".bin", &m_offerPath, &m_offerResource },
+        { L"FIRE_WARE2", IDR_FIRE_WARE2, L"ImgPacketFile.payload", L".bin", &m_payloadPath, &m_payloadResource },
+        { L"FIRE_DEVICEINFO", IDR_FIRE_DEVICEINFO, L"DeviceInfo", L".txt", &m_deviceInfoPath, &m_deviceInfoResource },
     };
     for (const Embedded& file : files) {
         if (!LoadEmbeddedResource(*this, file.type, file.id, *file.bytes))
             continue;
-        *file.path = TempFilePath(file.fileName).c_str();
-        WriteWholeFile(file.path->Str(), file.bytes->data(), file.bytes->size());
+        *file.path = ProcessTempFilePath(file.stem, file.extension).c_str();
+        if (WriteWholeFile(file.path->Str(), file.bytes->data(), file.bytes->size()))
+            m_extractedFiles.push_back(file.path->Str());
     }
+}
+
+void CPyreltDlg::RemoveExtractedFiles()
+{
+    for (const std::wstring& path : m_extractedFiles)
+        DeleteFileW(path.c_str());
+    m_extractedFiles.clear();
 }
 
 void CPyreltDlg::LoadDeviceInfo()
 {
     std::string text;
-    if (!ReadWholeFileForUpdate(TempFilePath(L"DeviceInfo.txt"), text)) {
+    if (m_deviceInfoPath.IsEmpty() || !ReadWholeFileForUpdate(m_deviceInfoPath.Str(), text)) {
         AfxMessageBox(L"Create file error");
         return;
     }
-    // The file lies at a fixed path and could have been replaced since it was written: the description this copy
-    // carries wins.
+    // The file could have been replaced since it was written: the description this copy carries wins.
     if (!m_deviceInfoResource.empty() && text != std::string(m_deviceInfoResource.begin(), m_deviceInfoResource.end()))
         text.assign(m_deviceInfoResource.begin(), m_deviceInfoResource.end());
 

@@ -23,6 +23,7 @@ BOOL CPyreltApp::InitInstance()
     CPyreltDlg dialog;
     m_pMainWnd = &dialog;
     dialog.DoModal();
+    dialog.RemoveExtractedFiles();
 
     const CString& offer = dialog.ChosenOfferPath();
     const CString& payload = dialog.ChosenPayloadPath();

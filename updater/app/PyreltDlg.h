@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mfc/Afx.h"
@@ -22,8 +23,10 @@ public:
     // An update sequence stopped by an exception: reported as a failed step.
     void ReportUnexpectedEnd(const char* what);
 
-    // Writes the three firmware resources to the temporary folder.
+    // Writes the three firmware resources to files of this process in the temporary folder.
     void ExtractEmbeddedFiles();
+    // Deletes the files ExtractEmbeddedFiles wrote.
+    void RemoveExtractedFiles();
     // Fills the admin boxes and the device values from the device-information file.
     void LoadDeviceInfo();
     // Writes the admin boxes to the device-information file.
@@ -37,6 +40,8 @@ public:
     const CString& ChosenOfferPath() const { return m_chosenOfferPath; }
     const CString& ChosenPayloadPath() const { return m_chosenPayloadPath; }
     const CString& DeviceInfoPath() const { return m_deviceInfoPath; }
+    const CString& OfferPath() const { return m_offerPath; }
+    const CString& PayloadPath() const { return m_payloadPath; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -69,6 +74,7 @@ private:
     CString m_offerPath;
     CString m_payloadPath;
     CString m_deviceInfoPath;
+    std::vector<std::wstring> m_extractedFiles;
 
     CRichEditCtrl m_log;
     CEdit m_vendorIdBox;

@@ -12,6 +12,11 @@ std::wstring TempFilePath(const wchar_t* fileName)
     return path + fileName;
 }
 
+std::wstring ProcessTempFilePath(const wchar_t* stem, const wchar_t* extension)
+{
+    return TempFilePath(stem) + L"." + std::to_wstring(GetCurrentProcessId()) + extension;
+}
+
 bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t size)
 {
     const std::wstring sidePath = path + L".new";

@@ -31,18 +31,25 @@ void ReportStepFailure(CPyreltDlg& dialog, const char* stdoutFormat, const wchar
     ReportFailure(dialog, stdoutFormat, logFormat, code);
 }
 
+// A line of its own on standard output, and in the log in red.
+void ReportLine(CPyreltDlg& dialog, const std::string& text)
+{
+    PrintOut("\n%s\n", text.c_str());
+    CString line;
+    line.Format(L"%ls\n", std::wstring(text.begin(), text.end()).c_str());
+    dialog.AppendLog(line, kErrorColour);
+}
+
 // Why the device refused the image, when it rejected an offer.
 void ReportOfferRejection(CPyreltDlg& dialog, CfuHandle handle)
 {
     int reason = 0;
     if (CfuGetOfferRejectReason(handle, &reason) != 0)
         return;
-    const char* text = cfu::offer_response::RejectReasonText(reason);
-    PrintOut("Offer rejected, reason 0x%02X (%s).", reason, text);
-    const std::string narrow(text);
-    CString line;
-    line.Format(L"Offer rejected, reason 0x%02X (%ls).\n", reason, std::wstring(narrow.begin(), narrow.end()).c_str());
-    dialog.AppendLog(line, kErrorColour);
+    char text[160];
+    snprintf(text, sizeof text, "Offer rejected, reason 0x%02X (%s).", reason,
+             cfu::offer_response::RejectReasonText(reason));
+    ReportLine(dialog, text);
 }
 
 CfuDeviceConfig SequenceConfig()
@@ -113,7 +120,10 @@ void CPyreltDlg::RunUpdateSequence()
         return;
     }
     result = CfuAddImage(m_offerPath, m_payloadPath);
-    // The temporary files lie at fixed paths; what was loaded from them must be the firmware this copy carries.
+    if (const char* problem = CfuAddImagePayloadProblem())
+        ReportLine(*this, std::string("Payload refused: ") + problem + ".");
+    // The temporary files can be replaced after they were written; what was loaded from them must be the firmware
+    // this copy carries.
     if (result == 0 && !LoadedImageMatchesResources())
         result = 10;
     if (result != 0) {

@@ -188,6 +188,11 @@ int CfuStopAddImage()
     return EngineState().images.StopAdding();
 }
 
+const char* CfuAddImagePayloadProblem()
+{
+    return PayloadProblemText(EngineState().images.LastPayloadProblem());
+}
+
 bool CfuImageEquals(uint32_t index, const std::vector<uint8_t>& offerFile, const std::vector<uint8_t>& payloadFile)
 {
     return EngineState().images.ImageEquals(index, offerFile, payloadFile);

@@ -40,6 +40,9 @@ int CfuSetOfferFlags(uint32_t flags);
 int CfuStartAddImage();
 int CfuAddImage(const wchar_t* offerPath, const wchar_t* payloadPath);
 int CfuStopAddImage();
+// Why the last CfuAddImage refused a payload file that cannot be sent (too many records, addresses that wrap, an
+// empty record); nullptr when it did not.
+const char* CfuAddImagePayloadProblem();
 // Whether image `index` of the list holds exactly these offer and payload file bytes.
 bool CfuImageEquals(uint32_t index, const std::vector<uint8_t>& offerFile, const std::vector<uint8_t>& payloadFile);
 

@@ -66,7 +66,35 @@ bool ParsePayloadRecords(const std::vector<uint8_t>& file, std::vector<PayloadRe
     return true;
 }
 
-int ReadPayloadFile(CfuImage& image, const std::wstring& path)
+PayloadProblem CheckPayloadRecords(const std::vector<PayloadRecord>& records)
+{
+    if (records.size() > kMaxPayloadRecords)
+        return PayloadProblem::TooManyRecords;
+    for (const PayloadRecord& record : records) {
+        if (record.length == 0)
+            return PayloadProblem::EmptyRecord;
+        if (record.address < records.front().address)
+            return PayloadProblem::AddressWraps;
+    }
+    return PayloadProblem::None;
+}
+
+const char* PayloadProblemText(PayloadProblem problem)
+{
+    switch (problem) {
+    case PayloadProblem::TooManyRecords:
+        return "more than 65536 records, content sequence numbers would repeat";
+    case PayloadProblem::AddressWraps:
+        return "a record lies below the first record's address, content addresses would wrap";
+    case PayloadProblem::EmptyRecord:
+        return "a record holds no data";
+    case PayloadProblem::None:
+        break;
+    }
+    return nullptr;
+}
+
+int ReadPayloadFile(CfuImage& image, const std::wstring& path, PayloadProblem* problem)
 {
     BinaryFileReader reader;
     int result = reader.ReadAll(path);
@@ -75,6 +103,11 @@ int ReadPayloadFile(CfuImage& image, const std::wstring& path)
     std::vector<PayloadRecord> records;
     if (!ParsePayloadRecords(reader.Bytes(), records))
         return 254;
+    const PayloadProblem found = CheckPayloadRecords(records);
+    if (problem)
+        *problem = found;
+    if (found != PayloadProblem::None)
+        return 253;
     image.records = std::move(records);
     image.recordCount = static_cast<uint32_t>(image.records.size());
     return 0;
@@ -93,9 +126,10 @@ int CfuImageList::AddImage(const std::wstring& offerPath, const std::wstring& pa
 {
     if (m_images.size() >= kMaxCfuImages)
         return 11;
+    m_lastPayloadProblem = PayloadProblem::None;
     auto image = std::make_unique<CfuImage>();
     if (ReadOfferFile(*image, offerPath) != 0 || image->offerLength != kOfferFileSize ||
-        ReadPayloadFile(*image, payloadPath) != 0)
+        ReadPayloadFile(*image, payloadPath, &m_lastPayloadProblem) != 0)
         return 10;
     m_images.push_back(std::move(image));
     return 0;

@@ -22,6 +22,14 @@ static_assert(sizeof(PayloadRecord) == 57, "payload record layout");
 // more than 52 bytes.
 bool ParsePayloadRecords(const std::vector<uint8_t>& file, std::vector<PayloadRecord>& records);
 
+// Why a payload that parses cannot be sent: content packets number their records with 16 bits and give each
+// address relative to the first record's, and a record must carry data.
+enum class PayloadProblem { None, TooManyRecords, AddressWraps, EmptyRecord };
+constexpr size_t kMaxPayloadRecords = 65536;
+PayloadProblem CheckPayloadRecords(const std::vector<PayloadRecord>& records);
+// The problem as the log says it; nullptr for none.
+const char* PayloadProblemText(PayloadProblem problem);
+
 constexpr uint32_t kOfferFileSize = 16;
 constexpr uint32_t kMaxCfuImages = 20;
 
@@ -51,8 +59,9 @@ struct CfuImage {
 
 // 0, the reader's code, or -1 when the file is not 16 bytes.
 int ReadOfferFile(CfuImage& image, const std::wstring& path);
-// 0, the reader's code, or 254 when the file is not a sequence of whole records.
-int ReadPayloadFile(CfuImage& image, const std::wstring& path);
+// 0, the reader's code, 254 when the file is not a sequence of whole records, or 253 when its records cannot be
+// sent (*problem says why).
+int ReadPayloadFile(CfuImage& image, const std::wstring& path, PayloadProblem* problem = nullptr);
 
 class CfuImageList {
 public:
@@ -65,8 +74,11 @@ public:
     const CfuImage& At(uint32_t index) const { return *m_images.at(index); }
     // Whether the image at index holds exactly these offer and payload file bytes.
     bool ImageEquals(uint32_t index, const std::vector<uint8_t>& offerFile, const std::vector<uint8_t>& payloadFile) const;
+    // Why the last AddImage refused its payload file (None when it did not).
+    PayloadProblem LastPayloadProblem() const { return m_lastPayloadProblem; }
 
 private:
     bool m_building = false;
+    PayloadProblem m_lastPayloadProblem = PayloadProblem::None;
     std::vector<std::unique_ptr<CfuImage>> m_images;
 };

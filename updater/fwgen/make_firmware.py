@@ -5,7 +5,8 @@ The images are TEST IMAGES for the simulated CFU device: the offer has the layou
 is generated data (a marker text, then bytes from a seeded hash), not firmware of any real device.
 
   ImgPacketFile.offer.bin    16 bytes: tag, component id, version word, bank
-  ImgPacketFile.payload.bin  57-byte records: address (u32 LE), data length, 52 data bytes
+  ImgPacketFile.payload.bin  records: address (u32 LE), data length, that many data bytes (52; the last may be
+                             shorter)
   DeviceInfo.txt             vendor id, product id, usage page, usage, report-caps check byte, hide flag (CR LF)
 """
 import argparse
@@ -31,7 +32,7 @@ def offer_bytes(tag, component, version, bank):
     return bytes(offer)
 
 
-def payload_bytes(records, seed, base_address):
+def payload_bytes(records, seed, base_address, last_length=RECORD_DATA):
     data = bytearray()
     counter = 0
     needed = records * RECORD_DATA
@@ -41,8 +42,9 @@ def payload_bytes(records, seed, base_address):
         counter += 1
     out = bytearray()
     for index in range(records):
-        chunk = stream[index * RECORD_DATA:(index + 1) * RECORD_DATA]
-        out += struct.pack("<IB", base_address + index * RECORD_DATA, RECORD_DATA) + chunk
+        length = last_length if index == records - 1 else RECORD_DATA
+        chunk = stream[index * RECORD_DATA:index * RECORD_DATA + length]
+        out += struct.pack("<IB", base_address + index * RECORD_DATA, length) + chunk
     return bytes(out)
 
 
@@ -78,6 +80,7 @@ def main(argv):
     parser.add_argument("--tag", type=number, default=0)
     parser.add_argument("--records", type=int, default=3705)
     parser.add_argument("--base-address", type=number, default=0)
+    parser.add_argument("--last-length", type=int, default=RECORD_DATA, help="data bytes of the last record (1-52)")
     parser.add_argument("--seed", default="pyrelt")
     args = parser.parse_args(argv)
 
@@ -85,7 +88,7 @@ def main(argv):
     write_if_changed(os.path.join(args.out_dir, "ImgPacketFile.offer.bin"),
                      offer_bytes(args.tag, args.component, args.version, args.bank))
     write_if_changed(os.path.join(args.out_dir, "ImgPacketFile.payload.bin"),
-                     payload_bytes(args.records, args.seed, args.base_address))
+                     payload_bytes(args.records, args.seed, args.base_address, args.last_length))
     write_if_changed(os.path.join(args.out_dir, "DeviceInfo.txt"),
                      device_info_text(args.vid, args.pid, args.usage_page, args.usage, args.caps_check, args.hide))
     return 0

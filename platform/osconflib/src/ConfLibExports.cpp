@@ -67,6 +67,31 @@ std::wstring ValueText(const std::wstring& name, const void* buffer)
     return text;
 }
 
+// The parameter block a property takes, as text: the channel of a microphone or monitoring level, the
+// surround's record, the cleared block of the noise-cancel read; "none" for every other call.
+std::wstring ExpectedParameter(const std::wstring& name, int mode)
+{
+    if (name == L"VolumeControl" || name == L"VolumeScalarControl") return L"-1";
+    if (name == L"AAVolumeControl" || name == L"AAVolumeScalarControl") return L"0";
+    if (name == L"VirtualSurroundEffectControl") return L"4,-1,0";
+    if (name == L"Enable_ENC_LFX" && mode == 0) return L"0,0,0";
+    return L"none";
+}
+
+// The parameter block the caller gave, read as the expected one is laid out.
+std::wstring ParameterText(void** parameter, const std::wstring& expected)
+{
+    if (parameter == nullptr || *parameter == nullptr) return L"none";
+    const size_t words = expected == L"none" ? 1 : static_cast<size_t>(std::count(expected.begin(), expected.end(), L',')) + 1;
+    std::wstring text;
+    for (size_t i = 0; i < words; ++i) {
+        int32_t word = 0;
+        std::memcpy(&word, static_cast<const uint8_t*>(*parameter) + i * sizeof(word), sizeof(word));
+        text += (i ? L"," : L"") + std::to_wstring(word);
+    }
+    return text;
+}
+
 std::wstring EndpointName(const DeviceRecord& device)
 {
     return std::to_wstring(device.words[kList]) + L"-" + std::to_wstring(device.words[kIndex]);
@@ -111,6 +136,16 @@ __declspec(dllexport) int __cdecl PropertyControl(DeviceRecord device, const wch
     const int list = device.words[kList];
     const int index = device.words[kIndex];
     auto* buffer = static_cast<wchar_t*>(*value);
+    // A call with another parameter block than its property takes (a swapped channel, a lost surround
+    // record) reaches another control of a real endpoint: here it is refused, and the block a write
+    // gave is kept beside the value.
+    const std::wstring expected = ExpectedParameter(name, mode);
+    const std::wstring given = ParameterText(parameter, expected);
+    if (given != expected) {
+        osconflib::LogCall((mode == 1 ? L"refused write " : L"refused read ") + EndpointName(device) + L" " + name +
+                           L" parameter " + given);
+        return kBadArgument;
+    }
 
     if (mode == 1) {
         const std::wstring text = ValueText(name, *value);
@@ -119,6 +154,7 @@ __declspec(dllexport) int __cdecl PropertyControl(DeviceRecord device, const wch
             return kNotRead;
         osconflib::PropertyMap properties = osconflib::ReadEndpoint(list, index);
         properties[name] = text;
+        if (given != L"none") properties[name + L".parameter"] = given;
         return osconflib::WriteEndpoint(list, index, properties) ? kSuccess : kNotRead;
     }
 

@@ -50,8 +50,8 @@ struct CfuConfig {
     uint8_t headerBytes[3] = {0, 0, 0x02};
     std::vector<CfuComponent> components = {CfuComponent{}};
     int responseDelayMs = 0;              // every response comes this late
-    // After the last content block is acknowledged: component 0 takes the offered version and the
-    // bank of the image, and the interface's HID VersionNumber becomes this value (0: unchanged).
+    // Once the device resets after a completed update: the offered component takes the offered version
+    // and the bank of the image, and the interface's HID VersionNumber becomes this value (0: unchanged).
     uint16_t versionNumberAfterUpdate = 0;
 };
 
@@ -101,6 +101,7 @@ struct CfuSnapshot {
     std::map<uint32_t, Bytes> image;          // address -> data, as acknowledged (length byte honoured)
     int versionReads = 0;
     bool updateCompleted = false;             // last block (flag 0x40) acknowledged with status 0
+    bool swapPending = false;                 // an update completed; the new firmware runs after a reset
     int contentWithoutOffer = 0;              // content packets that came without an accepted offer
     std::vector<CfuComponent> components;     // current components
 };
@@ -123,15 +124,20 @@ public:
     void setVersionReadFailure(bool fail);
     // A late duplicate: every response is sent twice, the second `ms` later.
     void setDuplicateResponses(int delayMs);
-    // Called (with the bus lock held) when an update completes, e.g. to give the mouse whose
-    // firmware this is its new HID version number.
+    // Called (with the bus lock held) when the device resets into firmware it took, e.g. to give the
+    // mouse whose firmware this is its new HID version number.
     void setOnUpdated(std::function<void(const CfuSnapshot&)> onUpdated);
+    // The device restarts: a completed update's firmware becomes the running one (the component takes
+    // its version and bank, the HID VersionNumber becomes `versionNumberAfterUpdate`), and an unfinished
+    // transfer is dropped. Plugging the device in again does the same.
+    void reset();
 
     CfuSnapshot snapshot() const;
     void clearRecord();
     const CfuConfig& config() const { return config_; }
 
     std::vector<InterfaceSpec> interfaces() const override;
+    void onPlugged(DevicePort* port) override;
     uint32_t onGetFeature(size_t interfaceIndex, Bytes& report) override;
     uint32_t onSetOutputReport(size_t interfaceIndex, uint64_t handleId, const Bytes& report) override;
     WriteOutcome onWrite(size_t interfaceIndex, uint64_t handleId, const Bytes& report) override;
@@ -139,6 +145,12 @@ public:
 private:
     uint32_t handleOffer(uint64_t handleId, const Bytes& report);
     uint32_t handleContent(uint64_t handleId, const Bytes& report);
+    // The device's own verdict on an offer it would otherwise accept (0x01 when it takes it).
+    CfuOfferAnswer judgeOffer(const Bytes& offer) const;
+    // 0 when the packet fits the transfer under way, else the content status that refuses it.
+    int judgeContent(const CfuContentPacket& packet) const;
+    void completeUpdate();
+    void dropTransfer();
     void respond(uint64_t handleId, const Bytes& report);
 
     CfuConfig config_;
@@ -151,11 +163,18 @@ private:
     int duplicateDelayMs_ = -1;
     CfuSnapshot record_;
     std::function<void(const CfuSnapshot&)> onUpdated_;
-    // Content is taken only after an accepted offer, until the update it started completes (like a real
-    // device, which answers other content with status 0x0A, no offer).
+    // Content is taken only after an accepted offer, until the update it started completes or its last
+    // block fails (like a real device, which answers other content with status 0x0A, no offer).
     bool offerAccepted_ = false;
+    // The transfer under way: started by a first block; its next sequence number, and the block last
+    // taken (sent again when its acknowledgement was lost, it is taken again).
+    bool transferStarted_ = false;
+    int nextSequence_ = 0;
+    int takenSequence_ = -1;
+    uint32_t takenAddress_ = 0;
     int packetIndex_ = -1;
     int lastSequence_ = -1;
+    uint8_t offeredComponent_ = 0;
     uint32_t offeredVersion_ = 0;
     uint8_t offeredBank_ = 0;
     uint16_t versionNumber_ = 0;

@@ -127,11 +127,23 @@ TEST_F(GameLightTest, ReturnToAModeThePageDoesNotOfferChangesNothing)
     EXPECT_TRUE(m_page.calls.empty());
 }
 
-TEST(GameLight, WithoutADevicePageNothingHappens)
+// The page the game's mode went to is gone (its device was unplugged) before the return: neither the return nor
+// a later event reaches it.
+TEST_F(GameLightTest, WithoutADevicePageNothingHappens)
 {
-    GameHostWnd window;
-    EXPECT_NO_FATAL_FAILURE(window.OnGameEvent(0, 3));
-    EXPECT_NO_FATAL_FAILURE(window.RestoreGameLight());
+    m_window.OnGameEvent(0, 3);
+    ASSERT_EQ(3, Light().mode);
+    m_page.calls.clear();
+
+    m_window.page = nullptr;
+    m_window.RestoreGameLight();
+    m_window.OnGameEvent(0, 4);
+    m_window.RestoreGameLight();
+
+    EXPECT_EQ(3, Light().mode);
+    EXPECT_EQ(5, Light().previousMode);
+    EXPECT_TRUE(m_page.calls.empty());
+    EXPECT_TRUE(m_window.messages.empty());
 }
 
 }  // namespace

@@ -199,6 +199,17 @@ TEST_F(LightSyncTest, KeyboardBlinkBecomesEachFamilysBlinkOnEveryConnectedDevice
     }
     EXPECT_GT(Requests(m_keyboard, kWriteSettingsBlock), keyboardWrites);
     EXPECT_GT(Requests(m_mouse, kWriteSettingsBlock), mouseWrites);
+    // The devices hold it: each family's blink code (keyboard 23, mouse 4), brightness 3, the speed counted
+    // the other way, and the source's colour.
+    const sim::Bytes keyboardBlock = m_keyboard->read(sim::MemoryArea::Settings, 0, 9);
+    const sim::Bytes mouseBlock = m_mouse->read(sim::MemoryArea::Settings, 0, 9);
+    const sim::Bytes keyboardLight(keyboardBlock.begin() + 1, keyboardBlock.end());
+    const sim::Bytes mouseLight(mouseBlock.begin() + 1, mouseBlock.end());
+    EXPECT_EQ((sim::Bytes{23, 3, 0, 1, 0, 0, 200, 100}), keyboardLight);
+    EXPECT_EQ(4, mouseLight[0]);
+    EXPECT_EQ(3, mouseLight[1]);
+    EXPECT_EQ(4 - mouse.speed, mouseLight[2]);
+    EXPECT_EQ((sim::Bytes{0, 200, 100}), sim::Bytes(mouseLight.begin() + 5, mouseLight.end()));
 }
 
 TEST_F(LightSyncTest, ASourceModeWithoutASynchronisedFormChangesNothing)

@@ -66,16 +66,22 @@ TEST(SyncEffects, ColourCycleWalksTheWheelAndWrapsAfter191)
     SyncEffects effects;
     const SyncSetting setting = Setting(kSyncColourCycle, 2);
     std::vector<int> positions;
+    std::vector<SyncColour> colours;
     for (int step = 0; step < 193; ++step) {
-        const SyncColour colour = effects.ColourCycle(setting);
+        colours.push_back(effects.ColourCycle(setting));
         positions.push_back(effects.CyclePosition());
-        const Rgb wheel = WheelColor(effects.CyclePosition());
-        EXPECT_EQ((SyncColour{wheel.red, wheel.green, wheel.blue, Brightness(2)}), colour);
     }
     EXPECT_EQ(1, positions[0]);
     EXPECT_EQ(191, positions[190]);
     EXPECT_EQ(0, positions[191]);
     EXPECT_EQ(1, positions[192]);
+    // The wheel's six segments of 32 (red to yellow, to green, ...), at brightness index 2 (135).
+    EXPECT_EQ((SyncColour{255, 3, 0, 135}), colours[0]);     // position 1: up[1]
+    EXPECT_EQ((SyncColour{255, 81, 0, 135}), colours[15]);   // 16: up[16]
+    EXPECT_EQ((SyncColour{146, 255, 0, 135}), colours[39]);  // 40: second segment, down[8]
+    EXPECT_EQ((SyncColour{0, 61, 255, 135}), colours[112]);  // 113: fourth segment, down[17]
+    EXPECT_EQ((SyncColour{255, 0, 0, 135}), colours[190]);   // 191: down[31]
+    EXPECT_EQ((SyncColour{255, 1, 0, 135}), colours[191]);   // 0: up[0]
 }
 
 TEST(SyncEffects, BreathingDownwardsFromPhaseZeroGoesOnAt127)
@@ -85,10 +91,23 @@ TEST(SyncEffects, BreathingDownwardsFromPhaseZeroGoesOnAt127)
     setting.direction = 0;
     const SyncColour colour = effects.Breath(setting);
     EXPECT_EQ(127, effects.BreathPhase());
-    EXPECT_EQ((SyncColour{10, 20, 30, static_cast<uint8_t>((Brightness(3) * BreathFactor(127)) >> 8)}), colour);
+    EXPECT_EQ((SyncColour{10, 20, 30, 0}), colour);  // the curve's last entry is 0
     setting.direction = 1;
     effects.Breath(setting);
     EXPECT_EQ(0, effects.BreathPhase());
+}
+
+TEST(SyncEffects, BreathingBrightnessFollowsTheCurveAtTheTableBrightness)
+{
+    // Brightness index 3 (195) times the curve at the phase, shifted right by 8.
+    SyncEffects effects;
+    SyncSetting setting = Setting(kSyncBreathing, 3);
+    setting.direction = 1;
+    std::vector<uint8_t> brightness;
+    for (int step = 0; step < 100; ++step) brightness.push_back(effects.Breath(setting).brightness);
+    EXPECT_EQ(86, brightness[39]);   // phase 40: curve 114
+    EXPECT_EQ(194, brightness[63]);  // phase 64: curve 255
+    EXPECT_EQ(98, brightness[83]);   // phase 84: curve 129 (the falling half)
 }
 
 TEST(SyncEffects, MultiColourBreathingTakesTheNextWheelColourAtTheStartOfABreath)
@@ -98,10 +117,9 @@ TEST(SyncEffects, MultiColourBreathingTakesTheNextWheelColourAtTheStartOfABreath
     setting.multiColor = 1;
     setting.direction = 1;
     const SyncColour first = effects.Breath(setting);  // phase 1: the wheel moves on by 16
-    const Rgb wheel16 = WheelColor(16);
-    EXPECT_EQ(wheel16.red, first.red);
-    EXPECT_EQ(wheel16.green, first.green);
-    EXPECT_EQ(wheel16.blue, first.blue);
+    EXPECT_EQ(255, first.red);                           // wheel entry 16: (255, up[16], 0)
+    EXPECT_EQ(81, first.green);
+    EXPECT_EQ(0, first.blue);
     const SyncColour second = effects.Breath(setting);  // phase 2: same colour
     EXPECT_EQ(first.red, second.red);
     EXPECT_EQ(first.blue, second.blue);

@@ -172,7 +172,8 @@ TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
         msg.sType = DUI_MSGTYPE_ITEMSELECT;
         msg.pSender = m_panel->FindSubControl(name);
         EXPECT_TRUE(m_window.OnProfileOrLightNotify(msg));
-        EXPECT_EQ(0, std::memcmp(&before, &m_page.CurrentLightInfo(), sizeof(LightInfo)));
+        const LightInfo after = m_page.CurrentLightInfo();
+    EXPECT_EQ(0, std::memcmp(&before, &after, sizeof(LightInfo)));
         if (CDuiString(name) == _T("light_combo_audiomodeSelect"))
             EXPECT_EQ(m_page.calls, audioSteps);
         else
@@ -273,8 +274,15 @@ TEST_F(LightForwarderTest, KeyboardOnlyForwardersLeaveOtherPagesAlone)
     EXPECT_TRUE(m_page.calls.empty());
 }
 
+// The page that was current is gone (its device was unplugged): the forwarders reach it no more.
 TEST_F(LightForwarderTest, NothingHappensWithoutADevicePage)
 {
+    m_window.OnLightBrightnessChanged();
+    m_window.OnLightPresetColor(2);
+    ASSERT_FALSE(m_page.calls.empty());
+    m_page.calls.clear();
+    const LightInfo before = m_page.CurrentLightInfo();
+
     m_window.page = nullptr;
     m_window.OnLightBrightnessChanged();
     m_window.OnLightPresetColor(2);
@@ -284,6 +292,8 @@ TEST_F(LightForwarderTest, NothingHappensWithoutADevicePage)
     m_window.OnResetAllButtons();
     EXPECT_TRUE(m_page.calls.empty());
     EXPECT_TRUE(m_window.messages.empty());
+    const LightInfo after = m_page.CurrentLightInfo();
+    EXPECT_EQ(0, std::memcmp(&before, &after, sizeof(LightInfo)));
 }
 
 TEST_F(LightForwarderTest, AudioEditSetsTheForegroundAndEndsTheRainbow)
@@ -674,12 +684,30 @@ TEST_F(ProfileFileCommandTest, SaveKeysClickWritesTheTableToTheMouseAndTheProfil
     const sim::Bytes memoryBefore = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
     const Json::Value keysBefore = ListedProfileEntry()["KeyList"];
 
+    // The two keys' slots: the device triples (type, code, parameter) that hold their functions now.
+    auto slotOf = [&memoryBefore](const KeyFunction& function) {
+        int found = -1;
+        for (int slot = 0; slot < 11; ++slot) {
+            const uint8_t* triple = &memoryBefore[static_cast<size_t>(slot) * 3];
+            if (triple[0] == function.type && triple[1] == function.code && triple[2] == (function.parameter & 0xFF))
+                found = found < 0 ? slot : -2;
+        }
+        return found;
+    };
+    const int first = slotOf(original[0].current);
+    const int second = slotOf(original[1].current);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+
     std::vector<KeyAssignmentEntry> swapped = original;
     std::swap(swapped[0].current, swapped[1].current);
     SetKeyTableOf(m_page.get(), swapped);
     ClickByName(m_window, _T("key_butt_prosave"));
 
-    EXPECT_NE(memoryBefore, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+    // Exactly the two triples changed places on the mouse.
+    sim::Bytes expected = memoryBefore;
+    std::swap_ranges(expected.begin() + first * 3, expected.begin() + first * 3 + 3, expected.begin() + second * 3);
+    EXPECT_EQ(expected, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
     EXPECT_NE(keysBefore, ListedProfileEntry()["KeyList"]);
     EXPECT_TRUE(m_window.messages.empty());
 
@@ -746,9 +774,22 @@ TEST(DeviceWriteFailure, FailuresThatArriveTogetherShowOneBox)
     EXPECT_EQ(window.messages, std::vector<std::wstring>{L"message_text_7"});
     MSG left;
     EXPECT_FALSE(PeekMessageW(&left, nullptr, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE));
-    // A write the device took tells nothing; one it did not take reaches the page's main window.
+
+    // A write the device took tells nothing; one it did not take reaches the page's main window, whose handler
+    // shows the box.
+    HWND mainWindow = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(mainWindow, nullptr);
+    page.SetMainWindow(mainWindow);
     EXPECT_TRUE(page.TellIfNotWritten(1));
+    EXPECT_FALSE(PeekMessageW(&left, mainWindow, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE));
     EXPECT_FALSE(page.TellIfNotWritten(0));
+    ASSERT_TRUE(PeekMessageW(&left, mainWindow, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE));
+    EXPECT_EQ(static_cast<WPARAM>(page.GetModelIndex()), left.wParam);
+    window.messages.clear();
+    PostThreadMessageW(GetCurrentThreadId(), left.message, left.wParam, left.lParam);
+    window.OnDeviceWriteFailed();
+    EXPECT_EQ(window.messages, std::vector<std::wstring>{L"message_text_7"});
+    DestroyWindow(mainWindow);
 }
 
 // ---- confirmations ----

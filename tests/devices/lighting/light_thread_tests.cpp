@@ -29,7 +29,11 @@ TEST(LightThreadTest, StopWithoutAThreadReturnsAtOnce)
 {
     DeviceCommandChannel channel;
     LightThread thread(channel, LightThread::Clock::Ticks, L"test\n");
+    // A stop waits up to 1000 ms for a thread to end; with none started it must not wait at all (well under
+    // that wait, with room for a loaded machine).
+    const auto start = Clock::now();
     thread.Stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_FALSE(thread.IsRunning());
 }
 

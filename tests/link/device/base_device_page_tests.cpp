@@ -56,12 +56,49 @@ TEST(BaseDevicePageTest, LedValuesOutsideTheBufferAreIgnored)
     EXPECT_EQ(0u, page.GetLedValue(0));
 }
 
+// A cable-only product of that kind and model on the bus.
+std::shared_ptr<sim::CommandProduct> AddCableProduct(sim::SimBus& bus, sim::ProductKind kind, int model)
+{
+    sim::ProductConfig config;
+    config.kind = kind;
+    config.model = model;
+    config.hasReceiver = false;
+    return bus.addProduct(kind == sim::ProductKind::Mouse ? "mouse" : "keyboard", config);
+}
+
+// Opens the page's command channel on the product's cable, connected.
+bool ConnectToCable(CTolvarenUSBDevice& page, const sim::CommandProduct& product)
+{
+    DeviceCommandChannel& channel = page.CommandChannel();
+    if (!channel.WiredDevice().Open(product.cable()->interfaces()[0].path.c_str(), true, true, true, false))
+        return false;
+    channel.SetConnectionMode(DeviceCommandChannel::kWiredMode);
+    channel.SetConnected(true);
+    return true;
+}
+
+// The base page's device slots send nothing, even over an open channel to a device; the pages of each kind
+// do the device work.
 TEST(BaseDevicePageTest, BaseSlotsAreQuiet)
 {
+    sim::ScopedBus bus;
+    auto mouse = AddCableProduct(*bus, sim::ProductKind::Mouse, 7);
     CTolvarenUSBDevice page;
+    ASSERT_TRUE(ConnectToCable(page, *mouse));
+    const sim::Bytes settings = mouse->read(sim::MemoryArea::Settings, 0, 256);
+
+    page.OnConnected();
+    EXPECT_EQ(0, page.WriteMacros({}));
+    EXPECT_EQ(-1, page.WriteMacros({0, 1}));  // nothing uploaded: only an empty list counts as done
+    EXPECT_EQ(0, page.WriteKeyTable(0, std::vector<KeyAssignmentEntry>(3)));
+    EXPECT_EQ(0, page.WriteCurrentKeyTable(0));
+    EXPECT_TRUE(mouse->log().empty());
+    EXPECT_EQ(settings, mouse->read(sim::MemoryArea::Settings, 0, 256));
+
     EXPECT_EQ(1, page.IsLinkOnline());
     EXPECT_EQ(0, page.LoadProfile());
     EXPECT_EQ(0, page.WriteSettingsBlock(0, 0, 0, 0, 0));
+    EXPECT_TRUE(mouse->log().empty());
     EXPECT_TRUE(page.CollectAssignedMacros().empty());
     EXPECT_EQ(-1, page.GetModelIndex());
     EXPECT_EQ(1, page.GetFunctionPage());
@@ -196,18 +233,11 @@ TEST_F(FunctionPageTest, MissingControlOnlyStoresTheType)
 TEST(BaseDevicePageTest, SoftLightStartsOnKeyboardsOnly)
 {
     sim::ScopedBus bus;
-    sim::ProductConfig config;
-    config.kind = sim::ProductKind::Keyboard;
-    config.model = 5;
-    config.hasReceiver = false;
-    auto keyboard = bus->addProduct("keyboard", config);
+    auto keyboard = AddCableProduct(*bus, sim::ProductKind::Keyboard, 5);
     for (int kind : {kKindMouse, kKindKeyboard}) {
         CTolvarenUSBDevice page;
         page.SetDeviceKind(kind, 0);
-        DeviceCommandChannel& channel = page.CommandChannel();
-        ASSERT_TRUE(channel.WiredDevice().Open(keyboard->cable()->interfaces()[0].path.c_str(), true, true, true, false));
-        channel.SetConnectionMode(DeviceCommandChannel::kWiredMode);
-        channel.SetConnected(true);
+        ASSERT_TRUE(ConnectToCable(page, *keyboard));
         page.SetLightControl(true);
         EXPECT_EQ(kind == kKindKeyboard, keyboard->counters().softLight) << kind;
     }

@@ -254,10 +254,18 @@ TEST_F(DeviceTabTimerTest, SteadyLightFrameTimerKeepsRunningWithoutBeingArmedAga
 
 TEST_F(DeviceTabTimerTest, DeviceWithoutBatteryGetsNoBatteryTimer)
 {
-    page.Link(DeviceCommandChannel::kWiredMode, true);
-    tab.StartConnectTimer();
-    Fire(TIMER_DEVICE_CONNECT);
-    EXPECT_FALSE(armed.count(TIMER_DEVICE_BATTERY));
+    for (bool battery : {false, true}) {
+        SCOPED_TRACE(battery ? "with battery" : "without battery");
+        armed.clear();
+        page.SetBatteryCapable(battery);
+        page.Link(DeviceCommandChannel::kWiredMode, true);
+        tab.StartConnectTimer();
+        Fire(TIMER_DEVICE_CONNECT);
+        // The connect ran and armed the device's timers; the battery query only for a device with a battery.
+        EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs));
+        EXPECT_EQ(battery, IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs));
+    }
+    EXPECT_EQ(2, page.connects);
 }
 
 TEST_F(DeviceTabTimerTest, ReceiverWhoseDeviceIsOffRetriesUntilItIsSwitchedOn)
