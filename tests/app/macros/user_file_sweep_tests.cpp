@@ -307,11 +307,13 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
             TearDown();
             SetUp();
             const std::wstring path = PathOf(row.target);
+            // The bytes the user has in the file: what it held, or the damage written into it.
+            std::string bytes = ReadWholeFile(path);
             const HANDLE held = Apply(state, row.target);
+            if (state == State::NotJson || state == State::WrongShape) bytes = ReadWholeFile(path);
             if (state == State::Locked || state == State::ReadOnly) {
                 ASSERT_NE(INVALID_HANDLE_VALUE, held);
             }
-            const std::string bytes = ReadWholeFile(path);
             const std::vector<sim::Bytes> memory = DeviceMemory();
             const std::string startProfile = ReadWholeFile(ProfilePath());
             RecordedFileNotices notices;
