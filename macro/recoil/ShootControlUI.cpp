@@ -54,7 +54,10 @@ void CShootControlUI::Initialize()
             break;
         case recoil::GunFileState::Damaged:
             // The user's sequence stays in a copy beside it; a file that could not be moved is left as it is.
-            if (KeepDamagedFileAsideAndTell(path.c_str())) ResetGun(gun);
+            if (KeepDamagedFileAsideAndTell(path.c_str()))
+                ResetGun(gun);
+            else
+                TellUserFileNotUsable(path);
             break;
         }
     }
