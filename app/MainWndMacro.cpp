@@ -9,7 +9,12 @@
 #include "macro/MacroNameControlUI.h"
 #include "panels/MsgWnd.h"
 
+#include "panels/PlaceholderText.h"
+
 #include "link/profile/CBasicProfiledata.h"
+
+#include <algorithm>
+#include <string>
 
 using namespace DuiLib;
 
@@ -98,9 +103,11 @@ void CMainWnd::OnAddMacroClick()
     CTolvarenUSBDevice* page = GetCurrentDevice();
     CMacroControlUI* panel = MacroPanelOf(page);
     if (panel == nullptr) return;
-    const CDuiString name = panel->AddMacro();
+    MacroListRefusal refusal = MacroListRefusal::None;
+    const CDuiString name = panel->AddMacro(&refusal);
     if (name.IsEmpty()) {
-        ShowMessage(_T("message_text_17"), MSGWND_CONFIRM_AND_CANCEL);
+        // A list that could not be read or written was told about already.
+        if (refusal == MacroListRefusal::ListFull) ShowMessage(_T("message_text_17"), MSGWND_CONFIRM_AND_CANCEL);
         return;
     }
     if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->AddMacroOption(name);
@@ -121,6 +128,12 @@ void CMainWnd::OnDeleteMacroClick(UINT_PTR rowTag)
     for (const KeyAssignmentEntry& key : current) inUse = inUse || macro_keys::PlaysMacro(key.current, macro);
     if (inUse && ShowMessage(_T("message_text_2"), MSGWND_CONFIRM_AND_CANCEL) != MSGWND_RESULT_CONFIRM) return;
 
+    // The list goes first: until it is written every key still plays the macro it played, and a list that
+    // could not be written (the user was told) leaves every profile as it was.
+    if (panel->DeleteMacro(macro) < 0) return;
+    if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->RemoveMacroOption(macro);
+    page->LoadNameLists();
+
     if (CDeviceProfileUI* profiles = ProfilePanelOf(*page)) {
         const int selected = profiles->GetSelectedIndex();
         for (int i = 0; i < profiles->GetProfileCount(); ++i) {
@@ -133,13 +146,8 @@ void CMainWnd::OnDeleteMacroClick(UINT_PTR rowTag)
             profile->SaveOtherProfile(path.c_str());
         }
     }
-    const bool currentChanged = macro_keys::RenumberAfterDelete(current, macro);
-    if (currentChanged) SetKeyTableOf(page, current);
-
-    panel->DeleteMacro(macro);
-    if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->RemoveMacroOption(macro);
-    page->LoadNameLists();
-    if (currentChanged) {
+    if (macro_keys::RenumberAfterDelete(current, macro)) {
+        SetKeyTableOf(page, current);
         FillKeySetListOf(page);
         OnSaveKeyProfile();
     }
@@ -152,6 +160,7 @@ void CMainWnd::OnMacroNameEdited(UINT_PTR rowTag)
     if (panel == nullptr) return;
     int macro = panel->FindMacroIndexByTag(rowTag);
     const CDuiString name = panel->CommitMacroRename(macro);
+    if (macro == CMacroControlUI::kRenameNotSaved) return;  // told, and the old name is back
     if (name.IsEmpty()) {
         ShowMessage(_T("message_text_5_1"), MSGWND_CONFIRM);
         return;
@@ -172,16 +181,29 @@ void CMainWnd::OnImportMacroClick()
     if (panel == nullptr) return;
     std::wstring path;
     if (!ShowOpenFileDialog(kMacroFilter, m_hWnd, path) || path.empty()) return;
-    bool refused = false;
-    const CDuiString name = panel->ImportMacro(path, &refused);
-    if (refused) {
-        ShowMessage(_T("message_text_macro_import_too_long"), MSGWND_CONFIRM);
-        return;
-    }
-    if (name.IsEmpty()) {
+    MacroListRefusal refusal = MacroListRefusal::None;
+    const CDuiString name = panel->ImportMacro(path, &refusal);
+    switch (refusal) {
+    case MacroListRefusal::None:
+        break;
+    case MacroListRefusal::ListFull:
         ShowMessage(_T("message_text_17"), MSGWND_CONFIRM_AND_CANCEL);
         return;
+    case MacroListRefusal::TooLong:
+        ShowMessage(_T("message_text_macro_import_too_long"), MSGWND_CONFIRM);
+        return;
+    case MacroListRefusal::EventOutOfFormat: {
+        // The translation is data: the event goes into its place-holder as text.
+        const std::wstring text = FillPlaceholder(
+            CResourceManager::GetInstance()->GetText(_T("macro_import_event_out_of_format_text")),
+            panel->RefusedImportEvent());
+        ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
+        return;
     }
+    case MacroListRefusal::NotSaved:
+        return;  // told which file
+    }
+    if (name.IsEmpty()) return;
     if (CKeySetControlUI* keySet = KeySetPanelOf(page)) keySet->AddMacroOption(name);
     page->LoadNameLists();
 }
@@ -310,9 +332,10 @@ bool CMainWnd::OnMacroKillFocus(TNotifyUI& msg)
         return true;
     }
     if (name.CompareNoCase(_T("macro_fixed_time_edit")) == 0) {
-        // The fixed delay is at least 10 ms.
-        const CDuiString text = msg.pSender->GetText();
-        if (text.IsEmpty() || _wtol(text.GetData()) < 10) msg.pSender->SetText(_T("10"));
+        // The fixed delay is at least 10 ms and at most what an action's delay holds; the edit shows the
+        // number the recording will use.
+        const long value = std::clamp<long>(_wtol(msg.pSender->GetText().GetData()), 10, 65535);
+        msg.pSender->SetText(std::to_wstring(value).c_str());
         return true;
     }
     return false;

@@ -6,6 +6,8 @@
 #include "devices/TolvarenHS7719Device.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "macro/recoil/ShootControlUI.h"
+#include "panels/MsgWnd.h"
+#include "panels/PlaceholderText.h"
 
 using namespace DuiLib;
 
@@ -73,7 +75,11 @@ void CMainWnd::OnShootImport()
     CShootControlUI* shoot = CurrentShootPanel();
     std::wstring path;
     if (shoot == nullptr || !ShowOpenFileDialog(kShootFilter, m_hWnd, path) || path.empty()) return;
-    shoot->ImportGunFile(path);
+    // A file that could not be read or written was told about by the panel.
+    if (shoot->ImportGunFile(path) != CShootControlUI::GunFileResult::NotAGunFile) return;
+    const std::wstring text =
+        FillPlaceholder(CResourceManager::GetInstance()->GetText(_T("shoot_import_invalid_text")), path);
+    ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
 }
 
 void CMainWnd::OnShootExport()
@@ -81,17 +87,24 @@ void CMainWnd::OnShootExport()
     CShootControlUI* shoot = CurrentShootPanel();
     std::wstring path;
     if (shoot == nullptr || !ShowSaveFileDialog(kShootFilter, m_hWnd, path) || path.empty()) return;
-    shoot->ExportGunFile(path);
+    shoot->ExportGunFile(path);  // a failure is told by the panel, naming the file
 }
 
+// A direction is part of the bullet: it is saved as the edits are when they lose the focus.
 void CMainWnd::OnShootHorizontalDirection()
 {
-    if (CShootControlUI* shoot = CurrentShootPanel()) shoot->UpdateHorizontalDirectionText();
+    if (CShootControlUI* shoot = CurrentShootPanel()) {
+        shoot->UpdateHorizontalDirectionText();
+        shoot->SaveCurrentBullet();
+    }
 }
 
 void CMainWnd::OnShootVerticalDirection()
 {
-    if (CShootControlUI* shoot = CurrentShootPanel()) shoot->UpdateVerticalDirectionText();
+    if (CShootControlUI* shoot = CurrentShootPanel()) {
+        shoot->UpdateVerticalDirectionText();
+        shoot->SaveCurrentBullet();
+    }
 }
 
 // Headset panels.

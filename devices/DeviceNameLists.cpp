@@ -1,6 +1,7 @@
 #include "devices/DeviceNameLists.h"
 
 #include "link/JsonFile.h"
+#include "macro/MacroFiles.h"
 #include "link/profile/CBasicProfiledata.h"
 #include "link/TextConvert.h"
 
@@ -77,9 +78,12 @@ void LoadDeviceNameLists(const NameListSources& sources, DeviceNameLists& lists)
     }
 }
 
-int CountListedMacros(const std::wstring& macroListPath)
+int CountListedMacros(const std::wstring& userDataFolder)
 {
-    return static_cast<int>(MacroInfoOf(ReadJsonFile(macroListPath.c_str())).size());
+    Json::Value config;
+    const std::wstring path = macro_files::ListPath(userDataFolder);
+    if (macro_files::ReadStoredMacroList(path, config) == macro_files::StoredFile::NotUsable) return -1;
+    return static_cast<int>(MacroInfoOf(config).size());
 }
 
 uint8_t ModePositionOfCode(const std::vector<int>& modeValues, uint8_t code)

@@ -39,8 +39,9 @@ struct NameListSources {
 // the mode lists and custom names keep what they hold when their file has no row for the light list.
 void LoadDeviceNameLists(const NameListSources& sources, DeviceNameLists& lists);
 
-// Number of macros the page's macro list file names (0 without the file).
-int CountListedMacros(const std::wstring& macroListPath);
+// Number of macros the page's macro list in userDataFolder names (0 without the file); -1 when the file exists
+// but cannot be used: nothing that depends on the macro numbers may be written then. Tells nobody.
+int CountListedMacros(const std::wstring& userDataFolder);
 
 // The mode list of a page: position i is one light mode, modeValues[i] its device code.
 // The first position whose value is the code; a code the list does not hold is position 0 (with an empty

@@ -2,6 +2,8 @@
 #include "devices/DevicePage.h"
 
 #include "link/DebugOutput.h"
+#include "link/profile/ProfileSaveNotice.h"
+#include "macro/MacroFiles.h"
 
 #include <mutex>
 
@@ -55,4 +57,10 @@ void CDevicePage::LoadPageNameLists(DeviceNameLists& lists, const wchar_t* macro
     sources.lightListIndex = m_lightListIndex;
     sources.macroListFile = macroListFile;
     LoadDeviceNameLists(sources, lists);
+}
+
+int CDevicePage::RefuseForUnusableMacroList() const
+{
+    TellUserFileNotUsable(macro_files::ListPath(GetUserDataFolder()));
+    return kRefusedUnusableFile;
 }

@@ -36,6 +36,9 @@ protected:
     void ReloadProfileLightEffects();
     // The name lists from the user's and the default data folders; macroListFile names the page's macro list.
     void LoadPageNameLists(DeviceNameLists& lists, const wchar_t* macroListFile);
+    // A key-table write that depends on a macro list that cannot be used: the user is told which file, and
+    // the answer is kRefusedUnusableFile.
+    int RefuseForUnusableMacroList() const;
 
     int NotifyModelIndex() const override { return m_modelIndex; }
 };

@@ -171,8 +171,8 @@ int CTolvarenKeyboardDevice::WriteSettingsBlock(int profileIndex, int, int, int,
 std::vector<int> CTolvarenKeyboardDevice::CollectAssignedMacros()
 {
     std::vector<int> macros;
-    const std::wstring macroList = GetUserDataFolder() + L"macro.config";
-    const int listed = CountListedMacros(macroList);
+    // An unusable list (listed -1) collects nothing; the upload refuses it and tells the user.
+    const int listed = CountListedMacros(GetUserDataFolder());
     const int keys = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(m_keyTable.size()));
     for (int i = 0; i < keys; ++i) {
         if (GetKeySlot(i) < 0) continue;
@@ -189,6 +189,9 @@ int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssi
 {
     DeviceCommandChannel& channel = m_commandChannel;
     if (!channel.IsConnected() || !m_connectReads.WasRead(DeviceBlock::KeyLayout) || m_keySlotCount == 0) return 0;
+    // Without the list no macro key can be told from a stale one: the keyboard keeps the table it holds.
+    const int listed = CountListedMacros(GetUserDataFolder());
+    if (listed < 0) return RefuseForUnusableMacroList();
     uint8_t info[kDeviceInfoBlockSize] = {};
     // The keyboard expects it (the layout of this connect stands); a keyboard that does not answer is not
     // asked for more.
@@ -197,7 +200,6 @@ int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssi
     const size_t imageSize = static_cast<size_t>(m_keySlotCount) * kKeyBytesPerSlot;
     uint8_t image[DeviceCommandChannel::kMaxTransferSize] = {};
     std::memcpy(image, m_keyCodes, imageSize);
-    const int listed = CountListedMacros(GetUserDataFolder() + L"macro.config");
     std::vector<int> uploads;
     const int count = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(keys.size()));
     for (int i = 0; i < count; ++i) {

@@ -3,7 +3,6 @@
 #include "devices/TolvarenKeyboardDevice.h"
 
 #include "devices/MacroUploadImage.h"
-#include "link/JsonFile.h"
 
 #include <cstring>
 #include <new>
@@ -17,18 +16,22 @@ bool Succeeded(int result) { return result == kCommandSuccess; }
 int CTolvarenKeyboardDevice::WriteMacros(std::vector<int> macroNumbers)
 {
     DeviceCommandChannel& channel = m_commandChannel;
+    const std::wstring folder = GetUserDataFolder();
+    // A list that exists but cannot be used decides nothing: the keyboard keeps what it holds.
+    Json::Value config;
+    const macro_files::StoredFile list = ReadMacroListForUpload(folder, config);
+    if (list == macro_files::StoredFile::NotUsable) return kRefusedUnusableFile;
+
     const bool connected = channel.IsConnected();
     uint8_t info[kDeviceInfoBlockSize] = {};
     const bool infoRead = connected && Succeeded(channel.ReadDeviceInfo(info));
-
-    const std::wstring folder = GetUserDataFolder();
-    const Json::Value config = ReadJsonFile((folder + L"macro.config").c_str());
-    if (config.isNull() || macroNumbers.empty() || !connected) return 0;
+    if (list == macro_files::StoredFile::Missing || macroNumbers.empty() || !connected) return 0;
     // The macro area's size comes from the device: this read, or the one of this connect.
     if (!infoRead && m_keySlotCount == 0) return -1;
     const size_t capacity = MacroAreaCapacity(infoRead ? info : m_deviceInfo);
 
-    const std::vector<Json::Value> entries = ReadListedMacroEvents(folder, config, macroNumbers);
+    std::vector<Json::Value> entries;
+    if (!ReadListedMacroEvents(folder, config, macroNumbers, entries)) return kRefusedUnusableFile;
     const size_t length = MacroUploadImageLength(entries);
     if (length > capacity) return static_cast<int>((length - capacity) >> 2) + 1;
 

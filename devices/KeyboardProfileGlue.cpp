@@ -69,7 +69,10 @@ void CTolvarenKeyboardDevice::LoadNameLists()
 void CTolvarenKeyboardDevice::ResetStaleMacroKeys()
 {
     LoadNameLists();
-    const size_t macroCount = m_names.macroNames.size();
+    // A list that cannot be read says nothing about which macros are gone: every key keeps its macro.
+    const int listed = CountListedMacros(GetUserDataFolder());
+    if (listed < 0) return;
+    const size_t macroCount = static_cast<size_t>(listed);
     bool changed = false;
     for (KeyAssignmentEntry& entry : m_keyTable) {
         const KeyFunction& current = entry.current;

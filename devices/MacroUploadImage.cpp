@@ -4,6 +4,7 @@
 #include "link/MacroEventBytes.h"
 #include "link/TextConvert.h"
 #include "link/profile/LightEffectFileName.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 namespace {
 
@@ -19,27 +20,43 @@ size_t EventCount(const Json::Value& events) { return events.isArray() ? events.
 
 }  // namespace
 
-Json::Value ReadMacroFileEvents(const std::wstring& path)
+macro_files::StoredFile ReadMacroFileEvents(const std::wstring& path, Json::Value& events, size_t maxEvents)
 {
-    const Json::Value file = path.empty() ? Json::Value() : ReadJsonFile(path.c_str());
-    if (file.isObject() && file["Events"].isArray()) return file["Events"];
-    return Json::Value(Json::arrayValue);
+    if (path.empty()) {
+        events = Json::Value(Json::arrayValue);
+        return macro_files::StoredFile::Missing;
+    }
+    return macro_files::ReadStoredEvents(path, maxEvents, events);
 }
 
-std::vector<Json::Value> ReadListedMacroEvents(const std::wstring& folder, const Json::Value& config,
-                                               const std::vector<int>& positions)
+macro_files::StoredFile ReadMacroListForUpload(const std::wstring& folder, Json::Value& config)
+{
+    const std::wstring path = macro_files::ListPath(folder);
+    const macro_files::StoredFile state = macro_files::ReadStoredMacroList(path, config);
+    if (state == macro_files::StoredFile::NotUsable) TellUserFileNotUsable(path);
+    return state;
+}
+
+bool ReadListedMacroEvents(const std::wstring& folder, const Json::Value& config, const std::vector<int>& positions,
+                           std::vector<Json::Value>& entries)
 {
     const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
-    std::vector<Json::Value> entries;
+    entries.clear();
     for (int position : positions) {
         const bool listed = info.isArray() && position >= 0 && position < static_cast<int>(info.size());
         const Json::Value& guid = listed && info[position].isObject() ? info[position]["Guid"] : Json::Value::nullSingleton();
         // The Guid names a file of this device's folder and nothing else.
         const std::wstring path =
             guid.isString() ? ResolveNamedFile(folder, Utf8ToDuiString(guid.asString()), L".mac") : std::wstring();
-        entries.push_back(ReadMacroFileEvents(path));
+        Json::Value events;
+        if (ReadMacroFileEvents(path, events) == macro_files::StoredFile::NotUsable) {
+            TellUserFileNotUsable(path);
+            entries.clear();
+            return false;
+        }
+        entries.push_back(events);
     }
-    return entries;
+    return true;
 }
 
 size_t MacroAreaCapacity(const uint8_t* deviceInfo)
@@ -71,7 +88,9 @@ std::vector<uint8_t> BuildMacroUploadImage(const std::vector<Json::Value>& entri
         const size_t count = EventCount(entries[i]);
         PutWord(image, entryAt, count);
         uint8_t* event = image.data() + entryAt + kEntryHeaderSize;
-        for (Json::ArrayIndex e = 0; e < count; ++e, event += kEventSize) ParseMacroEvent(entries[i][e], event);
+        // An event out of the device form would play as another action: no image is built with one.
+        for (Json::ArrayIndex e = 0; e < count; ++e, event += kEventSize)
+            if (!ParseMacroEvent(entries[i][e], event)) return {};
         entryAt += kEntryHeaderSize + kEventSize * count;
     }
     return image;

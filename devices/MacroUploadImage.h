@@ -2,6 +2,8 @@
 // header, an offset table and one entry of four-byte events per macro. Little-endian throughout.
 #pragma once
 
+#include "macro/MacroFiles.h"
+
 #include <json/json.h>
 
 #include <cstddef>
@@ -24,14 +26,20 @@ constexpr size_t kMaxImageLength = 0xFFFF;
 
 }  // namespace macro_image
 
-// The "Events" array of a macro or recoil file; an empty array when the file is missing, does not parse or
-// holds no array.
-Json::Value ReadMacroFileEvents(const std::wstring& path);
+// The "Events" array of a macro or recoil file (empty when the file is missing or has none). NotUsable, with
+// events empty, for a file that exists but cannot be read, does not parse, has another shape, holds more than
+// maxEvents events or an event out of the device form: nothing may be sent from it.
+macro_files::StoredFile ReadMacroFileEvents(const std::wstring& path, Json::Value& events,
+                                            size_t maxEvents = macro_files::kMaxMacroEvents);
+
+// The page's "macro.config" for an upload: never moved or changed. NotUsable is told to the user.
+macro_files::StoredFile ReadMacroListForUpload(const std::wstring& folder, Json::Value& config);
 
 // The "Events" arrays of the macros at these positions of "macro.config"'s "MacroInfo", in order: each
-// macro's "<Guid>.mac" in folder. A position, Guid or file that is missing gives an empty entry.
-std::vector<Json::Value> ReadListedMacroEvents(const std::wstring& folder, const Json::Value& config,
-                                               const std::vector<int>& positions);
+// macro's "<Guid>.mac" in folder. A position, Guid or file that is missing gives an empty entry (a macro not
+// yet saved). False when a listed file cannot be used: the user is told which, and nothing may be sent.
+bool ReadListedMacroEvents(const std::wstring& folder, const Json::Value& config, const std::vector<int>& positions,
+                           std::vector<Json::Value>& entries);
 
 // The macro area of a device: byte 6 of its information block in units of 128 bytes.
 size_t MacroAreaCapacity(const uint8_t* deviceInfo);
@@ -39,5 +47,5 @@ size_t MacroAreaCapacity(const uint8_t* deviceInfo);
 // Length of the image that holds these entries (each an "Events" array).
 size_t MacroUploadImageLength(const std::vector<Json::Value>& entries);
 
-// The image; empty when it would not fit the 16-bit length field.
+// The image; empty when it would not fit the 16-bit length field or an event is out of the device form.
 std::vector<uint8_t> BuildMacroUploadImage(const std::vector<Json::Value>& entries);

@@ -32,11 +32,6 @@ constexpr int kStatusEventByte = 4;
 constexpr int kMacrosUploaded = 0;
 constexpr int kMacroUploadFailed = -1;
 
-Json::Value MacroInfo(const std::wstring& userFolder)
-{
-    const Json::Value config = ReadJsonFile((userFolder + L"macro.config").c_str());
-    return config.isObject() ? config["MacroInfo"] : Json::Value();
-}
 
 }  // namespace
 
@@ -72,11 +67,7 @@ std::vector<KeySlot> CTolvarenMouseDevice::SlottedKeys() const
     return keys;
 }
 
-int CTolvarenMouseDevice::MacroCount() const
-{
-    const Json::Value info = MacroInfo(GetUserDataFolder());
-    return info.isArray() ? static_cast<int>(info.size()) : 0;
-}
+int CTolvarenMouseDevice::MacroCount() const { return CountListedMacros(GetUserDataFolder()); }
 
 int CTolvarenMouseDevice::RefreshDeviceInfo()
 {
@@ -265,9 +256,8 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
 
 std::vector<int> CTolvarenMouseDevice::CollectAssignedMacros()
 {
-    const Json::Value info = MacroInfo(GetUserDataFolder());
-    if (info.isNull()) return {};
-    const int count = info.isArray() ? static_cast<int>(info.size()) : 0;
+    const int count = MacroCount();
+    if (count <= 0) return {};  // an unusable list is refused, and told, by the upload
     return CollectMacroNumbers(m_keyTable, SlottedKeys(), count);
 }
 
@@ -278,10 +268,13 @@ int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignm
     DeviceCommandChannel& channel = m_commandChannel;
     // The image starts from the key codes of this connect; without them every button would become 00.
     if (!m_connectReads.WasRead(DeviceBlock::KeyLayout) || !ReadyForExchange()) return 0;
+    // Without the list no macro key can be told from a stale one: the mouse keeps the table it holds.
+    const int macroCount = MacroCount();
+    if (macroCount < 0) return RefuseForUnusableMacroList();
     if (RefreshDeviceInfo() != kCommandSuccess) return 0;
     // The macros' positions follow the order in which WriteMacros packed them.
     const std::vector<uint8_t> image =
-        BuildKeyTableImage(m_keyCodes, channel.TransferSize(), keys, SlottedKeys(), MacroCount());
+        BuildKeyTableImage(m_keyCodes, channel.TransferSize(), keys, SlottedKeys(), macroCount);
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
     if (!WriteInConfiguration([&] { return channel.WriteKeyAssignments(image.data(), bank); })) return 0;
     NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
@@ -291,23 +284,18 @@ int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignm
 int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)
 {
     DeviceCommandChannel& channel = m_commandChannel;
+    const std::wstring folder = GetUserDataFolder();
+    // A list that exists but cannot be used decides nothing: the mouse keeps what it holds.
+    Json::Value config;
+    const macro_files::StoredFile list = ReadMacroListForUpload(folder, config);
+    if (list == macro_files::StoredFile::NotUsable) return kRefusedUnusableFile;
     if (macroNumbers.empty()) return kMacrosUploaded;  // nothing to upload
     // The macro area's size comes from the information block, read afresh for this upload.
     if (!ReadyForExchange() || RefreshDeviceInfo() != kCommandSuccess) return kMacroUploadFailed;
-    const std::wstring folder = GetUserDataFolder();
-    const Json::Value config = ReadJsonFile((folder + L"macro.config").c_str());
-    if (config.isNull()) return kMacroUploadFailed;
+    if (list == macro_files::StoredFile::Missing) return kMacrosUploaded;  // no list: nothing to upload
 
-    const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
     std::vector<Json::Value> entries;
-    for (int number : macroNumbers) {
-        const bool listed = info.isArray() && number >= 0 && number < static_cast<int>(info.size());
-        const Json::Value& guid = listed ? info[number]["Guid"] : Json::Value::nullSingleton();
-        // The Guid names a file of this device's folder and nothing else.
-        const std::wstring path =
-            guid.isString() ? ResolveNamedFile(folder, Utf8ToDuiString(guid.asString()), L".mac") : std::wstring();
-        entries.push_back(ReadMacroFileEvents(path));
-    }
+    if (!ReadListedMacroEvents(folder, config, macroNumbers, entries)) return kRefusedUnusableFile;
     const size_t length = MacroUploadImageLength(entries);
     const size_t capacity = static_cast<size_t>(m_deviceInfo[kMacroUnitsByte]) * kMacroUnitSize;
     if (length > capacity) return static_cast<int>((length - capacity) >> 2) + 1;
@@ -328,9 +316,15 @@ int CTolvarenMouseDevice::UploadShootData()
 {
     DeviceCommandChannel& channel = m_commandChannel;
     if (!ReadyForExchange()) return 0;
+    // A gun file that cannot be used is not sent as an empty sequence: the mouse keeps what it holds.
+    std::wstring unusable;
+    const std::vector<uint8_t> image = BuildRecoilUploadImage(GetUserDataFolder(), &unusable);
+    if (!unusable.empty()) {
+        TellUserFileNotUsable(unusable);
+        return kRefusedUnusableFile;
+    }
     RefreshDeviceInfo();  // the mouse expects it before the recoil data
     // Each gun gives at most what it holds; an image that cannot be built is not sent at all.
-    const std::vector<uint8_t> image = BuildRecoilUploadImage(GetUserDataFolder());
     if (image.empty()) return 0;
     return WriteInConfiguration([&] { return channel.WriteShootData(image.data(), static_cast<uint32_t>(image.size())); })
                ? 1

@@ -11,5 +11,7 @@
 // The largest image four full guns make; the mouse's recoil area holds at least this.
 extern const size_t kRecoilImageCapacity;
 
-// Empty when it cannot be built (no memory, or longer than the capacity).
-std::vector<uint8_t> BuildRecoilUploadImage(const std::wstring& userFolder);
+// Empty when it cannot be built (no memory, or longer than the capacity), and when a gun file exists but cannot
+// be used (not readable, not parsed, another shape, an event out of the device form): unusable then names it.
+// A missing gun file is an empty sequence.
+std::vector<uint8_t> BuildRecoilUploadImage(const std::wstring& userFolder, std::wstring* unusable = nullptr);

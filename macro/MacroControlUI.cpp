@@ -8,6 +8,7 @@
 
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <cstdint>
 
@@ -23,6 +24,14 @@ Json::Value& MacroInfoOf(Json::Value& config)
     if (!config.isObject()) config = Json::Value(Json::objectValue);
     if (!config["MacroInfo"].isArray()) config["MacroInfo"] = Json::Value(Json::arrayValue);
     return config["MacroInfo"];
+}
+
+// A text member of a list entry; empty when the entry or member is of another type.
+std::string EntryText(const Json::Value& entry, const char* member)
+{
+    if (!entry.isObject()) return std::string();
+    const Json::Value& value = entry[member];
+    return value.isString() ? value.asString() : std::string();
 }
 
 }  // namespace
@@ -95,21 +104,60 @@ void CMacroControlUI::LoadMacroList()
     if (m_MacroFolder.empty()) return;
     for (LPCTSTR name : {_T("macro_redio_delay_checkbox"), _T("macro_redio_customize_delay_checkbox")})
         if (auto* option = dynamic_cast<COptionUI*>(Find(name))) option->SetGroup(OwnGroup(_T("macro_delay_")).c_str());
-    const Json::Value config = macro_files::ReadMacroList(m_MacroFolder);
     if (auto* delayOption = dynamic_cast<COptionUI*>(Find(_T("macro_redio_delay_checkbox"))))
         delayOption->Selected(true, false);
     EnableControl(_T("macro_fixed_time_edit"), false);
+    ShowMacroList(macro_files::ReadMacroList(m_MacroFolder));
+}
 
+void CMacroControlUI::ShowMacroList(const Json::Value& config)
+{
+    ++m_listsShown;
     if (CContainerUI* list = NameList()) list->RemoveAll();
     m_MacroNames.clear();
+    // The list's shape was checked when it was read: every entry is an object.
     const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
     if (!info.isArray()) return;
     for (const Json::Value& entry : info) {
-        const CDuiString name = Utf8ToDuiString(entry["MacroName"].isString() ? entry["MacroName"].asString() : "").c_str();
-        const CDuiString guid = Utf8ToDuiString(entry["Guid"].isString() ? entry["Guid"].asString() : "").c_str();
-        BuildNameRow(name, guid);
+        const CDuiString name = Utf8ToDuiString(EntryText(entry, "MacroName")).c_str();
+        BuildNameRow(name, Utf8ToDuiString(EntryText(entry, "Guid")).c_str());
         m_MacroNames.push_back(name);
     }
+}
+
+bool CMacroControlUI::ListMatchesRows(const Json::Value& config)
+{
+    const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
+    const int count = GetMacroCount();
+    if ((info.isArray() ? static_cast<int>(info.size()) : 0) != count) return false;
+    for (int i = 0; i < count; ++i) {
+        CMacroNameControlUI* row = GetMacroRow(i);
+        if (row == nullptr || Utf8ToDuiString(EntryText(info[i], "Guid")) != row->GetUserData().GetData()) return false;
+    }
+    return true;
+}
+
+bool CMacroControlUI::ReadListForChange(Json::Value& config, bool changesARow)
+{
+    macro_files::MacroFileRead read = macro_files::MacroFileRead::Ok;
+    config = macro_files::ReadMacroList(m_MacroFolder, &read);
+    if (read == macro_files::MacroFileRead::NotRead) return false;  // told; nothing may be written over it
+    if (ListMatchesRows(config)) return true;
+    // The file changed behind the editor (kept aside as damaged, removed, or written by someone else): the
+    // rows follow the file. A new macro still goes in; a change of the row the user chose is not made.
+    ShowMacroList(config);
+    ShowSelectedMacro();
+    if (!changesARow) return true;
+    if (read != macro_files::MacroFileRead::KeptAside) TellUserFileNotWritten(macro_files::ListPath(m_MacroFolder));
+    return false;
+}
+
+bool CMacroControlUI::WriteMacroList(const Json::Value& config)
+{
+    const std::wstring path = macro_files::ListPath(m_MacroFolder);
+    if (WriteJsonFile(path.c_str(), config)) return true;
+    TellUserFileNotWritten(path);
+    return false;
 }
 
 void CMacroControlUI::SelectRecordDelayOption(bool on)
@@ -138,15 +186,20 @@ bool CMacroControlUI::NameTakenByOtherRow(const CDuiString& name, int exceptInde
     return false;
 }
 
-CDuiString CMacroControlUI::AddMacro()
+CDuiString CMacroControlUI::AddMacro(MacroListRefusal* refusal)
 {
-    return AddNamedMacro(CDuiString(), true, false);
+    return AddNamedMacro(CDuiString(), true, false, refusal);
 }
 
-CDuiString CMacroControlUI::AddNamedMacro(const CDuiString& firstName, bool numberedFromStart, bool select)
+CDuiString CMacroControlUI::AddNamedMacro(const CDuiString& firstName, bool numberedFromStart, bool select,
+                                          MacroListRefusal* refusal)
 {
-    const int count = GetMacroCount();
-    if (count >= macro_files::kMacroListLimit || NameList() == nullptr) return CDuiString();
+    if (refusal != nullptr) *refusal = MacroListRefusal::ListFull;
+    if (GetMacroCount() >= macro_files::kMacroListLimit || NameList() == nullptr) return CDuiString();
+    if (refusal != nullptr) *refusal = MacroListRefusal::NotSaved;
+    Json::Value config;
+    if (!ReadListForChange(config, false)) return CDuiString();
+    const int count = GetMacroCount();  // the rows may have followed the file
 
     CDuiString name;
     if (numberedFromStart) {
@@ -162,9 +215,6 @@ CDuiString CMacroControlUI::AddNamedMacro(const CDuiString& firstName, bool numb
         }
     }
 
-    bool writable = true;
-    Json::Value config = macro_files::ReadMacroList(m_MacroFolder, &writable);
-    if (!writable) return CDuiString();
     Json::Value& info = MacroInfoOf(config);
     // Two macros made within one millisecond would share a file: the second one's name gets a suffix.
     std::string guid = MakeTimestampName();
@@ -176,12 +226,19 @@ CDuiString CMacroControlUI::AddNamedMacro(const CDuiString& firstName, bool numb
         if (!taken) break;
         guid = stamp + "_" + std::to_string(suffix);
     }
-    CMacroNameControlUI* row = BuildNameRow(name, Utf8ToDuiString(guid).c_str());
-    if (row == nullptr) return CDuiString();
     const Json::ArrayIndex at = static_cast<Json::ArrayIndex>(count);
     info[at]["MacroName"] = WideToUtf8(name.GetData());
     info[at]["Guid"] = guid;
-    WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+    if (!WriteMacroList(config)) return CDuiString();
+    CMacroNameControlUI* row = BuildNameRow(name, Utf8ToDuiString(guid).c_str());
+    if (row == nullptr) {
+        // The list names a macro the editor cannot show: it follows the screen again.
+        info.resize(at);
+        WriteMacroList(config);
+        return CDuiString();
+    }
+    m_MacroNames.push_back(name);
+    if (refusal != nullptr) *refusal = MacroListRefusal::None;
     if (select) row->SetSelected(true);
     return name;
 }
@@ -190,20 +247,26 @@ int CMacroControlUI::DeleteMacro(int index)
 {
     CMacroNameControlUI* row = GetMacroRow(index);
     if (row == nullptr) return -1;
-    bool writable = true;
-    Json::Value config = macro_files::ReadMacroList(m_MacroFolder, &writable);
-    const std::wstring file = macro_files::MacroFilePath(m_MacroFolder, row->GetUserData().GetData());
-    if (!file.empty()) DeleteFileW(file.c_str());
+    Json::Value config;
+    if (!ReadListForChange(config, true)) return -1;
+    // The list is written first: a list that keeps its old entries keeps every macro number right.
+    Json::Value& info = MacroInfoOf(config);
+    Json::Value removed;
+    info.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
+    if (!WriteMacroList(config)) return -1;
+
+    // Another entry may name the same file: it keeps it.
+    const std::string guid = EntryText(removed, "Guid");
+    bool shared = false;
+    for (const Json::Value& entry : info) shared = shared || EntryText(entry, "Guid") == guid;
+    const std::wstring file = macro_files::MacroFilePath(m_MacroFolder, Utf8ToDuiString(guid));
+    if (!shared && !file.empty()) DeleteFileW(file.c_str());
     if (row->IsSelected()) {
         ClearActions();
         EnableControl(_T("macro_redio_checkbox"), false);
     }
     NameList()->RemoveAt(index);
-
-    Json::Value& info = MacroInfoOf(config);
-    Json::Value removed;
-    if (index < static_cast<int>(info.size())) info.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
-    if (writable) WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+    if (index < static_cast<int>(m_MacroNames.size())) m_MacroNames.erase(m_MacroNames.begin() + index);
 
     if (GetMacroCount() == 0) {
         for (LPCTSTR name : {_T("macro_action_layout"), _T("mouse_move_layout"), _T("macro_btn_export"),
@@ -224,12 +287,18 @@ CDuiString CMacroControlUI::CommitMacroRename(int& index)
 {
     CMacroNameControlUI* row = GetMacroRow(index);
     if (row == nullptr) return CDuiString();
-    bool writable = true;
-    Json::Value config = macro_files::ReadMacroList(m_MacroFolder, &writable);
-    Json::Value& info = MacroInfoOf(config);
-    const Json::Value& stored = index < static_cast<int>(info.size()) ? info[index]["MacroName"] : Json::Value::nullSingleton();
-    const CDuiString storedName = Utf8ToDuiString(stored.isString() ? stored.asString() : "").c_str();
     const CDuiString newName = row->GetMacroName();
+    const CDuiString shownName = index < static_cast<int>(m_MacroNames.size()) ? m_MacroNames[index] : CDuiString();
+    Json::Value config;
+    const unsigned shownLists = m_listsShown;
+    if (!ReadListForChange(config, true)) {
+        // The list could not be read: the name goes back (rows refilled from the file show its names).
+        if (m_listsShown == shownLists) row->SetMacroName(shownName);
+        index = kRenameNotSaved;
+        return newName;
+    }
+    Json::Value& info = MacroInfoOf(config);
+    const CDuiString storedName = Utf8ToDuiString(EntryText(info[index], "MacroName")).c_str();
     if (IsBlankText(newName.GetData())) {
         row->SetMacroName(storedName);
         return CDuiString();
@@ -240,7 +309,12 @@ CDuiString CMacroControlUI::CommitMacroRename(int& index)
         return newName;
     }
     info[index]["MacroName"] = WideToUtf8(newName.GetData());
-    if (writable) WriteJsonFile(macro_files::ListPath(m_MacroFolder).c_str(), config);
+    if (!WriteMacroList(config)) {
+        row->SetMacroName(storedName);
+        index = kRenameNotSaved;
+        return newName;
+    }
+    if (index < static_cast<int>(m_MacroNames.size())) m_MacroNames[index] = newName;
     return newName;
 }
 
@@ -248,10 +322,8 @@ void CMacroControlUI::RestoreMacroName(int index)
 {
     CMacroNameControlUI* row = GetMacroRow(index);
     if (row == nullptr) return;
-    const Json::Value config = macro_files::ReadMacroList(m_MacroFolder);
-    const Json::Value& info = config.isObject() ? config["MacroInfo"] : Json::Value::nullSingleton();
-    const bool listed = info.isArray() && index < static_cast<int>(info.size()) && info[index]["MacroName"].isString();
-    row->SetMacroName(Utf8ToDuiString(listed ? info[index]["MacroName"].asString() : "").c_str());
+    // The name as the list file held it when it was last read or written.
+    row->SetMacroName(index < static_cast<int>(m_MacroNames.size()) ? m_MacroNames[index] : CDuiString());
 }
 
 int CMacroControlUI::GetSelectedMacroIndex()

@@ -19,12 +19,23 @@ class CMacroActionControlUI;
 class CMacroNameControlUI;
 struct MacroAction;
 
+// Why a change of the macro list gave no new macro.
+enum class MacroListRefusal {
+    None,
+    ListFull,          // fifty macros already
+    NotSaved,          // a file could not be read or written; the user was told which
+    TooLong,           // an imported file holds more actions than a device keeps
+    EventOutOfFormat,  // an imported file holds an action no device can play (RefusedImportEvent names it)
+};
+
 class CMacroControlUI : public DuiLib::CHorizontalLayoutUI {
 public:
     // How a recording times its actions.
     enum DelayMode { kDelayMeasured = 1, kDelayFixed = 2, kDelayNone = 3 };
     static constexpr int kMaxActionRows = 4000;
     static constexpr int kDefaultFixedDelay = 50;
+    // CommitMacroRename's index when the name could not be stored (the user was told, the old name is back).
+    static constexpr int kRenameNotSaved = -2;
 
     static DuiLib::CControlUI* CreateControl();
 
@@ -41,7 +52,10 @@ public:
     void SelectRecordDelayOption(bool on);
 
     // The macro list.
-    DuiLib::CDuiString AddMacro();  // empty when the list is full
+    // Empty when no macro was added; refusal says why.
+    DuiLib::CDuiString AddMacro(MacroListRefusal* refusal = nullptr);
+    // The list file is written first; only then do the row and the macro's file go (a file another entry
+    // names stays). -1, with nothing changed, when the list could not be read or written (the user was told).
     int DeleteMacro(int index);
     int FindMacroIndexByTag(UINT_PTR tag);
     DuiLib::CDuiString CommitMacroRename(int& index);
@@ -52,15 +66,17 @@ public:
     void SelectMacro(int index);
     void ShowSelectedMacro();
 
-    // Macro files.
+    // Macro files. Every write's failure is told to the user here, once; false when nothing was stored.
+    // False when the file exists but could not be read: the list stays empty and nothing is saved over
+    // the file until it loads again.
     bool LoadMacroFile(const std::wstring& path);
-    void WriteMacroFile(const std::wstring& path);
-    void SaveMacro();
+    bool WriteMacroFile(const std::wstring& path);
+    bool SaveMacro();
     void CancelMacroEdit();
-    // The new macro's name; empty when the list is full. importRefused tells an empty result caused by a
-    // file that cannot be a macro of any device.
-    DuiLib::CDuiString ImportMacro(const std::wstring& path, bool* importRefused = nullptr);
-    void ExportMacro(const std::wstring& path);
+    // The new macro's name; empty when nothing was imported, and refusal says why.
+    DuiLib::CDuiString ImportMacro(const std::wstring& path, MacroListRefusal* refusal = nullptr);
+    const std::wstring& RefusedImportEvent() const { return m_refusedEvent; }
+    bool ExportMacro(const std::wstring& path);
 
     // Recording.
     void StartRecording(int delayMode, int unused = 4);
@@ -126,7 +142,16 @@ private:
     void BuildActionRows(const Json::Value& events);
     void FillActionRow(CMacroActionControlUI* row, const Json::Value& event);
     UINT_PTR FreeTag(DuiLib::CContainerUI* list);
-    DuiLib::CDuiString AddNamedMacro(const DuiLib::CDuiString& firstName, bool numberedFromStart, bool select);
+    DuiLib::CDuiString AddNamedMacro(const DuiLib::CDuiString& firstName, bool numberedFromStart, bool select,
+                                     MacroListRefusal* refusal);
+    void ShowMacroList(const Json::Value& config);
+    bool ListMatchesRows(const Json::Value& config);
+    // The list file, when it can be changed: read, and naming the macros the rows show. changesARow: the
+    // change is made on a row the user chose, which rows that followed a changed file may no longer show.
+    bool ReadListForChange(Json::Value& config, bool changesARow);
+    bool WriteMacroList(const Json::Value& config);
+    // The shown macro's file exists but could not be read: no rows, and nothing saved over it.
+    void ShowUnreadMacro(const std::wstring& path);
     bool NameTakenByOtherRow(const DuiLib::CDuiString& name, int exceptIndex);
     std::wstring SelectedMacroFile();
     void ReadFixedDelay();
@@ -146,8 +171,11 @@ private:
     int m_MacroFixedTime = kDefaultFixedDelay;
     DWORD m_MacroLastTick = 0;
     std::wstring m_MacroFolder;
-    std::vector<DuiLib::CDuiString> m_MacroNames;
+    std::vector<DuiLib::CDuiString> m_MacroNames;  // as the list file holds them
     std::wstring m_ImportPath;
+    std::wstring m_refusedEvent;
+    unsigned m_listsShown = 0;  // how often the rows were filled from the list file
+    std::wstring m_unreadMacroFile;  // the shown macro's file, when it exists but could not be read
 };
 
 // The repeat memories of the eight recorders are process-wide; tests start from a clean state with this.

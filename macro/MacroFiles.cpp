@@ -1,10 +1,13 @@
 #include "macro/MacroFiles.h"
 
+#include "link/AtomicFile.h"
 #include "link/JsonFile.h"
 #include "link/JsonValueAccess.h"
+#include "link/MacroEventBytes.h"
 #include "link/TextConvert.h"
 #include "link/profile/DamagedFile.h"
 #include "link/profile/LightEffectFileName.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <cstdio>
 #include <cstdint>
@@ -53,56 +56,101 @@ Json::Value ParseEventText(const std::wstring& text)
     return event;
 }
 
+bool IsMacroListShape(const Json::Value& file)
+{
+    if (!file.isObject()) return false;
+    const Json::Value& entries = file["MacroInfo"];
+    if (entries.isNull()) return true;
+    if (!entries.isArray()) return false;
+    for (const Json::Value& entry : entries)
+        if (!entry.isObject()) return false;
+    return true;
+}
+
+bool IsEventFileShape(const Json::Value& file, size_t maxEvents)
+{
+    if (!file.isObject()) return false;
+    const Json::Value& events = file["Events"];
+    if (events.isNull()) return true;
+    if (!events.isArray() || events.size() > maxEvents) return false;
+    for (const Json::Value& event : events)
+        if (!event.isObject()) return false;
+    return true;
+}
+
 namespace {
 
-// A macro list names its macros in an array "MacroInfo"; a macro file keeps its actions in an array "Events"
-// of at most maxEntries.
-Json::Value ReadKeepingDamagedAside(const std::wstring& path, const char* arrayMember, size_t maxEntries,
-                                    bool* writable)
+MacroFileRead ReadKeepingDamagedAside(const std::wstring& path, bool (*shapeOk)(const Json::Value&), Json::Value& file)
 {
-    if (writable != nullptr) *writable = true;
     JsonReadStatus status = JsonReadStatus::Ok;
-    Json::Value file = ReadJsonFile(path.c_str(), &status);
-    const Json::Value& entries = file.isObject() ? file[arrayMember] : Json::Value::nullSingleton();
-    const bool wrongShape = status == JsonReadStatus::Ok &&
-                            (!file.isObject() || (!entries.isNull() && !entries.isArray()) || entries.size() > maxEntries);
-    if (status == JsonReadStatus::Invalid || wrongShape) {
-        if (!KeepDamagedFileAsideAndTell(path.c_str()) && writable != nullptr) *writable = false;
-        return Json::Value();
-    }
-    if (status == JsonReadStatus::Unreadable && writable != nullptr) *writable = false;
-    return file;
+    file = ReadJsonFile(path.c_str(), &status);
+    if (status == JsonReadStatus::Ok && shapeOk(file)) return MacroFileRead::Ok;
+    file = Json::Value();
+    if (status == JsonReadStatus::Missing) return MacroFileRead::Missing;
+    if (status != JsonReadStatus::Unreadable && KeepDamagedFileAsideAndTell(path.c_str())) return MacroFileRead::KeptAside;
+    TellUserFileNotUsable(path);
+    return MacroFileRead::NotRead;
 }
+
+// More actions than any device's macro area holds: no macro this program wrote, and far too many rows.
+bool IsMacroFileShape(const Json::Value& file) { return IsEventFileShape(file, kMaxMacroEvents); }
 
 }  // namespace
 
-Json::Value ReadMacroList(const std::wstring& folder, bool* writable)
+Json::Value ReadMacroList(const std::wstring& folder, MacroFileRead* read)
 {
-    return ReadKeepingDamagedAside(ListPath(folder), "MacroInfo", SIZE_MAX, writable);
+    Json::Value file;
+    const MacroFileRead result = ReadKeepingDamagedAside(ListPath(folder), IsMacroListShape, file);
+    if (read != nullptr) *read = result;
+    return file;
 }
 
-Json::Value ReadMacroFile(const std::wstring& path, bool* writable)
+Json::Value ReadMacroFile(const std::wstring& path, MacroFileRead* read)
 {
-    if (path.empty()) {
-        if (writable != nullptr) *writable = false;
-        return Json::Value();
+    Json::Value file;
+    const MacroFileRead result = path.empty() ? MacroFileRead::NotRead : ReadKeepingDamagedAside(path, IsMacroFileShape, file);
+    if (read != nullptr) *read = result;
+    return file;
+}
+
+StoredFile ReadStoredMacroList(const std::wstring& path, Json::Value& list)
+{
+    JsonReadStatus status = JsonReadStatus::Ok;
+    list = ReadJsonFile(path.c_str(), &status);
+    if (status == JsonReadStatus::Missing) return StoredFile::Missing;
+    if (status != JsonReadStatus::Ok || !IsMacroListShape(list)) {
+        list = Json::Value();
+        return StoredFile::NotUsable;
     }
-    // More actions than any device's macro area holds: no macro this program wrote, and far too many rows.
-    return ReadKeepingDamagedAside(path, "Events", kMaxMacroEvents, writable);
+    return StoredFile::Ok;
+}
+
+StoredFile ReadStoredEvents(const std::wstring& path, size_t maxEvents, Json::Value& events)
+{
+    events = Json::Value(Json::arrayValue);
+    JsonReadStatus status = JsonReadStatus::Ok;
+    const Json::Value file = ReadJsonFile(path.c_str(), &status);
+    if (status == JsonReadStatus::Missing) return StoredFile::Missing;
+    if (status != JsonReadStatus::Ok || !IsEventFileShape(file, maxEvents)) return StoredFile::NotUsable;
+    if (!file["Events"].isArray()) return StoredFile::Ok;
+    for (const Json::Value& event : file["Events"])
+        if (!IsMacroEventInFormat(event)) return StoredFile::NotUsable;
+    events = file["Events"];
+    return StoredFile::Ok;
 }
 
 bool CopyMacroFile(const std::wstring& from, const std::wstring& to)
 {
-    std::vector<char> text;
-    if (FILE* source = _wfopen(from.c_str(), L"rb")) {
-        char buffer[4096];
-        size_t read;
-        while ((read = std::fread(buffer, 1, sizeof(buffer), source)) > 0) text.insert(text.end(), buffer, buffer + read);
-        std::fclose(source);
+    // Only a file that reads whole is copied: a locked or damaged source would otherwise give a broken copy.
+    JsonReadStatus status = JsonReadStatus::Ok;
+    const Json::Value source = ReadJsonFile(from.c_str(), &status);
+    const bool usable = status == JsonReadStatus::Ok && IsMacroFileShape(source);
+    const std::string text = usable ? ReadFileText(from.c_str()) : std::string();
+    if (text.empty()) {
+        TellUserFileNotUsable(from);
+        return false;
     }
-    FILE* target = _wfopen(to.c_str(), L"wb");
-    if (target == nullptr) return false;
-    std::vector<char> copy;
+    std::string copy;
     copy.reserve(text.size() + text.size() / 16);
     for (size_t i = 0; i < text.size(); ++i) {
         // CR LF stays as it is; a bare LF gets its CR.
@@ -110,19 +158,39 @@ bool CopyMacroFile(const std::wstring& from, const std::wstring& to)
         if (text[i] == '\n') copy.push_back('\r');
         copy.push_back(text[i]);
     }
-    const bool written = std::fwrite(copy.data(), 1, copy.size(), target) == copy.size();
-    return std::fclose(target) == 0 && written;
+    if (ReplaceFileContents(to.c_str(), copy)) return true;
+    TellUserFileNotWritten(to);
+    return false;
 }
 
-bool IsImportableMacroFile(const std::wstring& path)
+ImportCheck CheckImportedMacroFile(const std::wstring& path)
 {
-    const Json::Value file = ReadJsonFile(path.c_str());
-    if (!file.isObject() || !file.isMember("Events")) return true;
+    ImportCheck check;
+    JsonReadStatus status = JsonReadStatus::Ok;
+    const Json::Value file = ReadJsonFile(path.c_str(), &status);
+    if (status != JsonReadStatus::Ok || !file.isObject()) return check;
     const Json::Value& events = file["Events"];
-    if (!events.isArray() || events.size() > kMaxMacroEvents) return false;
-    for (const Json::Value& event : events)
-        if (!event.isObject()) return false;
-    return true;
+    if (events.isNull()) {
+        check.result = ImportCheck::Importable;
+        return check;
+    }
+    if (!events.isArray()) return check;
+    if (events.size() > kMaxMacroEvents) {
+        check.result = ImportCheck::TooLong;
+        return check;
+    }
+    for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
+        if (IsMacroEventInFormat(events[i])) continue;
+        Json::FastWriter writer;
+        std::string text = writer.write(events[i]);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        if (text.size() > 120) text = text.substr(0, 117) + "...";
+        check.result = ImportCheck::EventOutOfFormat;
+        check.event = L"#" + std::to_wstring(i + 1) + L" " + Utf8ToDuiString(text);
+        return check;
+    }
+    check.result = ImportCheck::Importable;
+    return check;
 }
 
 }  // namespace macro_files

@@ -33,19 +33,40 @@ int ShownDelay(long stored);
 std::wstring EventText(const Json::Value& event);
 Json::Value ParseEventText(const std::wstring& text);
 
+// The shapes of the files: a macro list is an object whose "MacroInfo", when present, is an array of
+// objects; a macro or gun file an object whose "Events", when present, is an array of at most maxEvents
+// objects. Members of the wrong type inside an entry are read as empty; an entry that is no object is no list.
+bool IsMacroListShape(const Json::Value& file);
+bool IsEventFileShape(const Json::Value& file, size_t maxEvents);
+
 // The macro list or a macro file as the editor reads it before showing or changing it. A file that exists but
 // is not one (no JSON, larger than such a file may be, another shape) still holds the user's macros: it is kept
-// aside, the user told which file and where, and the editor starts from nothing. writable turns false when a
-// file could neither be read nor kept aside; nothing may then be written over it.
-Json::Value ReadMacroList(const std::wstring& folder, bool* writable = nullptr);
-Json::Value ReadMacroFile(const std::wstring& path, bool* writable = nullptr);
+// aside, the user told which file and where, and the editor starts from nothing (KeptAside). NotRead: the file
+// exists but could neither be read nor kept aside; the user was told, and nothing may be written over it.
+enum class MacroFileRead { Ok, Missing, KeptAside, NotRead };
+Json::Value ReadMacroList(const std::wstring& folder, MacroFileRead* read = nullptr);
+Json::Value ReadMacroFile(const std::wstring& path, MacroFileRead* read = nullptr);
 
-// Copies a macro file as text: every line ends with CR LF in the copy. A source that cannot be opened
-// gives an empty copy. False when the copy cannot be written.
+// A file as an upload reads it: never moved nor changed. Missing is no file (nothing to send); NotUsable a
+// file that exists but cannot be read, does not parse, has another shape or, for event files, holds an
+// event the device form cannot carry.
+enum class StoredFile { Ok, Missing, NotUsable };
+StoredFile ReadStoredMacroList(const std::wstring& path, Json::Value& list);
+// events: the file's "Events" array (empty without one, or when the file is missing).
+StoredFile ReadStoredEvents(const std::wstring& path, size_t maxEvents, Json::Value& events);
+
+// Copies a macro file as text: every line ends with CR LF in the copy, and the target is replaced only
+// once the copy is whole. A source that is not a readable macro file (IsEventFileShape) is not copied.
+// False, and the user told which file, when nothing was copied.
 bool CopyMacroFile(const std::wstring& from, const std::wstring& to);
 
-// Whether a macro file from outside can be taken in: its "Events", when present, must be an array of
-// objects no longer than kMaxMacroEvents. A file that does not parse has no events and is accepted.
-bool IsImportableMacroFile(const std::wstring& path);
+// Whether a macro file from outside can be taken in: a readable JSON object whose "Events", when present,
+// is an array of at most kMaxMacroEvents events each in the device form (IsMacroEventInFormat).
+struct ImportCheck {
+    enum Result { Importable, NotUsable, TooLong, EventOutOfFormat };
+    Result result = NotUsable;
+    std::wstring event;  // EventOutOfFormat: the first such event, "#<position from 1> <its JSON>"
+};
+ImportCheck CheckImportedMacroFile(const std::wstring& path);
 
 }  // namespace macro_files

@@ -1,6 +1,11 @@
 #include "panels/ProfileSaveAlert.h"
 
 #include "panels/MsgWnd.h"
+#include "panels/PlaceholderText.h"
+
+#include "duilib/UIlib.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +51,29 @@ std::wstring CProfileSaveAlert::DeviceInfoMessageFor(const std::wstring& device)
 {
     return L"The information of the device " + device +
            L" could not be read: its DPI and key settings cannot be changed. Reconnect the device to try again.";
+}
+
+std::wstring CProfileSaveAlert::UserFileMessageFor(const wchar_t* textKey, const std::wstring& path)
+{
+    return FillPlaceholder(DuiLib::CResourceManager::GetInstance()->GetText(textKey), path);
+}
+
+void CProfileSaveAlert::UserFileNotWritten(const std::wstring& path)
+{
+    QueueOnce({UserFileMessageFor(L"profile_file_not_written_text", path), false});
+}
+
+void CProfileSaveAlert::UserFileNotUsable(const std::wstring& path)
+{
+    QueueOnce({UserFileMessageFor(L"user_file_not_usable_text", path), false});
+}
+
+void CProfileSaveAlert::QueueOnce(Notice notice)
+{
+    // A box that says the same is waiting or on screen already.
+    const bool waiting = std::any_of(m_notices.begin(), m_notices.end(),
+                                     [&](const Notice& queued) { return queued.text == notice.text; });
+    if (!waiting) Queue(std::move(notice));
 }
 
 void CProfileSaveAlert::DeviceInfoUnreadable(const std::wstring& device)

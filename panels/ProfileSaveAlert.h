@@ -26,11 +26,16 @@ public:
     void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) override;
     // Once per device and run: a device whose information stays unusable is not announced at every connect.
     void DeviceInfoUnreadable(const std::wstring& device) override;
+    // In the language chosen; a notice the same as one still waiting adds no second box.
+    void UserFileNotWritten(const std::wstring& path) override;
+    void UserFileNotUsable(const std::wstring& path) override;
 
     // The text the box shows for path.
     static std::wstring MessageFor(const std::wstring& path);
     static std::wstring KeptAsideMessageFor(const std::wstring& path, const std::wstring& keptAs);
     static std::wstring DeviceInfoMessageFor(const std::wstring& device);
+    // The language file's text textKey with path in its place-holder.
+    static std::wstring UserFileMessageFor(const wchar_t* textKey, const std::wstring& path);
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -40,6 +45,7 @@ private:
         bool saveFailure;
     };
     void Queue(Notice notice);
+    void QueueOnce(Notice notice);
 
     HWND m_window = nullptr;  // message-only: receives the posted request to show the box
     HWND m_owner = nullptr;

@@ -165,7 +165,7 @@ void CTolvarenUSBDevice::LoadNameLists() {}
 bool CTolvarenUSBDevice::TellIfNotWritten(int result) const
 {
     if (result == kCommandSuccess) return true;
-    if (m_mainWindow != nullptr)
+    if (result != kRefusedUnusableFile && m_mainWindow != nullptr)
         ::PostMessageW(m_mainWindow, UIMSG_DEVICE_WRITE_FAILED, static_cast<WPARAM>(m_modelIndex), 0);
     return false;
 }

@@ -23,3 +23,15 @@ void TellDeviceInfoUnreadable(const std::wstring& device)
     if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
         notifier->DeviceInfoUnreadable(device);
 }
+
+void TellUserFileNotWritten(const std::wstring& path)
+{
+    if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
+        notifier->UserFileNotWritten(path);
+}
+
+void TellUserFileNotUsable(const std::wstring& path)
+{
+    if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
+        notifier->UserFileNotUsable(path);
+}

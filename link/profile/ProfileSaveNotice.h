@@ -14,6 +14,12 @@ public:
     // A device answered its information read with values no device has (no key slots, too many, no DPI
     // step): its pages cannot offer those settings. device: the name the user knows it by. UI thread.
     virtual void DeviceInfoUnreadable(const std::wstring& device) {}
+    // A user file (macro list, macro, gun file, or a copy made by import or export) could not be written:
+    // the action that wanted it stored changed nothing. Called on the UI thread, once per action.
+    virtual void UserFileNotWritten(const std::wstring& path) {}
+    // A user file that exists could not be read, or holds values no device takes: it was left as it is,
+    // and nothing was saved over it or sent to a device from it. Called on the UI thread, once per action.
+    virtual void UserFileNotUsable(const std::wstring& path) {}
 };
 
 // The process-wide notifier; null (the default) tells nobody.
@@ -22,3 +28,6 @@ IProfileSaveNotifier* GetProfileSaveNotifier();
 
 // Tells the process-wide notifier, when there is one, that a device's information block is unusable.
 void TellDeviceInfoUnreadable(const std::wstring& device);
+// Tell the process-wide notifier, when there is one, about a user file.
+void TellUserFileNotWritten(const std::wstring& path);
+void TellUserFileNotUsable(const std::wstring& path);

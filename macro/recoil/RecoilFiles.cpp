@@ -2,9 +2,12 @@
 
 #include "link/AtomicFile.h"
 #include "link/JsonFile.h"
+#include "link/MacroEventBytes.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -71,11 +74,24 @@ Bullet ReadBullet(const Json::Value& file, int bullet)
     return values;
 }
 
-void WriteBullet(Json::Value& file, int bullet, const Bullet& values)
+Bullet Bounded(const Bullet& values)
 {
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    Json::Value& events = file["Events"];
-    if (!events.isArray()) events = Json::Value(Json::arrayValue);
+    Bullet bounded = values;
+    bounded.x = std::clamp(values.x, 0, kMaxMovement);
+    bounded.y = std::clamp(values.y, 0, kMaxMovement);
+    bounded.delay = std::clamp(values.delay, 0, kMaxDelay);
+    return bounded;
+}
+
+bool operator==(const Bullet& a, const Bullet& b)
+{
+    return a.x == b.x && a.left == b.left && a.y == b.y && a.up == b.up && a.delay == b.delay;
+}
+
+namespace {
+
+void SetBulletEvents(Json::Value& events, int bullet, const Bullet& values)
+{
     const char* horizontal = values.left ? "down" : "up";
     const char* vertical = values.up ? "down" : "up";
     const Json::ArrayIndex first = static_cast<Json::ArrayIndex>(bullet * kEventsPerBullet);
@@ -85,6 +101,18 @@ void WriteBullet(Json::Value& file, int bullet, const Bullet& values)
     events[first + kVertical] = Event(vertical, values.y, values.delay, kVerticalType);
     events[first + kHorizontalEnd] = Event(horizontal, 0, 0, kHorizontalType);
     events[first + kVerticalEnd] = Event(vertical, 0, 0, kVerticalType);
+}
+
+}  // namespace
+
+void WriteBullet(Json::Value& file, int bullet, const Bullet& values)
+{
+    if (!file.isObject()) file = Json::Value(Json::objectValue);
+    Json::Value& events = file["Events"];
+    if (!events.isArray()) events = Json::Value(Json::arrayValue);
+    for (int before = static_cast<int>(events.size()) / kEventsPerBullet; before < bullet; ++before)
+        SetBulletEvents(events, before, Bullet());
+    SetBulletEvents(events, bullet, Bounded(values));
 }
 
 namespace {
@@ -107,35 +135,63 @@ bool StampOf(const std::wstring& path, FileStamp& stamp)
 
 }  // namespace
 
-bool GunFileIsWhole(const std::wstring& path)
+namespace {
+
+bool IsGunShape(const Json::Value& file)
+{
+    if (!file.isObject()) return false;
+    const Json::Value& events = file["Events"];
+    if (events.isNull()) return true;
+    if (!events.isArray() || events.size() > static_cast<Json::ArrayIndex>(kEventsPerGun)) return false;
+    for (const Json::Value& event : events)
+        if (!event.isObject()) return false;
+    return true;
+}
+
+}  // namespace
+
+GunFileState ReadGunFile(const std::wstring& path, Json::Value* file)
 {
     static std::map<std::wstring, FileStamp> foundWhole;
     FileStamp stamp;
-    if (!StampOf(path, stamp)) return false;
+    const bool stamped = StampOf(path, stamp);
     const auto known = foundWhole.find(path);
-    if (known != foundWhole.end() && known->second == stamp) return true;
-    if (ReadJsonFile(path.c_str()).isNull()) {
+    if (file == nullptr && stamped && known != foundWhole.end() && known->second == stamp) return GunFileState::Whole;
+    JsonReadStatus status = JsonReadStatus::Ok;
+    Json::Value read = ReadJsonFile(path.c_str(), &status);
+    GunFileState state = GunFileState::Whole;
+    if (status == JsonReadStatus::Missing) state = GunFileState::Missing;
+    else if (status == JsonReadStatus::Unreadable) state = GunFileState::Unreadable;
+    else if (status == JsonReadStatus::Invalid || !IsGunShape(read)) state = GunFileState::Damaged;
+    if (state == GunFileState::Whole && stamped)
+        foundWhole[path] = stamp;
+    else
         foundWhole.erase(path);
-        return false;
-    }
-    foundWhole[path] = stamp;
-    return true;
+    if (file != nullptr) *file = state == GunFileState::Whole ? read : Json::Value();
+    return state;
 }
 
 bool IsGunFile(const std::wstring& path)
 {
-    const Json::Value file = ReadJsonFile(path.c_str());
-    if (!file.isObject()) return false;
-    const Json::Value& events = file["Events"];
-    return events.isArray() && events.size() <= static_cast<Json::ArrayIndex>(kEventsPerGun);
+    Json::Value file;
+    if (ReadGunFile(path, &file) != GunFileState::Whole) return false;
+    if (!file["Events"].isArray()) return true;
+    for (const Json::Value& event : file["Events"])
+        if (!IsMacroEventInFormat(event)) return false;
+    return true;
 }
 
 bool CopyGunFile(const std::wstring& source, const std::wstring& target)
 {
-    // Recoil files are JSON text: a file that could not be read gives no text, and nothing is copied.
-    const std::string bytes = ReadFileText(source.c_str());
-    if (bytes.empty()) return false;
-    return ReplaceFileContents(target.c_str(), bytes);
+    // Only a whole gun file is copied: a locked or damaged source would give a broken copy.
+    const std::string bytes = ReadGunFile(source) == GunFileState::Whole ? ReadFileText(source.c_str()) : std::string();
+    if (bytes.empty()) {
+        TellUserFileNotUsable(source);
+        return false;
+    }
+    if (ReplaceFileContents(target.c_str(), bytes)) return true;
+    TellUserFileNotWritten(target);
+    return false;
 }
 
 }  // namespace recoil

@@ -1,6 +1,8 @@
 #include "macro/recoil/ShootControlUI.h"
 
 #include "link/JsonFile.h"
+#include "link/profile/DamagedFile.h"
+#include "link/profile/ProfileSaveNotice.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -41,8 +43,24 @@ void CShootControlUI::Initialize()
     m_xEdit = Find<CEditUI>(L"bullet_x_eidt");
     m_yEdit = Find<CEditUI>(L"bullet_y_eidt");
     m_delayEdit = Find<CEditUI>(L"bullet_delay_eidt");
-    for (int gun = 0; gun < recoil::kGunCount; ++gun)
-        if (!recoil::GunFileIsWhole(GunFilePath(gun))) ResetGun(gun);
+    for (int gun = 0; gun < recoil::kGunCount; ++gun) {
+        const std::wstring path = GunFilePath(gun);
+        switch (recoil::ReadGunFile(path)) {
+        case recoil::GunFileState::Whole:
+        case recoil::GunFileState::Unreadable:  // left alone: it is read again when it is shown or sent
+            break;
+        case recoil::GunFileState::Missing:
+            ResetGun(gun);
+            break;
+        case recoil::GunFileState::Damaged:
+            // The user's sequence stays in a copy beside it; a file that could not be moved is left as it is.
+            if (KeepDamagedFileAsideAndTell(path.c_str()))
+                ResetGun(gun);
+            else
+                TellUserFileNotUsable(path);
+            break;
+        }
+    }
 }
 
 void CShootControlUI::SelectGun(int gun)
@@ -65,7 +83,25 @@ void CShootControlUI::SelectBullet(int bullet)
 void CShootControlUI::LoadBullet(int gun, int bullet)
 {
     if (gun < 0 || gun >= recoil::kGunCount || bullet < 0 || bullet >= recoil::kBulletsPerGun) return;
-    const recoil::Bullet values = recoil::ReadBullet(ReadJsonFile(GunFilePath(gun).c_str()), bullet);
+    Json::Value file;
+    const std::wstring path = GunFilePath(gun);
+    // A file that cannot be read shows zeros, and the user is told; nothing is saved over it while it does
+    // not read.
+    const recoil::GunFileState state = recoil::ReadGunFile(path, &file);
+    if (state == recoil::GunFileState::Unreadable && !m_showingAgain) TellUserFileNotUsable(path);
+    ShowBullet(recoil::ReadBullet(file, bullet));
+}
+
+void CShootControlUI::ShowBulletAgain()
+{
+    // After an action that told the user what went wrong: the file is shown without a second word.
+    m_showingAgain = true;
+    SelectBullet(m_currentBullet);
+    m_showingAgain = false;
+}
+
+void CShootControlUI::ShowBullet(const recoil::Bullet& values)
+{
     Select(m_horizontalCheck, values.left);
     Select(m_verticalCheck, values.up);
     UpdateHorizontalDirectionText();
@@ -79,24 +115,52 @@ bool CShootControlUI::SaveBullet(int gun, int bullet)
 {
     if (gun < 0 || gun >= recoil::kGunCount || bullet < 0 || bullet >= recoil::kBulletsPerGun) return false;
     const std::wstring path = GunFilePath(gun);
-    Json::Value file = ReadJsonFile(path.c_str());
     recoil::Bullet values;
     values.x = EditNumber(m_xEdit);
     values.left = IsSelected(m_horizontalCheck);
     values.y = EditNumber(m_yEdit);
     values.up = IsSelected(m_verticalCheck);
     values.delay = EditNumber(m_delayEdit);
+    // The edits show what the device will keep.
+    values = recoil::Bounded(values);
+    SetEditNumber(m_xEdit, values.x);
+    SetEditNumber(m_yEdit, values.y);
+    SetEditNumber(m_delayEdit, values.delay);
+
+    Json::Value file;
+    const recoil::GunFileState state = recoil::ReadGunFile(path, &file);
+    if (state == recoil::GunFileState::Unreadable || state == recoil::GunFileState::Damaged) {
+        // The other bullets live in that file: it is not replaced by this one alone.
+        TellUserFileNotUsable(path);
+        ShowBulletAgain();
+        return false;
+    }
+    if (state == recoil::GunFileState::Whole && recoil::ReadBullet(file, bullet) == values) return true;
     recoil::WriteBullet(file, bullet, values);
-    return WriteJsonFile(path.c_str(), file);
+    if (WriteJsonFile(path.c_str(), file)) return true;
+    TellUserFileNotWritten(path);
+    ShowBulletAgain();
+    return false;
 }
 
-bool CShootControlUI::ImportGunFile(const std::wstring& path)
+CShootControlUI::GunFileResult CShootControlUI::ImportGunFile(const std::wstring& path)
 {
-    // Only a file that one gun can hold replaces the gun's sequence.
-    if (path.empty() || !recoil::IsGunFile(path)) return false;
-    if (!recoil::CopyGunFile(path, GunFilePath(m_currentGun))) return false;
-    SelectBullet(m_currentBullet);
-    return true;
+    if (path.empty()) return GunFileResult::NotCopied;
+    // Only a file that one gun can hold, with values a mouse takes, replaces the gun's sequence.
+    switch (recoil::ReadGunFile(path)) {
+    case recoil::GunFileState::Whole:
+        if (!recoil::IsGunFile(path)) return GunFileResult::NotAGunFile;
+        break;
+    case recoil::GunFileState::Damaged:
+        return GunFileResult::NotAGunFile;
+    case recoil::GunFileState::Missing:
+    case recoil::GunFileState::Unreadable:
+        TellUserFileNotUsable(path);
+        return GunFileResult::NotCopied;
+    }
+    const bool copied = recoil::CopyGunFile(path, GunFilePath(m_currentGun));
+    ShowBulletAgain();
+    return copied ? GunFileResult::Copied : GunFileResult::NotCopied;
 }
 
 bool CShootControlUI::ExportGunFile(const std::wstring& path)
@@ -108,7 +172,7 @@ bool CShootControlUI::ResetGun(int gun)
 {
     if (gun < 0 || gun >= recoil::kGunCount) return false;
     const bool copied = recoil::CopyGunFile(m_defaultFolder + recoil::GunFileName(gun), GunFilePath(gun));
-    SelectBullet(m_currentBullet);
+    ShowBulletAgain();
     return copied;
 }
 

@@ -19,7 +19,8 @@ public:
     // Folders end with a backslash.
     void SetDataFolder(const std::wstring& folder) { m_dataFolder = folder; }
     void SetDefaultFolder(const std::wstring& folder) { m_defaultFolder = folder; }
-    // Finds the controls and restores every gun file that is missing or does not parse.
+    // Finds the controls and restores every gun file that is missing, or that is damaged once it was kept
+    // aside (the user told); a file that cannot be read is left alone.
     void Initialize();
 
     void SelectGun(int gun);
@@ -29,14 +30,18 @@ public:
     void SelectPreviousBullet() { SelectBullet(m_currentBullet - 1); }
     void SelectNextBullet() { SelectBullet(m_currentBullet + 1); }
 
-    // False when the gun's file could not be written.
+    // Writes the bullet, bounded to what the device keeps (the edits show the bounded values), when it
+    // differs from the file. False when the file could not be read or written: the user was told, and the
+    // edits show the file again.
     bool SaveCurrentBullet() { return SaveBullet(m_currentGun, m_currentBullet); }
     bool SaveBullet(int gun, int bullet);
     void LoadCurrentBullet() { LoadBullet(m_currentGun, m_currentBullet); }
     void LoadBullet(int gun, int bullet);
 
-    // False when nothing was copied: an empty path, a source that is not a gun file, or a failed copy.
-    bool ImportGunFile(const std::wstring& path);
+    // NotCopied: an empty path, or a file that could not be read or written (the user was told which).
+    enum class GunFileResult { Copied, NotCopied, NotAGunFile };
+    GunFileResult ImportGunFile(const std::wstring& path);
+    // False when nothing was copied (the user was told which file).
     bool ExportGunFile(const std::wstring& path);
     bool ResetCurrentGun() { return ResetGun(m_currentGun); }
     bool ResetGun(int gun);
@@ -58,6 +63,8 @@ private:
     {
         return Find<T>((std::wstring(prefix) + std::to_wstring(number)).c_str());
     }
+    void ShowBullet(const recoil::Bullet& values);
+    void ShowBulletAgain();
     int EditNumber(DuiLib::CEditUI* edit);
     void SetEditNumber(DuiLib::CEditUI* edit, int value);
 
@@ -79,6 +86,7 @@ private:
     DuiLib::CEditUI* m_yEdit = nullptr;
     DuiLib::CEditUI* m_delayEdit = nullptr;
 
+    bool m_showingAgain = false;
     int m_currentGun = 0;
     int m_currentBullet = -1;
     std::wstring m_dataFolder;

@@ -3,6 +3,7 @@
 #include "KeyboardPageFixture.h"
 
 #include "devices/MacroUploadImage.h"
+#include "tests/link/RecordedFileNotices.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int k5820QX = 5;
 constexpr uint8_t kWriteMacros = 0x15;
+constexpr int kKeyboardKeyA = 64;
 
 Json::Value Event(const char* action, int type, int button, const char* delay)
 {
@@ -52,7 +54,7 @@ protected:
 TEST_F(KeyboardMacroUploadTest, AssignedMacrosReachTheKeyboardByteForByte)
 {
     WriteMacroFiles({
-        {Event("down", 10, 4, "100"), Event("up", 10, 4, "70000")},
+        {Event("down", 10, 4, "100"), Event("up", 10, 4, "65535")},
         {Event("down", 9, 0x02, "0"), Event("down", 1, 1, "20"), Event("up", 1, 1, "5")},
     });
     // Macro 1 first, then macro 0: the image follows the order the caller gives.
@@ -62,7 +64,7 @@ TEST_F(KeyboardMacroUploadTest, AssignedMacrosReachTheKeyboardByteForByte)
         0xAA, 0x55, 48, 0,  2, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // signature, length 16 + 12 + 4 x 5, count
         20, 0, 36, 0,                                           // entry offsets
         3, 0, 0, 0,  0x00, 0x00, 0x89, 0x02,  0x14, 0x00, 0x81, 0x01,  0x05, 0x00, 0x01, 0x01,
-        2, 0, 0, 0,  0x64, 0x00, 0x8A, 0x04,  0x70, 0x11, 0x0A, 0x04,  // 70000 keeps its low 16 bits
+        2, 0, 0, 0,  0x64, 0x00, 0x8A, 0x04,  0xFF, 0xFF, 0x0A, 0x04,
     };
     EXPECT_EQ(expected, m_keyboard->read(sim::MemoryArea::Macros, 0, expected.size()));
 }
@@ -105,6 +107,60 @@ TEST_F(KeyboardMacroUploadTest, AFailedUploadIsReported)
     fault.kind = sim::CommandFault::Kind::NoReply;
     m_keyboard->addFault(fault);
     EXPECT_EQ(-1, m_page->WriteMacros({0}));
+}
+
+// A macro list or macro file that exists but cannot be used (locked, no JSON, another shape, an action out of
+// the format) decides nothing: the keyboard keeps its macros and its key table, and the user is told once,
+// naming the file.
+TEST_F(KeyboardMacroUploadTest, AListOrMacroFileThatCannotBeUsedSendsNothingAndIsToldOnce)
+{
+    const std::wstring folder = m_page->GetUserDataFolder();
+    const std::wstring list = folder + L"macro.config";
+    const std::wstring macro = folder + L"2026_01_01_00_00_00_000.mac";
+    const struct {
+        const char* name;
+        const std::wstring* file;
+        const char* text;  // null: the file is held locked
+        bool keyTableRefused;
+    } cases[] = {
+        {"list locked", &list, nullptr, true},
+        {"list not JSON", &list, "{\"MacroInfo\": [", true},
+        {"list of another shape", &list, "{\"MacroInfo\": [5, \"x\", null]}", true},
+        {"macro locked", &macro, nullptr, false},
+        {"macro not JSON", &macro, "{\"Events\": [", false},
+        {"macro with an action out of the format", &macro,
+         "{\"Events\": [{\"Action\": \"down\", \"Type\": 300, \"Button\": 4, \"Delay\": \"1\"}]}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteMacroFiles({{Event("down", 10, 4, "1")}});
+        std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
+        keys[kKeyboardKeyA].current.type = 0x70;
+        keys[kKeyboardKeyA].current.code = 0;
+        m_page->SetKeyAssignments(keys);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.text == nullptr)
+            held = CreateFileW(c.file->c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        else
+            ASSERT_TRUE(WriteWholeFile(*c.file, c.text));
+        const sim::Bytes macros = m_keyboard->read(sim::MemoryArea::Macros, 0, 64);
+        const sim::Bytes keyTable = m_keyboard->read(sim::MemoryArea::KeyFunctions, 0, 512);
+        m_keyboard->clearLog();
+        RecordedFileNotices notices;
+
+        // An unusable list names no macro: the upload is asked for macro 0 all the same.
+        std::vector<int> numbers = m_page->CollectAssignedMacros();
+        if (numbers.empty()) numbers = {0};
+        EXPECT_EQ(kRefusedUnusableFile, m_page->WriteMacros(numbers));
+        EXPECT_EQ(c.keyTableRefused ? kRefusedUnusableFile : 1, m_page->WriteCurrentKeyTable(0));
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+        EXPECT_EQ(0, RequestsOf(kWriteMacros));
+        EXPECT_EQ(macros, m_keyboard->read(sim::MemoryArea::Macros, 0, 64));
+        if (c.keyTableRefused) EXPECT_EQ(keyTable, m_keyboard->read(sim::MemoryArea::KeyFunctions, 0, 512));
+        EXPECT_EQ((std::vector<std::wstring>(c.keyTableRefused ? 2 : 1, *c.file)), notices.notUsable);
+        EXPECT_EQ(notices.notUsable.size(), notices.All().size());
+    }
 }
 
 }  // namespace

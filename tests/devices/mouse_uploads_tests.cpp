@@ -45,7 +45,7 @@ TEST(MacroUploadImageTest, LayoutOfTwoMacros)
 {
     Json::Value first(Json::arrayValue);
     first.append(Event("down", 10, 4, "100"));
-    first.append(Event("up", 10, 4, "70000"));
+    first.append(Event("up", 10, 4, "65535"));
     first.append(Event("down", 1, 1, "0"));
     const std::vector<uint8_t> image = BuildMacroUploadImage({first, Events(5)});
 
@@ -60,14 +60,25 @@ TEST(MacroUploadImageTest, LayoutOfTwoMacros)
     EXPECT_EQ(3, WordAt(bytes, 20));
     EXPECT_EQ(5, WordAt(bytes, 36));
     EXPECT_EQ((sim::Bytes{0x64, 0x00, 0x8A, 0x04}), sim::Bytes(bytes.begin() + 24, bytes.begin() + 28));
-    EXPECT_EQ(4464, WordAt(bytes, 28));  // 70000 mod 65536
+    EXPECT_EQ(65535, WordAt(bytes, 28));
     EXPECT_EQ(0x0A, bytes[30]);
+
+    // An event the device form cannot carry would play as another action: no image is built with it.
+    for (const Json::Value& odd : {Event("up", 10, 4, "70000"), Event("up", 300, 4, "1"), Event("up", 10, 1000, "1"),
+                                   Event("up", 10, 4, "-5")}) {
+        Json::Value events(Json::arrayValue);
+        events.append(odd);
+        EXPECT_TRUE(BuildMacroUploadImage({Events(2), events}).empty()) << odd.toStyledString();
+    }
 }
 
 TEST(MacroUploadImageTest, MissingFilesAreEmptyEntriesAndOversizedImagesAreRefused)
 {
-    EXPECT_EQ(0u, ReadMacroFileEvents(L"").size());
-    EXPECT_EQ(0u, ReadMacroFileEvents(L"C:\\no such folder\\x.mac").size());
+    Json::Value events;
+    EXPECT_EQ(macro_files::StoredFile::Missing, ReadMacroFileEvents(L"", events));
+    EXPECT_EQ(0u, events.size());
+    EXPECT_EQ(macro_files::StoredFile::Missing, ReadMacroFileEvents(L"C:\\no such folder\\x.mac", events));
+    EXPECT_EQ(0u, events.size());
     EXPECT_EQ(16u + 6u * 4u, BuildMacroUploadImage({Json::Value(), Json::Value(), Json::Value(), Json::Value()}).size());
     // More than the 16-bit length field can say is never built.
     EXPECT_TRUE(BuildMacroUploadImage({Events(16400)}).empty());

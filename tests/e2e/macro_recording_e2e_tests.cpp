@@ -72,14 +72,27 @@ void RemoveFiles(const std::wstring& folder, const wchar_t* pattern)
     FindClose(search);
 }
 
-// The events of the first macro of the folder's list; null until it has been saved.
-Json::Value FirstMacroEvents(const std::wstring& folder)
+// The file of the first macro of the folder's list; empty when the list names none.
+std::wstring FirstMacroFile(const std::wstring& folder)
 {
     const Json::Value config = ReadJsonFile((folder + L"macro.config").c_str());
     const Json::Value& guid = config["MacroInfo"][0]["Guid"];
-    if (!guid.isString()) return Json::Value();
+    if (!guid.isString()) return std::wstring();
     const std::string name = guid.asString();
-    return ReadJsonFile((folder + std::wstring(name.begin(), name.end()) + L".mac").c_str())["Events"];
+    return folder + std::wstring(name.begin(), name.end()) + L".mac";
+}
+
+// The events of the first macro of the folder's list; null until it has been saved.
+Json::Value FirstMacroEvents(const std::wstring& folder)
+{
+    const std::wstring file = FirstMacroFile(folder);
+    return file.empty() ? Json::Value() : ReadJsonFile(file.c_str())["Events"];
+}
+
+HWND VisibleMessageBox()
+{
+    HWND box = FindWindowW(nullptr, L"msgwnd");
+    return box != nullptr && IsWindowVisible(box) ? box : nullptr;
 }
 
 // The program's open menu window (an owned pop-up, so not among the windows WaitForWindow looks at).
@@ -245,6 +258,29 @@ TEST_F(KestroMacroRecording, EveryEditOfTheActionListIsReachedThroughTheWindow)
     ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder)[1]["Delay"].asString() == "250"; }, 5000))
         << FirstMacroEvents(folder).toStyledString();
     EXPECT_EQ((Actions{"down 4", "down 1", "up 1", "down 6", "up 4"}), FirstMacroActions(folder));
+}
+
+// Another program holds the macro's file locked while the user records into the macro: nothing is saved over
+// the file, whose bytes stay as they were, and a box tells the user.
+TEST_F(KestroMacroRecording, ARecordingIntoALockedMacroFileLeavesTheFileAndShowsABox)
+{
+    ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    TypeAndStopRecording(L"a");
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder).size() == 2; }, 5000));
+    const std::wstring file = FirstMacroFile(folder);
+    const std::string before = ReadFileText(file.c_str());
+    ASSERT_FALSE(before.empty());
+    HANDLE lock = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+
+    ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    TypeAndStopRecording(L"b");
+    const bool told = WaitFor([] { return VisibleMessageBox() != nullptr; }, 5000);
+    CloseHandle(lock);
+
+    EXPECT_TRUE(told);
+    EXPECT_EQ(before, ReadFileText(file.c_str()));
+    if (HWND box = VisibleMessageBox()) PostMessageW(box, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

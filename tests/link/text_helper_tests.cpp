@@ -36,33 +36,65 @@ TEST(SplitIndexedName, SplitsAtTheLastUnderscore)
     EXPECT_EQ(index, 99);
 }
 
-TEST(ParseMacroEvent, BuildsTheDeviceForm)
+Json::Value KeyPress(const char* delay)
 {
     Json::Value action;
     action["Action"] = "down";
     action["Button"] = 4;
-    action["Delay"] = "300";
+    action["Delay"] = delay;
     action["Type"] = 10;
+    return action;
+}
+
+TEST(ParseMacroEvent, BuildsTheDeviceForm)
+{
+    Json::Value action = KeyPress("300");
     uint8_t bytes[4] = {};
     EXPECT_TRUE(ParseMacroEvent(action, bytes));
     EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0x2C, 0x01, 0x8A, 0x04}));
 
     action["Action"] = "up";
-    action["Delay"] = 70000;  // a number counts as its decimal text; low 16 bits kept
-    ParseMacroEvent(action, bytes);
-    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0x70, 0x11, 0x0A, 0x04}));
+    action["Delay"] = 65535;  // a number counts as its decimal text
+    action["Type"] = 5;
+    action["Button"] = 255;
+    EXPECT_TRUE(ParseMacroEvent(action, bytes));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0xFF, 0xFF, 0x05, 0xFF}));
+}
 
-    ParseMacroEvent(Json::Value(Json::objectValue), bytes);
-    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
-
-    // Members of the wrong type do not stop the program.
-    Json::Value odd;
-    odd["Button"] = Json::Value(Json::arrayValue);
-    odd["Type"] = "12";
-    odd["Delay"] = true;
-    ParseMacroEvent(odd, bytes);
-    EXPECT_EQ(bytes[2], 12);
-    EXPECT_EQ(bytes[3], 0);
+// An action out of the format would reach the device as another one (Type 300 as an undefined kind, 138 as a
+// key press, Button 1000 as 232, Delay -5 as 65531 ms): it is refused, and nothing of it is kept in the bytes.
+TEST(ParseMacroEvent, RefusesActionsOutOfTheFormat)
+{
+    Json::Value good = KeyPress("100");
+    ASSERT_TRUE(IsMacroEventInFormat(good));
+    const struct {
+        const char* member;
+        Json::Value value;
+    } cases[] = {
+        {"Type", 300},         {"Type", 138},     {"Type", 0},           {"Type", 6},       {"Type", "10"},
+        {"Button", 1000},      {"Button", -1},    {"Button", "4"},       {"Button", 4.5},   {"Button", Json::Value()},
+        {"Delay", -5},         {"Delay", "-5"},   {"Delay", 70000},      {"Delay", "70000"}, {"Delay", "50ms"},
+        {"Delay", true},       {"Delay", ""},     {"Action", 1},         {"Type", Json::Value(Json::arrayValue)},
+    };
+    for (const auto& c : cases) {
+        Json::Value action = good;
+        action[c.member] = c.value;
+        SCOPED_TRACE(action.toStyledString());
+        uint8_t bytes[4] = {1, 2, 3, 4};
+        EXPECT_FALSE(IsMacroEventInFormat(action));
+        EXPECT_FALSE(ParseMacroEvent(action, bytes));
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    }
+    for (const Json::Value& odd : {Json::Value(), Json::Value(5), Json::Value(Json::objectValue)})
+        EXPECT_FALSE(IsMacroEventInFormat(odd));
+    // Each kind of the format, and an action without "Action" (an "up").
+    for (int type : {1, 2, 3, 4, 5, 9, 10}) {
+        Json::Value action = good;
+        action["Type"] = type;
+        EXPECT_TRUE(IsMacroEventInFormat(action)) << type;
+    }
+    good.removeMember("Action");
+    EXPECT_TRUE(IsMacroEventInFormat(good));
 }
 
 TEST(TextHelpers, SmallFormatsAndEdits)

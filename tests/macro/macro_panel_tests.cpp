@@ -6,6 +6,7 @@
 
 #include "link/JsonFile.h"
 #include "link/profile/ProfileSaveNotice.h"
+#include "tests/link/RecordedFileNotices.h"
 #include "tests/link/TempFolder.h"
 
 #include <string>
@@ -68,7 +69,8 @@ struct KeptAsideNotices : IProfileSaveNotifier {
 // Texts that are no macro list or macro file: no JSON, more than such a file may hold, another shape.
 std::vector<std::string> DamagedTexts(const char* arrayMember, const std::string& tooLarge)
 {
-    return {"{ \"MacroInfo\": [", tooLarge, "[1, 2]", std::string("{\"") + arrayMember + "\": 7}"};
+    return {"{ \"MacroInfo\": [", tooLarge, "[1, 2]", std::string("{\"") + arrayMember + "\": 7}",
+            std::string("{\"") + arrayMember + "\": [5, \"x\", null]}"};
 }
 
 // A list of entries, JSON text that is quick to write.
@@ -238,15 +240,15 @@ TEST_F(MacroPanelTest, ImportsAreNamedAfterTheFileAndOversizedFilesAreRefused)
     for (size_t i = 0; i <= macro_files::kMaxMacroEvents; ++i) big["Events"].append(Event("down", 10, 4, "1"));
     const std::wstring bigSource = host.folder.Path() + L"big.mac";
     ASSERT_TRUE(WriteJsonFile(bigSource.c_str(), big));
-    bool refused = false;
+    MacroListRefusal refused = MacroListRefusal::None;
     EXPECT_TRUE(host.panel->ImportMacro(bigSource, &refused).IsEmpty());
-    EXPECT_TRUE(refused);
+    EXPECT_EQ(MacroListRefusal::TooLong, refused);
     EXPECT_EQ(3, host.panel->GetMacroCount());
     EXPECT_EQ(3u, ListedNames(host).size());
 
     // Exporting copies the macro as saved.
     const std::wstring exported = host.folder.Path() + L"out.mac";
-    host.panel->ExportMacro(exported);
+    EXPECT_TRUE(host.panel->ExportMacro(exported));
     EXPECT_EQ(1u, ReadJsonFile(exported.c_str())["Events"].size());
 }
 
@@ -459,6 +461,71 @@ TEST_F(MacroPanelTest, HandMadeActionsAndMovesEditTheSavedList)
 
     host.panel->SaveMacro();
     EXPECT_EQ(4u, ReadJsonFile(MacroFileOf(host, 0).c_str())["Events"].size());
+}
+
+// Two list entries may name the same ".mac" file (a list edited by hand, or copied): deleting one keeps the file
+// the other still plays.
+TEST_F(MacroPanelTest, DeletingOneOfTwoEntriesThatNameTheSameFileKeepsTheFile)
+{
+    MacroWith({Event("down", 10, 4, "10")});
+    const std::wstring file = MacroFileOf(host, 0);
+    Json::Value config = ReadJsonFile(host.MacroList().c_str());
+    config["MacroInfo"].append(config["MacroInfo"][0]);
+    config["MacroInfo"][1]["MacroName"] = "twin";
+    ASSERT_TRUE(WriteJsonFile(host.MacroList().c_str(), config));
+    host.panel->LoadMacroList();
+    ASSERT_EQ(2, host.panel->GetMacroCount());
+
+    EXPECT_EQ(0, host.panel->DeleteMacro(0));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"twin"}, ListedNames(host));
+    EXPECT_EQ(0, host.panel->DeleteMacro(0));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
+}
+
+// A list that cannot be read or written changes nothing: not the rows, not the file, and the user is told once.
+TEST_F(MacroPanelTest, AListThatCannotBeReadOrWrittenKeepsEveryRowAndFile)
+{
+    MacroWith({Event("down", 10, 4, "10")});
+    host.panel->AddMacro();
+    const std::string list = ReadRawFile(host.MacroList());
+    const std::wstring file = MacroFileOf(host, 0);
+    for (const DWORD share : {DWORD(0), DWORD(FILE_SHARE_READ)}) {
+        SCOPED_TRACE(share == 0 ? "locked" : "read-only");
+        HANDLE held = CreateFileW(host.MacroList().c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        RecordedFileNotices told;
+
+        host.panel->GetMacroRow(0)->SetMacroName(L"renamed");
+        int index = 0;
+        host.panel->CommitMacroRename(index);
+        EXPECT_EQ(CMacroControlUI::kRenameNotSaved, index);
+        EXPECT_EQ(CDuiString(L"macro_1"), host.panel->GetMacroRow(0)->GetMacroName());
+        EXPECT_EQ(-1, host.panel->DeleteMacro(0));
+        MacroListRefusal refusal = MacroListRefusal::None;
+        EXPECT_TRUE(host.panel->AddMacro(&refusal).IsEmpty());
+        EXPECT_EQ(MacroListRefusal::NotSaved, refusal);
+        CloseHandle(held);
+
+        EXPECT_EQ(3u, told.All().size());  // once per action
+        EXPECT_EQ(2, host.panel->GetMacroCount());
+        EXPECT_EQ(list, ReadRawFile(host.MacroList()));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()));
+    }
+}
+
+// Actions out of the macro format are refused on import, naming the first of them, before anything changes.
+TEST_F(MacroPanelTest, AnImportWithAnActionOutOfTheFormatIsRefusedNamingIt)
+{
+    const std::wstring source = host.folder.Path() + L"odd.mac";
+    ASSERT_TRUE(WriteRawFile(source, "{\"Events\": [{\"Action\": \"down\", \"Type\": 10, \"Button\": 4, \"Delay\": \"5\"},"
+                                     " {\"Action\": \"down\", \"Type\": 1, \"Button\": 1000, \"Delay\": \"5\"}]}"));
+    MacroListRefusal refusal = MacroListRefusal::None;
+    EXPECT_TRUE(host.panel->ImportMacro(source, &refusal).IsEmpty());
+    EXPECT_EQ(MacroListRefusal::EventOutOfFormat, refusal);
+    EXPECT_EQ(L"#2 {\"Action\":\"down\",\"Button\":1000,\"Delay\":\"5\",\"Type\":1}", host.panel->RefusedImportEvent());
+    EXPECT_EQ(0, host.panel->GetMacroCount());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(host.MacroList().c_str()));
 }
 
 }  // namespace

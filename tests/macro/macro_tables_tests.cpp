@@ -155,15 +155,25 @@ TEST(MacroFiles, CopiesEndEveryLineWithCrLf)
     WriteBytes(from, "{\r\n\"a\": 1\n}\n");
     ASSERT_TRUE(macro_files::CopyMacroFile(from, to));
     EXPECT_EQ("{\r\n\"a\": 1\r\n}\r\n", ReadBytes(to));
-    // A source that cannot be opened gives an empty copy.
-    ASSERT_TRUE(macro_files::CopyMacroFile(TempFile(L"_missing.mac"), to));
-    EXPECT_EQ("", ReadBytes(to));
+    // A source that is missing, is no JSON or is locked is not copied: the target keeps what it held.
+    WriteBytes(from, "{ \"Events\": [");
+    for (const std::wstring& source : {TempFile(L"_missing.mac"), from}) {
+        EXPECT_FALSE(macro_files::CopyMacroFile(source, to));
+        EXPECT_EQ("{\r\n\"a\": 1\r\n}\r\n", ReadBytes(to));
+    }
+    WriteBytes(from, "{}");
+    HANDLE locked = CreateFileW(from.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, locked);
+    EXPECT_FALSE(macro_files::CopyMacroFile(from, to));
+    CloseHandle(locked);
+    EXPECT_EQ("{\r\n\"a\": 1\r\n}\r\n", ReadBytes(to));
     DeleteFileW(from.c_str());
     DeleteFileW(to.c_str());
 }
 
-TEST(MacroFiles, ImportedFilesMustFitADevicesMacroArea)
+TEST(MacroFiles, ImportedFilesMustFitADevicesMacroAreaAndHoldOnlyActionsADeviceCanPlay)
 {
+    using macro_files::ImportCheck;
     const std::wstring path = TempFile(L"_import.mac");
     auto withEvents = [&](size_t count) {
         Json::Value file;
@@ -177,22 +187,41 @@ TEST(MacroFiles, ImportedFilesMustFitADevicesMacroArea)
         return WriteJsonFile(path.c_str(), file);
     };
     ASSERT_TRUE(withEvents(macro_files::kMaxMacroEvents));
-    EXPECT_TRUE(macro_files::IsImportableMacroFile(path));
+    EXPECT_EQ(ImportCheck::Importable, macro_files::CheckImportedMacroFile(path).result);
     ASSERT_TRUE(withEvents(macro_files::kMaxMacroEvents + 1));
-    EXPECT_FALSE(macro_files::IsImportableMacroFile(path));
+    EXPECT_EQ(ImportCheck::TooLong, macro_files::CheckImportedMacroFile(path).result);
     // One macro of that size alone fills the largest macro area a device reports.
     EXPECT_LE(16 + 2 + 4 + 4 * macro_files::kMaxMacroEvents, 255u * 128u);
 
-    WriteBytes(path, "{\"Events\": 5}");
-    EXPECT_FALSE(macro_files::IsImportableMacroFile(path));
-    WriteBytes(path, "{\"Events\": [1, 2]}");
-    EXPECT_FALSE(macro_files::IsImportableMacroFile(path));
-    // Files without events load as macros without actions.
-    WriteBytes(path, "not json at all");
-    EXPECT_TRUE(macro_files::IsImportableMacroFile(path));
-    WriteBytes(path, "{\"MacroName\": \"x\"}");
-    EXPECT_TRUE(macro_files::IsImportableMacroFile(path));
+    const struct {
+        const char* text;
+        ImportCheck::Result result;
+        const wchar_t* event;
+    } cases[] = {
+        {"{\"MacroName\": \"x\"}", ImportCheck::Importable, L""},
+        {"{\"Events\": [{\"Action\": \"up\", \"Type\": 5, \"Button\": 255, \"Delay\": 65535}]}", ImportCheck::Importable, L""},
+        {"not json at all", ImportCheck::NotUsable, L""},
+        {"[1, 2]", ImportCheck::NotUsable, L""},
+        {"{\"Events\": 5}", ImportCheck::NotUsable, L""},
+        {"{\"Events\": [1, 2]}", ImportCheck::EventOutOfFormat, L"#1 1"},
+        {"{\"Events\": [{\"Type\": 10, \"Button\": 4, \"Delay\": \"1\"}, {\"Type\": 300, \"Button\": 4, \"Delay\": \"1\"}]}",
+         ImportCheck::EventOutOfFormat, L"#2 {\"Button\":4,\"Delay\":\"1\",\"Type\":300}"},
+        {"{\"Events\": [{\"Type\": 138, \"Button\": 4, \"Delay\": \"1\"}]}", ImportCheck::EventOutOfFormat, nullptr},
+        {"{\"Events\": [{\"Type\": 1, \"Button\": 1000, \"Delay\": \"1\"}]}", ImportCheck::EventOutOfFormat, nullptr},
+        {"{\"Events\": [{\"Type\": 1, \"Button\": 1, \"Delay\": \"-5\"}]}", ImportCheck::EventOutOfFormat, nullptr},
+        {"{\"Events\": [{\"Type\": 1, \"Button\": 1, \"Delay\": 70000}]}", ImportCheck::EventOutOfFormat, nullptr},
+        {"{\"Events\": [{\"Type\": 1, \"Button\": \"1\", \"Delay\": 7}]}", ImportCheck::EventOutOfFormat, nullptr},
+        {"{\"Events\": [{\"Type\": 6, \"Button\": 1, \"Delay\": 7}]}", ImportCheck::EventOutOfFormat, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteBytes(path, c.text);
+        const ImportCheck check = macro_files::CheckImportedMacroFile(path);
+        EXPECT_EQ(c.result, check.result);
+        if (c.event != nullptr) EXPECT_EQ(c.event, check.event);
+    }
     DeleteFileW(path.c_str());
+    EXPECT_EQ(ImportCheck::NotUsable, macro_files::CheckImportedMacroFile(path).result);
 }
 
 TEST(MacroFiles, GuidsNameFilesOfTheMacroFolderOnly)

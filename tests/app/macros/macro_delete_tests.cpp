@@ -184,4 +184,45 @@ TEST_F(MacroDeleteTest, AMacroNoKeyOfTheCurrentProfilePlaysGoesWithoutAQuestion)
     EXPECT_EQ(2, m_macros->GetMacroCount());
 }
 
+// The mouse's macro memory after a confirmed delete: the key of the deleted macro plays its default, the key
+// of a later macro plays it under its new number, and the mouse holds just that macro, at the position its key
+// names.
+TEST_F(MacroDeleteTest, AConfirmedDeleteLeavesTheMouseWithTheRenumberedMacros)
+{
+    // Each macro's file holds one key press of its own: usages 4, 5, 6.
+    for (int i = 0; i < 3; ++i) {
+        Json::Value event;
+        event["Action"] = "down";
+        event["Button"] = 4 + i;
+        event["Type"] = 10;
+        event["Delay"] = "10";
+        Json::Value file;
+        file["Events"].append(event);
+        const std::wstring guid = m_macros->GetMacroRow(i)->GetUserData().GetData();
+        ASSERT_TRUE(WriteJsonFile((m_folder + guid + L".mac").c_str(), file));
+    }
+    std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
+    keys[4].current = UnpackKeyFunction(kMacro2Repeated, keys[4].current.keyIndex);
+    m_page->SetKeyAssignments(keys);
+    m_page->SaveProfile();
+    ASSERT_GE(m_page->GetKeySlot(3), 0);
+    ASSERT_GE(m_page->GetKeySlot(4), 0);
+    m_host.answers = {MSGWND_RESULT_CONFIRM};
+
+    m_host.OnDeleteMacroClick(TagOfMacro(1));
+
+    EXPECT_EQ(m_host.messages, std::vector<std::wstring>{L"message_text_2"});
+    EXPECT_EQ(DefaultAssignment(0, 3), Assignment(0, 3));
+    EXPECT_EQ(0x710100, Assignment(0, 4));
+    // One entry of one event: 16 + 2 + 4 + 4 bytes; the event is the press of usage 6 after 10 ms.
+    const sim::Bytes image = m_mouse->read(sim::MemoryArea::Macros, 0, 26);
+    EXPECT_EQ((sim::Bytes{0xAA, 0x55, 26, 0, 1, 0}), sim::Bytes(image.begin(), image.begin() + 6));
+    EXPECT_EQ((sim::Bytes{18, 0, 1, 0, 0, 0, 0x0A, 0x00, 0x8A, 6}), sim::Bytes(image.begin() + 16, image.end()));
+    EXPECT_EQ((sim::Bytes{0x71, 0, 0}), m_mouse->read(sim::MemoryArea::KeyFunctions, 3 * m_page->GetKeySlot(4), 3));
+    const sim::Bytes defaultKey3 = {static_cast<uint8_t>(DefaultAssignment(0, 3) >> 16),
+                                    static_cast<uint8_t>(DefaultAssignment(0, 3) >> 8),
+                                    static_cast<uint8_t>(DefaultAssignment(0, 3))};
+    EXPECT_EQ(defaultKey3, m_mouse->read(sim::MemoryArea::KeyFunctions, 3 * m_page->GetKeySlot(3), 3));
+}
+
 }  // namespace

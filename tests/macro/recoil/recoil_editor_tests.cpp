@@ -6,12 +6,15 @@
 #include "duilib/UIlib.h"
 #include "link/AtomicFile.h"
 #include "link/JsonFile.h"
+#include "link/MacroEventBytes.h"
+#include "tests/link/RecordedFileNotices.h"
 #include "tests/link/RemoveFolder.h"
 #include "../../ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,7 +48,7 @@ Json::Value Event(const char* action, int button, int delay, int type)
     return event;
 }
 
-TEST(RecoilFile, ABulletIsSixEventsAtItsPlaceAndTheBulletsBeforeItStayAsTheyWere)
+TEST(RecoilFile, ABulletIsSixEventsAtItsPlaceAndTheBulletsBeforeItHoldNoMovement)
 {
     Json::Value file;
     recoil::Bullet bullet;
@@ -57,7 +60,10 @@ TEST(RecoilFile, ABulletIsSixEventsAtItsPlaceAndTheBulletsBeforeItStayAsTheyWere
     recoil::WriteBullet(file, 3, bullet);
     const Json::Value& events = file["Events"];
     ASSERT_EQ(24u, events.size());
-    EXPECT_TRUE(events[17].isNull());
+    // A file without those bullets gets them without movement, never null events a device would play as
+    // undefined actions.
+    for (int i = 0; i < 18; ++i) EXPECT_TRUE(IsMacroEventInFormat(events[i])) << i;
+    EXPECT_EQ(recoil::Bullet(), recoil::ReadBullet(file, 2));
     const Json::Value expected[] = {Event("down", 1, 10, 1), Event("up", 1, 0, 1),  Event("down", 12, 5, 4),
                                     Event("down", 7, 40, 5), Event("down", 0, 0, 4), Event("down", 0, 0, 5)};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], events[18 + i]) << "event " << 18 + i;
@@ -71,6 +77,10 @@ TEST(RecoilFile, ABulletIsSixEventsAtItsPlaceAndTheBulletsBeforeItStayAsTheyWere
     const recoil::Bullet missing = recoil::ReadBullet(file, 29);
     EXPECT_EQ(0, missing.x);
     EXPECT_FALSE(missing.up);
+
+    // The device keeps a movement in 8 bits and a delay in 16: the file never holds more.
+    recoil::WriteBullet(file, 3, {300, false, -4, false, 70000});
+    EXPECT_EQ((recoil::Bullet{255, false, 0, false, 65535}), recoil::ReadBullet(file, 3));
 }
 
 class RecoilWindow : public WindowImplBase {
@@ -147,9 +157,11 @@ TEST_F(RecoilEditor, StartsFromTheDefaultGunFilesAndShowsTheFirstBullet)
 }
 
 // The start-up check of the gun files reads a file again once it changed since it was found whole: a file
-// damaged after one page checked it is reset when the next page starts, whether or not its size changed.
-TEST_F(RecoilEditor, AGunFileDamagedAfterAnEarlierCheckIsResetAtTheNextStart)
+// damaged after one page checked it is kept aside, the user told, and reset when the next page starts, whether
+// or not its size changed.
+TEST_F(RecoilEditor, AGunFileDamagedAfterAnEarlierCheckIsKeptAsideAndResetAtTheNextStart)
 {
+    RecordedFileNotices notices;
     const std::string whole = ReadFileText(m_panel->GunFilePath(1).c_str());
     const struct {
         const char* name;
@@ -157,7 +169,9 @@ TEST_F(RecoilEditor, AGunFileDamagedAfterAnEarlierCheckIsResetAtTheNextStart)
     } cases[] = {
         {"shorter", "{ \"Events\": ["},
         {"same size, written later", std::string(whole.size(), '#')},
+        {"another shape", "{\"Events\": [5, \"x\", null]}"},
     };
+    int copy = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::wstring path = m_panel->GunFilePath(1);
@@ -173,9 +187,14 @@ TEST_F(RecoilEditor, AGunFileDamagedAfterAnEarlierCheckIsResetAtTheNextStart)
         const FILETIME written = {later.LowPart, later.HighPart};
         EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
         CloseHandle(file);
+        notices.kept.clear();
 
         m_panel->Initialize();
         EXPECT_EQ(whole, ReadFileText(path.c_str()));
+        const std::wstring keptAs = path + L".damaged" + (copy++ ? L"-" + std::to_wstring(copy) : L"");
+        ASSERT_EQ(1u, notices.kept.size());
+        EXPECT_EQ(keptAs, notices.kept[0]);
+        EXPECT_EQ(c.damaged, ReadFileText(keptAs.c_str()));
     }
 }
 
@@ -221,15 +240,21 @@ TEST_F(RecoilEditor, ImportTakesOnlyWhatOneGunHoldsAndResetBringsTheDefaultBack)
     for (int i = 0; i < recoil::kEventsPerGun + 1; ++i) tooLong["Events"].append(Event("up", 1, 0, 1));
     ASSERT_TRUE(WriteJsonFile((outside + L"long.shoot").c_str(), tooLong));
     const std::string before = ReadFileText(m_panel->GunFilePath(0).c_str());
-    EXPECT_FALSE(m_panel->ImportGunFile(outside + L"long.shoot"));
-    EXPECT_FALSE(m_panel->ImportGunFile(outside + L"missing.shoot"));
-    EXPECT_FALSE(m_panel->ImportGunFile(L""));
+    using Result = CShootControlUI::GunFileResult;
+    EXPECT_EQ(Result::NotAGunFile, m_panel->ImportGunFile(outside + L"long.shoot"));
+    EXPECT_EQ(Result::NotCopied, m_panel->ImportGunFile(outside + L"missing.shoot"));
+    EXPECT_EQ(Result::NotCopied, m_panel->ImportGunFile(L""));
+    // Values the mouse does not keep are not taken in either.
+    Json::Value distant;
+    for (int i = 0; i < 6; ++i) distant["Events"].append(Event("up", i == 2 ? 300 : 1, 0, 4));
+    ASSERT_TRUE(WriteJsonFile((outside + L"distant.shoot").c_str(), distant));
+    EXPECT_EQ(Result::NotAGunFile, m_panel->ImportGunFile(outside + L"distant.shoot"));
     EXPECT_EQ(before, ReadFileText(m_panel->GunFilePath(0).c_str()));
 
     Json::Value gun;
     recoil::WriteBullet(gun, 0, {9, false, 4, false, 55});
     ASSERT_TRUE(WriteJsonFile((outside + L"mine.shoot").c_str(), gun));
-    EXPECT_TRUE(m_panel->ImportGunFile(outside + L"mine.shoot"));
+    EXPECT_EQ(Result::Copied, m_panel->ImportGunFile(outside + L"mine.shoot"));
     EXPECT_EQ(L"9", Text(L"bullet_x_eidt"));
     EXPECT_EQ(L"55", Text(L"bullet_delay_eidt"));
     EXPECT_TRUE(m_panel->ExportGunFile(outside + L"copy.shoot"));
@@ -238,6 +263,42 @@ TEST_F(RecoilEditor, ImportTakesOnlyWhatOneGunHoldsAndResetBringsTheDefaultBack)
     EXPECT_TRUE(m_panel->ResetCurrentGun());
     EXPECT_EQ(before, ReadFileText(m_panel->GunFilePath(0).c_str()));
     RemoveFolderWithFiles(outside);
+}
+
+// A bullet is written only when it changed, bounded to what the mouse keeps, and never into a file that could
+// not be read: the other bullets live in that file.
+TEST_F(RecoilEditor, ABulletIsSavedOnlyWhenChangedBoundedAndNeverOverAFileThatCannotBeRead)
+{
+    RecordedFileNotices notices;
+    const std::wstring path = m_panel->GunFilePath(0);
+    // Held open by another program: it reads, but any write would fail.
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_TRUE(m_panel->SaveCurrentBullet());  // nothing changed: nothing written
+    CloseHandle(held);
+    EXPECT_TRUE(notices.notWritten.empty());
+
+    Edit(L"bullet_x_eidt")->SetText(L"300");
+    Edit(L"bullet_y_eidt")->SetText(L"-2");
+    Edit(L"bullet_delay_eidt")->SetText(L"99999");
+    ASSERT_TRUE(m_panel->SaveCurrentBullet());
+    EXPECT_EQ(L"255", Text(L"bullet_x_eidt"));
+    EXPECT_EQ(L"0", Text(L"bullet_y_eidt"));
+    EXPECT_EQ(L"65535", Text(L"bullet_delay_eidt"));
+    const recoil::Bullet saved = recoil::ReadBullet(ReadJsonFile(path.c_str()), 0);
+    EXPECT_EQ(255, saved.x);
+    EXPECT_EQ(0, saved.y);
+    EXPECT_EQ(65535, saved.delay);
+
+    // Locked: the file keeps its thirty bullets and the user is told once.
+    const std::string before = ReadFileText(path.c_str());
+    held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    Edit(L"bullet_x_eidt")->SetText(L"7");
+    EXPECT_FALSE(m_panel->SaveCurrentBullet());
+    CloseHandle(held);
+    EXPECT_EQ(before, ReadFileText(path.c_str()));
+    EXPECT_EQ(std::vector<std::wstring>{path}, notices.notUsable);
 }
 
 }  // namespace
