@@ -18,7 +18,7 @@ constexpr int kT4416 = 7;
 // Client coordinates of the main window: the page origin below the title bar and device tabs, then the
 // places skin XML\DeviceXml\T4416.xml and XML\CustomControlXML\ShootControl.xml give the controls.
 constexpr POINT kPageOrigin = {24, 125};
-constexpr POINT kRecoilTab = {4 * 144 + 70, 18};                 // mouse_device_seting_option_4
+constexpr POINT kRecoilTab = {3 * 132 + 64, 18};                 // mouse_device_seting_option_3
 constexpr int kPanelTop = 36 + 8 + 12;                            // the settings pages, the panel's inset
 constexpr POINT kSendButton = {20 + 4 * 96 + 3 * 76 + 35, kPanelTop + 15};          // shootdate_save_btn
 constexpr int kEditRowsTop = kPanelTop + 30 + 8 + 40 + 8 + 3 * (26 + 8) + 28 + 8;  // bullet_x_eidt's row
