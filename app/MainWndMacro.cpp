@@ -321,6 +321,8 @@ bool CMainWnd::OnMacroKillFocus(TNotifyUI& msg)
     const CDuiString name = msg.pSender->GetName();
     if (name.CompareNoCase(_T("macro_name_edit")) == 0) {
         OnMacroNameEdited(TagOf(ParentOf(ParentOf(msg.pSender))));
+        // The rename is over: the name goes back to the row's plain look, without the editing frame.
+        msg.pSender->SetBorderSize(0);
         return true;
     }
     if (name.CompareNoCase(_T("macro_delay")) == 0) {

@@ -62,7 +62,9 @@ void CMainWnd::OnShootBulletEdited()
 
 void CMainWnd::OnSendShootData()
 {
-    if (CTolvarenMouseDevice* mouse = CurrentMousePage()) WrittenBy(*mouse, mouse->UploadShootData());
+    // The mouse took the sequences: the same sign as after every other change the device took.
+    CTolvarenMouseDevice* mouse = CurrentMousePage();
+    if (mouse != nullptr && WrittenBy(*mouse, mouse->UploadShootData())) ShowModifyTip(1);
 }
 
 void CMainWnd::OnShootReset()

@@ -14,7 +14,6 @@ constexpr DWORD kWhiteOverlay = 0xFFFFFF;
 constexpr int kFullBrightness = 255;
 constexpr int kLightPage = 1;
 constexpr int kKeyPage = 2;
-constexpr int kMacroPage = 4;  // the macro tab
 // Width of the keyboard column beside the key-set panel and beside the profile panel.
 constexpr int kKeySetWidth = 840;
 constexpr int kProfileWidth = 1200;
@@ -70,7 +69,6 @@ void CTolvarenKeyboardDevice::BindKeyButtons(DuiLib::CContainerUI* container)
 int CTolvarenKeyboardDevice::SelectFunctionPage(int pageType)
 {
     const int result = CTolvarenUSBDevice::SelectFunctionPage(pageType);
-    ShowMacroPage(pageType == kMacroPage);
     if (DuiLib::CControlUI* fnKey = GetKeyButton(kKeyboardFnKeyIndex)) {
         if (pageType == kLightPage) fnKey->SetEnabled(true);
         if (pageType == kKeyPage) fnKey->SetEnabled(false);

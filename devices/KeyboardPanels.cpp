@@ -65,14 +65,3 @@ void CTolvarenKeyboardDevice::ShowMeasuredMacroDelay()
 {
     if (auto* macros = dynamic_cast<CMacroControlUI*>(m_macroPanel)) macros->SelectRecordDelayOption(true);
 }
-
-void CTolvarenKeyboardDevice::ShowMacroPage(bool show)
-{
-    // The macro editor takes the place of the keyboard picture and its options; the profile panel with the
-    // page tabs stays.
-    DuiLib::CControlUI* macros = FindPageControl(L"MacroSetUI");
-    if (macros == nullptr) return;
-    macros->SetVisible(show);
-    for (const wchar_t* name : {L"keyboard_device_key_light", L"keyboard_option_layout"})
-        if (DuiLib::CControlUI* control = FindPageControl(name)) control->SetVisible(!show);
-}

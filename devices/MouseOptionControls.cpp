@@ -74,6 +74,16 @@ int CTolvarenMouseDevice::GetDoubleClickSpeed()
     return slider != nullptr ? slider->GetValue() : 0;
 }
 
+void CTolvarenMouseDevice::ShowPointerSpeed(int speed)
+{
+    if (auto* slider = Find<CSliderUI>(L"pointer_speed_slider")) slider->SetValue(speed);
+}
+
+void CTolvarenMouseDevice::ShowDoubleClickSpeed(int time)
+{
+    if (auto* slider = Find<CSliderUI>(L"double_click_slider")) slider->SetValue(time);
+}
+
 int CTolvarenMouseDevice::GetDoubleClickMaximum()
 {
     auto* slider = Find<CSliderUI>(L"double_click_slider");

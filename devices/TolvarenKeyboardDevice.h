@@ -189,8 +189,6 @@ protected:
     void ShowLightInPanel();
     // The macro panel selects its measured-delay option.
     void ShowMeasuredMacroDelay();
-    // The macro editor in place of the keyboard picture (the page of the macro tab), or the picture back.
-    void ShowMacroPage(bool show);
     // The profile panel overwrites the selected profile's file with the device's default profile.
     void ResetSelectedProfile();
 

@@ -135,6 +135,8 @@ void CTolvarenMouseDevice::RefreshSettingsUI()
     SetMobileSynchronizationOption(s.mobileSynchronization);
     SetQuicklySwitchDpiOption(s.quicklySwitchDpi);
     SetFpsSwitchDpiOption(s.fpsSwitch);
+    ShowPointerSpeed(s.mouseSpeed);
+    ShowDoubleClickSpeed(s.doubleClickTime);
     RefreshLeftRightExchangeCheck();
     ShowMeasuredMacroDelay();
 }

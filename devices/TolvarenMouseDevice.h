@@ -110,6 +110,9 @@ public:
     int GetPointerSpeed();
     int GetDoubleClickSpeed();
     int GetDoubleClickMaximum();
+    // The two system sliders show the stored record (no notification, so nothing is written back).
+    void ShowPointerSpeed(int speed);
+    void ShowDoubleClickSpeed(int time);
     void SetScrollSettings(bool pageMode, int speed);
     bool GetScrollPageMode();
     int GetScrollSpeed();

@@ -93,6 +93,7 @@ private:
     // Looked up on every call.
     DuiLib::CControlUI* Find(LPCTSTR name);
     void EnableControl(LPCTSTR name, bool enable);
+    void EnableRow(LPCTSTR name, bool enable);
     void ShowControl(LPCTSTR name, bool show);
 
     int m_family = 0;

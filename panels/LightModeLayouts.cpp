@@ -3,6 +3,8 @@
 
 #include "panels/ControlLookup.h"
 
+#include <vector>
+
 namespace {
 
 // 1 enables the row, 0 disables it, -1 leaves the state the rule's first steps gave.
@@ -30,13 +32,31 @@ void CLightControlUI::ApplyRowStates(const RowStates& rows)
     const struct {
         LPCTSTR name;
         int state;
-    } targets[] = {
-        {_T("deng_7color_check"), rows.sevenColor}, {_T("deng_color_layout"), rows.colorLayout},
-        {_T("colorpallet_layout"), rows.colorPallet}, {_T("deng_light_layout"), rows.lightLayout},
-        {_T("deng_speed_layout"), rows.speedLayout},  {_T("deng_fx_layout"), rows.fxLayout},
+    } rowTargets[] = {
+        {_T("deng_color_layout"), rows.colorLayout}, {_T("colorpallet_layout"), rows.colorPallet},
+        {_T("deng_light_layout"), rows.lightLayout}, {_T("deng_speed_layout"), rows.speedLayout},
+        {_T("deng_fx_layout"), rows.fxLayout},
     };
-    for (const auto& target : targets) {
-        if (target.state != kKeep) EnableControl(target.name, target.state != 0);
+    for (const auto& target : rowTargets) {
+        if (target.state != kKeep) EnableRow(target.name, target.state != 0);
+    }
+    // The seven-colour box sits in the colour row: its own state comes after the row's.
+    if (rows.sevenColor != kKeep) EnableControl(_T("deng_7color_check"), rows.sevenColor != 0);
+}
+
+void CLightControlUI::EnableRow(LPCTSTR name, bool enable)
+{
+    // The row's sliders, options and edits take its state too, so that a row the mode does not use
+    // looks unused, not only ignores the mouse.
+    DuiLib::CControlUI* row = Find(name);
+    if (row == nullptr) return;
+    std::vector<DuiLib::CControlUI*> pending{row};
+    while (!pending.empty()) {
+        DuiLib::CControlUI* control = pending.back();
+        pending.pop_back();
+        control->SetEnabled(enable);
+        if (auto* container = static_cast<DuiLib::CContainerUI*>(control->GetInterface(_T("Container"))))
+            for (int i = 0; i < container->GetCount(); ++i) pending.push_back(container->GetItemAt(i));
     }
 }
 
@@ -56,7 +76,7 @@ void CLightControlUI::UpdateKeyboardModeLayout(int mode)
 {
     ShowSameModeOption();
     ShowControl(_T("lightcustom_layout"), false);
-    EnableControl(_T("deng_fx_layout"), true);
+    EnableRow(_T("deng_fx_layout"), true);
     ShowControl(_T("deng_speed_layout"), true);
     ShowControl(_T("light_combo_KWPBmodeSelectLayout"), false);
     EnableControl(_T("light_color_layout"), true);
@@ -146,7 +166,7 @@ void CLightControlUI::UpdateMouseModeLayout(int mode)
     ShowControl(_T("light_combo_AudiomodeSelectLayout"), false);
     SelectColorPage(0);
     ShowControl(_T("deng_speed_layout"), true);
-    EnableControl(_T("deng_fx_layout"), true);
+    EnableRow(_T("deng_fx_layout"), true);
     SetDirectionCaptions(_T("light_set_down_to_up_text"), _T("light_set_up_to_down_text"));
 
     switch (mode) {
@@ -182,7 +202,7 @@ void CLightControlUI::UpdateMouseModeLayout(int mode)
 void CLightControlUI::UpdateMousePadModeLayout(int mode)
 {
     ShowSameModeOption();
-    EnableControl(_T("deng_fx_layout"), true);
+    EnableRow(_T("deng_fx_layout"), true);
     switch (mode) {
     case 0: ApplyRowStates({1, 1, 1, 1, 1, kKeep}); break;
     case 1: ApplyRowStates({0, 0, 0, 1, 1, 0}); break;

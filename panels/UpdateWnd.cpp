@@ -127,6 +127,9 @@ void CUpdateWnd::OnUpdateStatus(WPARAM code, LPARAM value)
     default:
         break;  // no device (the user closes the window), the updater's end, anything else
     }
+    // The result in words above the button that closes the window.
+    if (m_pSwitch != nullptr && m_pSwitch->GetCurSel() == kPageResult && m_pFinishBtn != nullptr)
+        if (CControlUI* result = m_pm.FindControl(_T("update_result_text"))) result->SetText(m_pFinishBtn->GetToolTip());
 }
 
 LRESULT CUpdateWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)

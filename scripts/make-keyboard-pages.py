@@ -194,10 +194,21 @@ def page_xml(file, name, pitch, key_colour, text_colour, picture, width, height)
     <HorizontalLayout name="kb_device" width="1200" inset="12,8,0,0" childpadding="12">
       <VerticalLayout width="816" childpadding="8">
         <Label name="text_test" visible="false"/>
+        <!-- The function pages that the tabs below switch between: the keyboard with its key page and its
+             options page ("Other"), system (not offered on a keyboard), macros, and about (beside the lighting
+             on a keyboard). -->
+        <TabLayout name="device_function_switch" height="431">
+        <VerticalLayout childpadding="8">
         <SelectPanel name="keyboard_device_key_light" width="{width}" height="{height}" bkimage="{picture}">
 {chr(10).join(buttons)}
         </SelectPanel>
-        <VerticalLayout name="keyboard_option_layout" height="150" childpadding="8">
+        <TabLayout name="device_key_function_switch" height="150">
+          <VerticalLayout>
+            <HorizontalLayout name="keyset_cofig_menu" height="0" visible="false"/>
+            <Button name="reset_allbutton_btn" width="170" height="30" text="reset_allbutton_text" resourcetext="true" textcolor="#FFB8BEC9" hottextcolor="#FFFFFFFF" bkcolor="#FF2A2F38" hotbkcolor="#FF353B46" pushedbkcolor="#FF414855" borderround="4,4" font="2"/>
+          </VerticalLayout>
+          <Control/>
+        <VerticalLayout name="keyboard_option_layout" childpadding="8">
           <HorizontalLayout height="28" childpadding="6">
             <Label width="120" text="polling_rate_text" resourcetext="true" textcolor="#FFE6E8EC" font="2"/>
 {chr(10).join(options)}
@@ -215,9 +226,14 @@ def page_xml(file, name, pitch, key_colour, text_colour, picture, width, height)
           </HorizontalLayout>
           <RichEdit name="repeat_input_richedit" height="28" width="600" textcolor="#FFE6E8EC" bkcolor="#FF2A2F38" multiline="false"/>
         </VerticalLayout>
-        <VerticalLayout name="MacroSetUI" height="431" visible="false">
+        </TabLayout>
+        </VerticalLayout>
+        <Control/>
+        <VerticalLayout name="MacroSetUI">
           <MacroSetControlUI/>
         </VerticalLayout>
+        <Control/>
+        </TabLayout>
         <DeviceProfile name="DeviceProfileItem" height="150">
           <DeviceProfileUI/>
         </DeviceProfile>

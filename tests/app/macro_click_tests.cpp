@@ -59,6 +59,7 @@ Json::Value Event(const char* action, int type, int button)
 class HookRecordingHostWnd : public CommandHostWnd {
 public:
     std::vector<std::string> hooks;
+    using CMainWnd::OnMacroKillFocus;
 
 protected:
     void EnableHook(int hookMode, bool enable, bool, bool) override
@@ -270,6 +271,17 @@ TEST_F(MacroClickTest, MacroListButtonsChangeTheListAndItsFiles)
     ASSERT_NE(nullptr, inRow(1, _T("macro_name_edit")));
     Click(inRow(1, _T("macro_name_edit")));
     EXPECT_TRUE(m_panel->GetMacroRow(1)->IsSelected());
+
+    // The rename button frames the selected row's name while it is edited; leaving the edit ends the
+    // rename and takes the frame away again.
+    CControlUI* nameEdit = inRow(1, _T("macro_name_edit"));
+    Click(inRow(1, _T("macro_btn_name_edit")));
+    EXPECT_GT(nameEdit->GetBorderSize().left, 0);
+    TNotifyUI leave{};
+    leave.sType = DUI_MSGTYPE_KILLFOCUS;
+    leave.pSender = nameEdit;
+    EXPECT_TRUE(m_window.OnMacroKillFocus(leave));
+    EXPECT_EQ(0, nameEdit->GetBorderSize().left);
 
     // The delete button of the first row deletes that macro and its file.
     const std::wstring firstFile = MacroFile();

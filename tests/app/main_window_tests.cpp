@@ -11,6 +11,8 @@
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
 #include "link/ModelTables.h"
+#include "app/devicepages/DevicePages.h"
+#include "link/device/TolvarenUSBDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -977,6 +979,70 @@ TEST_F(MainWindow, WorkToolGetsTheModelTableAndAStuckOneCannotHoldTheWindow)
     CloseHandle(created);
     CloseHandle(release);
     EXPECT_LT(waited, 10000u) << "the main window waited for the stuck tool";
+}
+
+}  // namespace
+
+namespace {
+
+// True when the control and every container between it and the page are shown, and every tab layout on the
+// way shows the page that holds the control: what the user sees once the page itself is shown.
+bool OnTheShownPages(CControlUI* control, CControlUI* page)
+{
+    for (CControlUI* node = control; node != nullptr && node != page; node = node->GetParent()) {
+        if (!node->IsOwnVisible()) return false;
+        CControlUI* parent = node->GetParent();
+        auto* tabs = parent != nullptr ? static_cast<CTabLayoutUI*>(parent->GetInterface(_T("TabLayout"))) : nullptr;
+        if (tabs != nullptr && tabs->GetItemIndex(node) != tabs->GetCurSel()) return false;
+    }
+    return true;
+}
+
+// Every option tab that a keyboard or mouse page shows below its settings opens a page of its own: after
+// the tab's function page is chosen, the control that stands for that page is shown and those of the other
+// tabs are not.
+TEST_F(MainWindow, EveryOptionTabOfAKeyboardOrMousePageShowsItsOwnPage)
+{
+    struct TabPage {
+        const wchar_t* tab;
+        int functionPage;
+        const wchar_t* shows;  // a control only that page holds
+    };
+    const TabPage mouseTabs[] = {{L"key_Op_tab", 2, L"mouse_device_seting_layout"},
+                                 {L"system_Op_tab", 3, L"pointer_speed_slider"},
+                                 {L"macro_Op_tab", 4, L"MacroControlItem"},
+                                 {L"about_Op_tab", 6, L"AboutControlItem"}};
+    const TabPage keyboardTabs[] = {{L"key_Op_tab", 2, L"reset_allbutton_btn"},
+                                    {L"macro_Op_tab", 4, L"MacroControlItem"},
+                                    {L"Other_Op_tab", 5, L"keyboard_option_layout"}};
+    const wchar_t* const allTabs[] = {L"deng_Op_tab", L"key_Op_tab",    L"system_Op_tab",
+                                      L"macro_Op_tab", L"Other_Op_tab", L"about_Op_tab"};
+    for (int model = kFirstNamedModel; model < kModelCount; ++model) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        CTolvarenUSBDevice* page = window->Pages().GetDeviceById(model);
+        ASSERT_NE(nullptr, page);
+        const bool mouse = page->GetDeviceKind() == 2;
+        const TabPage* tabs = mouse ? mouseTabs : keyboardTabs;
+        const size_t tabCount = mouse ? std::size(mouseTabs) : std::size(keyboardTabs);
+        // The tabs a user sees are exactly those of the table.
+        for (const wchar_t* name : allTabs) {
+            CControlUI* tab = page->FindSubControl(name);
+            ASSERT_NE(nullptr, tab) << std::string(name, name + wcslen(name));
+            bool listed = false;
+            for (size_t i = 0; i < tabCount; ++i) listed = listed || wcscmp(tabs[i].tab, name) == 0;
+            EXPECT_EQ(listed, tab->IsOwnVisible()) << std::string(name, name + wcslen(name));
+        }
+        for (size_t chosen = 0; chosen < tabCount; ++chosen) {
+            page->SelectFunctionPage(tabs[chosen].functionPage);
+            for (size_t other = 0; other < tabCount; ++other) {
+                CControlUI* content = page->FindSubControl(tabs[other].shows);
+                ASSERT_NE(nullptr, content) << std::string(tabs[other].shows, tabs[other].shows + wcslen(tabs[other].shows));
+                EXPECT_EQ(chosen == other, OnTheShownPages(content, page))
+                    << "tab " << chosen << " chosen, content of tab " << other;
+            }
+        }
+        page->SelectFunctionPage(2);
+    }
 }
 
 }  // namespace

@@ -186,6 +186,14 @@ protected:
         Click(L"mouse_device_seting_option_" + std::to_wstring(page));
     }
 
+    // The system page, as its tab below the page opens it.
+    void ShowSystemPage()
+    {
+        m_page->SelectFunctionPage(kSystemFunctionPage);
+        Pump(30);
+    }
+    static constexpr int kSystemFunctionPage = 3;
+
     sim::Bytes Block() const { return m_mouse->read(sim::MemoryArea::Settings, 0, 128); }
     Json::Value Entry() const
     {

@@ -1,8 +1,8 @@
 // Every named model's page, built as the main window builds it from the model tables and the shipped skin,
 // against the light modes of the program folder's "default_light.json": the lighting panel's mode list
 // shows the modes of the model's light list in English, hidden modes hidden, and choosing a mode by its
-// position, or walking the visible ones with the mouse wheel, puts that mode's code into the simulated
-// device's settings block.
+// position, or walking the visible ones with the arrow keys, puts that mode's code into the simulated
+// device's settings block; a wheel notch over the closed list changes nothing.
 #include "ShippedFiles.h"
 
 #include "app/devicepages/DevicePages.h"
@@ -270,7 +270,8 @@ TEST_P(LightModePageTest, ModeListShowsTheModelsModesAndEachPositionReachesTheDe
         EXPECT_EQ(ExpectedCode(position), DeviceModeCode());
     }
 
-    // A user turning the wheel over the list walks through the visible modes only, each reaching the device.
+    // A wheel notch that passes over the closed list changes nothing, on screen or on the device; the
+    // arrow keys on the focused list walk through the visible modes only, each reaching the device.
     std::vector<int> visible;
     for (int position = 0; position < count; ++position)
         if (m_expected[position]["visible"].asBool()) visible.push_back(position);
@@ -278,9 +279,15 @@ TEST_P(LightModePageTest, ModeListShowsTheModelsModesAndEachPositionReachesTheDe
     ShowWindow(m_window->GetHWND(), SW_SHOWNOACTIVATE);
     uitest::Pump(100);
     ASSERT_TRUE(combo->SelectItem(visible.front(), false, true));
+    const uint8_t codeBeforeWheel = DeviceModeCode();
+    WheelDownOver(combo);
+    EXPECT_EQ(visible.front(), combo->GetCurSel());
+    EXPECT_EQ(visible.front(), m_page->CurrentLightInfo().mode);
+    EXPECT_EQ(codeBeforeWheel, DeviceModeCode());
+    combo->SetFocus();
     std::vector<int> walked{combo->GetCurSel()};
     for (size_t step = 0; step < visible.size(); ++step) {
-        WheelDownOver(combo);
+        SendMessageW(m_window->GetHWND(), WM_KEYDOWN, VK_DOWN, 0);
         const int position = combo->GetCurSel();
         if (position == walked.back()) break;
         walked.push_back(position);

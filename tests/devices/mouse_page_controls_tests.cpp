@@ -199,8 +199,11 @@ TEST_P(MousePageControlsTest, OptionsChangedOnThePageReachDeviceAndFile)
         }
     }
 
-    // Settings that live only in the profile.
-    ShowSettingsPage(3);
+    // Settings that live only in the profile: the system page first shows what the profile holds.
+    ShowSystemPage();
+    EXPECT_EQ(Entry()["SystemStages"]["MouseSpeed"].asInt(), As<DuiLib::CSliderUI>(L"pointer_speed_slider")->GetValue());
+    EXPECT_EQ(Entry()["SystemStages"]["DoubleClickTime"].asInt(),
+              As<DuiLib::CSliderUI>(L"double_click_slider")->GetValue());
     const int speed = ClickSlider(L"pointer_speed_slider", 0.5);
     EXPECT_EQ(speed, Entry()["SystemStages"]["MouseSpeed"].asInt());
     const int doubleClick = ClickSlider(L"double_click_slider", 0.5);

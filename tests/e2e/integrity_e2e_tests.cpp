@@ -19,6 +19,8 @@ constexpr int k5820QX = 5;
 constexpr int kSettingsBlockSize = 34;
 // "winlockflag_option" in the main window's client area, as the keyboard option test finds it.
 constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
+// The keyboard page's "Other" tab below the page (the third tab the page shows), which holds the options.
+constexpr POINT kOtherTab = {36 + 2 * 90 + 42, 614 + 17};
 
 HWND VisibleMessageBox()
 {
@@ -48,6 +50,8 @@ TEST(KestroIntegrity, AKeyboardSettingsBlockNotReadAtConnectIsNeverWrittenAndThe
     const std::string before = MemoryHex(kPipe, L"keyboard", L"settings", 0, kSettingsBlockSize);
     ASSERT_EQ(static_cast<size_t>(2 * kSettingsBlockSize), before.size());
 
+    ASSERT_TRUE(ClickIn(window, kOtherTab));
+    Sleep(300);
     ASSERT_TRUE(ClickIn(window, kWinLockOption));
 
     EXPECT_TRUE(WaitFor([] { return VisibleMessageBox() != nullptr; }, 5000));

@@ -177,6 +177,8 @@ TEST_F(KestroWithCabledMouse, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsSt
 // The keyboard page's Windows-key lock below the picture and the rate row, and the profile panel's menu
 // button and its "add" item (as the keyboard option and profile tests find them); the message box's confirm.
 constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
+// The keyboard page's "Other" tab below the page (the third tab the page shows), which holds the options.
+constexpr POINT kOtherTab = {36 + 2 * 90 + 42, 614 + 17};
 constexpr int kWinFlagByte = 21;
 constexpr POINT kMenuButton = {36 + 474 + 20, 591};
 constexpr POINT kAddButton = {36 + 40, 614 + 14};
@@ -215,7 +217,9 @@ TEST(KestroNewProfile, ANewProfileHoldsItsDefaultsAndTheStoredSelectionIsTheOneO
         ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
 
         // The first profile gets the Windows-key lock.
-        ASSERT_TRUE(e2e::ClickIn(window, kWinLockOption)) << "xdotool could not be started";
+        ASSERT_TRUE(e2e::ClickIn(window, kOtherTab)) << "xdotool could not be started";
+        Sleep(300);
+        ASSERT_TRUE(e2e::ClickIn(window, kWinLockOption));
         ASSERT_TRUE(WaitFor([] { return KeyboardWinFlag() == 1; }, 5000));
         const std::wstring first = e2e::SelectedProfilePath(folder);
         ASSERT_TRUE(WaitFor([&] { return WinFlagOf(first) == 1; }, 5000));

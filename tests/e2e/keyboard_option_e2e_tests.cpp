@@ -22,6 +22,8 @@ constexpr int kWinFlagByte = 21;
 // margin 24 + page inset 12; title bar 56 + margin 12 + tab row 56 + rule 1 + page inset 8), below the
 // keyboard picture (273) and the polling-rate row (28), with 8 between rows; the middle of the option.
 constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
+// The keyboard page's "Other" tab below the page (the third tab the page shows), which holds the options.
+constexpr POINT kOtherTab = {36 + 2 * 90 + 42, 614 + 17};
 
 std::wstring KeyboardDataFolder()
 {
@@ -70,6 +72,8 @@ TEST(KestroKeyboardPage, WindowsKeyLockClickedInTheWindowReachesTheKeyboardAndIt
     ASSERT_TRUE(WaitFor([&] { return ProfileWinFlag(folder) == 0; }, 10000));
     ASSERT_EQ(0, DeviceSettingsByte(kWinFlagByte));
 
+    ClickAt(window, kOtherTab);
+    Sleep(300);
     ClickAt(window, kWinLockOption);
 
     EXPECT_TRUE(WaitFor([&] { return DeviceSettingsByte(kWinFlagByte) == 1; }, 5000));

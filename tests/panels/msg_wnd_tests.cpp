@@ -272,9 +272,13 @@ TEST_F(MessageBox, TheBoxIsSizedToItsText)
     RECT shortBox = {}, longBox = {};
     RECT messageArea = {};
     int messageNeeds = 0;
+    int bandBelowButtons = -1;
     auto measure = [&](RECT& into, bool inspect) {
         WhenBoxIsOpen([&, inspect](CMsgWnd* box) {
             GetWindowRect(box->GetHWND(), &into);
+            RECT client = {};
+            GetClientRect(box->GetHWND(), &client);
+            if (!inspect) bandBelowButtons = client.bottom - box->GetManager()->FindControl(_T("confirm_btn"))->GetPos().bottom;
             if (inspect) {
                 CControlUI* message = box->GetManager()->FindControl(_T("MessageText"));
                 messageArea = message->GetPos();
@@ -298,6 +302,7 @@ TEST_F(MessageBox, TheBoxIsSizedToItsText)
     measure(longBox, true);
     ShowMsgWnd(parent, nullptr, text.c_str(), 96, 0, MSGWND_CONFIRM);
     EXPECT_EQ(shortBox.bottom - shortBox.top, 200) << "a short text keeps the layout's size";
+    EXPECT_EQ(16, bandBelowButtons) << "the buttons sit at the box's bottom, with the layout's margin only";
     EXPECT_GT(longBox.bottom - longBox.top, shortBox.bottom - shortBox.top);
     EXPECT_GE(messageArea.bottom - messageArea.top, messageNeeds) << "every line of the text has room";
 }

@@ -108,6 +108,8 @@ TEST_F(UpdateWindowTest, FollowsProgressToSuccess)
     Status(UPDATE_STATUS_FINISHED, 0);
     EXPECT_EQ(2, Page());
     EXPECT_EQ(English(_T("message_text_36")), FinishText());
+    EXPECT_EQ(English(_T("message_text_37")), std::wstring(Control(L"update_result_text")->GetText().GetData()))
+        << "the result in words above the button";
     Click(L"update_finish_btn");
     EXPECT_FALSE(IsWindow(m_window->GetHWND()));
 }
@@ -119,6 +121,7 @@ TEST_F(UpdateWindowTest, FailedStepIsShownAsAFailure)
     EXPECT_EQ(2, Page());
     EXPECT_EQ(English(_T("update_failed_text")), FinishText());
     EXPECT_NE(English(_T("message_text_37")), FinishText());
+    EXPECT_EQ(English(_T("update_failed_text")), std::wstring(Control(L"update_result_text")->GetText().GetData()));
 }
 
 // An updater that cannot be started reports nothing: the window says at once that the update did not run.

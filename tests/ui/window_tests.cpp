@@ -314,6 +314,28 @@ TEST(Window, ComboDropDownSelectsTheClickedItemAndGivesItsItemsBack)
     ::DestroyWindow(hwnd);
 }
 
+TEST(Window, WheelOverAClosedComboKeepsItsChoiceAndScrollsItsContainer)
+{
+    XmlWindow wnd{ LR"(<Window size="300,200"><VerticalLayout name="scroller" vscrollbar="true" bkcolor="#FF202226">
+        <Combo name="combo" height="30" dropboxsize="0,120">
+          <ListLabelElement name="i0" text="zero" height="30"/><ListLabelElement name="i1" text="one" height="30"/>
+        </Combo><Control height="600"/></VerticalLayout></Window>)" };
+    HWND hwnd = wnd.Create(NULL, L"combo", WS_POPUP, 0, 100, 100, 300, 200);
+    ::ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(PumpUntil([&] { return wnd.Count(L"windowinit") > 0; }));
+    auto* combo = static_cast<CComboUI*>(wnd.Find(L"combo"));
+    auto* scroller = static_cast<CContainerUI*>(wnd.Find(L"scroller"));
+    ASSERT_TRUE(combo->SelectItem(0, false, false));
+    POINT at = Centre(combo);
+    ::ClientToScreen(hwnd, &at);
+    ::SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(at.x, at.y));
+    Pump(30);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    EXPECT_EQ(wnd.Count(L"itemselect", L"combo"), 0);
+    EXPECT_GT(scroller->GetScrollPos().cy, 0);
+    ::DestroyWindow(hwnd);
+}
+
 TEST(Window, EnterInAnEditReportsReturnAndTabMovesTheFocus)
 {
     Window w;

@@ -392,22 +392,25 @@ void CComboUI::DoEvent(TEventUI& event)
         return;
     case UIEVENT_KEYDOWN:
         if (!IsEnabled()) return;
-        switch (event.chKey) {
-        case VK_F4: Activate(); return;
-        case VK_UP: SelectItem(FindSelectable(m_iCurSel - 1, false)); return;
-        case VK_DOWN: SelectItem(FindSelectable(m_iCurSel + 1, true)); return;
-        case VK_HOME: SelectItem(FindSelectable(0, true)); return;
-        case VK_END: SelectItem(FindSelectable(GetCount() - 1, false)); return;
-        default: break;
+        {
+            // Past the last item a user can choose there is nothing to move to: the choice stays.
+            auto selectFound = [this](int found) {
+                if (found >= 0) SelectItem(found);
+            };
+            switch (event.chKey) {
+            case VK_F4: Activate(); return;
+            case VK_UP: selectFound(FindSelectable(m_iCurSel - 1, false)); return;
+            case VK_DOWN: selectFound(FindSelectable(m_iCurSel + 1, true)); return;
+            case VK_HOME: selectFound(FindSelectable(0, true)); return;
+            case VK_END: selectFound(FindSelectable(GetCount() - 1, false)); return;
+            default: break;
+            }
         }
         break;
     case UIEVENT_SCROLLWHEEL:
-        if (IsEnabled()) {
-            bool down = LOWORD(event.wParam) == SB_LINEDOWN;
-            int next = FindSelectable(m_iCurSel + (down ? 1 : -1), down);
-            if (next >= 0) SelectItem(next);
-        }
-        return;
+        // A closed list keeps its choice under the wheel: a notch that only passes over it must not change
+        // a setting. The wheel goes on to the containers, which may scroll.
+        break;
     case UIEVENT_CONTEXTMENU:
         return;
     case UIEVENT_MOUSEENTER:

@@ -130,6 +130,12 @@ TEST_F(LightPanelTest, EachModeEnablesShowsAndCaptionsItsRows)
         EXPECT_EQ(c.mode, panel->GetLightMode()) << where;
         for (int row = 0; row < 6; ++row)
             EXPECT_EQ(c.rows[row] == '1', Enabled(rowNames[row])) << where << " row " << row;
+        // A row the mode does not use looks so: its own controls are off with it.
+        EXPECT_EQ(c.rows[3] == '1', Enabled(L"deng_light_slider")) << where;
+        EXPECT_EQ(c.rows[4] == '1', Enabled(L"deng_speed_slider")) << where;
+        EXPECT_EQ(c.rows[5] == '1', Enabled(L"deng_FXL_check")) << where;
+        EXPECT_EQ(c.rows[5] == '1', Enabled(L"deng_FXR_check")) << where;
+        EXPECT_EQ(c.rows[2] == '1', Enabled(L"deng_Color_Pallet")) << where;
         EXPECT_TRUE(Enabled(L"lighteffect_layout")) << where;
         EXPECT_FALSE(Visible(L"deng_same_mode")) << where;
         EXPECT_EQ(c.speedShown, Visible(L"deng_speed_layout")) << where;
