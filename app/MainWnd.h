@@ -122,6 +122,9 @@ public:
     const ThreadSlot& GetThreadSlot(int index) const { return m_threads[index]; }
     const std::vector<DeviceInterfaceInfo>& GetInterfaceSlots() const { return m_interfaceSlots; }
     DeviceSlotLists& DeviceSlots() { return m_deviceSlots; }
+    bool AllSlotsClaimed() const { return m_deviceSlots.AllSlotsClaimed(); }
+    // One colour into every LED of every page that takes part in the synchronised lighting.
+    void PushSyncColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness);
     // The current device page when it is a mouse's.
     CTolvarenMouseDevice* CurrentMousePage();
     DevicePages& Pages();
@@ -185,7 +188,12 @@ protected:
     virtual void OnDeviceRemoved(WPARAM slot, LPARAM lParam);
     virtual void OnDevicePresence(WPARAM modelRow, LPARAM linked);
     virtual void ShowFirmwareInfo(int modelIndex);
-    virtual bool CheckFirmwareUpdate();  // true when an update window was opened
+    virtual bool CheckFirmwareUpdate();  // the current device; true when an update window was opened
+    // A keyboard or mouse page announces that it has read its device: its firmware is checked once, shortly after.
+    void AnnounceFirmware(int modelIndex);
+    // Checks the devices announced and not checked yet, each once; the device tab's click comes here too.
+    virtual void CheckAnnouncedFirmware();
+    bool CheckDeviceFirmware(CTolvarenUSBDevice& page);
     // Refreshes the firmware-information list (one entry per FirmwareInfoTable row, versions of the connected
     // devices); returns the application's entry.
     const FirmwareInfoEntry& CollectFirmwareInfo();
@@ -194,6 +202,9 @@ protected:
     void ForwardUpdateStatus(WPARAM code, LPARAM value);
     // The about panel of every keyboard and mouse page: its picture and the autostart check.
     void PrepareAboutPanels();
+    // Composes the about panel of every connected keyboard and mouse page again, in the current language:
+    // its lines are texts made from the language's templates, which a language switch does not reach.
+    void RefreshAboutPanels();
     virtual void ShowDeviceSwitchControls(int show);
     virtual void OpenColorSelectWnd(int dpiStage);
     virtual void OpenMusicWnd();
@@ -454,6 +465,7 @@ protected:
     // Set while the "writing failed" box is open, so that failures reported meanwhile do not open another.
     bool m_writeFailureShown = false;
     std::set<WPARAM> m_silentDevices;  // model indexes of the devices that do not answer
+    std::set<int> m_firmwareCheckDue;  // model indexes of the devices announced since their last check
     CDeviceHook m_deviceHook;
     bool m_keyCapturing = false;
     bool m_macroRecording = false;

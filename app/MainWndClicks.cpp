@@ -89,6 +89,10 @@ bool CMainWnd::OnWindowControlClick(TNotifyUI& msg, const CDuiString& name)
         return true;
     } else if (msg.pSender == m_pSkinBtn) {
         ShowSkinFrame();
+    } else if (msg.pSender == m_pSetBtn) {
+        // The title bar's gear opens the settings window as the tray menu's item does.
+        OpenSetWnd(1);
+        return true;
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include "app/about/AboutControlUI.h"
 #include "app/firmware/FirmwareCheck.h"
 #include "link/InstalledVersion.h"
+#include "link/PrivateMessages.h"
 #include "link/ModelTables.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
@@ -84,21 +85,54 @@ void CMainWnd::PrepareAboutPanels()
             }
 }
 
+void CMainWnd::RefreshAboutPanels()
+{
+    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard})
+        for (CTolvarenUSBDevice* page : Pages().Pages(family))
+            if (page != nullptr && page->CommandChannel().IsConnected()) ShowFirmwareInfo(page->GetModelIndex());
+}
+
 bool CMainWnd::CheckFirmwareUpdate()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
-    if (page == nullptr) return false;
-    const int model = page->GetModelIndex();
-    const auto links = firmware_check::OutdatedLinks(model, page->GetWiredVersion(), page->GetReceiverVersion());
+    return page != nullptr && CheckDeviceFirmware(*page);
+}
+
+bool CMainWnd::CheckDeviceFirmware(CTolvarenUSBDevice& page)
+{
+    const int model = page.GetModelIndex();
+    const auto links = firmware_check::OutdatedLinks(model, page.GetWiredVersion(), page.GetReceiverVersion());
     // One window at a time: the receiver's opens once the cable's has been closed.
     for (firmware_check::Link link : links) OpenUpdateWnd(link == firmware_check::Link::Cable ? 1 : 0, model);
     return !links.empty();
+}
+
+void CMainWnd::AnnounceFirmware(int modelIndex)
+{
+    m_firmwareCheckDue.insert(modelIndex);
+    ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
+}
+
+void CMainWnd::CheckAnnouncedFirmware()
+{
+    // The device that announced itself is checked, whichever page is shown; once, so that its tab does not
+    // ask again on every click. An update window already open checks the rest once it is closed.
+    if (m_hUpdateWnd != nullptr) return;
+    while (!m_firmwareCheckDue.empty()) {
+        const int model = *m_firmwareCheckDue.begin();
+        m_firmwareCheckDue.erase(m_firmwareCheckDue.begin());
+        for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard})
+            for (CTolvarenUSBDevice* page : Pages().Pages(family))
+                if (page != nullptr && page->GetModelIndex() == model && page->CommandChannel().IsConnected())
+                    CheckDeviceFirmware(*page);
+    }
 }
 
 void CMainWnd::OpenUpdateWnd(int cable, int modelIndex)
 {
     if (m_hUpdateWnd != nullptr) return;
     RunUpdateWnd(m_hWnd, GetDpi(), modelIndex, cable, &m_hUpdateWnd);
+    if (!m_firmwareCheckDue.empty()) ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
 }
 
 void CMainWnd::ForwardUpdateStatus(WPARAM code, LPARAM value)

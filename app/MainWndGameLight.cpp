@@ -38,9 +38,12 @@ bool CMainWnd::ShowGameLightMode(CTolvarenUSBDevice& page, int mode, bool rememb
 
 void CMainWnd::OnGameEvent(WPARAM kind, LPARAM lParam)
 {
+    // Only an event that showed its mode starts (or extends) the return: one that changed nothing must not
+    // later write the remembered mode to the profile and the device either.
     CTolvarenUSBDevice* page = GetCurrentDevice();
-    if (page != nullptr && kind <= kLastEventKind)
-        ShowGameLightMode(*page, static_cast<int>(lParam & 0xFF), kind == kRunStartEvent);
+    if (page == nullptr || kind > kLastEventKind ||
+        !ShowGameLightMode(*page, static_cast<int>(lParam & 0xFF), kind == kRunStartEvent))
+        return;
     ::SetTimer(m_hWnd, TIMER_RESTORE_GAME_LIGHT, kRestoreGameLightDelayMs, nullptr);
 }
 

@@ -6,8 +6,12 @@
 
 #include "app/KeyPages.h"
 #include "app/mousesettings/MouseSettingHandlers.h"
+#include "link/TextConvert.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <initializer_list>
+#include <string>
 
 using namespace DuiLib;
 
@@ -22,6 +26,26 @@ bool NameIsOneOf(const TNotifyUI& msg, std::initializer_list<LPCTSTR> names)
         if (name.CompareNoCase(candidate) == 0)
             return true;
     return false;
+}
+
+// A recoil DPI edit holds only what its slider can show: the typed number is brought into the sensor's range
+// and the slider follows. Nothing is saved or sent from here.
+void ClampRecoilDpiEdit(const TNotifyUI& msg)
+{
+    constexpr long long kLowestDpi = 200;
+    constexpr long long kHighestDpi = 6500;
+    std::wstring prefix;
+    int n = 0;
+    if (msg.pSender == nullptr || !SplitIndexedName(msg.pSender->GetName().GetData(), prefix, n) ||
+        _wcsicmp(prefix.c_str(), L"obrec_DPI_edit_") != 0)
+        return;
+    const int value =
+        static_cast<int>(std::clamp(std::wcstoll(msg.pSender->GetText().GetData(), nullptr, 10), kLowestDpi, kHighestDpi));
+    msg.pSender->SetText(std::to_wstring(value).c_str());
+    CPaintManagerUI* manager = msg.pSender->GetManager();
+    CControlUI* found = manager != nullptr ? manager->FindControl((L"obrec_DPI_slider_" + std::to_wstring(n)).c_str()) : nullptr;
+    if (auto* slider = found != nullptr ? static_cast<CProgressUI*>(found->GetInterface(_T("Progress"))) : nullptr)
+        slider->SetValue(value);
 }
 
 // The key-assignment panel of the current page when that page is a keyboard's or a mouse's.
@@ -54,6 +78,7 @@ void CMainWnd::OnKillFocusNotify(TNotifyUI& msg)
     // Key capture and the macro name edits end on their own rows.
     if (OnKeyCaptureKillFocus(msg) || OnMacroKillFocus(msg))
         return;
+    ClampRecoilDpiEdit(msg);
     if (!OnProfileOrLightNotify(msg)) {
         if (NameIsOneOf(msg, {_T("bullet_x_eidt"), _T("bullet_y_eidt"), _T("bullet_delay_eidt")}))
             OnShootBulletEdited();

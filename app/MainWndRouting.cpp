@@ -268,7 +268,7 @@ void CMainWnd::RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
     case UIMSG_FIRMWARE_INFO_CHANGED:
         if (wParam < static_cast<WPARAM>(kModelCount)) {
             ShowFirmwareInfo(static_cast<int>(wParam));
-            ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
+            AnnounceFirmware(static_cast<int>(wParam));
         }
         break;
     case UIMSG_SHOW_MODIFY_TIP: ShowModifyTip(wParam); break;
@@ -344,7 +344,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_RESTORE_GAME_LIGHT: RestoreGameLight(); break;
     case TIMER_POLL_SETTINGS: PollSettings(); break;
     case TIMER_HIDE_MODIFY_TIP: ShowModifyTip(0); break;
-    case TIMER_FIRMWARE_CHECK: CheckFirmwareUpdate(); break;
+    case TIMER_FIRMWARE_CHECK: CheckAnnouncedFirmware(); break;
     case TIMER_ADD_TRAY_ICON: AddTrayIcon(); break;
     default: break;
     }
@@ -358,15 +358,16 @@ void CMainWnd::SwitchLanguage(int languageIndex)
         return;
     ApplyLanguage(languageIndex);
     RefillPageKeyLists(languageIndex);
+    // The title bar's list marks the language now shown, whoever switched it (the list, the settings window or
+    // another program), so that picking the other one there is a change again.
     if (m_pLanguageOptionListLayout != nullptr) {
+        SelectLanguageItem(languageIndex);
         CDuiString name;
         name.Format(_T("%s%d"), _T("language_option_item_"), languageIndex);
         if (CControlUI* item = m_pm.FindSubControlByName(m_pLanguageOptionListLayout, name))
             SetLanguageOptionText(item->GetText());
     }
-    const int model = CurrentDeviceModelIndex();
-    if (model >= 0)
-        ShowFirmwareInfo(model);
+    RefreshAboutPanels();
 }
 
 void CMainWnd::PollSettings()

@@ -197,7 +197,7 @@ void CMainWnd::OnPageOptionChanged(TNotifyUI& msg)
         {_T("device_select"),
          [](W& w) {
              w.SelectDeviceById();
-             w.CheckFirmwareUpdate();
+             w.CheckAnnouncedFirmware();
          }},
         {_T("deng_Op_tab"), [](W& w) { w.SelectOptionTab(1); }},
         {_T("key_Op_tab"), [](W& w) { w.SelectOptionTab(2); }},

@@ -40,6 +40,11 @@ ThreadProc CMainWnd::LightSyncProc()
     return LightSyncThread;
 }
 
+void CMainWnd::PushSyncColor(uint8_t red, uint8_t green, uint8_t blue, uint8_t brightness)
+{
+    SyncState().PushSyncColor(SyncColour{red, green, blue, brightness});
+}
+
 void CMainWnd::SyncLightingToAllDevices()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();

@@ -212,10 +212,9 @@ void CSetWnd::OnClick(TNotifyUI& msg)
 LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
-    if (uMsg == UpdateStatusMessage() && uMsg != 0) {
-        // An update has started elsewhere: this window gives way. Codes the updater never sends are ignored.
-        if (IsUpdateStatusCode(wParam)) Close(0);
-    } else if (uMsg == WM_DPICHANGED) {
+    // The updater's status broadcasts are left alone: this window starts no updater, and any program can send
+    // them.
+    if (uMsg == WM_DPICHANGED) {
         ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
     } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
         RedrawInNewLanguage();

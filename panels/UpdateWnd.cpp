@@ -13,6 +13,20 @@ constexpr LPCTSTR kReceiverTip = _T("message_text_34");
 constexpr LPCTSTR kFinishedText = _T("message_text_36");
 constexpr LPCTSTR kFinishedTip = _T("message_text_37");
 constexpr LPCTSTR kFailedText = _T("update_failed_text");
+constexpr LPCTSTR kNoDeviceText = _T("update_no_device_text");
+// Looks whether the updater copy has ended; its last status messages are handled before this timer comes.
+constexpr UINT_PTR kUpdaterWatchTimer = 2;
+constexpr UINT kUpdaterWatchMs = 250;
+
+HANDLE StartUpdaterProcess(const std::wstring& path)
+{
+    SHELLEXECUTEINFOW start = {sizeof(start)};
+    start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    start.lpVerb = L"open";
+    start.lpFile = path.c_str();
+    start.nShow = SW_SHOW;
+    return ::ShellExecuteExW(&start) ? start.hProcess : nullptr;
+}
 
 }  // namespace
 
@@ -47,6 +61,11 @@ DUI_END_MESSAGE_MAP()
 LPCTSTR CUpdateWnd::GetWindowClassName() const { return _T("UpdateWnd"); }
 
 void CUpdateWnd::OnFinalMessage(HWND) {}
+
+CUpdateWnd::~CUpdateWnd()
+{
+    if (m_updater != nullptr) ::CloseHandle(m_updater);
+}
 
 CDuiString CUpdateWnd::GetSkinFile() { return _T("UpdateWnd.xml"); }
 
@@ -91,41 +110,51 @@ void CUpdateWnd::OnClick(TNotifyUI& msg)
 
 void CUpdateWnd::StartUpdater()
 {
+    if (UpdaterRunning()) return;  // one copy at a time
     ShowPage(kPageRunning);
     const std::wstring program = UpdaterProgramName(m_modelIndex, m_cable != 0);
     // The updater's own progress follows by its status messages. A copy that is missing or cannot be started
     // reports nothing, so the window says at once that the update did not run instead of waiting for ever.
-    bool started = false;
     const std::wstring path = m_updaterFolder + program;
-    if (!program.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        const HINSTANCE result = ::ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
-        started = reinterpret_cast<INT_PTR>(result) > 32;
+    if (!program.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        m_updater = m_startUpdater ? m_startUpdater(path) : StartUpdaterProcess(path);
+    if (!UpdaterRunning()) {
+        ShowResult(kFailedText, kFailedText);
+        return;
     }
-    if (!started) OnUpdateStatus(UPDATE_STATUS_STEP_FAILED, 0);
+    ::SetTimer(m_hWnd, kUpdaterWatchTimer, kUpdaterWatchMs, nullptr);
+}
+
+void CUpdateWnd::CheckUpdaterEnded()
+{
+    if (!UpdaterRunning() || ::WaitForSingleObject(m_updater, 0) == WAIT_TIMEOUT) return;
+    ::KillTimer(m_hWnd, kUpdaterWatchTimer);
+    ::CloseHandle(m_updater);
+    m_updater = nullptr;
+    // Every status it sent has been handled by now: a run that ended without a result did not update.
+    if (m_pSwitch != nullptr && m_pSwitch->GetCurSel() == kPageRunning) ShowResult(kFailedText, kFailedText);
+}
+
+void CUpdateWnd::ShowResult(LPCTSTR text, LPCTSTR tip)
+{
+    ShowPage(kPageResult);
+    if (m_pFinishBtn != nullptr) {
+        m_pFinishBtn->SetText(text);
+        m_pFinishBtn->SetToolTip(tip);
+    }
 }
 
 void CUpdateWnd::OnUpdateStatus(WPARAM code, LPARAM value)
 {
     switch (code) {
-    case UPDATE_STATUS_FINISHED:
-        ShowPage(kPageResult);
-        if (m_pFinishBtn != nullptr) {
-            m_pFinishBtn->SetText(kFinishedText);
-            m_pFinishBtn->SetToolTip(kFinishedTip);
-        }
-        break;
-    case UPDATE_STATUS_STEP_FAILED:
-        ShowPage(kPageResult);
-        if (m_pFinishBtn != nullptr) {
-            m_pFinishBtn->SetText(kFailedText);
-            m_pFinishBtn->SetToolTip(kFailedText);
-        }
-        break;
+    case UPDATE_STATUS_FINISHED: ShowResult(kFinishedText, kFinishedTip); break;
+    case UPDATE_STATUS_STEP_FAILED: ShowResult(kFailedText, kFailedText); break;
+    case UPDATE_STATUS_NO_DEVICE: ShowResult(kNoDeviceText, kNoDeviceText); break;
     case UPDATE_STATUS_PROGRESS:
         if (value >= 0 && value <= 100 && m_pProgress != nullptr) m_pProgress->SetValue(static_cast<int>(value));
         break;
     default:
-        break;  // no device (the user closes the window), the updater's end, anything else
+        break;  // the updater's end (its process ending tells the same), anything else
     }
     // The result in words above the button that closes the window.
     if (m_pSwitch != nullptr && m_pSwitch->GetCurSel() == kPageResult && m_pFinishBtn != nullptr)
@@ -137,8 +166,11 @@ LRESULT CUpdateWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
     bHandled = FALSE;
     if (uMsg == WM_TIMER && wParam == 1) {
         ::KillTimer(m_hWnd, 1);
+    } else if (uMsg == WM_TIMER && wParam == kUpdaterWatchTimer) {
+        CheckUpdaterEnded();
     } else if (uMsg == UpdateStatusMessage() && uMsg != 0) {
-        OnUpdateStatus(wParam, lParam);
+        // Any program can broadcast this message: it is the updater's only while the copy started here runs.
+        if (UpdaterRunning()) OnUpdateStatus(wParam, lParam);
     } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
         RedrawInNewLanguage();
     }

@@ -6,6 +6,7 @@
 
 #include "panels/SecondaryWnd.h"
 
+#include <functional>
 #include <string>
 
 // The updater's status codes (wParam of UWM_UPDATE_STATUS).
@@ -47,6 +48,11 @@ public:
 
     // Where the updater copies are looked for (the program's "DefaultData" unless changed).
     void SetUpdaterFolder(std::wstring folder) { m_updaterFolder = std::move(folder); }
+    // Starts the updater copy at a path and returns a handle that is signalled when its run is over (the
+    // window closes it), or null when it did not start. The program's own runs it as its own process.
+    using UpdaterStarter = std::function<HANDLE(const std::wstring& path)>;
+    void SetUpdaterStarter(UpdaterStarter starter) { m_startUpdater = std::move(starter); }
+    ~CUpdateWnd() override;
 
     DUI_DECLARE_MESSAGE_MAP()
 
@@ -54,7 +60,11 @@ private:
     void OnItemSelect(DuiLib::TNotifyUI&) {}
     void OnSelectChanged(DuiLib::TNotifyUI&) {}
     void ShowPage(Page page);
+    void ShowResult(LPCTSTR text, LPCTSTR tip);
     void StartUpdater();
+    // The updater copy this window started is still running: only then are status broadcasts its own.
+    bool UpdaterRunning() const { return m_updater != nullptr; }
+    void CheckUpdaterEnded();
 
     DuiLib::CControlUI* m_pTip = nullptr;
     DuiLib::CSliderUI* m_pProgress = nullptr;
@@ -63,6 +73,8 @@ private:
     int m_modelIndex = -1;
     int m_cable = 0;
     std::wstring m_updaterFolder = GetDefaultDataFolder();
+    UpdaterStarter m_startUpdater;
+    HANDLE m_updater = nullptr;  // the running updater copy's process
 };
 
 // What the main window runs: the update window as a modal pop-up of the owner at the owner's DPI. The

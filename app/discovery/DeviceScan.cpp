@@ -62,6 +62,8 @@ bool RunDeviceScanPass(DeviceSlotLists& slots, const DeviceScanSettings& setting
     DeviceInterfaceInfo candidate{};
     candidate.deviceId = kNoDeviceId;
     candidate.idSlot = kNoIdSlot;
+    // With every slot taken the pass only looks for interfaces that went.
+    const bool offerCandidates = !slots.AllSlotsClaimed();
     while (const wchar_t* path = paths.Next()) {
         // A claimed path is still there; opening it again would teach the pass nothing.
         const int claimedSlot = slots.ClaimedSlotOfPath(path);
@@ -69,6 +71,7 @@ bool RunDeviceScanPass(DeviceSlotLists& slots, const DeviceScanSettings& setting
             listed[claimedSlot] = true;
             continue;
         }
+        if (!offerCandidates) continue;
         FillFromPath(candidate, path);
         if (!slots.IsSupportedInterface(candidate)) continue;
         const int slot = OfferCandidate(slots, settings, probe, candidate);

@@ -44,6 +44,13 @@ bool DeviceSlotLists::IsFree(int slot) const
     return m_slots[slot].claimed == 0 && m_slots[slot].devicePath[0] == L'\0';
 }
 
+bool DeviceSlotLists::AllSlotsClaimed() const
+{
+    for (int slot = 0; slot < SlotCount(); ++slot)
+        if (IsFree(slot)) return false;
+    return true;
+}
+
 bool DeviceSlotLists::IsClaimed(int slot) const
 {
     return m_slots[slot].claimed != 0 && m_slots[slot].devicePath[0] != L'\0';

@@ -24,6 +24,8 @@ public:
 
     bool IsFree(int slot) const;
     bool IsClaimed(int slot) const;
+    // True when no slot is free: a pass has nothing left to claim.
+    bool AllSlotsClaimed() const;
     // The claimed slot that holds this interface path, -1 when none: a pass has nothing to learn from opening
     // it again, and its being listed tells that it is still there.
     int ClaimedSlotOfPath(const wchar_t* path) const;

@@ -93,7 +93,7 @@ bool LightSync::IsActive() const
     return active;
 }
 
-void LightSync::Push(const SyncColour& colour)
+void LightSync::PushSyncColor(const SyncColour& colour)
 {
     const uint32_t value = MakeLedValue(colour.red, colour.green, colour.blue, colour.brightness);
     ForEachPage({m_pages.mice, m_pages.pads, m_pages.headsets, m_pages.keyboards}, [&](CTolvarenUSBDevice& page) {
@@ -117,7 +117,7 @@ void LightSync::Run(HANDLE stopEvent)
         const SyncSetting setting = Setting();
         const DWORD now = m_clock();
         SyncColour colour{};
-        if (m_effects.CountTick(setting, now) && m_effects.Step(setting, now, colour)) Push(colour);
+        if (m_effects.CountTick(setting, now) && m_effects.Step(setting, now, colour)) PushSyncColor(colour);
     }
     DebugOutput(L"同步灯光线程设定退出");
 }

@@ -39,7 +39,7 @@ public:
     // True while a connected page takes part.
     bool IsActive() const;
     // Writes the colour into every LED of every page taking part (connected or not).
-    void Push(const SyncColour& colour);
+    void PushSyncColor(const SyncColour& colour);
 
     SyncSetting Setting() const { return Unpack(m_setting.load()); }
     // Effect steps pushed since the start (for the benchmark).

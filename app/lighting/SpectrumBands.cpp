@@ -24,18 +24,18 @@ void SpectrumBands::TakeFrame(const int32_t* spectrum)
     }
 }
 
-int32_t SpectrumBands::BandLevel(int32_t level, const int64_t* values, int count)
+void ComputeBandStatistics(const int64_t* values, int count, int32_t& level)
 {
-    if (count <= 0) return level;
+    if (count <= 0) return;
     int64_t sum = level;
     for (int i = 0; i < count; ++i) sum += values[i];
-    return static_cast<int32_t>(Bounded(sum / count, 0, kLevelLimit));
+    level = static_cast<int32_t>(Bounded(sum / count, 0, SpectrumBands::kLevelLimit));
 }
 
 void SpectrumBands::UpdateLevels(int32_t* levels, int bands)
 {
     for (int band = 0; band < bands; ++band)
-        levels[band] = BandLevel(levels[band], m_change + kValuesPerBand * band, kCountedPerBand);
+        ComputeBandStatistics(m_change + kValuesPerBand * band, kCountedPerBand, levels[band]);
 }
 
 void SpectrumBands::UpdateKeyboardLevels() { UpdateLevels(m_keyboardLevels, kKeyboardBands); }

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// level = (level + the sum of the values) / their count, bounded to 0..SpectrumBands::kLevelLimit; no values
+// leave it as it is.
+void ComputeBandStatistics(const int64_t* values, int count, int32_t& level);
+
 class SpectrumBands {
 public:
     static constexpr int kSpectrumValues = 500;
@@ -32,9 +36,6 @@ public:
 
     const int32_t* KeyboardLevels() const { return m_keyboardLevels; }
     const int32_t* MouseLevels() const { return m_mouseLevels; }
-
-    // level = (level + the sum of the values) / their count, bounded to 0..kLevelLimit.
-    static int32_t BandLevel(int32_t level, const int64_t* values, int count);
 
 private:
     void UpdateLevels(int32_t* levels, int bands);

@@ -96,6 +96,7 @@ protected:
     void OnAudioPresetColor(int n) override { Record(With("OnAudioPresetColor", n)); }
     void StartSystemDeviceSettings(int n) override { Record(With("StartSystemDeviceSettings", n)); }
     void OpenColorSelectWnd(int n) override { Record(With("OpenColorSelectWnd", n)); }
+    void OpenSetWnd(int centre) override { Record(With("OpenSetWnd", centre)); }
     // Stage 3: profiles and keys.
     void OnDefaultButton() override { Record("OnDefaultButton"); }
     void OnAddProfile() override { Record("OnAddProfile"); }

@@ -51,6 +51,7 @@ public:
     void SelectChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnSelectChanged(msg); }
     void ValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnValueChanged(msg); }
     void MoveValueChangedAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnMoveValueChanged(msg); }
+    void KillFocusNotifyAsBuilt(DuiLib::TNotifyUI& msg) { CMainWnd::OnKillFocusNotify(msg); }
     // The key capture as built: the desktop-wide hook really goes on and off.
     bool realKeyCapture = false;
     bool KeyCapturing() const { return IsKeyCapturing(); }
@@ -101,6 +102,7 @@ protected:
         Record("CheckFirmwareUpdate");
         return firmwareUpdateOpened;
     }
+    void CheckAnnouncedFirmware() override { Record("CheckAnnouncedFirmware"); }
     void ShowModifyTip(WPARAM w) override { Record("ShowModifyTip(" + std::to_string(w) + ")"); }
     void OpenSetWnd(int page) override { Record("OpenSetWnd(" + std::to_string(page) + ")"); }
     void OpenAboutWnd() override { Record("OpenAboutWnd"); }

@@ -257,17 +257,35 @@ TEST_F(MainWindow, MusicLightSlidersReachTheHelperAndTheirLabels)
     EXPECT_EQ((std::vector<std::pair<WPARAM, LPARAM>>{{7, 7}}), AudioHelperWindow::Received());
 }
 
+// A recoil DPI slider and its edit, numbered n, placed in a row of the main layout until the test ends.
+class RecoilDpiPair {
+public:
+    RecoilDpiPair(CControlUI* inRow, int n)
+        : m_row(static_cast<CContainerUI*>(inRow->GetParent()->GetInterface(_T("Container"))))
+    {
+        slider->SetName((L"obrec_DPI_slider_" + std::to_wstring(n)).c_str());
+        slider->SetMaxValue(10000);
+        edit->SetName((L"obrec_DPI_edit_" + std::to_wstring(n)).c_str());
+        m_row->Add(slider);
+        m_row->Add(edit);
+    }
+    ~RecoilDpiPair()
+    {
+        m_row->Remove(slider);
+        m_row->Remove(edit);
+    }
+    CSliderUI* slider = new CSliderUI;  // owned by the row
+    CEditUI* edit = new CEditUI;
+
+private:
+    CContainerUI* m_row;
+};
+
 TEST_F(MainWindow, DraggedRecoilDpiSliderShowsItsValueInItsEdit)
 {
-    auto* row = static_cast<CContainerUI*>(Find(_T("G_light_label"))->GetParent()->GetInterface(_T("Container")));
-    ASSERT_NE(nullptr, row);
-    auto* slider = new CSliderUI;
-    slider->SetName(_T("obrec_DPI_slider_2"));
-    slider->SetMaxValue(6500);
-    auto* edit = new CEditUI;
-    edit->SetName(_T("obrec_DPI_edit_2"));
-    row->Add(slider);
-    row->Add(edit);
+    RecoilDpiPair pair(Find(_T("G_light_label")), 2);
+    CSliderUI* slider = pair.slider;
+    CEditUI* edit = pair.edit;
     slider->SetValue(1600);
     TNotifyUI msg = {};
     msg.sType = _T("movevaluechanged");
@@ -276,8 +294,27 @@ TEST_F(MainWindow, DraggedRecoilDpiSliderShowsItsValueInItsEdit)
     window->MoveValueChangedAsBuilt(msg);
 
     EXPECT_EQ(CDuiString(_T("1600")), edit->GetText());
-    row->Remove(slider);
-    row->Remove(edit);
+}
+
+TEST_F(MainWindow, RecoilDpiEditLeftHoldsAValueInTheSensorsRangeAndMovesItsSlider)
+{
+    RecoilDpiPair pair(Find(_T("G_light_label")), 3);
+    CSliderUI* slider = pair.slider;
+    CEditUI* edit = pair.edit;
+    const struct {
+        LPCTSTR typed;
+        LPCTSTR shown;
+    } cases[] = {{_T("50"), _T("200")},     {_T("9000"), _T("6500")}, {_T("abc"), _T("200")}, {_T(""), _T("200")},
+                 {_T("1600"), _T("1600")}, {_T("-5"), _T("200")},    {_T("99999999999999999999"), _T("6500")}};
+    for (const auto& c : cases) {
+        edit->SetText(c.typed);
+        TNotifyUI msg = {};
+        msg.sType = _T("killfocus");
+        msg.pSender = edit;
+        window->KillFocusNotifyAsBuilt(msg);
+        EXPECT_EQ(CDuiString(c.shown), edit->GetText()) << CDuiString(c.typed).GetData();
+        EXPECT_EQ(_wtoi(c.shown), slider->GetValue()) << CDuiString(c.typed).GetData();
+    }
 }
 
 TEST_F(MainWindow, LanguageItemSwitchesTheLanguageThroughTheRouting)
@@ -599,7 +636,7 @@ TEST_F(MainWindow, TimersRunTheirActionOnceAndThePollRearmsItself)
     } cases[] = {
         {TIMER_SHOW_TRAY_MENU, "ShowTrayMenu"},        {TIMER_APPLY_PROFILE, "ApplySelectedProfile"},
         {TIMER_RESTORE_GAME_LIGHT, "RestoreGameLight"}, {TIMER_HIDE_MODIFY_TIP, "ShowModifyTip(0)"},
-        {TIMER_FIRMWARE_CHECK, "CheckFirmwareUpdate"},
+        {TIMER_FIRMWARE_CHECK, "CheckAnnouncedFirmware"},
     };
     for (const Case& c : cases) {
         window->calls.clear();

@@ -154,6 +154,14 @@ TEST_F(NotifyHandlers, CaptionButtonsChangeTheWindowAndLookAlikesDoNothing)
     EXPECT_TRUE(IsWindow(hwnd));
 }
 
+// The title bar's gear says "Settings": it opens the settings window, centred, as the tray item does; a
+// control of the same name elsewhere is not the gear.
+TEST_F(NotifyHandlers, TitleBarGearOpensTheSettingsWindow)
+{
+    EXPECT_EQ(Click(Find(_T("setbtn"))), std::vector<std::string>{"OpenSetWnd(1)"});
+    EXPECT_EQ(Click(Sender(_T("setbtn"))), std::vector<std::string>{});
+}
+
 // The arrows beside the device tabs select the neighbouring shown tab, passing hidden ones, and stay at
 // either end.
 TEST_F(NotifyHandlers, DeviceArrowsSelectTheNeighbouringShownTab)

@@ -86,15 +86,17 @@ SettingsMainWnd* Settings::window = nullptr;
 
 TEST_F(Settings, StartUpAppliesTheStoredLanguageAndPublishesTheWindowHandle)
 {
-    EXPECT_EQ(window->GetLanguageIndex(), 1);
+    EXPECT_EQ(window->GetLanguageIndex(), 0);
     DWORD handle = 0;
     ASSERT_TRUE(GetDword(L"IvraWnd", handle));
     EXPECT_EQ(handle, HandleToULong(window->GetHWND()));
-    // One list item per language, the stored one chosen and shown on the opener.
+    // One list item per language, the stored one chosen and shown on the opener; the list is in the order of
+    // the language tables, Chinese first and English second.
     ASSERT_NE(Find(_T("language_option_item_0")), nullptr);
     ASSERT_NE(Find(_T("language_option_item_1")), nullptr);
     EXPECT_EQ(Find(_T("language_option_item_2")), nullptr);
     EXPECT_STREQ(Find(_T("language_option"))->GetText().GetData(), L"简体中文");
+    EXPECT_STREQ(Find(_T("language_option_item_1"))->GetText().GetData(), L"English");
 }
 
 TEST_F(Settings, StoredLanguageIdSelectsTheLanguageOfTheList)
@@ -103,7 +105,7 @@ TEST_F(Settings, StoredLanguageIdSelectsTheLanguageOfTheList)
         bool present;
         DWORD id;
         int index;
-    } cases[] = {{true, 1033, 0}, {true, 2052, 1}, {true, 4242, 1}, {false, 0, 1}};
+    } cases[] = {{true, 1033, 1}, {true, 2052, 0}, {true, 4242, 1}, {false, 0, 1}};  // 1: English
     for (const Case& c : cases) {
         if (c.present)
             SetDword(L"LANGUAGE", c.id);
@@ -122,19 +124,19 @@ TEST_F(Settings, SwitchStoresTheLanguageIdAndReloadsTexts)
     window->ShowMessageBar(_T("message_text_31"), true);
     const CDuiString chinese = bar->GetText();
 
-    window->ApplyLanguage(0);
+    window->ApplyLanguage(1);
     DWORD id = 0;
     ASSERT_TRUE(GetDword(L"LANGUAGE", id));
     EXPECT_EQ(id, 1033u) << "the element's Language_ID is stored, not its position";
-    EXPECT_EQ(window->GetLanguageIndex(), 0);
+    EXPECT_EQ(window->GetLanguageIndex(), 1);
     EXPECT_STRNE(bar->GetText().GetData(), chinese.GetData()) << "texts are reloaded in the new language";
 
     // The language in use again: nothing happens, nothing is written.
     DeleteSetting(L"LANGUAGE");
-    window->ApplyLanguage(0);
+    window->ApplyLanguage(1);
     EXPECT_FALSE(GetDword(L"LANGUAGE", id));
 
-    window->ApplyLanguage(1);
+    window->ApplyLanguage(0);
     EXPECT_STREQ(bar->GetText().GetData(), chinese.GetData());
     window->ShowMessageBar(_T("message_text_31"), false);
     EXPECT_FALSE(Find(_T("msg_bos_layout"))->IsVisible());
@@ -143,13 +145,22 @@ TEST_F(Settings, SwitchStoresTheLanguageIdAndReloadsTexts)
 
 TEST_F(Settings, AnotherProgramSwitchesTheLanguageThroughTheRegistry)
 {
+    // The title bar's list marks the language shown, so that the user can pick the other one there again.
+    auto selected = [this](LPCTSTR item) {
+        auto* option = static_cast<COptionUI*>(Find(item)->GetInterface(_T("Option")));
+        return option != nullptr && option->IsSelected();
+    };
     SetDword(L"LANGUAGE", 1033);
     SendMessageW(window->GetHWND(), WM_TIMER, TIMER_POLL_SETTINGS, 0);
-    EXPECT_EQ(window->GetLanguageIndex(), 0);
+    EXPECT_EQ(window->GetLanguageIndex(), 1);
     EXPECT_STREQ(Find(_T("language_option"))->GetText().GetData(), L"English");
+    EXPECT_TRUE(selected(_T("language_option_item_1")));
+    EXPECT_FALSE(selected(_T("language_option_item_0")));
     SetDword(L"LANGUAGE", 2052);
     SendMessageW(window->GetHWND(), WM_TIMER, TIMER_POLL_SETTINGS, 0);
-    EXPECT_EQ(window->GetLanguageIndex(), 1);
+    EXPECT_EQ(window->GetLanguageIndex(), 0);
+    EXPECT_TRUE(selected(_T("language_option_item_0")));
+    EXPECT_FALSE(selected(_T("language_option_item_1")));
 }
 
 TEST_F(Settings, LanguageListOpensAtItsSizeAndClosesWhenAChoiceIsShown)

@@ -5,11 +5,13 @@
 #include "KestroRegistry.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
+#include "ScreenPixels.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,14 +88,29 @@ std::string CfuState()
     return answer;
 }
 
-TEST(FirmwareUpdate, OldMouseFirmwareIsUpdatedFromTheUpdateWindow)
-{
-    e2e::SimulatorProcess simulator(kPipe);
-    ASSERT_TRUE(simulator.Start());
-    SetLanguageSetting(kEnglish);
+// Kestro in English against the simulator; closed at the end.
+class FirmwareUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.Start());
+        SetLanguageSetting(kEnglish);
+        mainWindow = e2e::StartKestro(kestro, kPipe);
+        ASSERT_NE(mainWindow, nullptr);
+    }
+    void TearDown() override
+    {
+        if (mainWindow != nullptr) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+        kestro.WaitForExit(10000);
+    }
+
+    e2e::SimulatorProcess simulator{kPipe};
     ProgramProcess kestro;
-    const HWND mainWindow = e2e::StartKestro(kestro, kPipe);
-    ASSERT_NE(mainWindow, nullptr);
+    HWND mainWindow = nullptr;
+};
+
+TEST_F(FirmwareUpdate, OldMouseFirmwareIsUpdatedFromTheUpdateWindow)
+{
 
     // A T4416 (model 7) on its cable with firmware 0105, below the model's minimum 0109, and the CFU
     // collection its updater copy looks for; a finished update gives the cable the version 0109.
@@ -139,9 +156,52 @@ TEST(FirmwareUpdate, OldMouseFirmwareIsUpdatedFromTheUpdateWindow)
     ASSERT_TRUE(e2e::ClickIn(updateWindow, {(kFinishButton.left + kFinishButton.right) / 2,
                                             (kFinishButton.top + kFinishButton.bottom) / 2}));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(updateWindow); }, 5000));
+}
 
-    PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-    kestro.WaitForExit(10000);
+// The row of device tabs in the main window (150 wide, 8 apart, from (24, 68)).
+POINT DeviceTab(int index) { return {24 + index * 158 + 24, 68 + 28}; }
+// The update window's page area, where its pages differ.
+constexpr RECT kPageArea = {60, 121, 740, 512};
+constexpr int k5820QX = 5;
+constexpr int kT4416 = 7;
+
+// The prompt is for the device that announced itself, even when another device's page is shown, and it comes
+// once: clicking that device's tab afterwards does not ask again. While it is open, a "finished" status that
+// another program broadcasts does not change it: no update was started from it.
+TEST_F(FirmwareUpdate, OldMousePluggedBesideTheKeyboardIsOfferedOnceAndStrangersStatusIsIgnored)
+{
+    ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX,
+                                        e2e::DeviceDataFolder(L"5820 QX")));
+
+    ASSERT_TRUE(e2e::Control(kPipe, L"add mouse mouse model=7 receiver=0 version=0105"));
+    HWND updateWindow = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (updateWindow = FindUpdateWindow(kestro.Id())) != nullptr; }, 20000))
+        << "no update window for the old mouse while the keyboard is shown";
+    EXPECT_EQ(SelectedDeviceIndex(), static_cast<DWORD>(k5820QX)) << "the keyboard's page stays in front";
+
+    ASSERT_TRUE(e2e::WaitForDrawn(updateWindow, 5000));
+    Sleep(300);
+    const std::vector<std::string> offer = e2e::InkOf(updateWindow, kPageArea);
+    DWORD recipients = BSM_APPLICATIONS;
+    BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients,
+                            RegisterWindowMessageW(L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}"), 1, 0);
+    Sleep(1000);
+    EXPECT_EQ(offer, e2e::InkOf(updateWindow, kPageArea)) << "another program's status changed the window";
+
+    // The user closes it without updating; the mouse's tab then shows the mouse and asks nothing again.
+    RECT rc = {};
+    GetClientRect(updateWindow, &rc);
+    ASSERT_TRUE(e2e::ClickIn(updateWindow, {rc.right - 20, 20}));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(updateWindow); }, 5000));
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(e2e::ClickIn(mainWindow, DeviceTab(1)));
+        ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 5000));
+        EXPECT_FALSE(WaitFor([&] { return FindUpdateWindow(kestro.Id()) != nullptr; }, 3000))
+            << "the mouse's tab asked again, click " << round;
+        if (HWND again = FindUpdateWindow(kestro.Id())) PostMessageW(again, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(e2e::ClickIn(mainWindow, DeviceTab(0)));
+        ASSERT_TRUE(e2e::WaitForSelectedDevice(k5820QX, 5000));
+    }
 }
 
 }  // namespace

@@ -38,9 +38,17 @@ constexpr POINT kAddButton = {36 + 40, 614 + 14};
 constexpr POINT kDeleteButton = {36 + 86 + 40, 614 + 14};
 constexpr POINT kImportButton = {36 + 3 * 86 + 40, 614 + 14};
 constexpr POINT kProfileCombo = {36 + 100, 591};
-// The title bar's language opener and, in the list it opens below itself, the English item.
+// The title bar's language opener and, in the list it opens below itself (items 20 high, 3 apart, in the
+// order of "Language.config": Chinese, then English), the English item.
 constexpr POINT kLanguageOption = {960, 27};
-constexpr POINT kEnglishItem = {857, 66};
+constexpr POINT kEnglishItem = {857, 66 + 23};
+// The row of device tabs (150 wide, 8 apart, from (24, 68)).
+POINT DeviceTab(int index) { return {24 + index * 158 + 24, 68 + 28}; }
+// The T4416 page at (24, 125): its system tab, and on it the about panel's device-name line (right of the
+// panel's picture, below the tab row).
+constexpr POINT kMouseSystemTab = {24 + 3 * 144 + 70, 125 + 18};
+constexpr RECT kMouseAboutName = {24 + 168, 125 + 204, 24 + 168 + 400, 125 + 228};
+constexpr DWORD kT4416 = 7;
 // The message box (420 x 200): its confirm and cancel buttons.
 constexpr POINT kBoxConfirm = {146, 111};
 constexpr POINT kBoxCancel = {272, 111};
@@ -212,6 +220,42 @@ TEST_F(KestroWithKeyboard, ChineseLabelsDrawAsGlyphsAndTheLanguageSwitchesByClic
     EXPECT_TRUE(WaitFor([&] { return InkOf(window, kRenameButton) == chinese; }, 5000));
 }
 
+bool HasInk(const std::vector<std::string>& ink)
+{
+    for (const std::string& row : ink)
+        if (row.find('1') != std::string::npos) return true;
+    return false;
+}
+
+// The about panel of a page that is not shown when the language changes is in the new language once shown.
+TEST_F(KestroWithKeyboard, AboutPanelOfAPageNotShownFollowsTheLanguageSwitch)
+{
+    const FILETIME plugged = e2e::FileTimeNow();
+    ASSERT_TRUE(e2e::Control(kPipe, L"add mouse mouse model=7 receiver=0"));
+    ASSERT_TRUE(e2e::WaitForProfileWrite(e2e::DeviceDataFolder(L"T4416"), plugged, 10000)) << "the mouse never connected";
+    ASSERT_TRUE(e2e::ClickIn(window, DeviceTab(1))) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 5000));
+    ASSERT_TRUE(e2e::ClickIn(window, kMouseSystemTab));
+    std::vector<std::string> chinese;
+    ASSERT_TRUE(WaitFor([&] { return HasInk(chinese = InkOf(window, kMouseAboutName)); }, 5000))
+        << "the mouse's about panel shows no name";
+    Sleep(300);
+    chinese = InkOf(window, kMouseAboutName);
+
+    // The keyboard's page in front, the user switches to English, then goes back to the mouse.
+    ASSERT_TRUE(e2e::ClickIn(window, DeviceTab(0)));
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(k5820QX, 5000));
+    ASSERT_TRUE(e2e::ClickIn(window, kLanguageOption));
+    ASSERT_TRUE(e2e::ClickIn(window, kEnglishItem));
+    ASSERT_TRUE(WaitFor([] { return LanguageSetting() == kEnglish; }, 5000));
+    ASSERT_TRUE(e2e::ClickIn(window, DeviceTab(1)));
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 5000));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<std::string> shown = InkOf(window, kMouseAboutName);
+        return HasInk(shown) && shown != chinese;
+    }, 5000)) << "the mouse's about panel kept the old language";
+}
+
 TEST_F(KestroWithKeyboard, ProfileAddedRenamedAndDeletedFromThePanelReachesItsFiles)
 {
     const std::wstring folder = KeyboardFolder();
@@ -263,6 +307,22 @@ TEST_F(KestroWithKeyboard, ProfileAddedRenamedAndDeletedFromThePanelReachesItsFi
     EXPECT_TRUE(WaitFor([&] { return !ProfileFileExists(folder, renamed); }, 5000))
         << "the deleted profile's file is gone";
     EXPECT_TRUE(ProfileFileExists(folder, ProfileList(folder)[0].uuid));
+}
+
+// A first start, with no language stored, comes up in English, the language the list holds at index 1.
+TEST(KestroFirstStart, WithoutAStoredLanguageTheProgramStartsInEnglish)
+{
+    e2e::SimulatorProcess simulator{kPipe};
+    ASSERT_TRUE(simulator.Start());
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\Ivra", L"LANGUAGE");
+    ASSERT_EQ(0u, LanguageSetting());
+    ProgramProcess kestro;
+    HWND window = e2e::StartKestro(kestro, kPipe);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([] { return LanguageSetting() != 0; }, 10000));
+    EXPECT_EQ(kEnglish, LanguageSetting());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    kestro.WaitForExit(10000);
 }
 
 // The first visible window of a class in this session (the file dialog, the combo's drop list), or null.

@@ -52,11 +52,16 @@ POINT SkinPick(int row, int column) { return {10 + column * 90 + 40, 44 + row * 
 constexpr POINT kSkinReset = {10 + 67, 160 + 14};
 
 // Settings window (skin setwnd.xml): the title label, and the language combo whose list opens below it with
-// one row per language of "Language.config" (English, then Chinese), the current one in the selected colour.
+// one row per language of "Language.config" (Chinese, then English), the current one in the selected colour.
 constexpr RECT kSettingsTitle = {16, 8, 16 + 120, 32};
 constexpr POINT kLanguageCombo = {206 + 110, 41 + 30 + 16};
 constexpr COLORREF kSelectedRow = RGB(0x3A, 0x40, 0x4C);
-constexpr DWORD kLanguageOfRow[] = {1033, 2052};
+constexpr DWORD kLanguageOfRow[] = {2052, 1033};
+// The caption's gear, second from the right; the language opener left of the skin button and, in the list it
+// opens below itself, its items (20 high, 3 apart) in the same order.
+constexpr POINT kGearButton = {1200 - 8 - 2 * 44 - 20, 28};
+constexpr POINT kTitleLanguageOption = {960, 27};
+POINT TitleLanguageItem(int index) { return {857, 66 + 23 * index}; }
 
 POINT LanguageRow(HWND list, int row, int x)
 {
@@ -303,6 +308,39 @@ TEST_F(KestroSecondaryWindows, TrayItemsOpenSettingsWhoseLanguageChoiceIsKeptAnd
     EXPECT_EQ(GetWindow(about, GW_OWNER), window);
     PostMessageW(about, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+}
+
+// The gear opens the settings window; a language chosen there is the one the title bar's list marks, so
+// picking the former language in that list switches back.
+TEST_F(KestroSecondaryWindows, GearOpensSettingsWhoseLanguageTheTitleBarListThenFollows)
+{
+    ShowWithKeyboard();
+    const DWORD languageBefore = LanguageSetting();
+    ASSERT_TRUE(languageBefore == kLanguageOfRow[0] || languageBefore == kLanguageOfRow[1]) << languageBefore;
+    ASSERT_TRUE(ClickIn(window, kGearButton)) << "xdotool could not be started";
+    HWND settings = kestro.WaitForClassWindow(5000, L"SetWnd");
+    ASSERT_NE(settings, nullptr) << "the gear opened nothing";
+    EXPECT_EQ(GetWindow(settings, GW_OWNER), window);
+
+    ASSERT_TRUE(WaitFor([&] { return HasInk(InkOf(settings, kSettingsTitle)); }, 5000)) << "no title drawn";
+    ASSERT_TRUE(ClickIn(settings, kLanguageCombo));
+    HWND list = kestro.WaitForClassWindow(5000, L"ComboWnd");
+    ASSERT_NE(list, nullptr) << "the language list did not open";
+    int current = -1;
+    ASSERT_TRUE(WaitFor([&] { return (current = DrawnSelectedRow(list)) >= 0; }, 5000)) << "the list never showed";
+    EXPECT_EQ(languageBefore, kLanguageOfRow[current]);
+    RECT rc = {};
+    GetClientRect(list, &rc);
+    ASSERT_TRUE(ClickIn(list, LanguageRow(list, 1 - current, rc.right / 2)));
+    ASSERT_TRUE(WaitFor([&] { return LanguageSetting() == kLanguageOfRow[1 - current]; }, 5000)) << LanguageSetting();
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }, 5000));
+
+    // Back in the main window the user picks the former language in the title bar's list.
+    ASSERT_TRUE(ClickIn(window, kTitleLanguageOption));
+    ASSERT_TRUE(ClickIn(window, TitleLanguageItem(current)));
+    EXPECT_TRUE(WaitFor([&] { return LanguageSetting() == languageBefore; }, 5000))
+        << "the title bar's list did not switch back: " << LanguageSetting();
 }
 
 TEST_F(KestroSecondaryWindows, AboutPanelCheckBoxWritesTheQuotedRunValueAndRemovesIt)

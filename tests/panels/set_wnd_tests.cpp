@@ -106,7 +106,8 @@ TEST_F(SetWindowTest, ListsTheLanguagesAndHandsThePickToTheMainWindow)
     CComboUI* combo = Combo();
     ASSERT_NE(nullptr, combo);
     ASSERT_EQ(2, combo->GetCount());
-    EXPECT_EQ(L"English", std::wstring(combo->GetItemAt(0)->GetText().GetData()));
+    EXPECT_EQ(L"简体中文", std::wstring(combo->GetItemAt(0)->GetText().GetData()));
+    EXPECT_EQ(L"English", std::wstring(combo->GetItemAt(1)->GetText().GetData()));
     EXPECT_EQ(1, combo->GetCurSel());
     EXPECT_TRUE(LanguageRecorder::Seen().empty()) << "filling the list chose a language";
 
@@ -130,16 +131,17 @@ TEST_F(SetWindowTest, FirstOpeningStoresTodayAndLaterOnesKeepTheDate)
     EXPECT_EQ("2026-1-5", ReadJsonFile(m_dateFile.c_str())["updatelasttime"]["value"].asString());
 }
 
-TEST_F(SetWindowTest, UpdaterStatusClosesTheWindowOnlyWithItsOwnCodes)
+TEST_F(SetWindowTest, UpdaterStatusBroadcastsLeaveTheWindowOpen)
 {
+    // The window starts no updater, and any program can broadcast a status: none of them closes it.
     Open(0);
-    for (WPARAM stranger : {WPARAM(0), WPARAM(6), WPARAM(1000)}) {
-        PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), stranger, 0);
+    for (WPARAM code : {WPARAM(0), WPARAM(UPDATE_STATUS_FINISHED), WPARAM(UPDATE_STATUS_NO_DEVICE),
+                        WPARAM(UPDATE_STATUS_STEP_FAILED), WPARAM(UPDATE_STATUS_PROGRESS), WPARAM(UPDATE_STATUS_ENDED),
+                        WPARAM(6)}) {
+        PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), code, 10);
         uitest::Pump(30);
-        EXPECT_TRUE(IsWindow(m_window->GetHWND())) << stranger;
+        EXPECT_TRUE(IsWindow(m_window->GetHWND())) << code;
     }
-    PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), UPDATE_STATUS_PROGRESS, 10);
-    EXPECT_TRUE(uitest::PumpUntil([&] { return !IsWindow(m_window->GetHWND()); }));
 }
 
 }  // namespace

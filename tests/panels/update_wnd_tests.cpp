@@ -44,6 +44,43 @@ protected:
     void TearDown() override
     {
         if (m_window != nullptr && IsWindow(m_window->GetHWND())) DestroyWindow(m_window->GetHWND());
+        m_window.reset();
+        if (m_updaterRun != nullptr) CloseHandle(m_updaterRun);
+        if (!m_updaterFolder.empty()) {
+            DeleteFileW((m_updaterFolder + L"T4416-T4406-3395.exe").c_str());
+            RemoveDirectoryW(m_updaterFolder.c_str());
+        }
+    }
+
+    // The user presses the update button and the model's updater copy starts: a stand-in whose run lasts
+    // until EndUpdater. The path it was started from is kept.
+    void StartUpdater()
+    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_updaterFolder = std::wstring(temp) + L"kestro-updater-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(m_updaterFolder.c_str(), nullptr);
+        HANDLE file = CreateFileW((m_updaterFolder + L"T4416-T4406-3395.exe").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        CloseHandle(file);
+        m_updaterRun = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_window->SetUpdaterFolder(m_updaterFolder);
+        m_window->SetUpdaterStarter([this](const std::wstring& path) {
+            m_startedPath = path;
+            HANDLE copy = nullptr;
+            DuplicateHandle(GetCurrentProcess(), m_updaterRun, GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS);
+            return copy;
+        });
+        Click(L"update_btn");
+        ASSERT_EQ(1, Page());
+    }
+    // The updater copy's run is over; the window notices within its watch.
+    void EndUpdater()
+    {
+        SetEvent(m_updaterRun);
+        uitest::Pump(600);
     }
 
     void Open(int model, int cable)
@@ -77,6 +114,9 @@ protected:
     }
 
     std::unique_ptr<CUpdateWnd> m_window;
+    std::wstring m_updaterFolder;
+    std::wstring m_startedPath;
+    HANDLE m_updaterRun = nullptr;
 };
 
 TEST_F(UpdateWindowTest, TipNamesTheLinkToBeUpdated)
@@ -91,6 +131,8 @@ TEST_F(UpdateWindowTest, TipNamesTheLinkToBeUpdated)
 TEST_F(UpdateWindowTest, FollowsProgressToSuccess)
 {
     Open(7, 1);
+    StartUpdater();
+    EXPECT_EQ(m_updaterFolder + L"T4416-T4406-3395.exe", m_startedPath);
     for (LPARAM percent : {0, 37, 100}) {
         Status(UPDATE_STATUS_PROGRESS, percent);
         EXPECT_EQ(percent, Progress());
@@ -100,10 +142,10 @@ TEST_F(UpdateWindowTest, FollowsProgressToSuccess)
         Status(UPDATE_STATUS_PROGRESS, ignored);
         EXPECT_EQ(40, Progress()) << ignored;
     }
-    // No device found, the updater's end and codes it never sends leave the window where it is.
-    for (WPARAM code : {WPARAM(UPDATE_STATUS_NO_DEVICE), WPARAM(UPDATE_STATUS_ENDED), WPARAM(0), WPARAM(6)}) {
+    // The updater's end and codes it never sends leave the window where it is.
+    for (WPARAM code : {WPARAM(UPDATE_STATUS_ENDED), WPARAM(0), WPARAM(6)}) {
         Status(code, 0);
-        EXPECT_EQ(0, Page()) << code;
+        EXPECT_EQ(1, Page()) << code;
     }
     Status(UPDATE_STATUS_FINISHED, 0);
     EXPECT_EQ(2, Page());
@@ -114,14 +156,62 @@ TEST_F(UpdateWindowTest, FollowsProgressToSuccess)
     EXPECT_FALSE(IsWindow(m_window->GetHWND()));
 }
 
-TEST_F(UpdateWindowTest, FailedStepIsShownAsAFailure)
+TEST_F(UpdateWindowTest, FailedStepAndNoDeviceAreShownAsFailures)
 {
-    Open(13, 0);
-    Status(UPDATE_STATUS_STEP_FAILED, 0);
+    const struct {
+        WPARAM code;
+        LPCTSTR text;
+    } cases[] = {{UPDATE_STATUS_STEP_FAILED, _T("update_failed_text")},
+                 {UPDATE_STATUS_NO_DEVICE, _T("update_no_device_text")}};
+    for (const auto& c : cases) {
+        Open(7, 1);
+        StartUpdater();
+        Status(c.code, 0);
+        EXPECT_EQ(2, Page()) << c.code;
+        EXPECT_EQ(English(c.text), FinishText()) << c.code;
+        EXPECT_NE(English(_T("message_text_37")), FinishText());
+        EXPECT_EQ(English(c.text), std::wstring(Control(L"update_result_text")->GetText().GetData())) << c.code;
+        DestroyWindow(m_window->GetHWND());
+        CloseHandle(m_updaterRun);
+        m_updaterRun = nullptr;
+    }
+    EXPECT_NE(English(_T("update_no_device_text")), English(_T("update_failed_text")));
+}
+
+// Any program can broadcast the updater's message: the window follows it only while the copy it started runs.
+TEST_F(UpdateWindowTest, StatusCountsOnlyWhileTheUpdaterItStartedRuns)
+{
+    Open(7, 1);
+    for (WPARAM code : {WPARAM(UPDATE_STATUS_FINISHED), WPARAM(UPDATE_STATUS_NO_DEVICE),
+                        WPARAM(UPDATE_STATUS_STEP_FAILED)}) {
+        Status(code, 0);
+        EXPECT_EQ(0, Page()) << "before the update button: " << code;
+    }
+    Status(UPDATE_STATUS_PROGRESS, 30);
+    EXPECT_EQ(0, Progress());
+
+    StartUpdater();
+    Status(UPDATE_STATUS_PROGRESS, 30);
+    EXPECT_EQ(30, Progress());
+    // The copy ends without a result: it updated nothing, and what comes afterwards is not its own.
+    EndUpdater();
     EXPECT_EQ(2, Page());
     EXPECT_EQ(English(_T("update_failed_text")), FinishText());
-    EXPECT_NE(English(_T("message_text_37")), FinishText());
-    EXPECT_EQ(English(_T("update_failed_text")), std::wstring(Control(L"update_result_text")->GetText().GetData()));
+    Status(UPDATE_STATUS_FINISHED, 0);
+    EXPECT_EQ(English(_T("update_failed_text")), FinishText());
+}
+
+// The copy's last messages come just before its process ends: they still count.
+TEST_F(UpdateWindowTest, ResultSentJustBeforeTheUpdaterEndsIsKept)
+{
+    Open(7, 1);
+    StartUpdater();
+    PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), UPDATE_STATUS_FINISHED, 0);
+    PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), UPDATE_STATUS_ENDED, 0);
+    SetEvent(m_updaterRun);
+    uitest::Pump(600);
+    EXPECT_EQ(2, Page());
+    EXPECT_EQ(English(_T("message_text_36")), FinishText());
 }
 
 // An updater that cannot be started reports nothing: the window says at once that the update did not run.

@@ -194,6 +194,21 @@ uint64_t LastTraceEntry(const sim::SimBus& bus)
     return trace.empty() ? 0 : trace.back().sequence;
 }
 
+TEST_F(DeviceScanTest, AllSlotsClaimedOnlyOnceNoSlotIsFree)
+{
+    EXPECT_FALSE(slots.AllSlotsClaimed());
+    for (int slot = 0; slot < slots.SlotCount(); ++slot) {
+        DeviceInterfaceInfo candidate = slots.Slot(slot);
+        candidate.SetDevicePath((L"\\\\?\\hid#every" + std::to_wstring(slot)).c_str());
+        int claimed = -1;
+        EXPECT_FALSE(slots.AllSlotsClaimed()) << slot;
+        ASSERT_TRUE(slots.ClaimInterfaceSlot(candidate, claimed)) << slot;
+    }
+    EXPECT_TRUE(slots.AllSlotsClaimed());
+    slots.ReleaseSlot(slots.SlotCount() - 1);
+    EXPECT_FALSE(slots.AllSlotsClaimed());
+}
+
 TEST_F(DeviceScanTest, ClaimedInterfacesAreNeverOpenedAgain)
 {
     // A second mouse of the same model keeps its id slot free, so every pass enumerates and asks it again.

@@ -2,6 +2,7 @@
 // and the modes and kinds from the outside that must change nothing.
 #include "tests/app/profiles/CommandHostWnd.h"
 
+#include "link/PrivateMessages.h"
 #include "panels/LightControlUI.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,16 @@ class GameHostWnd : public CommandHostWnd {
 public:
     using CMainWnd::OnGameEvent;
     using CMainWnd::RestoreGameLight;
+
+    // A message-only window stands in for the main window, so the restore timer is armed where it can be seen.
+    GameHostWnd() { m_hWnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr); }
+    ~GameHostWnd() override
+    {
+        ::DestroyWindow(m_hWnd);
+        m_hWnd = nullptr;
+    }
+    // Whether the return to the remembered mode is armed; disarms it.
+    bool TakeRestoreTimer() { return ::KillTimer(m_hWnd, TIMER_RESTORE_GAME_LIGHT) != FALSE; }
 };
 
 class GameLightTest : public ::testing::Test {
@@ -65,6 +76,7 @@ TEST_F(GameLightTest, StartShowsTheGamesModeAndTheReturnBringsBackTheOldOne)
 
     m_window.OnGameEvent(0, 3);
 
+    EXPECT_TRUE(m_window.TakeRestoreTimer());
     EXPECT_EQ(3, Light().mode);
     EXPECT_EQ(5, Light().previousMode);
     EXPECT_EQ(3, m_panel->GetLightMode());
@@ -103,7 +115,8 @@ TEST_F(GameLightTest, OnlyTheLowByteOfTheModeCounts)
 TEST_F(GameLightTest, EventsOutsideTheKindsAndModesOfThePageChangeNothing)
 {
     // The message comes from any program: a mode past the page's list or one the list hides must not be
-    // shown, saved or written; neither must an unknown kind.
+    // shown, saved or written; neither must an unknown kind. Nor may it arm the return, which would later
+    // write the remembered mode (7 here) over the mode the user has.
     struct Case {
         WPARAM kind;
         LPARAM mode;
@@ -116,6 +129,7 @@ TEST_F(GameLightTest, EventsOutsideTheKindsAndModesOfThePageChangeNothing)
         EXPECT_EQ(7, Light().previousMode);
         EXPECT_TRUE(m_page.calls.empty());
         EXPECT_TRUE(m_page.CommandChannel().IsSyncLighting());
+        EXPECT_FALSE(m_window.TakeRestoreTimer());
     }
 }
 
@@ -129,7 +143,7 @@ TEST_F(GameLightTest, ReturnToAModeThePageDoesNotOfferChangesNothing)
 
 // The page the game's mode went to is gone (its device was unplugged) before the return: neither the return nor
 // a later event reaches it.
-TEST_F(GameLightTest, WithoutADevicePageNothingHappens)
+TEST_F(GameLightTest, TheReturnDoesNotReachAPageThatIsGone)
 {
     m_window.OnGameEvent(0, 3);
     ASSERT_EQ(3, Light().mode);
@@ -144,6 +158,14 @@ TEST_F(GameLightTest, WithoutADevicePageNothingHappens)
     EXPECT_EQ(5, Light().previousMode);
     EXPECT_TRUE(m_page.calls.empty());
     EXPECT_TRUE(m_window.messages.empty());
+}
+
+TEST(GameLight, WithoutADevicePageNothingHappens)
+{
+    GameHostWnd window;
+    EXPECT_NO_FATAL_FAILURE(window.OnGameEvent(0, 3));
+    EXPECT_FALSE(window.TakeRestoreTimer());
+    EXPECT_NO_FATAL_FAILURE(window.RestoreGameLight());
 }
 
 }  // namespace

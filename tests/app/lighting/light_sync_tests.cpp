@@ -255,6 +255,21 @@ TEST_F(LightSyncTest, WorkerWritesOneEffectIntoTheLedsOfBothDevices)
     for (int led : {1, 64, 169}) EXPECT_EQ(shown, m_keyboardPage->GetLedValue(led)) << led;
 }
 
+TEST_F(LightSyncTest, PushedColourReachesEveryLedOfThePagesTakingPartOnly)
+{
+    m_mousePage->StopLightThread();
+    m_keyboardPage->StopLightThread();
+    m_mousePage->CommandChannel().SetSyncLighting(true);
+    m_mousePage->CommandChannel().SetConnected(false);  // taking part is enough
+    m_keyboardPage->CommandChannel().SetSyncLighting(false);
+    for (int led = 0; led < 170; ++led) m_keyboardPage->SetLedValue(led, 7);
+
+    m_sync->PushSyncColor(SyncColour{0x11, 0x22, 0x33, 0x44});
+
+    for (int led = 0; led < kMouseLeds; ++led) EXPECT_EQ(0x44332211u, m_mousePage->GetLedValue(led)) << led;
+    for (int led : {0, 169}) EXPECT_EQ(7u, m_keyboardPage->GetLedValue(led)) << led;
+}
+
 TEST_F(LightSyncTest, APageThatLeavesIsNoLongerWrittenAndTheWorkerIdlesWithoutPages)
 {
     SetSource(*m_keyboardPage, 6);  // static

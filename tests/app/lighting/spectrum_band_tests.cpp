@@ -28,7 +28,9 @@ TEST(SpectrumBands, LevelIsTheMeanOfTheOldLevelAndTheFourChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        EXPECT_EQ(c.expected, SpectrumBands::BandLevel(c.level, c.values.data(), 4));
+        int32_t level = c.level;
+        ComputeBandStatistics(c.values.data(), 4, level);
+        EXPECT_EQ(c.expected, level);
     }
 }
 

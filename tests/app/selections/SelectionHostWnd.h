@@ -112,6 +112,7 @@ protected:
         Add("CheckFirmwareUpdate");
         return false;
     }
+    void CheckAnnouncedFirmware() override { Add("CheckAnnouncedFirmware"); }
     void SelectOptionTab(int n) override { Add(With("SelectOptionTab", n)); }
     void OnLightDirection(int n) override { Add(With("OnLightDirection", n)); }
     void OnSevenColorCheck() override { Add("OnSevenColorCheck"); }

@@ -82,8 +82,8 @@ const RouteCase kRoutes[] = {
     {kSelect, _T("6flag_option"), true, Page::Keyboard, kCommit},
     {kSelect, _T("6flag_option"), true, Page::Mouse, ""},
     // selection, stage 3: by full name
-    {kSelect, _T("device_select"), true, Page::None, "SelectDeviceById CheckFirmwareUpdate"},
-    {kSelect, _T("DEVICE_SELECT"), true, Page::None, "SelectDeviceById CheckFirmwareUpdate"},
+    {kSelect, _T("device_select"), true, Page::None, "SelectDeviceById CheckAnnouncedFirmware"},
+    {kSelect, _T("DEVICE_SELECT"), true, Page::None, "SelectDeviceById CheckAnnouncedFirmware"},
     {kSelect, _T("deng_Op_tab"), true, Page::Mouse, "SelectOptionTab(1)"},
     {kSelect, _T("key_Op_tab"), true, Page::Mouse, "SelectOptionTab(2)"},
     {kSelect, _T("macro_Op_tab"), true, Page::Mouse, "SelectOptionTab(4)"},
