@@ -22,13 +22,21 @@ inline CTolvarenMouseDevice* AsMousePage(CTolvarenUSBDevice* page)
                                                                       : nullptr;
 }
 
-// True when the device took a write of the page (result 1); a keyboard or mouse page whose device did not
-// take it tells the user. Other pages answer 0 for the key-table and settings slots they do not have.
-inline bool WrittenBy(const CTolvarenUSBDevice& page, int result)
+// True when the device took a write of the page (result 1); a page whose device did not take it tells the
+// user.
+inline bool WrittenBy(const CTolvarenUSBDevice& page, int result) { return page.TellIfNotWritten(result); }
+
+// Only keyboards and mice have key tables (and macros on the device): other pages have nothing to write there.
+inline bool HasKeyTable(const CTolvarenUSBDevice& page)
 {
     const int kind = page.GetDeviceKind();
-    if (kind != kPageKindKeyboard && kind != kPageKindMouse) return true;
-    return page.TellIfNotWritten(result);
+    return kind == kPageKindKeyboard || kind == kPageKindMouse;
+}
+
+// The key-table write of an action: true when the device took it or the page has none.
+inline bool KeyTableWrittenBy(CTolvarenUSBDevice& page)
+{
+    return !HasKeyTable(page) || WrittenBy(page, page.WriteCurrentKeyTable(0));
 }
 
 inline CKeySetControlUI* KeySetPanelOf(CTolvarenUSBDevice* page)

@@ -476,6 +476,8 @@ protected:
     ThreadSlot m_threads[kThreadSlotCount];
     bool m_threadsStopped = false;
     int m_lightControl = 1;
+    // Set while the user's click pushes the lighting-control flag: a device that did not take it tells.
+    bool m_lightControlByUser = false;
 
     DuiLib::CControlUI* m_pCloseBtn = nullptr;
     DuiLib::CControlUI* m_pMaxBtn = nullptr;

@@ -106,7 +106,9 @@ void CMainWnd::ToggleLightControl()
     if (UWM_LIGHT_CONTROL_STATE != 0)
         BroadcastSystemMessageW(BSF_POSTMESSAGE, &recipients, UWM_LIGHT_CONTROL_STATE, 1, control);
     SetLightControlStatus(control);
+    m_lightControlByUser = true;
     SetLightControlFlag(control);
+    m_lightControlByUser = false;
 }
 
 void CMainWnd::SetLightControlStatus(int control)

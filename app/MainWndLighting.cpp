@@ -180,13 +180,13 @@ void CMainWnd::OnCustomLightModeSelect()
     // The group's colours are the device's, not an effect: nothing to apply until they are reloaded.
     ChangeLight(*keyboard, m_screenWidth, m_screenHeight, {false, false},
                 [&](LightInfo& info) { info.customGroup = static_cast<uint8_t>(group); }, NoPanelUpdate);
-    keyboard->ReloadCustomLightColors();
+    WrittenBy(*keyboard, keyboard->ReloadCustomLightColors());
 }
 
 void CMainWnd::OnCustomFillButton(int lit)
 {
     if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(GetCurrentDevice()))
-        keyboard->FillAllLeds(lit != 0);
+        WrittenBy(*keyboard, keyboard->FillAllLeds(lit != 0));
 }
 
 void CMainWnd::OnLightPaletteColor()

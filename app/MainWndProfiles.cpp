@@ -114,15 +114,13 @@ void CMainWnd::OnDefaultButton()
     if (page == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
         return;
     if (!page->RestoreDefaultProfile()) {
-        if (AsKeyboardPage(page) != nullptr || AsMousePage(page) != nullptr) {
-            const std::wstring text = FillPlaceholder(
-                CResourceManager::GetInstance()->GetText(_T("profile_file_unreadable_text")), page->GetDefaultProfilePath());
-            ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
-        }
+        const std::wstring text = FillPlaceholder(
+            CResourceManager::GetInstance()->GetText(_T("profile_file_unreadable_text")), page->GetDefaultProfilePath());
+        ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
         return;
     }
     // A device that did not take the key table is not asked for more.
-    if (WrittenBy(*page, page->WriteCurrentKeyTable(0)))
+    if (KeyTableWrittenBy(*page))
         WrittenBy(*page, page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight));
 }
 
@@ -272,7 +270,7 @@ void CMainWnd::ApplySelectedProfile()
     if (!WrittenBy(*page, page->WriteSettingsBlock(0, 0, 1, m_screenWidth, m_screenHeight)))
         return;
     if (UploadAssignedMacros(*page) == 0)
-        WrittenBy(*page, page->WriteCurrentKeyTable(0));
+        KeyTableWrittenBy(*page);
 }
 
 namespace {
@@ -330,7 +328,7 @@ void CMainWnd::OnSaveKeyProfile()
             return;
         }
         // Keys whose macros the device did not take are not written: they would run what it holds there.
-        const bool written = macros == 0 && WrittenBy(*page, page->WriteCurrentKeyTable(0));
+        const bool written = macros == 0 && KeyTableWrittenBy(*page);
         page->SaveProfile();
         // Keys the device did not take keep their marks: they still differ from what it holds.
         if (written) {

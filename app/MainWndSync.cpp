@@ -58,7 +58,9 @@ void CMainWnd::SetLightControlFlag(int control)
 {
     for (PageFamily family : {PageFamily::Mouse, PageFamily::MousePad, PageFamily::Keyboard})
         for (CTolvarenUSBDevice* page : Pages().Pages(family))
-            if (page != nullptr) page->SetLightControl(control != 0);
+            // A keyboard that did not start its software light tells the user who asked for it.
+            if (page != nullptr && page->SetLightControl(control != 0) != kCommandSuccess && m_lightControlByUser)
+                page->TellIfNotWritten(kCommandNoReply);
 }
 
 void CMainWnd::SetWindowActiveFlag(int active)

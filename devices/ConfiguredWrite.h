@@ -1,6 +1,6 @@
 // The frame of every write of a settings, key or macro block: begin configuration, the write, end
-// configuration. A step that fails ends the sequence, so a device that stopped answering is not asked again
-// in the same write (each unanswered exchange costs its whole wait).
+// configuration. A device that stopped answering is not asked again in the same write (each unanswered
+// exchange costs its whole wait); one that answered, even with a refusal, has its configuration closed.
 #pragma once
 
 #include "link/CommandResult.h"
@@ -8,11 +8,26 @@
 
 #include <functional>
 
+// True when the device heard the request and replied, whatever it replied.
+inline bool DeviceAnswered(int result)
+{
+    return result != kCommandNoReply && result != kCommandWriteFailed && result != kCommandNotLinked;
+}
+
 // True only when every step succeeded. reachable() is asked before each step (a receiver's link test).
 inline bool WriteInConfiguration(DeviceCommandChannel& channel, const std::function<bool()>& reachable,
                                  const std::function<int()>& write)
 {
     if (!reachable() || channel.BeginConfig() != kCommandSuccess) return false;
-    if (!reachable() || write() != kCommandSuccess) return false;
-    return reachable() && channel.EndConfig() == kCommandSuccess;
+    if (!reachable()) return false;
+    const int written = write();
+    if (!DeviceAnswered(written) || !reachable()) return false;
+    const bool ended = channel.EndConfig() == kCommandSuccess;
+    return written == kCommandSuccess && ended;
+}
+
+// The same for a device on its own link: reachable while its channel is open.
+inline bool WriteInConfiguration(DeviceCommandChannel& channel, const std::function<int()>& write)
+{
+    return WriteInConfiguration(channel, [&channel] { return channel.IsConnected(); }, write);
 }

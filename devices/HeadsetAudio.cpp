@@ -113,17 +113,21 @@ void CTolvarenHS7719Device::StartAudio()
 
 void CTolvarenHS7719Device::SyncAudioProperties()
 {
+    using Found = AudioPropertyBuffers::Found;
     for (const SyncedProperty& property : SyncedProperties()) {
         const AudioEndpointInfo& endpoint = property.playback ? PlaybackEndpoint : MicrophoneEndpoint;
-        bool read = false;
+        // Without its endpoint a property belongs to no device of ours.
+        if (!endpoint.IsFound()) continue;
+        // Only a property the library holds no value of gets the default: a read that failed says nothing
+        // about the device's value, which stays as it is.
         if (property.fraction) {
             float value = 0;
-            read = m_buffers.ReadFraction(endpoint, property.name, &value, property.readParameter);
-            if (!read) m_buffers.WriteFloat(endpoint, property.name, 0.0f, property.writeParameter);
+            if (m_buffers.FindFraction(endpoint, property.name, &value, property.readParameter) == Found::NotSet)
+                m_buffers.WriteFloat(endpoint, property.name, 0.0f, property.writeParameter);
         } else {
             int32_t value = 0;
-            read = m_buffers.ReadInt(endpoint, property.name, &value, property.readParameter);
-            if (!read) m_buffers.WriteInt(endpoint, property.name, 0, property.writeParameter);
+            if (m_buffers.FindInt(endpoint, property.name, &value, property.readParameter) == Found::NotSet)
+                m_buffers.WriteInt(endpoint, property.name, 0, property.writeParameter);
         }
     }
 }
@@ -304,9 +308,10 @@ void CTolvarenHS7719Device::SetMicMonitorLevel()
 void CTolvarenHS7719Device::ToggleMicIn()
 {
     if (m_voicePanel == nullptr) return;
-    m_micMuted = m_micMuted == 0 ? 1 : 0;
+    const bool taken = ToggleMute(L"MuteControl", m_micMuted);
+    // The panel shows what the library holds: a switch it did not take goes back.
     m_voicePanel->SetMicInSelected(m_micMuted == 0);
-    if (!m_buffers.WriteInt(MicrophoneEndpoint, L"MuteControl", m_micMuted)) return;
+    if (!taken) return;
     m_audio.micInSelect = m_micMuted == 0 ? 1 : 0;
     SaveAudioCache();
 }
@@ -314,11 +319,19 @@ void CTolvarenHS7719Device::ToggleMicIn()
 void CTolvarenHS7719Device::ToggleMicMonitor()
 {
     if (m_voicePanel == nullptr) return;
-    m_monitorMuted = m_monitorMuted == 0 ? 1 : 0;
+    const bool taken = ToggleMute(L"AAMuteControl", m_monitorMuted);
     m_voicePanel->SetMicMonitorSelected(m_monitorMuted == 0);
-    if (!m_buffers.WriteInt(MicrophoneEndpoint, L"AAMuteControl", m_monitorMuted)) return;
+    if (!taken) return;
     m_audio.micMonitorSelect = m_monitorMuted == 0 ? 1 : 0;
     SaveAudioCache();
+}
+
+bool CTolvarenHS7719Device::ToggleMute(const wchar_t* property, int& muted)
+{
+    const int toggled = muted == 0 ? 1 : 0;
+    if (!m_buffers.WriteInt(MicrophoneEndpoint, property, toggled)) return false;
+    muted = toggled;
+    return true;
 }
 
 void CTolvarenHS7719Device::SetMagicVoiceEnabled()

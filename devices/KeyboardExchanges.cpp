@@ -28,11 +28,6 @@ bool IsMacro(uint8_t type) { return type == kMacroType || type == kRepeatedMacro
 
 bool Succeeded(int result) { return result == kCommandSuccess; }
 
-bool WriteConfigured(DeviceCommandChannel& channel, const std::function<int()>& write)
-{
-    return WriteInConfiguration(channel, [&channel] { return channel.IsConnected(); }, write);
-}
-
 }  // namespace
 
 void CTolvarenKeyboardDevice::ReadDeviceInfo(int bank)
@@ -165,7 +160,7 @@ int CTolvarenKeyboardDevice::WriteSettingsBlock(int profileIndex, int, int, int,
     EncodeKeyboardBlock(block, m_profile.GetLightInfo(), m_profile.GetSystemStages(), m_names.modeValues);
 
     const uint32_t address = static_cast<uint32_t>(profileIndex) * kKeyboardSettingsBlockStride;
-    return WriteConfigured(channel, [&] { return channel.WriteProfileBlock(block, sizeof(block), address); }) ? 1 : 0;
+    return WriteInConfiguration(channel, [&] { return channel.WriteProfileBlock(block, sizeof(block), address); }) ? 1 : 0;
 }
 
 std::vector<int> CTolvarenKeyboardDevice::CollectAssignedMacros()
@@ -224,7 +219,7 @@ int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssi
 
     if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
-    return WriteConfigured(channel, [&] { return channel.WriteKeyAssignments(image, bank); }) ? 1 : 0;
+    return WriteInConfiguration(channel, [&] { return channel.WriteKeyAssignments(image, bank); }) ? 1 : 0;
 }
 
 int CTolvarenKeyboardDevice::WriteCurrentSecondKeyTable(int profileIndex)
@@ -252,7 +247,7 @@ int CTolvarenKeyboardDevice::WriteSecondKeyTable(int profileIndex, std::vector<K
     }
     if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
-    return WriteConfigured(channel, [&] { return channel.WriteSecondKeyAssignments(image, bank); }) ? 1 : 0;
+    return WriteInConfiguration(channel, [&] { return channel.WriteSecondKeyAssignments(image, bank); }) ? 1 : 0;
 }
 
 void CTolvarenKeyboardDevice::ReadPowerStatus()

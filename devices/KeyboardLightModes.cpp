@@ -31,11 +31,12 @@ void CTolvarenKeyboardDevice::PrepareLightMode(uint8_t mode, bool fromDevice)
 {
     m_lighting.engine.InitialiseMode(mode);
     if (mode != kCustomColourMode) return;
-    // After a settings read the keyboard's memory holds the colours; after a profile apply the profile does.
+    // After a settings read the keyboard's memory holds the colours; after a profile apply the profile does,
+    // and the keyboard is sent them (a keyboard that did not take them tells the user).
     if (fromDevice) {
         ReadCustomLightColors();
     } else {
-        ApplyCustomLightGroup();
+        TellIfNotWritten(ApplyCustomLightGroup());
     }
 }
 
@@ -70,10 +71,7 @@ int CTolvarenKeyboardDevice::PaintCustomKeyColour(unsigned keyIndex)
 }
 void CTolvarenKeyboardDevice::ReadCustomLightColors()
 {
-    if (m_customColours.ReadCustomLightColors())
-        m_connectReads.MarkRead(DeviceBlock::CustomColours);
-    else
-        m_connectReads.MarkUnread(DeviceBlock::CustomColours);
+    if (m_customColours.ReadCustomLightColors()) TellIfNotWritten(m_customColours.UploadGroupColors());
 }
 int CTolvarenKeyboardDevice::UploadGroupColors() { return m_customColours.UploadGroupColors(); }
 int CTolvarenKeyboardDevice::UploadCustomLightColors() { return m_customColours.UploadCustomLightColors(); }

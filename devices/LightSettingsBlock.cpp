@@ -17,7 +17,9 @@ void DecodeLightSettingsBlock(const uint8_t* block, const std::vector<int>& mode
 
 void EncodeLightSettingsBlock(const DeviceLightState& state, const std::vector<int>& modeValues, uint8_t* block)
 {
-    std::memcpy(block, state.bytes, kLightBlockSize);
+    for (const DeviceLightState::Byte light : {DeviceLightState::kBrightness, DeviceLightState::kMultiColor,
+                                               DeviceLightState::kRed, DeviceLightState::kGreen, DeviceLightState::kBlue})
+        block[light] = state.bytes[light];
     block[DeviceLightState::kMode] = ModeCodeOfPosition(modeValues, state.bytes[DeviceLightState::kMode]);
     const int speed = std::min<int>(state.bytes[DeviceLightState::kSpeed], kMaxSpeedStep);
     block[DeviceLightState::kSpeed] = static_cast<uint8_t>(kMaxSpeedStep - speed);

@@ -94,29 +94,31 @@ void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
     m_connectReads.MarkUnread(DeviceBlock::DeviceInformation);
     m_connectReads.MarkUnread(DeviceBlock::KeyLayout);
     m_keySlotMap.clear();
-    if (!ReadyForExchange()) return;
+    // Nor does an earlier connect's information block: no slot count, and no DPI range to convert an edit with.
+    std::memset(m_deviceInfo, 0, sizeof(m_deviceInfo));
+    m_dpiRange = DpiSensorRange{};
+    if (!ReadyForExchange()) {
+        ApplyDpiRange();
+        return;
+    }
     channel.BeginConfig();
     const int info = RefreshDeviceInfo();
     channel.ReadDeviceId(m_deviceIdentity);
-    if (info != kCommandSuccess) return;
     const int slots = m_deviceInfo[kSlotCountByte];
+    // Values no mouse has: nothing of this block can be used, the DPI range included.
+    const bool soundSlots = info == kCommandSuccess && slots >= 1 && slots <= kMaxKeySlots;
+    if (soundSlots) m_dpiRange = DpiRangeFromInfoBlock(m_deviceInfo, GetModelIndex());
+    ApplyDpiRange();
+    if (info != kCommandSuccess) return;
+    if (!m_dpiRange.Known()) TellDeviceInfoUnreadable(GetDataFolderName());
+    if (!soundSlots) return;
     // The transfer size bounds every key block to the buffers below.
-    if (slots < 1 || slots > kMaxKeySlots) {
-        // Values no mouse has: nothing of this block can be used, the DPI range included.
-        m_dpiRange = DpiSensorRange{};
-        ApplyDpiRange();
-        TellDeviceInfoUnreadable(GetDataFolderName());
-        return;
-    }
     if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return;
     if (channel.ReadKeyCodes(m_keyCodes) != kCommandSuccess) return;
     if (channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)) != kCommandSuccess) return;
     channel.EndConfig();
     m_connectReads.MarkRead(DeviceBlock::KeyLayout);
     BuildKeyLedMap();
-    m_dpiRange = DpiRangeFromInfoBlock(m_deviceInfo, GetModelIndex());
-    ApplyDpiRange();
-    if (!m_dpiRange.Known()) TellDeviceInfoUnreadable(GetDataFolderName());
 }
 
 void CTolvarenMouseDevice::BuildKeyLedMap()

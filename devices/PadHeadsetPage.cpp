@@ -1,6 +1,7 @@
 // The exchanges, profile glue, panels and notification channel of the mouse pad and headset pages.
 #include "devices/PadHeadsetPage.h"
 
+#include "devices/ConfiguredWrite.h"
 #include "devices/LightPanelView.h"
 #include "devices/LightSettingsBlock.h"
 #include "devices/PageButtonBinding.h"
@@ -23,8 +24,6 @@ constexpr int kProfileOptionTab = 2;
 constexpr int kMaxLightStep = 4;
 constexpr uint16_t kResyncCode = 0x401;
 constexpr int kResyncRequest = 1;
-// The light state's bytes that only the device knows.
-constexpr size_t kDeviceOwnFrom = DeviceLightState::kBlue + 1;
 
 }  // namespace
 
@@ -113,24 +112,33 @@ int CPadHeadsetPage::ReadProfileBlock(int* profile)
     channel.SetSyncLighting(false);
     m_previousLightState = m_lightState;
     if (!channel.IsConnected()) return 0;
+    // A resync means the device changed its blocks (its current profile at least): the kept one is stale.
+    m_connectReads.MarkUnread(DeviceBlock::SettingsBlock);
     uint8_t index = 0;
     if (channel.ReadProfileBlock(&index, 1, 0) != kCommandSuccess) return 0;
     uint8_t block[kLightBlockReadSize] = {};
-    if (channel.ReadProfileBlock(block, sizeof(block), index * kLightBlockReadStride) != kCommandSuccess) return 0;
+    const uint32_t address = index * kLightBlockReadStride;
+    if (channel.ReadProfileBlock(block, sizeof(block), address) != kCommandSuccess) return 0;
     block[DeviceLightState::kProfile] = index;
     DecodeLightSettingsBlock(block, m_lists.modeValues, m_lightState);
-    m_settingsBlockRead = true;
+    // The read and the write addresses meet only at profile 0, where byte 0 is the index just read.
+    if (address == 0) KeepDeviceBlock(block, address);
     if (profile != nullptr) *profile = index;
     return 1;
 }
 
-bool CPadHeadsetPage::ReadBlockBeforeWrite(int profileIndex)
+void CPadHeadsetPage::KeepDeviceBlock(const uint8_t* block, uint32_t address)
+{
+    std::memcpy(m_deviceBlock, block, kLightBlockSize);
+    m_deviceBlockAddress = address;
+    m_connectReads.MarkRead(DeviceBlock::SettingsBlock);
+}
+
+bool CPadHeadsetPage::ReadBlockBeforeWrite(uint32_t address)
 {
     uint8_t block[kLightBlockSize] = {};
-    const uint32_t address = static_cast<uint32_t>(profileIndex) * kLightBlockWriteStride;
     if (m_commandChannel.ReadProfileBlock(block, sizeof(block), address) != kCommandSuccess) return false;
-    std::memcpy(m_lightState.bytes + kDeviceOwnFrom, block + kDeviceOwnFrom, kLightBlockSize - kDeviceOwnFrom);
-    m_settingsBlockRead = true;
+    KeepDeviceBlock(block, address);
     return true;
 }
 
@@ -138,17 +146,20 @@ int CPadHeadsetPage::WriteSettingsBlock(int profileIndex, int, int, int, int)
 {
     DeviceCommandChannel& channel = m_commandChannel;
     if (profileIndex < 0 || profileIndex > 0xFF || !channel.IsConnected()) return 0;
-    if (!m_settingsBlockRead && !ReadBlockBeforeWrite(profileIndex)) {
+    const uint32_t address = static_cast<uint32_t>(profileIndex) * kLightBlockWriteStride;
+    const bool kept = m_connectReads.WasRead(DeviceBlock::SettingsBlock) && m_deviceBlockAddress == address;
+    if (!kept && !ReadBlockBeforeWrite(address)) {
         DebugOutput(L"light settings not written: the device's settings block could not be read\n");
         return 0;
     }
-    uint8_t block[kLightBlockSize] = {};
+    uint8_t block[kLightBlockSize];
+    std::memcpy(block, m_deviceBlock, sizeof(block));
     EncodeLightSettingsBlock(m_lightState, m_lists.modeValues, block);
-    const uint32_t address = static_cast<uint32_t>(profileIndex) * kLightBlockWriteStride;
-    const bool begun = channel.BeginConfig() == kCommandSuccess;
-    const bool written = begun && channel.WriteProfileBlock(block, sizeof(block), address) == kCommandSuccess;
-    const bool ended = channel.EndConfig() == kCommandSuccess;
-    if (written && ended) return 1;
+    block[DeviceLightState::kDirection] = m_lightInfo.direction != 0 ? 1 : 0;
+    if (WriteInConfiguration(channel, [&] { return channel.WriteProfileBlock(block, sizeof(block), address); })) {
+        std::memcpy(m_deviceBlock, block, sizeof(block));
+        return 1;
+    }
     DebugOutput(L"light settings not written: the device did not take the settings block\n");
     return 0;
 }

@@ -2,12 +2,15 @@
 // use of the light thread, the one-sided notification channel and the slot bodies both pages use. A page
 // kind adds only its profile store, its layout's container name and what it does on connect.
 //
-// The settings block is the device's: its bytes 9-20 are known only once it has been read in the current
-// connection, and nothing is written to the device before that (a write reads the block first).
+// The settings block is the device's: the page owns its light bytes (mode, brightness, speed, direction,
+// multi-colour flag and colour); every other byte (byte 0, the device's current on-board profile, and bytes
+// 9-20) goes back exactly as the present connect read it at the write's address, and nothing is written
+// before that read (a write reads the block first).
 #pragma once
 
 #include "devices/DeviceLightState.h"
 #include "devices/DevicePage.h"
+#include "devices/LightSettingsBlock.h"
 #include "devices/lighting/PageLighting.h"
 
 #include <string>
@@ -24,7 +27,7 @@ public:
     void QueryPowerStatus() override;
     int RestoreDefaultProfile() override;
     // 1 when the block reached the device; 0 when the channel is closed, the block could not be read first
-    // or an exchange failed.
+    // or an exchange failed. The direction byte is the profile's choice, as the keyboard and mouse send it.
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
     void MarkPressedKeys() override;
@@ -46,13 +49,17 @@ public:
     bool IsSyncThreadRunning() const { return m_sync.IsRunning(NotifySide::Wired); }
 
     const DeviceLightState& LightState() const { return m_lightState; }
-    bool IsSettingsBlockRead() const { return m_settingsBlockRead; }
+    bool IsSettingsBlockRead() const { return m_connectReads.WasRead(DeviceBlock::SettingsBlock); }
     const std::vector<int>& ModeValues() const { return m_lists.modeValues; }
     const std::vector<std::wstring>& ModeNames() const { return m_lists.modeNames; }
 
 protected:
-    // A new connection: nothing read from the device before counts any more.
-    void BeginConnection() { m_settingsBlockRead = false; }
+    // A new connection (or a device that came back on the same one): nothing read before counts any more.
+    void BeginConnection()
+    {
+        m_connectReads.MarkUnread(DeviceBlock::SettingsBlock);
+        m_connectReads.MarkUnread(DeviceBlock::DeviceInformation);
+    }
     // Binds the buttons of the named container, the profile panel and the light panel; false when the
     // layout lacks the container (nothing is bound then).
     bool BindPage(const wchar_t* containerName);
@@ -65,12 +72,16 @@ protected:
     DeviceNameLists m_lists;
 
 private:
-    // Reads the kept bytes of the block at the write address of profileIndex into the light state's device
-    // bytes, so that a write sends back what the device holds there.
-    bool ReadBlockBeforeWrite(int profileIndex);
+    // Reads the block at the write address into m_deviceBlock, so that a write sends back what the device
+    // holds there.
+    bool ReadBlockBeforeWrite(uint32_t address);
+    void KeepDeviceBlock(const uint8_t* block, uint32_t address);
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     void OnNotifyRequest(int request, uint16_t code) override;
 
-    bool m_settingsBlockRead = false;
+    // The device's block at m_deviceBlockAddress as this connect read it (valid while the settings block
+    // is marked read), then as last written.
+    uint8_t m_deviceBlock[kLightBlockSize] = {};
+    uint32_t m_deviceBlockAddress = 0;
     NotifySyncThreads m_sync{m_notifyChannel, *this, false};
 };

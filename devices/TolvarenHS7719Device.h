@@ -76,6 +76,8 @@ private:
     int StoredCustomPreset() const;
     void ShowVoicePanel();
     bool WriteLevel(const wchar_t* property, int32_t channel, int level);
+    // Writes the other mute state of property; muted follows only when the library took it.
+    bool ToggleMute(const wchar_t* property, int& muted);
 
     CHs7719Profiledata m_profile;
     CVoice7719ControlUI* m_voicePanel = nullptr;

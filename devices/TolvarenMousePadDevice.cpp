@@ -21,7 +21,10 @@ void CTolvarenMousePadDevice::ReadDeviceInfo(int)
     if (!channel.IsConnected()) return;
     channel.BeginConfig();
     uint8_t info[kDeviceInfoBlockSize] = {};
-    if (channel.ReadDeviceInfo(info) == kCommandSuccess) std::memcpy(m_deviceInfo, info, sizeof(info));
+    if (channel.ReadDeviceInfo(info) == kCommandSuccess) {
+        std::memcpy(m_deviceInfo, info, sizeof(info));
+        m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
+    }
     channel.EndConfig();
 }
 

@@ -4,6 +4,7 @@
 #include "link/DebugOutput.h"
 
 #include <algorithm>
+#include <cwchar>
 
 using namespace DuiLib;
 
@@ -86,6 +87,23 @@ LRESULT CMsgWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
 {
     bHandled = FALSE;
     if (uMsg == WM_DPICHANGED) ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
+    // Asked for its text, the box answers with the message it shows, as a system message box's text can be
+    // read (the window's own caption stays the name it is found by).
+    if (uMsg == WM_GETTEXT || uMsg == WM_GETTEXTLENGTH) {
+        CControlUI* message = m_pm.FindControl(_T("MessageText"));
+        if (message == nullptr) return 0;
+        bHandled = TRUE;
+        const CDuiString text = message->GetText();
+        const size_t length = static_cast<size_t>(text.GetLength());
+        if (uMsg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(length);
+        auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+        const size_t room = static_cast<size_t>(wParam);
+        if (buffer == nullptr || room == 0) return 0;
+        const size_t copied = std::min(length, room - 1);
+        std::wmemcpy(buffer, text.GetData(), copied);
+        buffer[copied] = L'\0';
+        return static_cast<LRESULT>(copied);
+    }
     return 0;
 }
 

@@ -76,7 +76,8 @@ bool LightSync::Start(CTolvarenUSBDevice& source, int screenWidth, int screenHei
             if (page == nullptr || !page->CommandChannel().IsConnected()) continue;
             page->CommandChannel().SetSyncLighting(true);
             if (CLightControlUI* panel = LightPanelOf(*page)) panel->SetLightInfo(info);
-            ApplyLightSetting(*page, info, screenWidth, screenHeight);
+            // The user started the sync: a device that did not take the setting tells.
+            page->TellIfNotWritten(ApplyLightSetting(*page, info, screenWidth, screenHeight));
         }
     }
     return true;

@@ -5,7 +5,8 @@
 #include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/LightInfo.h"
 
-// Returns the settings-block write's result (1 when the device took it); a failure is logged.
+// Returns the settings-block write's result (1 when the device took it); a failure is logged, and the caller
+// tells the user when the user asked for the change.
 int ApplyLightSetting(CTolvarenUSBDevice& page, const LightInfo& info, int screenWidth, int screenHeight);
 
 // The page's SetLightInfo with the setting as its four words.

@@ -43,30 +43,44 @@ bool AudioPropertyBuffers::ReadText(const AudioEndpointInfo& endpoint, const wch
     return true;
 }
 
-bool AudioPropertyBuffers::ReadInt(const AudioEndpointInfo& endpoint, const wchar_t* name, int32_t* value,
-                                   const AudioParameter& parameter)
+AudioPropertyBuffers::Found AudioPropertyBuffers::FindInt(const AudioEndpointInfo& endpoint, const wchar_t* name,
+                                                          int32_t* value, const AudioParameter& parameter)
 {
     std::wstring text;
-    if (!ReadText(endpoint, name, parameter, &text)) return false;
+    if (!ReadText(endpoint, name, parameter, &text)) return Found::Failed;
+    if (text.empty()) return Found::NotSet;
     wchar_t* end = nullptr;
     errno = 0;
     // Integers may come as fractions ("1.0"): the whole part counts.
     const double number = std::wcstod(text.c_str(), &end);
-    if (end == text.c_str() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX) return false;
+    if (end == text.c_str() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX) return Found::Failed;
     *value = static_cast<int32_t>(number);
-    return true;
+    return Found::Value;
+}
+
+AudioPropertyBuffers::Found AudioPropertyBuffers::FindFraction(const AudioEndpointInfo& endpoint, const wchar_t* name,
+                                                               float* value, const AudioParameter& parameter)
+{
+    std::wstring text;
+    if (!ReadText(endpoint, name, parameter, &text)) return Found::Failed;
+    if (text.empty()) return Found::NotSet;
+    wchar_t* end = nullptr;
+    const double number = std::wcstod(text.c_str(), &end);
+    if (end == text.c_str()) return Found::Failed;
+    *value = static_cast<float>(number);
+    return Found::Value;
+}
+
+bool AudioPropertyBuffers::ReadInt(const AudioEndpointInfo& endpoint, const wchar_t* name, int32_t* value,
+                                   const AudioParameter& parameter)
+{
+    return FindInt(endpoint, name, value, parameter) == Found::Value;
 }
 
 bool AudioPropertyBuffers::ReadFraction(const AudioEndpointInfo& endpoint, const wchar_t* name, float* value,
                                         const AudioParameter& parameter)
 {
-    std::wstring text;
-    if (!ReadText(endpoint, name, parameter, &text)) return false;
-    wchar_t* end = nullptr;
-    const double number = std::wcstod(text.c_str(), &end);
-    if (end == text.c_str()) return false;
-    *value = static_cast<float>(number);
-    return true;
+    return FindFraction(endpoint, name, value, parameter) == Found::Value;
 }
 
 bool AudioPropertyBuffers::Probe(const AudioEndpointInfo& endpoint, const wchar_t* name)

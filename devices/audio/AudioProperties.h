@@ -29,6 +29,13 @@ public:
 
     AudioPropertyBuffers();
 
+    // What a read found: a value, a property the library answers for but holds no value of (it was never
+    // set), or nothing known (the library is absent or the call failed).
+    enum class Found { Value, NotSet, Failed };
+    Found FindInt(const AudioEndpointInfo& endpoint, const wchar_t* name, int32_t* value,
+                  const AudioParameter& parameter = AudioParameter::None());
+    Found FindFraction(const AudioEndpointInfo& endpoint, const wchar_t* name, float* value,
+                       const AudioParameter& parameter = AudioParameter::None());
     // False when the library is absent, the call failed or the text holds no number.
     bool ReadInt(const AudioEndpointInfo& endpoint, const wchar_t* name, int32_t* value,
                  const AudioParameter& parameter = AudioParameter::None());

@@ -91,7 +91,6 @@ bool KeyboardCustomColours::ReadCustomLightColors()
     }
     m_profile.SetCustomLightColors(m_light.leds, group);
     LoadGroup(group);
-    UploadGroupColors();
     return true;
 }
 

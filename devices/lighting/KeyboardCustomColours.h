@@ -32,8 +32,9 @@ public:
     static constexpr int kNotWritten = 0;
 
     // After a settings read that finds mode 19: the group's colours from the keyboard into the LED values and
-    // the profile, then back to the keyboard. False when they could not be read (without a key layout, a
-    // group the keyboard has or an answer): the profile keeps its group and the LED values show it.
+    // the profile (the page then sends them back, UploadGroupColors). False when they could not be read
+    // (without a key layout, a group the keyboard has or an answer): the profile keeps its group and the LED
+    // values show it.
     bool ReadCustomLightColors();
     void SelectCustomLightGroup(int group);
     // The profile's selected group into the LED values, the panel and (mode 19) the keyboard.

@@ -12,7 +12,6 @@ enum class DeviceBlock {
     DeviceInformation,  // the information block, with the key-slot count and the macro area's size
     SettingsBlock,      // the on-board profile's settings block
     KeyLayout,          // key codes, key-LED map and key functions
-    CustomColours,      // the keyboard's custom-colour slot of the group in use
     Count
 };
 

@@ -46,10 +46,13 @@ void CTolvarenUSBDevice::SendLightFrame()
 
     if (m_lightInfo.mode != kStreamedLightMode) return;
     // Over the cable the device takes one colour per key slot, through the
-    // receiver one per LED. The key-slot count comes from the device: a count
-    // of 0 (not read) or past the LEDs a frame holds is no count, and no frame
-    // goes out.
-    const size_t colours = m_commandChannel.IsReceiverLink() ? static_cast<size_t>(m_ledCount) : m_deviceInfo[5];
+    // receiver one per LED. The key-slot count comes from the device's
+    // information block of this connect: a block not read, a count of 0 or
+    // one past the LEDs a frame holds is no count, and no frame goes out.
+    const bool infoRead = m_connectReads.WasRead(DeviceBlock::DeviceInformation);
+    const size_t colours = m_commandChannel.IsReceiverLink() ? static_cast<size_t>(m_ledCount)
+                           : infoRead                        ? m_deviceInfo[5]
+                                                             : 0;
     if (colours == 0 || colours > kFrameLedLimit) return;
     const size_t length = colours * kBytesPerLed;
     if (m_commandChannel.WriteLightFrame(frame, static_cast<uint32_t>(length)) != kCommandSuccess)

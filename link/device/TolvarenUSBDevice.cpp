@@ -280,10 +280,13 @@ void CTolvarenUSBDevice::SetVisible(bool bVisible)
     if (becameCurrent && m_becameCurrent) m_becameCurrent();
 }
 
-void CTolvarenUSBDevice::SetLightControl(bool on)
+int CTolvarenUSBDevice::SetLightControl(bool on)
 {
     m_lightControl = on ? 1 : 0;
-    if (on && m_deviceKind == kKindKeyboard) m_commandChannel.StartSoftLight();
+    if (!on || m_deviceKind != kKindKeyboard) return kCommandSuccess;
+    const int started = m_commandChannel.StartSoftLight();
+    if (started != kCommandSuccess) DebugOutput(L"the keyboard did not start its software light\n");
+    return started;
 }
 
 std::wstring CTolvarenUSBDevice::GetDefaultDataFolder()

@@ -188,7 +188,9 @@ public:
     bool IsBatteryCapable() const { return m_batteryCapable != 0; }
     void SetInBackground(bool inBackground);
     bool IsInBackground() const { return m_inBackground != 0; }
-    void SetLightControl(bool on);
+    // The result of the keyboard's soft-light start when switching on sends one (kCommandSuccess when
+    // nothing was sent).
+    int SetLightControl(bool on);
     bool IsLightControlOn() const { return m_lightControl != 0; }
     void SetWindowActive(bool active) { m_windowActive = active ? 1 : 0; }
     bool IsWindowActive() const { return m_windowActive != 0; }

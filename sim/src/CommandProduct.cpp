@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "sim/InterfaceLayouts.h"
 
@@ -139,7 +141,7 @@ private:
 };
 
 CommandProduct::CommandProduct(std::string name, ProductConfig config, unsigned instance)
-    : name_(std::move(name)), config_(std::move(config))
+    : name_(std::move(name)), config_(std::move(config)), seed_(instance)
 {
     linked_ = config_.linked;
     const bool keyboardOrMouse = config_.kind == ProductKind::Keyboard || config_.kind == ProductKind::Mouse;
@@ -295,6 +297,7 @@ void CommandProduct::fillDefaults()
     }
     info[6] = macroUnits;
     area(MemoryArea::Macros).usable = static_cast<size_t>(macroUnits) * 128;
+    seedUnownedBytes(info[5]);
     info[0] = 0x01;
     info[1] = 0x00;
 
@@ -306,6 +309,45 @@ void CommandProduct::fillDefaults()
 
     Bytes& status = area(MemoryArea::Status).bytes;
     status[0] = 80;
+}
+
+// Bytes no page interprets hold distinct non-zero values, different on every device, as a real device's
+// memory does: a write built from a buffer that was never read (zeros) differs from one that sent them back.
+void CommandProduct::seedUnownedBytes(size_t slots)
+{
+    const auto seed = [this](MemoryArea which, size_t from, size_t to) {
+        Bytes& bytes = area(which).bytes;
+        for (size_t i = from; i < to && i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(0x41 + (seed_ * 31 + static_cast<size_t>(which) * 17 + i * 7) % 0xBE);
+    };
+    const auto seedEach = [&seed](MemoryArea which, size_t base, std::initializer_list<std::pair<size_t, size_t>> runs) {
+        for (const auto& run : runs) seed(which, base + run.first, base + run.second);
+    };
+    switch (config_.kind) {
+    case ProductKind::Keyboard:
+        // Per profile (34 bytes at a stride of 33): all but the light, option and group bytes.
+        for (size_t p = 0; p < 5; ++p) seedEach(MemoryArea::Settings, p * 33, {{9, 16}, {23, 25}, {26, 33}});
+        break;
+    case ProductKind::Mouse:
+        // Per profile (128 bytes): the kept bytes between and after the option fields of the layout.
+        for (size_t p = 0; p < 5; ++p) {
+            if (usesExtendedSettings(*model_))
+                seedEach(MemoryArea::Settings, p * 128, {{86, 88}, {90, 91}, {95, 96}, {99, 102}, {103, 106}});
+            else
+                seedEach(MemoryArea::Settings, p * 128, {{78, 79}, {80, 81}, {82, 87}, {88, 97}});
+        }
+        break;
+    case ProductKind::MousePad:
+    case ProductKind::Headset:
+        // Profile 0's block: everything after the colour.
+        seed(MemoryArea::Settings, 9, 64);
+        break;
+    }
+    // Past the key slots the key and colour areas belong to no key.
+    const size_t keyBytes = 3 * slots;
+    for (MemoryArea which : {MemoryArea::KeyCodes, MemoryArea::KeyFunctions, MemoryArea::SecondKeyFunctions})
+        seed(which, keyBytes, area(which).bytes.size());
+    for (size_t group = 0; group < 16; ++group) seed(MemoryArea::CustomColors, group * 512 + keyBytes, (group + 1) * 512);
 }
 
 int CommandProduct::keySlots() const
@@ -450,6 +492,7 @@ bool CommandProduct::takeFault(Transport via, int command, int offset, CommandFa
             return false;
         }
         *fault = *it;
+        ++counters_.faultsTaken;
         if (it->times > 0 && --it->times == 0) faults_.erase(it);
         return true;
     }

@@ -56,6 +56,18 @@ TEST_F(HeadsetAudio, StartUpGivesEveryPropertyAValueAndKeepsThoseTheLibraryHas)
     EXPECT_EQ(L"0", microphone.at(L"AAVolumeScalarControl.parameter"));
 }
 
+// A read that fails says nothing about the device's value: only a property the library holds no value of
+// gets the start-up default.
+TEST_F(HeadsetAudio, StartUpLeavesAPropertyWhoseReadFailedAlone)
+{
+    Store(1, "VolumeScalarControl=0.6500\n");
+    Configure("fail-read VolumeScalarControl\nfail-read EQ_Slider2\n");
+    Open();
+    EXPECT_NEAR(0.65f, Fraction(Microphone(), L"VolumeScalarControl"), 1e-4);
+    EXPECT_EQ(L"0 - 0 0 0 0 0 0 0 0 ", Bands(Playback()));
+    EXPECT_EQ(L"0", Microphone().at(L"MuteControl"));
+}
+
 TEST_F(HeadsetAudio, ConnectingShowsTheLibrarysMicrophoneAndVoiceChangerState)
 {
     Store(1, "MuteControl=1\nVolumeScalarControl=0.3700\nAAMuteControl=0\nAAVolumeScalarControl=0.5\n"
@@ -171,10 +183,30 @@ TEST_F(HeadsetAudio, LevelsAndMutesReachTheProfileOnlyWhenTheLibraryTookThem)
     EXPECT_NEAR(0.4f, Fraction(Microphone(), L"VolumeScalarControl"), 1e-4);
     EXPECT_EQ(40, SavedSettings()["MicInValue"].asInt());
 
-    Configure("fail-write MuteControl\nfail-write AAVolumeScalarControl\n");
+    Configure("fail-write MuteControl\nfail-write AAMuteControl\nfail-write AAVolumeScalarControl\n");
     const int before = SavedSettings()["MicInSelect"].asInt();
-    m_page->ToggleMicIn();
+    // The user's click switched the option already; the library did not take it, so it goes back, and the
+    // next click tries the same switch again.
+    auto* micIn = m_window->Find<COptionUI>(L"7719_MicIn_option");
+    auto* monitor = m_window->Find<COptionUI>(L"7719_MicMoniter_option");
+    for (int click = 0; click < 2; ++click) {
+        micIn->Selected(!micIn->IsSelected());
+        m_page->ToggleMicIn();
+        EXPECT_EQ(before != 0, micIn->IsSelected());
+        const bool monitorShown = monitor->IsSelected();
+        monitor->Selected(!monitorShown);
+        m_page->ToggleMicMonitor();
+        EXPECT_EQ(monitorShown, monitor->IsSelected());
+    }
     EXPECT_EQ(before, SavedSettings()["MicInSelect"].asInt());
+    EXPECT_EQ(before, m_page->AudioCache().micInSelect);
+    Configure("");
+    micIn->Selected(!micIn->IsSelected());
+    m_page->ToggleMicIn();
+    EXPECT_EQ(before == 0, micIn->IsSelected());
+    EXPECT_EQ(before == 0 ? 1 : 0, SavedSettings()["MicInSelect"].asInt());
+    EXPECT_EQ(before != 0 ? L"1" : L"0", Microphone().at(L"MuteControl"));
+    Configure("fail-write MuteControl\nfail-write AAVolumeScalarControl\n");
     m_window->Find<CSliderUI>(L"7719_MicMoniter_slider")->SetValue(70);
     m_page->SetMicMonitorLevel();
     EXPECT_NE(70, SavedSettings()["MicMoniterValue"].asInt());

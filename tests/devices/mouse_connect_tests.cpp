@@ -19,6 +19,21 @@ struct LinkCase {
 
 class MouseConnectTest : public MousePageTest, public ::testing::WithParamInterface<LinkCase> {};
 
+// The mouse plugged in again, refusing one read while the page connects.
+void ConnectAgainRefusing(CTolvarenMouseDevice& page, sim::CommandProduct& mouse, int command)
+{
+    DeviceCommandChannel& channel = page.CommandChannel();
+    channel.SetConnected(false);
+    channel.SetConnected(true);
+    sim::CommandFault refuse;
+    refuse.kind = sim::CommandFault::Kind::Status;
+    refuse.value = 0xFF;
+    refuse.command = command;
+    mouse.addFault(refuse);
+    page.OnConnected();
+    mouse.clearFaults();
+}
+
 TEST_P(MouseConnectTest, ReadsTheMouseAndCreatesItsProfileFromTheDefaults)
 {
     AttachMouse(kT4416, GetParam().receiver);
@@ -127,16 +142,7 @@ TEST_F(MousePageTest, KeysOfAnEarlierConnectNeverReachTheProfileOrTheMouse)
     const int chosen = ProfileEntry()["KeyList"][3]["Assignment"].asInt();
 
     // Connected again, the mouse refuses its key functions.
-    DeviceCommandChannel& channel = m_page->CommandChannel();
-    channel.SetConnected(false);
-    channel.SetConnected(true);
-    sim::CommandFault refuse;
-    refuse.kind = sim::CommandFault::Kind::Status;
-    refuse.value = 0xFF;
-    refuse.command = 0x08;
-    m_mouse->addFault(refuse);
-    m_page->OnConnected();
-    m_mouse->clearFaults();
+    ConnectAgainRefusing(*m_page, *m_mouse, 0x08);
 
     EXPECT_EQ(chosen, ProfileEntry()["KeyList"][3]["Assignment"].asInt());
     // Without this connect's key codes no key table is built: the mouse keeps every button.
@@ -144,6 +150,22 @@ TEST_F(MousePageTest, KeysOfAnEarlierConnectNeverReachTheProfileOrTheMouse)
     EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
     EXPECT_EQ(functions, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 33));
     EXPECT_EQ((sim::Bytes{0x10, 0x01, 0x00}), sim::Bytes(functions.begin(), functions.begin() + 3));
+}
+
+// Connected again, the mouse does not give its information block: nothing of the earlier connect's block stands
+// in for it, neither the key-slot count of the light frames nor the DPI range a typed DPI is converted with.
+TEST_F(MousePageTest, AnInformationBlockNotReadLeavesNoRangeOrSlotCountOfTheConnectBefore)
+{
+    AttachMouse(kT4416, false);
+    m_page->OnConnected();
+    ASSERT_TRUE(m_page->DpiRange().Known());
+    ASSERT_NE(0, m_page->DeviceInfoBlock()[5]);
+
+    ConnectAgainRefusing(*m_page, *m_mouse, 0x03);
+
+    EXPECT_FALSE(m_page->DpiRange().Known());
+    EXPECT_EQ(0, m_page->DeviceInfoBlock()[5]);
+    EXPECT_FALSE(m_page->BlocksRead().WasRead(DeviceBlock::DeviceInformation));
 }
 
 TEST_F(MousePageTest, ExistingProfileIsLoadedNotReplaced)

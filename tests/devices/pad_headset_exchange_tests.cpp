@@ -5,6 +5,8 @@
 #include "devices/LightSettingsBlock.h"
 #include "link/DeviceCommand.h"
 
+#include <cstring>
+
 namespace {
 
 using Pages = ::testing::Types<CTolvarenMousePadDevice, CTolvarenHS7719Device>;
@@ -30,11 +32,38 @@ sim::CommandFault FaultOn(int command, sim::CommandFault::Kind kind = sim::Comma
     return fault;
 }
 
-TYPED_TEST(PadHeadsetExchange, ReadsTheCurrentProfilesBlockAndWritesItBackAtTheAddressOfTheGivenProfile)
+// The device's bytes at the write address: byte 0 its current profile, bytes 9-20 its own.
+sim::Bytes DeviceBytes(uint8_t profile, uint8_t mark)
+{
+    sim::Bytes bytes(21, 0);
+    bytes[0] = profile;
+    for (size_t i = 9; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(mark + i);
+    return bytes;
+}
+
+// Bytes 0 and 9-20 of a written block.
+sim::Bytes NotOwned(const sim::Bytes& block)
+{
+    sim::Bytes bytes(block.begin() + 9, block.end());
+    bytes.insert(bytes.begin(), block[0]);
+    return bytes;
+}
+
+template <class Page>
+void SetDirection(Page& page, uint8_t direction)
+{
+    LightInfo info = page.CurrentLightInfo();
+    info.direction = direction;
+    uint32_t words[4] = {};
+    std::memcpy(words, &info, sizeof(info));
+    page.SetLightInfo(words[0], words[1], words[2], words[3]);
+}
+
+TYPED_TEST(PadHeadsetExchange, ReadsTheCurrentProfilesBlockAndWritesItsLightAtTheAddressOfTheGivenProfile)
 {
     this->Attach();
     const sim::Bytes marked = MarkedBlock(0x40);
-    this->m_device->write(sim::MemoryArea::Settings, 0, {2});
+    this->m_device->write(sim::MemoryArea::Settings, 0, DeviceBytes(2, 0xA0));
     this->m_device->write(sim::MemoryArea::Settings, 2 * 33 + 1, sim::Bytes(marked.begin() + 1, marked.end()));
     int profile = -1;
     ASSERT_EQ(1, this->m_page->ReadProfileBlock(&profile));
@@ -54,38 +83,72 @@ TYPED_TEST(PadHeadsetExchange, ReadsTheCurrentProfilesBlockAndWritesItBackAtTheA
     EXPECT_EQ(3, state.bytes[DeviceLightState::kSpeed]);
     EXPECT_EQ(0x40 + 20, state.bytes[20]);
 
+    // Address 0 is not the block just read: the write reads it first and sends back the device's own bytes
+    // there, with the light of the light state and the profile's direction.
+    SetDirection(*this->m_page, 1);
     this->m_device->clearLog();
     ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
-    EXPECT_EQ((std::vector<uint8_t>{CMD_BEGIN_CONFIG, CMD_WRITE_PROFILE_BLOCK, CMD_END_CONFIG}), this->Commands());
-    const sim::Bytes written = this->Settings(0, 21);
-    sim::Bytes expected(marked.begin(), marked.begin() + 21);
-    expected[0] = 2;  // the profile index as read
-    EXPECT_EQ(expected, written);
+    EXPECT_EQ((std::vector<uint8_t>{CMD_READ_PROFILE_BLOCK, CMD_BEGIN_CONFIG, CMD_WRITE_PROFILE_BLOCK, CMD_END_CONFIG}),
+              this->Commands());
+    sim::Bytes expected = DeviceBytes(2, 0xA0);
+    for (size_t i = 1; i <= 8; ++i) expected[i] = marked[i];
+    expected[DeviceLightState::kDirection] = 1;
+    EXPECT_EQ(expected, this->Settings(0, 21));
     // Two writes in a row send the same mode code: the light state keeps what it had.
+    this->m_device->clearLog();
     ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
     EXPECT_EQ(expected, this->Settings(0, 21));
+    EXPECT_EQ((std::vector<uint8_t>{CMD_BEGIN_CONFIG, CMD_WRITE_PROFILE_BLOCK, CMD_END_CONFIG}), this->Commands());
 }
 
-TYPED_TEST(PadHeadsetExchange, AWriteBeforeAnyReadSendsBackTheDevicesOwnBytesOrNothing)
+TYPED_TEST(PadHeadsetExchange, AWriteSendsBackTheDevicesBytesOfThisConnectOrNothing)
 {
     this->Attach();
     this->m_page->OnConnected();
     this->m_page->StopLightThread();
-    sim::Bytes own(21, 0);
-    for (size_t i = 9; i < own.size(); ++i) own[i] = static_cast<uint8_t>(0xA0 + i);
-    this->m_device->write(sim::MemoryArea::Settings, 9, sim::Bytes(own.begin() + 9, own.end()));
-
+    this->m_device->write(sim::MemoryArea::Settings, 0, DeviceBytes(3, 0xA0));
     ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
-    const sim::Bytes written = this->Settings(0, 21);
-    EXPECT_EQ(sim::Bytes(own.begin() + 9, own.end()), sim::Bytes(written.begin() + 9, written.end()));
+    EXPECT_EQ(NotOwned(DeviceBytes(3, 0xA0)), NotOwned(this->Settings(0, 21)));
+
+    // The device moves to another on-board profile and is plugged in again: the tab shows the page before
+    // it connects, and a light change then sends back what the device holds now, never the earlier bytes.
+    this->m_device->write(sim::MemoryArea::Settings, 0, DeviceBytes(1, 0x50));
+    DeviceCommandChannel& channel = this->m_page->CommandChannel();
+    channel.SetConnected(false);
+    channel.SetConnected(true);
+    ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    EXPECT_EQ(NotOwned(DeviceBytes(1, 0x50)), NotOwned(this->Settings(0, 21)));
 
     // A new connection whose block cannot be read writes nothing and says so.
-    this->m_page->OnConnected();
-    this->m_page->StopLightThread();
+    for (bool throughConnect : {true, false}) {
+        SCOPED_TRACE(throughConnect ? "connected" : "plugged in again");
+        if (throughConnect) {
+            this->m_page->OnConnected();
+            this->m_page->StopLightThread();
+        } else {
+            channel.SetConnected(false);
+            channel.SetConnected(true);
+        }
+        this->m_device->addFault(FaultOn(CMD_READ_PROFILE_BLOCK));
+        this->m_device->clearLog();
+        EXPECT_EQ(0, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+        for (uint8_t command : this->Commands()) EXPECT_NE(CMD_WRITE_PROFILE_BLOCK, command);
+        this->m_device->clearFaults();
+    }
+}
+
+// A resync follows a change the device made itself (another on-board profile): the block kept for the write
+// is read again.
+TYPED_TEST(PadHeadsetExchange, AResyncForgetsTheKeptBlock)
+{
+    this->Attach();
+    ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    this->m_device->write(sim::MemoryArea::Settings, 0, DeviceBytes(4, 0x30));
     this->m_device->addFault(FaultOn(CMD_READ_PROFILE_BLOCK));
-    this->m_device->clearLog();
-    EXPECT_EQ(0, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
-    for (uint8_t command : this->Commands()) EXPECT_NE(CMD_WRITE_PROFILE_BLOCK, command);
+    EXPECT_EQ(0, this->m_page->ReadProfileBlock(nullptr));
+    this->m_device->clearFaults();
+    ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+    EXPECT_EQ(NotOwned(DeviceBytes(4, 0x30)), NotOwned(this->Settings(0, 21)));
 }
 
 TYPED_TEST(PadHeadsetExchange, AFailedReadChangesNothingAndAWriteTheDeviceRefusesIsReported)
@@ -101,9 +164,16 @@ TYPED_TEST(PadHeadsetExchange, AFailedReadChangesNothingAndAWriteTheDeviceRefuse
     EXPECT_EQ(0, std::memcmp(before.bytes, this->m_page->LightState().bytes, sizeof(before.bytes)));
     this->m_device->clearFaults();
 
-    this->m_device->addFault(FaultOn(CMD_WRITE_PROFILE_BLOCK, sim::CommandFault::Kind::Status));
-    EXPECT_EQ(0, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
-    this->m_device->clearFaults();
+    // A device that refuses the write still answers: its configuration is closed. One that does not answer
+    // is asked nothing more.
+    for (const auto kind : {sim::CommandFault::Kind::Status, sim::CommandFault::Kind::NoReply}) {
+        this->m_device->addFault(FaultOn(CMD_WRITE_PROFILE_BLOCK, kind));
+        this->m_device->clearLog();
+        EXPECT_EQ(0, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+        EXPECT_EQ(kind == sim::CommandFault::Kind::Status ? CMD_END_CONFIG : CMD_WRITE_PROFILE_BLOCK,
+                  this->Commands().back());
+        this->m_device->clearFaults();
+    }
     EXPECT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
 
     this->m_page->CommandChannel().SetConnected(false);

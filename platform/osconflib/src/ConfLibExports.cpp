@@ -171,8 +171,8 @@ __declspec(dllexport) int __cdecl PropertyControl(DeviceRecord device, const wch
     }
     const osconflib::PropertyMap properties = osconflib::ReadEndpoint(list, index);
     const auto found = properties.find(name);
-    if (found == properties.end()) return kNotRead;
-    Answer(buffer, found->second);
+    // A property never set is answered with no value.
+    Answer(buffer, found == properties.end() ? std::wstring() : found->second);
     return kSuccess;
 }
 

@@ -85,6 +85,7 @@ struct ProductCounters {
     bool softLight = false;        // 0x1C received
     int notifications = 0;
     int outputReports = 0;         // headset: HidD_SetOutputReport calls
+    int faultsTaken = 0;           // requests a fault answered (refused, delayed, left unanswered, ...)
 };
 
 // One request as the device decoded it.
@@ -150,11 +151,13 @@ private:
     Area& area(MemoryArea which);
     const Area& area(MemoryArea which) const;
     void fillDefaults();
+    void seedUnownedBytes(size_t slots);
     bool takeFault(Transport via, int command, int offset, CommandFault* fault);
     Bytes process(Transport via, const Bytes& request, bool* known);
 
     std::string name_;
     ProductConfig config_;
+    size_t seed_ = 0;
     const ModelInfo* model_ = nullptr;
     std::recursive_mutex* busLock_ = nullptr;
     std::map<MemoryArea, Area> areas_;

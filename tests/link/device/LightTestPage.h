@@ -15,6 +15,7 @@ public:
     }
 
     using CTolvarenUSBDevice::m_blinkOn;
+    using CTolvarenUSBDevice::m_connectReads;
     using CTolvarenUSBDevice::m_deviceInfo;
     using CTolvarenUSBDevice::m_effectPhase;
     using CTolvarenUSBDevice::m_keyEffects;

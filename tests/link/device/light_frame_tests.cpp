@@ -55,6 +55,7 @@ protected:
         ASSERT_TRUE(device.Open(path.c_str(), true, true, true, false));
         channel.SetConnectionMode(mode);
         channel.SetConnected(true);
+        m_page.m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
     }
 
     // The frame of the LED values for the first `leds` LEDs.
@@ -104,6 +105,37 @@ TEST_F(LightFrameTest, KeySlotCountOutsideOneTo170SendsNoFrame)
     m_page.m_deviceInfo[5] = 170;
     m_page.SendLightFrame();
     EXPECT_EQ(170u * 3u, m_mouse->lastLightFrame().size());
+}
+
+TEST_F(LightFrameTest, AKeySlotCountOfAnEarlierConnectSendsNoFrame)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    DeviceCommandChannel& channel = m_page.CommandChannel();
+    // Plugged in again: the information block of the connect before says nothing about this one.
+    channel.SetConnected(false);
+    channel.SetConnected(true);
+    m_page.SendLightFrame();
+    EXPECT_EQ(0, m_mouse->counters().lightChunks);
+    m_page.m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
+    m_page.SendLightFrame();
+    EXPECT_EQ(ExpectedFrame(11), m_mouse->lastLightFrame());
+}
+
+// Switching the software light on sends a keyboard its start; the page says whether the keyboard took it.
+TEST_F(LightFrameTest, AKeyboardsSoftLightStartReportsWhatTheKeyboardAnswered)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_page.SetDeviceKind(kKindKeyboard, 0);
+    sim::CommandFault refuse;
+    refuse.kind = sim::CommandFault::Kind::Status;
+    refuse.value = 0xFF;
+    refuse.command = CMD_START_SOFT_LIGHT;
+    m_mouse->addFault(refuse);
+    EXPECT_NE(kCommandSuccess, m_page.SetLightControl(true));
+    EXPECT_TRUE(m_page.IsLightControlOn());
+    m_mouse->clearFaults();
+    EXPECT_EQ(kCommandSuccess, m_page.SetLightControl(true));
+    EXPECT_EQ(kCommandSuccess, m_page.SetLightControl(false));
 }
 
 TEST_F(LightFrameTest, PreviewPaintsVisibleButtonsInEveryMode)
