@@ -24,11 +24,14 @@ public:
     void ProfileCannotBeSaved(const std::wstring& path) override;
     // One box per damaged file, each shown after the one before was answered.
     void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) override;
+    // One box per file while one for it is waiting or open; the store tells each run of failures once.
+    void UserFileCannotBeSaved(const std::wstring& path) override;
     // Once per device and run: a device whose information stays unusable is not announced at every connect.
     void DeviceInfoUnreadable(const std::wstring& device) override;
 
     // The text the box shows for path.
     static std::wstring MessageFor(const std::wstring& path);
+    static std::wstring UserFileMessageFor(const std::wstring& path);
     static std::wstring KeptAsideMessageFor(const std::wstring& path, const std::wstring& keptAs);
     static std::wstring DeviceInfoMessageFor(const std::wstring& device);
 
@@ -38,6 +41,7 @@ private:
     struct Notice {
         std::wstring text;
         bool saveFailure;
+        std::wstring userFile;  // the file of a user-file notice, else empty
     };
     void Queue(Notice notice);
 
@@ -47,4 +51,5 @@ private:
     std::deque<Notice> m_notices;  // boxes waiting to be shown, the first one maybe open
     bool m_savePending = false;           // a save failure's box is waiting to be shown or is open
     std::set<std::wstring> m_devicesTold;
+    std::set<std::wstring> m_userFilesPending;  // user files whose box is waiting to be shown or is open
 };
