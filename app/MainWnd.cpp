@@ -7,6 +7,7 @@
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
+#include "app/skin/SkinChoiceFile.h"
 #include "app/StartupPhases.h"
 #include "app/about/AboutControlUI.h"
 #include "panels/AudioRecordUI.h"
@@ -27,11 +28,9 @@
 #include "panels/keyset/KeySetControlUI.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/DebugOutput.h"
-#include "link/JsonFile.h"
 #include "link/ModelTables.h"
 #include "link/profile/ProfileSaveNotice.h"
 #include "panels/ProfileSaveAlert.h"
-#include "link/profile/DamagedFile.h"
 
 #include <shlobj.h>
 
@@ -222,6 +221,7 @@ void CMainWnd::InitWindow()
 {
     DebugOutput(L"InitWindow");
     startupphases::Mark("main layout built");
+    ApplyStoredSkinChoice();
     if (CControlUI* root = m_pm.FindControl(_T("root")))
         m_backgroundPreload.Start(root->GetBkImage());
     CResourceManager::GetInstance()->SetTextQueryInterface(this);
@@ -311,27 +311,6 @@ void CMainWnd::OnWindowInit()
     startupphases::Mark("window init done");
 }
 
-void CMainWnd::LoadAudioStyles()
-{
-    const CDuiString userPath = GetAppDataFolder() + _T("AudioFile.json");
-    const CDuiString defaultPath = GetDefaultDataFolder() + _T("AudioFile.json");
-    JsonReadStatus status = JsonReadStatus::Ok;
-    const Json::Value user = ReadJsonFile(userPath, &status);
-    m_audioStyles = user.isObject() ? user["Device"] : Json::Value();
-    if (m_audioStyles.isNull()) {
-        const Json::Value defaults = ReadJsonFile(defaultPath);
-        // A per-user file that exists but cannot be opened is left alone; one that holds no styles is the
-        // user's too and is kept aside before the defaults take its place.
-        bool replace = !defaults.isNull() && status != JsonReadStatus::Unreadable;
-        if (replace && status != JsonReadStatus::Missing)
-            replace = KeepDamagedFileAsideAndTell(userPath);
-        if (replace)
-            WriteJsonFile(userPath, defaults);
-        m_audioStyles = defaults.isObject() ? defaults["Device"] : Json::Value();
-    }
-    SendAudioStyleColor(ReadAudioStyleInfo());
-}
-
 void CMainWnd::CreateModelPages()
 {
     ForEachModelPage({&CMainWnd::CreateKeyboardPage, &CMainWnd::CreateMousePage, &CMainWnd::CreateMousePadPage,
@@ -377,6 +356,17 @@ void CMainWnd::ShowNoDeviceView(bool none)
         for (LPCTSTR name : {_T("device_switch"), _T("device_power_switch")})
             if (CControlUI* control = m_pm.FindControl(name))
                 control->SetVisible(false);
+}
+
+void CMainWnd::ApplyStoredSkinChoice()
+{
+    const std::wstring image =
+        skinchoice::StoredImage(GetAppDataPath() + L"main.ini", CPaintManagerUI::GetResourcePath().GetData());
+    if (image.empty())
+        return;  // the layout's own background
+    SkinChangedParam param;
+    param.bgimage = image.c_str();
+    Receive(param);
 }
 
 int CMainWnd::Receive(SkinChangedParam param)

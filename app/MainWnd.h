@@ -89,6 +89,8 @@ public:
     // --- skin change ---
     // The background the skin frame chose goes to the root layout.
     int Receive(SkinChangedParam param) override;
+    // The background image the user chose in an earlier run ("main.ini"), put on the root layout.
+    void ApplyStoredSkinChoice();
 
     // --- start-up and shutdown ---
     virtual void OnWindowInit();
@@ -316,9 +318,10 @@ protected:
     // Music light.
     virtual AudioStyleInfo ReadAudioStyleInfo();
     void WriteAudioStyleInfo(const AudioStyleInfo& styles);
-    // Writes the held "Device" object into the user's "AudioFile.json"; false (logged) when it cannot.
+    // Writes the held "Device" object into the user's "AudioFile.json"; false (the user told) when it cannot.
     bool SaveAudioDeviceSection();
-    void ResetAudioStyleFile();
+    // The default styles over the user's file; false (the held styles unchanged) when the file keeps its own.
+    bool ResetAudioStyleFile();
     virtual void SendAudioStyleColor(const AudioStyleInfo& styles);
     virtual void StopAudioRecordHelper();
     // The keyboard and mouse pages the band levels go to: the family's page the user selected last.
@@ -393,6 +396,8 @@ protected:
     static bool IsListedLanguage(int languageIndex);
     void PollSettings();
     void LoadAudioStyles();
+    DuiLib::CDuiString AudioFilePath();
+    DuiLib::CDuiString DefaultAudioFilePath();
     void ForwardMouseEventToParent(DuiLib::TNotifyUI& msg, int eventType);
     DuiLib::CControlUI* FindMainControl(LPCTSTR name) const;
 

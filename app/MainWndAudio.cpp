@@ -5,9 +5,8 @@
 
 #include "app/devicepages/DevicePages.h"
 #include "app/lighting/AudioHelperWindow.h"
-#include "app/log/AppLog.h"
+#include "app/lighting/AudioStyleFile.h"
 #include "link/DebugOutput.h"
-#include "link/JsonFile.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/MusicWnd.h"
 
@@ -91,14 +90,13 @@ void CMainWnd::WriteAudioStyleInfo(const AudioStyleInfo& styles)
     m_audioStyles["AudioLightInfo"] = AudioStylesToJson(styles);
 }
 
-void CMainWnd::ResetAudioStyleFile()
+bool CMainWnd::ResetAudioStyleFile()
 {
-    const Json::Value defaults = ReadJsonFile(GetDefaultDataFolder() + _T("AudioFile.json"));
-    // Without a default file the user's styles are all there is: they stay.
-    if (defaults.isNull()) return;
-    WriteJsonFile(GetAppDataFolder() + _T("AudioFile.json"), defaults);
-    m_audioStyles = defaults.isObject() ? defaults["Device"] : Json::Value();
+    // The held styles follow the file: when it keeps the user's (and the user is told), so do they.
+    if (!audiostylefile::Reset(AudioFilePath().GetData(), DefaultAudioFilePath().GetData(), &m_audioStyles))
+        return false;
     ReadAudioStyleInfo();
+    return true;
 }
 
 void CMainWnd::SendAudioStyleColor(const AudioStyleInfo& styles)
@@ -125,19 +123,17 @@ void CMainWnd::OpenMusicWnd()
     SaveAudioDeviceSection();
 }
 
+CDuiString CMainWnd::AudioFilePath() { return GetAppDataFolder() + _T("AudioFile.json"); }
+
+CDuiString CMainWnd::DefaultAudioFilePath() { return GetDefaultDataFolder() + _T("AudioFile.json"); }
+
+void CMainWnd::LoadAudioStyles()
+{
+    m_audioStyles = audiostylefile::Load(AudioFilePath().GetData(), DefaultAudioFilePath().GetData());
+    SendAudioStyleColor(ReadAudioStyleInfo());
+}
+
 bool CMainWnd::SaveAudioDeviceSection()
 {
-    const CDuiString path = GetAppDataFolder() + _T("AudioFile.json");
-    JsonReadStatus status = JsonReadStatus::Ok;
-    Json::Value file = ReadJsonFile(path, &status);
-    // The file holds the user's data: one that is there but cannot be read stays as it is.
-    if (status == JsonReadStatus::Unreadable) {
-        WriteLog("AudioFile.json cannot be read; the music-light styles are not saved");
-        return false;
-    }
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    file["Device"] = m_audioStyles;
-    if (WriteJsonFile(path, file)) return true;
-    WriteLog("AudioFile.json cannot be written; the music-light styles are not saved");
-    return false;
+    return audiostylefile::Save(AudioFilePath().GetData(), m_audioStyles);
 }

@@ -9,10 +9,12 @@ void CMainWnd::OpenColorSelectWnd(int dpiStage)
 {
     CTolvarenMouseDevice* mouse = CurrentMousePage();
     // The stage number comes from a control name; no settings block carries more stages.
-    if (mouse == nullptr || dpiStage < 0 || dpiStage >= kMaxDpiStages)
+    if (mouse == nullptr || dpiStage < 0 || dpiStage >= kMaxDpiStages || m_hColorWnd != nullptr)
         return;
     DWORD chosen = 0;
-    if (!RunColorSelectWnd(m_hWnd, GetDpi(), mouse->GetDpiStageColor(dpiStage), &chosen))
+    // The handle lets CloseHelperWindows close the window (tray, hide, the device removed): closed so, it
+    // changes nothing.
+    if (!RunColorSelectWnd(m_hWnd, GetDpi(), mouse->GetDpiStageColor(dpiStage), &chosen, &m_hColorWnd))
         return;
     mouse->SetDpiStageColor(dpiStage, chosen);
     std::vector<DpiStage> stages = mouse->GetDpiStages();

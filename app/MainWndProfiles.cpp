@@ -13,6 +13,7 @@
 #include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
+#include "link/UserJsonFile.h"
 #include "panels/MsgWnd.h"
 #include "panels/PlaceholderText.h"
 #include "panels/ProfileListFile.h"
@@ -203,7 +204,12 @@ void CMainWnd::OnRenameProfile()
 
 void CMainWnd::DeleteColorOptionFile()
 {
-    ::DeleteFileW((GetAppDataFolder() + _T("color_option_info.config")).GetData());
+    // The next colour window starts from the default palette; a file that cannot go keeps the user's, and the
+    // user hears that the reset did not reach it.
+    const CDuiString path = GetAppDataFolder() + _T("color_option_info.config");
+    if (::DeleteFileW(path.GetData()) || ::GetFileAttributesW(path.GetData()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    NoteUserFileSaved(path.GetData(), false);
 }
 
 void CMainWnd::OnResetProfile()

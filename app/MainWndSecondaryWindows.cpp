@@ -4,6 +4,7 @@
 #include "app/MainWnd.h"
 
 #include "link/ModelTables.h"
+#include "app/firmware/UpdateListRows.h"
 #include "app/firmware/WorkToolRecord.h"
 #include "app/skin/SkinFrame.h"
 #include "panels/AboutWnd.h"
@@ -19,11 +20,10 @@ void CMainWnd::OpenSetWnd(int centre)
 {
     if (m_hSetWnd != nullptr) return;
     CollectFirmwareInfo();
-    // The update list names the devices whose firmware version is known, and the application itself.
-    std::vector<FirmwareInfoEntry> known;
-    for (const FirmwareInfoEntry& entry : m_firmwareInfo)
-        if (entry.version != 0) known.push_back(entry);
-    RunSetWnd(m_hWnd, GetDpi(), GetLanguageIndex(), known, centre, &m_hSetWnd);
+    // The update list names the devices whose firmware version is known, and the application itself, each
+    // marked as the firmware check judges it.
+    const firmware_check::UpdateListRows rows = firmware_check::BuildUpdateListRows(m_firmwareInfo);
+    RunSetWnd(m_hWnd, GetDpi(), GetLanguageIndex(), rows.items, rows.states, centre, &m_hSetWnd);
 }
 
 void CMainWnd::ShowSkinFrame()

@@ -94,13 +94,14 @@ bool EndsWithNoCase(const std::wstring& text, const wchar_t* tail)
 }
 
 // Profiles ("*.Json") and the lists beside them (profile list, macro lists, custom light list) have
-// limits of their own; every other file the wide ones.
+// limits of their own, and so has the skin choice "main.ini" (two short keys); every other file the wide ones.
 JsonLimits LimitsFor(const wchar_t* path)
 {
     const std::wstring name = path != nullptr ? path : L"";
     if (EndsWithNoCase(name, L".json") && !EndsWithNoCase(name, L"AudioFile.json")) return kProfileLimits;
     if (EndsWithNoCase(name, L"ProfileList.ini") || EndsWithNoCase(name, L"macro.config") ||
-        EndsWithNoCase(name, L"obrec_light.config"))  // "macro.config": "obrec_macro.config" too
+        EndsWithNoCase(name, L"obrec_light.config") ||  // "macro.config": "obrec_macro.config" too
+        EndsWithNoCase(name, L"\\main.ini"))
         return kListLimits;
     return kOtherLimits;
 }
@@ -153,6 +154,11 @@ bool ParseJsonText(const std::string& text, Json::Value& root)
 }
 
 }  // namespace
+
+size_t UserFileByteLimit(const wchar_t* path)
+{
+    return LimitsFor(path).bytes;
+}
 
 Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status)
 {

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <cstddef>
 #include <string>
 
 // Why a JSON file gave no value. Callers create a file from its defaults only
@@ -25,6 +26,9 @@ std::string ReadFileText(const wchar_t* path);
 // than its kind may be (bytes or values; profiles and the lists beside them
 // have tighter limits than other files) - it is not parsed at all.
 Json::Value ReadJsonFile(const wchar_t* path, JsonReadStatus* status = nullptr);
+
+// The most bytes a user file of this kind (told by its name) may hold; a larger one is no file of ours.
+size_t UserFileByteLimit(const wchar_t* path);
 
 // Writes value in the styled layout with CR LF line ends and one empty line
 // at the end. The old file is replaced only once the new text is complete on

@@ -2,7 +2,8 @@
 
 #include "duilib/UIlib.h"
 #include "link/JsonFile.h"
-#include "link/profile/DamagedFile.h"
+#include "link/UserJsonFile.h"
+#include "link/profile/ProfileJson.h"
 #include "link/TextConvert.h"
 #include "panels/UserDataFile.h"
 
@@ -34,17 +35,20 @@ std::wstring DefaultPath()
 
 Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath, bool* writable)
 {
-    JsonReadStatus status = JsonReadStatus::Ok;
-    Json::Value file = ReadJsonFile(userPath.c_str(), &status);
-    *writable = !userPath.empty();
-    if (!file.isNull() && file.isObject()) return file;
-    if (status == JsonReadStatus::Ok) status = JsonReadStatus::Invalid;  // JSON, but not the palette's object
-    bool replace = *writable && status != JsonReadStatus::Unreadable;
-    if (replace && status == JsonReadStatus::Invalid) replace = KeepDamagedFileAsideAndTell(userPath.c_str());
-    file = ReadJsonFile(defaultPath.c_str());
-    if (replace && !file.isNull()) WriteJsonFile(userPath.c_str(), file);
-    *writable = replace;
+    const UserJsonDocument user = ReadUserJsonFile(userPath.c_str());
+    *writable = user.Writable();
+    if (user.state == UserFileState::Ok) return user.value;
+    const Json::Value file = ReadJsonFile(defaultPath.c_str());
+    if (*writable && !file.isNull()) WriteUserJsonFile(userPath.c_str(), file);
     return file;
+}
+
+bool Save(const std::wstring& userPath, const Json::Value& shown)
+{
+    // The window's document holds both sections as shown; the file's other members stay.
+    return UpdateUserJsonFile(userPath.c_str(), [&](Json::Value& file) {
+        file[kInfo] = profile_json::Member(shown, kInfo);
+    });
 }
 
 int SlotIndexOf(const Json::Value& value)
@@ -56,14 +60,15 @@ int SlotIndexOf(const Json::Value& value)
 
 Favourite FavouriteAt(const Json::Value& file, int slot)
 {
+    using profile_json::Member;
     Favourite favourite;
-    const Json::Value& slots = file["coloroptioninfo"]["palletDialogcollectcoloroption"];
-    if (!slots.isArray() || slot < 0 || slot >= static_cast<int>(slots.size())) return favourite;
-    const Json::Value& entry = slots[slot];
-    if (!entry.isObject() || !entry.isMember("color") || !entry["color"].isString()) return favourite;
+    const Json::Value& entry = profile_json::Element(Member(Member(file, kInfo), kFavourites), slot);
+    const Json::Value& colour = Member(entry, "color");
+    if (!colour.isString()) return favourite;
     favourite.present = true;
-    favourite.colour = ColourOfText(entry["color"].asString());
-    if (entry["UserData"].isString()) favourite.userData = Utf8ToWide(entry["UserData"].asString());
+    favourite.colour = ColourOfText(colour.asString());
+    const Json::Value& userData = Member(entry, "UserData");
+    if (userData.isString()) favourite.userData = Utf8ToWide(userData.asString());
     favourite.filled = _wcsicmp(favourite.userData.c_str(), L"1") == 0;
     return favourite;
 }

@@ -1,7 +1,8 @@
 #include "panels/ColorSelectWnd.h"
 #include "panels/WindowDpi.h"
 
-#include "link/JsonFile.h"
+#include "link/UserJsonFile.h"
+#include "link/profile/ProfileJson.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 #include "panels/ColorPaletteFile.h"
@@ -88,11 +89,11 @@ CControlUI* CColorSelectWnd::Numbered(LPCTSTR prefix, int number)
 
 void CColorSelectWnd::OnWindowInit(TNotifyUI&)
 {
-    const Json::Value file = Load(m_userPath, m_defaultPath, &m_paletteFileWritable);
+    m_palette = Load(m_userPath, m_defaultPath, &m_paletteFileWritable);
     SetColor(m_color);
     SetSevenColor(m_sevenColor);
-    ReadPresets(file);
-    ReadFavourites(file);
+    ReadPresets(m_palette);
+    ReadFavourites(m_palette);
 }
 
 void CColorSelectWnd::SetColor(DWORD argb)
@@ -136,8 +137,8 @@ void CColorSelectWnd::SetSevenColor(int flag)
 void CColorSelectWnd::ReadPresets(const Json::Value& file)
 {
     // The skin's preset colours stay; only the selection comes from the file.
-    const Json::Value& info = file["coloroptioninfo"];
-    const int stored = info.isObject() ? SlotIndexOf(info["palletDialogcoloroption_selectitem"]) : -1;
+    const Json::Value& info = profile_json::Member(file, kInfo);
+    const int stored = SlotIndexOf(profile_json::Member(info, "palletDialogcoloroption_selectitem"));
     if (stored >= 0) m_presetIndex = stored;
 }
 
@@ -155,38 +156,45 @@ void CColorSelectWnd::ReadFavourites(const Json::Value& file)
         }
     }
     // The favourite chosen last time is not chosen again: the next colour fills no slot until one is picked.
-    const Json::Value& info = file["coloroptioninfo"];
+    const Json::Value& info = profile_json::Member(file, kInfo);
     if (info.isObject() && info.isMember("palletDialogcollectcoloroption_selectitem")) m_favouriteIndex = -1;
+}
+
+Json::Value& CColorSelectWnd::PaletteInfo()
+{
+    return profile_json::ObjectMember(m_palette, kInfo);
 }
 
 void CColorSelectWnd::WritePresets()
 {
-    if (!m_paletteFileWritable) return;
-    Json::Value file = ReadJsonFile(m_userPath.c_str());
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    Json::Value& info = file["coloroptioninfo"];
+    Json::Value& presets = profile_json::ArrayMember(PaletteInfo(), kPresets);
     for (int i = 0; i < kSlotCount; ++i)
         if (CControlUI* option = Numbered(kPresetPrefix, i))
-            info["palletDialogcoloroption"][i]["color"] = ColourText(option->GetBkColor());
-    info["palletDialogcoloroption_selectitem"] = m_presetIndex;
-    WriteJsonFile(m_userPath.c_str(), file);
+            profile_json::ObjectElement(presets, i)["color"] = ColourText(option->GetBkColor());
+    PaletteInfo()["palletDialogcoloroption_selectitem"] = m_presetIndex;
+    SavePalette();
 }
 
 void CColorSelectWnd::WriteFavourites()
 {
-    if (!m_paletteFileWritable) return;
-    Json::Value file = ReadJsonFile(m_userPath.c_str());
-    if (!file.isObject()) file = Json::Value(Json::objectValue);
-    Json::Value& info = file["coloroptioninfo"];
+    Json::Value& favourites = profile_json::ArrayMember(PaletteInfo(), kFavourites);
     for (int i = 0; i < kSlotCount; ++i) {
         if (CControlUI* option = Numbered(kFavouritePrefix, i)) {
-            Json::Value& entry = info["palletDialogcollectcoloroption"][i];
+            Json::Value& entry = profile_json::ObjectElement(favourites, i);
             entry["color"] = ColourText(option->GetBkColor());
             entry["UserData"] = WideToUtf8(option->GetUserData().GetData());
         }
     }
-    info["palletDialogcollectcoloroption_selectitem"] = m_favouriteIndex;
-    WriteJsonFile(m_userPath.c_str(), file);
+    PaletteInfo()["palletDialogcollectcoloroption_selectitem"] = m_favouriteIndex;
+    SavePalette();
+}
+
+bool CColorSelectWnd::SavePalette()
+{
+    // A file that could not be read at opening holds the user's palette, not the default shown: it is not
+    // written in this opening, and the user hears that the change is not kept.
+    if (!m_paletteFileWritable) return NoteUserFileSaved(m_userPath.c_str(), false);
+    return Save(m_userPath, m_palette);
 }
 
 void CColorSelectWnd::ApplyChosenColor()
@@ -310,7 +318,7 @@ LRESULT CColorSelectWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lP
     return 0;
 }
 
-bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen)
+bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen, HWND* openWindow)
 {
     CColorSelectWnd window;
     if (window.Create(owner, _T("PalletDialog"), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr)
@@ -319,7 +327,9 @@ bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen)
     window.SetColor(colour);
     window.EnableSevenColor(0);
     window.CenterWindow();
+    if (openWindow != nullptr) *openWindow = window.GetHWND();
     const bool confirmed = window.ShowModal() == CColorSelectWnd::kConfirmed;
+    if (openWindow != nullptr) *openWindow = nullptr;
     if (confirmed && chosen != nullptr) *chosen = window.GetColor();
     return confirmed;
 }

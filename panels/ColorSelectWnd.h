@@ -48,8 +48,11 @@ private:
     void ApplyChosenColor();
     void ReadPresets(const Json::Value& file);
     void ReadFavourites(const Json::Value& file);
+    // Each puts its section into the window's document and saves it (the user told when it cannot).
     void WritePresets();
     void WriteFavourites();
+    bool SavePalette();
+    Json::Value& PaletteInfo();
     // Reads one R/G/B edit as 0-255, showing the value it stands for.
     int EditComponent(LPCTSTR name);
     DuiLib::CColorPaletteUI* Palette();
@@ -64,10 +67,13 @@ private:
     int m_sevenColor = 0;
     // False while the user's palette file could not be read and must not be overwritten.
     bool m_paletteFileWritable = true;
+    // The palette file as this window shows it: both sections, kept current by every save.
+    Json::Value m_palette;
     std::wstring m_userPath;
     std::wstring m_defaultPath;
 };
 
 // What the main window runs for a DPI stage's colour: the window as a modal pop-up of the owner, at the
-// owner's DPI, starting from colour. True and the chosen colour when the user confirmed.
-bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen);
+// owner's DPI, starting from colour. True and the chosen colour when the user confirmed. The window's handle
+// is in *openWindow while it is open (so the owner can close it), null again when it has closed.
+bool RunColorSelectWnd(HWND owner, int dpi, DWORD colour, DWORD* chosen, HWND* openWindow = nullptr);

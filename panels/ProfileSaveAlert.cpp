@@ -42,6 +42,12 @@ std::wstring CProfileSaveAlert::MessageFor(const std::wstring& path)
     return L"The profile cannot be saved. Changes are not stored until this file can be written again:\n" + path;
 }
 
+std::wstring CProfileSaveAlert::UserFileMessageFor(const std::wstring& path)
+{
+    return L"Your change could not be saved. This file could not be read or written and was left as it is:\n" +
+           path;
+}
+
 std::wstring CProfileSaveAlert::KeptAsideMessageFor(const std::wstring& path, const std::wstring& keptAs)
 {
     return L"This file could not be read and starts afresh:\n" + path + L"\nIts old content was kept as:\n" + keptAs;
@@ -80,7 +86,7 @@ void CProfileSaveAlert::DeviceInfoUnreadable(const std::wstring& device)
 {
     if (!m_devicesTold.insert(device).second)
         return;
-    Queue({DeviceInfoMessageFor(device), false});
+    Queue({DeviceInfoMessageFor(device), false, std::wstring()});
 }
 
 void CProfileSaveAlert::ProfileCannotBeSaved(const std::wstring& path)
@@ -88,12 +94,19 @@ void CProfileSaveAlert::ProfileCannotBeSaved(const std::wstring& path)
     if (m_savePending)
         return;
     m_savePending = true;
-    Queue({MessageFor(path), true});
+    Queue({MessageFor(path), true, std::wstring()});
 }
 
 void CProfileSaveAlert::DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs)
 {
-    Queue({KeptAsideMessageFor(path, keptAs), false});
+    Queue({KeptAsideMessageFor(path, keptAs), false, std::wstring()});
+}
+
+void CProfileSaveAlert::UserFileCannotBeSaved(const std::wstring& path)
+{
+    if (!m_userFilesPending.insert(path).second)
+        return;
+    Queue({UserFileMessageFor(path), false, path});
 }
 
 void CProfileSaveAlert::Queue(Notice notice)
@@ -114,6 +127,8 @@ void CProfileSaveAlert::ShowPending()
     ShowMsgWnd(IsWindow(m_owner) ? m_owner : nullptr, nullptr, notice.text.c_str(), dpi, 0, MSGWND_CONFIRM);
     if (notice.saveFailure)
         m_savePending = false;
+    if (!notice.userFile.empty())
+        m_userFilesPending.erase(notice.userFile);
     m_notices.pop_front();
     if (!m_notices.empty())
         PostMessageW(m_window, kShowAlert, 0, 0);

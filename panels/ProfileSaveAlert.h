@@ -24,6 +24,8 @@ public:
     void ProfileCannotBeSaved(const std::wstring& path) override;
     // One box per damaged file, each shown after the one before was answered.
     void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) override;
+    // One box per file while one for it is waiting or open; the store tells each run of failures once.
+    void UserFileCannotBeSaved(const std::wstring& path) override;
     // Once per device and run: a device whose information stays unusable is not announced at every connect.
     void DeviceInfoUnreadable(const std::wstring& device) override;
     // In the language chosen; a notice the same as one still waiting adds no second box.
@@ -32,6 +34,7 @@ public:
 
     // The text the box shows for path.
     static std::wstring MessageFor(const std::wstring& path);
+    static std::wstring UserFileMessageFor(const std::wstring& path);
     static std::wstring KeptAsideMessageFor(const std::wstring& path, const std::wstring& keptAs);
     static std::wstring DeviceInfoMessageFor(const std::wstring& device);
     // The language file's text textKey with path in its place-holder.
@@ -43,6 +46,7 @@ private:
     struct Notice {
         std::wstring text;
         bool saveFailure;
+        std::wstring userFile;  // the file of a user-file notice, else empty
     };
     void Queue(Notice notice);
     void QueueOnce(Notice notice);
@@ -53,4 +57,5 @@ private:
     std::deque<Notice> m_notices;  // boxes waiting to be shown, the first one maybe open
     bool m_savePending = false;           // a save failure's box is waiting to be shown or is open
     std::set<std::wstring> m_devicesTold;
+    std::set<std::wstring> m_userFilesPending;  // user files whose box is waiting to be shown or is open
 };

@@ -1,6 +1,8 @@
 #include "panels/SetWnd.h"
 
 #include "link/JsonFile.h"
+#include "link/UserJsonFile.h"
+#include "link/profile/ProfileJson.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 #include "panels/FirmwareVersionText.h"
@@ -95,7 +97,8 @@ void CSetWnd::OnWindowInit(TNotifyUI&)
 void CSetWnd::FillUpdateList()
 {
     if (m_pUpdateList == nullptr) return;
-    for (const FirmwareInfoEntry& entry : m_updateItems) {
+    for (size_t i = 0; i < m_updateItems.size(); ++i) {
+        const FirmwareInfoEntry& entry = m_updateItems[i];
         CDialogBuilder builder;
         CControlUI* content = builder.Create(kUpdateRowLayout, nullptr, nullptr, &m_pm, nullptr);
         if (content == nullptr) return;
@@ -106,16 +109,20 @@ void CSetWnd::FillUpdateList()
         if (CControlUI* check = row->FindSubControl(_T("check_name_select"))) check->SetText(entry.textKey);
         // The program's own row shows its software version; a device's, its firmware version.
         row->SetOldVersionText(IsApplicationEntry(entry) ? CDuiString(entry.extra) : FirmwareVersionText(entry.version));
+        // The row starts up to date, as its layout shows it; firmware the check calls old says so.
+        if (i < m_updateStates.size()) row->SetState(m_updateStates[i]);
     }
 }
 
 void CSetWnd::FillLanguageCombo()
 {
     if (m_pLanguageCombo == nullptr) return;
-    const Json::Value languages = ReadJsonFile(m_languageConfig.c_str())["Language"];
+    // A file of another shape (an array, entries that are not objects) gives no items, not an exception.
+    const Json::Value file = ReadJsonFile(m_languageConfig.c_str());
+    const Json::Value& languages = profile_json::Member(file, "Language");
     if (!languages.isArray()) return;
     for (Json::ArrayIndex i = 0; i < languages.size(); ++i) {
-        const Json::Value& text = languages[i]["Language_text"];
+        const Json::Value& text = profile_json::Member(languages[i], "Language_text");
         auto* item = new CListLabelElementUI;
         // A text key shows in the current language; a plain name shows as it is.
         item->SetText(Utf8ToWide(text.isString() ? text.asString() : std::string()).c_str());
@@ -125,19 +132,30 @@ void CSetWnd::FillLanguageCombo()
         m_pLanguageCombo->SelectItem1(m_languageIndex, true, false);
 }
 
+namespace {
+
+bool HoldsUpdateDate(const Json::Value& document)
+{
+    return document.isObject() && document["updatelasttime"].isObject() &&
+           document["updatelasttime"]["value"].isString();
+}
+
+}  // namespace
+
 void CSetWnd::ReadLastUpdateDate()
 {
-    const Json::Value file = ReadJsonFile(m_updateTimeFile.c_str());
-    const Json::Value& stored = file["updatelasttime"]["value"];
-    if (stored.isString()) {
-        m_lastUpdateDate = Utf8ToWide(stored.asString());
+    const UserJsonDocument file = ReadUserJsonFile(m_updateTimeFile.c_str(), HoldsUpdateDate);
+    if (file.state == UserFileState::Ok) {
+        m_lastUpdateDate = Utf8ToWide(file.value["updatelasttime"]["value"].asString());
         return;
     }
     const std::string today = Today();
+    m_lastUpdateDate = Utf8ToWide(today);
+    // A file that is there but cannot be read keeps its date; it is not written over.
+    if (!file.Writable()) return;
     Json::Value document(Json::objectValue);
     document["updatelasttime"]["value"] = today;
-    if (!m_updateTimeFile.empty()) WriteJsonFile(m_updateTimeFile.c_str(), document);
-    m_lastUpdateDate = Utf8ToWide(today);
+    WriteUserJsonFile(m_updateTimeFile.c_str(), document, HoldsUpdateDate);
 }
 
 void CSetWnd::OnItemSelect(TNotifyUI& msg)
@@ -222,15 +240,15 @@ LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
     return 0;
 }
 
-void RunSetWnd(HWND owner, int dpi, int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems, int centre,
-               HWND* openWindow)
+void RunSetWnd(HWND owner, int dpi, int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems,
+               const std::vector<int>& updateStates, int centre, HWND* openWindow)
 {
     CSetWnd window;
     if (window.Create(owner, _T("SetWnd"), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight) == nullptr)
         return;
     window.SetDPI(dpi);
     window.SetMainWindow(owner, languageIndex);
-    window.SetUpdateItems(updateItems);
+    window.SetUpdateItems(updateItems, updateStates);
     if (centre != 0) {
         window.CenterWindow();
     } else {

@@ -7,6 +7,7 @@
 #include "panels/SecondaryWnd.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSetWnd : public CSecondaryWnd {
@@ -22,7 +23,13 @@ public:
 
     void SetMainWindow(HWND mainWindow, int languageIndex);
     int GetLanguageIndex() const { return m_languageIndex; }
-    void SetUpdateItems(const std::vector<FirmwareInfoEntry>& items) { m_updateItems = items; }
+    // states: each item's row state (CUpdateInfoListItemUI::State) as the firmware check judges it, in the
+    // same order; an item without one is up to date.
+    void SetUpdateItems(const std::vector<FirmwareInfoEntry>& items, std::vector<int> states = {})
+    {
+        m_updateItems = items;
+        m_updateStates = std::move(states);
+    }
     const std::vector<FirmwareInfoEntry>& GetUpdateItems() const { return m_updateItems; }
     SIZE GetWindowSize() const;
     // The date the update page was last shown ("%d-%d-%d"), from "updatetime.config".
@@ -39,7 +46,7 @@ private:
     void OnItemSelect(DuiLib::TNotifyUI& msg);
     void OnSelectChanged(DuiLib::TNotifyUI& msg);
     void FillLanguageCombo();
-    // One row per update item: the device's name and its installed version.
+    // One row per update item: the device's name, its installed version and its state.
     void FillUpdateList();
     // The confirm button: checked rows that need an update wait for their download, the others are locked.
     void QueueCheckedRows();
@@ -48,6 +55,7 @@ private:
     bool AnyUpdateRowChecked();
 
     std::vector<FirmwareInfoEntry> m_updateItems;
+    std::vector<int> m_updateStates;
     DuiLib::CListUI* m_pUpdateList = nullptr;
     DuiLib::CControlUI* m_pLaterBtn = nullptr;
     DuiLib::CComboUI* m_pLanguageCombo = nullptr;
@@ -58,8 +66,9 @@ private:
     std::wstring m_updateTimeFile;
 };
 
-// What the main window runs: the settings window as a modal pop-up of the owner at the owner's DPI; its
+// What the main window runs: the settings window as a modal pop-up of the owner at the owner's DPI (the
+// update items with their states as in SetUpdateItems); its
 // handle in *openWindow while it is open. With centre 0 it sits 30 pixels inside the owner's right edge and
 // 60 below its top (both scaled by the DPI), else it is centred over the owner.
-void RunSetWnd(HWND owner, int dpi, int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems, int centre,
-               HWND* openWindow);
+void RunSetWnd(HWND owner, int dpi, int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems,
+               const std::vector<int>& updateStates, int centre, HWND* openWindow);

@@ -1,9 +1,8 @@
 #include "app/about/AutoStart.h"
 
 #include "app/log/AppLog.h"
-#include "link/JsonFile.h"
 #include "link/TextConvert.h"
-#include "link/profile/DamagedFile.h"
+#include "link/UserJsonFile.h"
 
 #include <vector>
 
@@ -66,25 +65,20 @@ LONG WriteRunKey(bool enable, const wchar_t* keyPath, REGSAM view)
     return result;
 }
 
-void SaveSettingBool(const char* key, bool value)
+bool SaveSettingBool(const char* key, bool value)
 {
     const std::wstring folder = GetAppDataPath();
-    if (folder.empty()) return;
-    const std::wstring path = folder + L"Setting.json";
-    JsonReadStatus status = JsonReadStatus::Ok;
-    Json::Value document = ReadJsonFile(path.c_str(), &status);
-    if (status == JsonReadStatus::Unreadable) return;  // the user's file stays as it is
-    if (!document.isObject()) {
-        // A damaged file is kept beside the new one.
-        if (status == JsonReadStatus::Invalid || !document.isNull()) {
-            if (!KeepDamagedFileAside(path.c_str())) return;
-        }
-        document = Json::Value(Json::objectValue);
-    } else if (document.isMember(key) && document[key].isBool() && document[key].asBool() == value) {
-        return;  // already stored: every device page checks the start-up entry at start
-    }
-    document[key] = value;
-    WriteJsonFile(path.c_str(), document);
+    return SaveSettingBool(folder.empty() ? std::wstring() : folder + L"Setting.json", key, value);
+}
+
+bool SaveSettingBool(const std::wstring& path, const char* key, bool value)
+{
+    const UserJsonDocument stored = ReadUserJsonFile(path.c_str());
+    // Already stored: every device page checks the start-up entry at start.
+    if (stored.state == UserFileState::Ok && stored.value[key].isBool() && stored.value[key].asBool() == value)
+        return true;
+    // The file's other keys stay; one that cannot be read stays as it is, and the user hears of it.
+    return UpdateUserJsonFile(path.c_str(), [&](Json::Value& document) { document[key] = value; });
 }
 
 bool InitCheck()

@@ -19,8 +19,10 @@ std::wstring RunValueFor(const std::wstring& programPath);
 // success, else the Win32 error code.
 LONG WriteRunKey(bool enable, const wchar_t* keyPath, REGSAM view);
 
-// Sets one boolean of "Setting.json", keeping the file's other keys.
-void SaveSettingBool(const char* key, bool value);
+// Sets one boolean of "Setting.json", keeping the file's other keys; false (the user told) when the file
+// could not be read or written.
+bool SaveSettingBool(const char* key, bool value);
+bool SaveSettingBool(const std::wstring& path, const char* key, bool value);  // the file at path
 
 // The start-up check: true when the Run value exists; "Setting.json" records the answer.
 bool InitCheck();

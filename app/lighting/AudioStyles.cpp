@@ -37,6 +37,11 @@ AudioStyleInfo ReadAudioStyles(const Json::Value& device)
     return styles;
 }
 
+bool IsAudioFileDocument(const Json::Value& document)
+{
+    return document.isObject() && document["Device"].isObject();
+}
+
 Json::Value AudioStylesToJson(const AudioStyleInfo& styles)
 {
     Json::Value section(Json::objectValue);

@@ -12,6 +12,8 @@
 // The styles of a held "Device" object; the defaults when it or its "AudioLightInfo" is not an object. A
 // selected style outside 0-3 reads as style 0.
 AudioStyleInfo ReadAudioStyles(const Json::Value& device);
+// The shape "AudioFile.json" must have to be taken: an object whose "Device" is an object.
+bool IsAudioFileDocument(const Json::Value& document);
 // The "AudioLightInfo" object of the styles (17 members).
 Json::Value AudioStylesToJson(const AudioStyleInfo& styles);
 

@@ -2,6 +2,7 @@
 
 #include "app/FileDialogs.h"
 #include "app/log/AppLog.h"
+#include "app/skin/SkinChoiceFile.h"
 #include "app/skin/SkinObserver.h"
 
 using namespace DuiLib;
@@ -118,9 +119,8 @@ void CSkinFrame::Announce(const SkinChangedParam& param) { BroadcastSkinChange(G
 
 void CSkinFrame::RecordImage(bool chosen, LPCTSTR image)
 {
-    const std::wstring file = GetSettingsFolder() + L"main.ini";
-    if (!::WritePrivateProfileStringW(L"SKINIMAGE", L"FLAGS", chosen ? L"1" : L"0", file.c_str()) ||
-        !::WritePrivateProfileStringW(L"SKINIMAGE", L"IMAGE", image, file.c_str()))
+    // The user hears of a choice that could not be recorded; the log keeps it too.
+    if (!skinchoice::Record(GetSettingsFolder() + L"main.ini", chosen, image))
         WriteLog("main.ini cannot be written; the background choice is not recorded");
 }
 

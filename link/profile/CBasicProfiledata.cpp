@@ -288,11 +288,6 @@ bool CBasicProfiledata::SaveOtherProfile(const wchar_t* path)
     return SaveEntry(m_other, path);
 }
 
-bool CBasicProfiledata::WriteJson(const Json::Value& value, const wchar_t* path)
-{
-    return WriteJsonFile(path, value);
-}
-
 LightInfo CBasicProfiledata::GetLightInfo()
 {
     m_lightInfo = ReadSection(m_current.entry, kLightInfo, kLightInfoFields);

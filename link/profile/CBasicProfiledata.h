@@ -53,7 +53,6 @@ public:
     virtual bool SaveProfile();
     virtual bool WriteProfileEntry(const Json::Value& entry, const wchar_t* path);
     virtual bool SaveOtherProfile(const wchar_t* path);
-    virtual bool WriteJson(const Json::Value& value, const wchar_t* path);
 
     // Sections of the current entry. A missing section reads as zeros or an
     // empty list; the first setter creates it. Each result is also cached.

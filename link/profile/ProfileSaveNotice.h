@@ -11,6 +11,9 @@ public:
     virtual void ProfileCannotBeSaved(const std::wstring& path) = 0;
     // A user file that could not be read was renamed to keptAs and starts afresh. Called on the UI thread.
     virtual void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) {}
+    // A change to a user file other than a profile (settings, palette, styles, macros) was not stored: the file
+    // could not be read or written and was left as it was. Called on the UI thread.
+    virtual void UserFileCannotBeSaved(const std::wstring& path) {}
     // A device answered its information read with values no device has (no key slots, too many, no DPI
     // step): its pages cannot offer those settings. device: the name the user knows it by. UI thread.
     virtual void DeviceInfoUnreadable(const std::wstring& device) {}

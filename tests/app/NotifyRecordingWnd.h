@@ -34,6 +34,9 @@ public:
         m_hMusicWnd = music;
     }
     void RunCloseHelperWindows() { CMainWnd::CloseHelperWindows(); }
+    // The real colour window for a DPI stage of the current mouse page, past the recording override.
+    void RunOpenColorSelectWnd(int stage) { CMainWnd::OpenColorSelectWnd(stage); }
+    HWND ColourWindow() const { return m_hColorWnd; }
     int RunShowMessage(LPCTSTR textKey, int buttons) { return ShowMessage(textKey, buttons); }
     // The main window's own drop-down forwarders (list 1 to 4), past the recording ones.
     void RunCloseDropDown(int list, bool show, RECT anchor)

@@ -10,6 +10,8 @@
 #include "link/PrivateMessages.h"
 #include "app/RegisteredMessages.h"
 #include "app/log/AppLog.h"
+#include "app/skin/SkinChoiceFile.h"
+#include "link/TextConvert.h"
 #include "link/ModelTables.h"
 #include "app/devicepages/DevicePages.h"
 #include "link/device/TolvarenUSBDevice.h"
@@ -807,6 +809,37 @@ TEST_F(MainWindow, SkinChangeSetsColourOrImageOfTheRoot)
     window->Receive(image);
     EXPECT_EQ(root->GetBkColor(), 0u);
     EXPECT_EQ(CDuiString(root->GetBkImage()), CDuiString(_T("common/background.png")));
+}
+
+// The background image the user chose is back when the program starts again; a choice of an image that is
+// gone, or the default, leaves the layout's own.
+TEST(MainWindowSkin, TheChosenBackgroundIsBackAfterARestart)
+{
+    PrepareUi();
+    const std::wstring ini = GetAppDataPath() + L"main.ini";
+    const std::wstring saved = ini + L".test-saved";
+    const bool existed = CopyFileW(ini.c_str(), saved.c_str(), FALSE) != FALSE;
+    const struct {
+        bool chosen;
+        const wchar_t* image;
+        const wchar_t* shown;
+    } cases[] = {
+        {true, L"common/background_green.png", L"common/background_green.png"},
+        {true, L"common/no_such_picture.png", L"common/background.png"},
+        {false, L"common/background.png", L"common/background.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.image));
+        ASSERT_TRUE(skinchoice::Record(ini, c.chosen, c.image));
+        auto window = std::make_unique<RecordingMainWnd>();
+        ASSERT_TRUE(window->CreateAndInit());
+        CControlUI* root = window->Manager().FindControl(_T("root"));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(std::wstring(root->GetBkImage()), std::wstring(c.shown));
+        EndWindow(*window);
+    }
+    DeleteFileW(ini.c_str());
+    if (existed) MoveFileW(saved.c_str(), ini.c_str());
 }
 
 TEST_F(MainWindow, NoDeviceViewShowsWhileNoTabIsVisible)

@@ -546,16 +546,59 @@ void CALLBACK CloseHelperWindowsLater(HWND, UINT, UINT_PTR id, DWORD)
     g_closer->RunCloseHelperWindows();
 }
 
+// Once the real colour window is up, closes the helper windows from inside its modal loop; a window the
+// close missed is closed by hand a tick later, so a failing test ends.
+HWND g_colourWindow = nullptr;
+bool g_colourMissed = false;
+void CALLBACK CloseHelperWindowsOnceColourWindowIsOpen(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND open = FindWindowW(L"ColorSelectWnd", nullptr);
+    if (open == nullptr)
+        return;
+    if (g_colourWindow == nullptr) {
+        g_colourWindow = open;
+        g_closer->RunCloseHelperWindows();
+        return;
+    }
+    KillTimer(nullptr, id);
+    g_colourMissed = true;
+    PostMessageW(open, WM_CLOSE, 0, 0);
+}
+
+// Tray click, hide to tray and removal of the selected device close the colour window the user opened for a
+// DPI stage: closed so, it changes nothing, and a new one can open afterwards.
+TEST_F(NotifyHandlers, CloseHelperWindowsClosesTheColourWindowWithoutAChange)
+{
+    auto* mouse = new CTolvarenMouseDevice();
+    mouse->SetDeviceKind(kKindMouse, 0);
+    auto* root = static_cast<CContainerUI*>(Find(_T("root")));
+    root->Add(mouse);
+    window->page = mouse;
+    const DWORD before = mouse->GetDpiStageColor(1);
+    g_closer = window;
+    g_colourWindow = nullptr;
+    g_colourMissed = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseHelperWindowsOnceColourWindowIsOpen);
+    window->RunOpenColorSelectWnd(1);
+    KillTimer(nullptr, timer);
+    EXPECT_NE(nullptr, g_colourWindow) << "the colour window never opened";
+    EXPECT_FALSE(g_colourMissed) << "CloseHelperWindows left the colour window open";
+    EXPECT_EQ(nullptr, window->ColourWindow());
+    EXPECT_EQ(before, mouse->GetDpiStageColor(1));
+    window->page = nullptr;
+    root->Remove(mouse);
+}
+
 TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
 {
     auto make = [] {
         return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     };
-    HWND settings = make(), about = make(), colour = make(), music = make(), update = make();
-    window->SetHelperWindows(settings, about, colour, music);
+    HWND settings = make(), about = make(), music = make(), update = make();
+    window->SetHelperWindows(settings, about, nullptr, music);
     window->SetUpdateWindow(update);
     window->RunCloseHelperWindows();
-    for (HWND closed : {settings, about, colour, music})
+    for (HWND closed : {settings, about, music})
         EXPECT_FALSE(IsWindow(closed));
     EXPECT_TRUE(IsWindow(update));
 

@@ -234,9 +234,10 @@ TEST_F(MessageBox, ProfileSaveAlertShowsOneBoxWithThePath)
     ASSERT_TRUE(PumpUntil([&] { return boxes == 2 && GetMsgWndHandle() == nullptr; }, 5000));
 }
 
-// Files kept aside and unreadable devices each get a box of their own, one after the other; a device is
-// announced once per run however often it connects.
-TEST_F(MessageBox, KeptAsideFilesAndUnreadableDevicesAreToldInTurn)
+// Files kept aside, unreadable devices and user files a change did not reach each get a box of their own,
+// one after the other; a device is announced once per run however often it connects, a user file once while
+// its box waits.
+TEST_F(MessageBox, KeptAsideFilesUnreadableDevicesAndUnsavedFilesAreToldInTurn)
 {
     CProfileSaveAlert alert(parent, [] { return 96; });
     std::vector<std::wstring> messages;
@@ -250,10 +251,15 @@ TEST_F(MessageBox, KeptAsideFilesAndUnreadableDevicesAreToldInTurn)
     alert.DeviceInfoUnreadable(L"T4416");
     alert.DeviceInfoUnreadable(L"T4416");
     alert.DamagedFileKeptAside(L"C:\\u\\AudioFile.json", L"C:\\u\\AudioFile.json.damaged-2");
-    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 3 && GetMsgWndHandle() == nullptr; }, 8000));
+    alert.UserFileCannotBeSaved(L"C:\\u\\Setting.json");
+    alert.UserFileCannotBeSaved(L"C:\\u\\Setting.json");
+    alert.UserFileCannotBeSaved(L"C:\\u\\main.ini");
+    ASSERT_TRUE(PumpUntil([&] { return messages.size() == 5 && GetMsgWndHandle() == nullptr; }, 12000));
     PumpUntil([] { return false; }, 300);
     g_action = nullptr;
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages[3], CProfileSaveAlert::UserFileMessageFor(L"C:\\u\\Setting.json"));
+    EXPECT_EQ(messages[4], CProfileSaveAlert::UserFileMessageFor(L"C:\\u\\main.ini"));
     EXPECT_EQ(messages[0], CProfileSaveAlert::KeptAsideMessageFor(L"C:\\u\\a.Json", L"C:\\u\\a.Json.damaged"));
     EXPECT_EQ(messages[1], CProfileSaveAlert::DeviceInfoMessageFor(L"T4416"));
     EXPECT_NE(messages[2].find(L"AudioFile.json.damaged-2"), std::wstring::npos);

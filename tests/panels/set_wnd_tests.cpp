@@ -74,13 +74,14 @@ protected:
         if (m_window != nullptr && IsWindow(m_window->GetHWND())) DestroyWindow(m_window->GetHWND());
         DeleteFileW(m_dateFile.c_str());
     }
-    void Open(int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems = {})
+    void Open(int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems = {},
+              const std::vector<int>& updateStates = {})
     {
         m_window = std::make_unique<CSetWnd>();
         m_window->SetDataFiles(TestData() + L"..\\DefaultData\\Language.config", m_dateFile);
         ASSERT_NE(nullptr, m_window->Create(nullptr, L"SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 40, 40, 630, 500));
         m_window->SetMainWindow(m_owner.window, languageIndex);
-        m_window->SetUpdateItems(updateItems);
+        m_window->SetUpdateItems(updateItems, updateStates);
         uitest::Pump(50);
     }
     CListUI* UpdateList() { return dynamic_cast<CListUI*>(m_window->GetManager()->FindControl(L"device_update_list_info")); }
@@ -158,9 +159,11 @@ std::vector<FirmwareInfoEntry> DeviceAndProgram()
     return {mouse, program};
 }
 
-TEST_F(SetWindowTest, UpdateListShowsEachDeviceWithItsVersionAndTheProgram)
+// The mouse's 1.08 is below its model's minimum: the main window hands its row over as needing an update,
+// as the firmware check that prompts for it judges it.
+TEST_F(SetWindowTest, UpdateListShowsEachDeviceWithItsVersionStateAndTheProgram)
 {
-    Open(0, DeviceAndProgram());
+    Open(0, DeviceAndProgram(), {CUpdateInfoListItemUI::kNeedsUpdate, CUpdateInfoListItemUI::kUpToDate});
     ASSERT_NE(nullptr, UpdateList());
     ASSERT_EQ(2, UpdateList()->GetCount());
     CUpdateInfoListItemUI* mouse = Row(0);
@@ -169,7 +172,10 @@ TEST_F(SetWindowTest, UpdateListShowsEachDeviceWithItsVersionAndTheProgram)
     ASSERT_NE(nullptr, program);
     EXPECT_EQ(L"T4416", TextOf(mouse, L"check_name_select"));
     EXPECT_EQ(L"1.08", TextOf(mouse, L"OldRev"));
-    EXPECT_EQ(L"Up to date", TextOf(mouse, L"update_status_text"));
+    EXPECT_EQ(L"Update available", TextOf(mouse, L"update_status_text"));
+    EXPECT_EQ(CUpdateInfoListItemUI::kNeedsUpdate, mouse->GetState());
+    EXPECT_TRUE(mouse->FindSubControl(L"check_name_select")->IsEnabled()) << "a row that needs an update can be chosen";
+    EXPECT_EQ(L"Up to date", TextOf(program, L"update_status_text"));
     EXPECT_EQ(L"Ivra", TextOf(program, L"check_name_select"));
     EXPECT_EQ(L"W8830", TextOf(program, L"OldRev"));
     EXPECT_EQ(0, program->GetState());

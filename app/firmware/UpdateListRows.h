@@ -1,0 +1,20 @@
+// The settings window's update list: the firmware information of the devices whose version is known and of
+// the program, each row with the state the firmware check gives it, so the list and the update prompt agree.
+#pragma once
+
+#include "link/ModelTables.h"
+
+#include <vector>
+
+namespace firmware_check {
+
+struct UpdateListRows {
+    std::vector<FirmwareInfoEntry> items;  // in list order
+    std::vector<int> states;               // per item: CUpdateInfoListItemUI's state (0 up to date, 1 needs update)
+};
+
+// firmwareInfo: the main window's list, one entry per FirmwareInfoTable row (the row index is the model
+// index); an entry on the receiver has second number -1.
+UpdateListRows BuildUpdateListRows(const std::vector<FirmwareInfoEntry>& firmwareInfo);
+
+}  // namespace firmware_check
