@@ -35,6 +35,11 @@ bool ReplaceFileContents(const wchar_t* path, const std::string& bytes)
 {
     if (path == nullptr || !IsAbsolutePath(path))
         return false;
+    // A read-only file is one the user protected: Windows refuses to replace it, and so do we, before any
+    // temporary file is written (some file systems and Wine would replace it all the same).
+    const DWORD targetAttributes = GetFileAttributesW(path);
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
     const std::wstring temporary = std::wstring(path) + L".tmp";
     RemoveStaleTemporary(temporary);
 

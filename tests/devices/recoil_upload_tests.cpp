@@ -10,6 +10,7 @@ namespace {
 Json::Value GunWithEvents(int count, int button)
 {
     Json::Value file;
+    file["Events"] = Json::Value(Json::arrayValue);
     for (int i = 0; i < count; ++i) {
         Json::Value event;
         event["Action"] = "up";
