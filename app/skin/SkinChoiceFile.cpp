@@ -21,6 +21,10 @@ bool IsFullPath(const std::wstring& path)
 bool Record(const std::wstring& iniPath, bool chosen, const wchar_t* image)
 {
     if (ProbeUserFile(iniPath.c_str()) == UserFileState::LeftAlone) return NoteUserFileSaved(iniPath.c_str(), false);
+    // A read-only file is one the user protected; Windows refuses the write, and so do we wherever we run.
+    const DWORD attributes = GetFileAttributesW(iniPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return NoteUserFileSaved(iniPath.c_str(), false);
     // Both keys in one write: the file never holds a flag without its image.
     std::wstring keys = std::wstring(L"FLAGS=") + (chosen ? L"1" : L"0") + L'\0' + L"IMAGE=" + image + L'\0';
     keys += L'\0';

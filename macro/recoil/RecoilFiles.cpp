@@ -183,11 +183,8 @@ bool IsGunFile(const std::wstring& path)
 
 bool CopyGunFile(const std::wstring& source, const std::wstring& target)
 {
-    // Only a whole gun file is copied: a locked or damaged source would give a broken copy. A source that is
-    // not there (a default folder without gun files) is nothing the user can mend: the caller's result says it.
-    const GunFileState state = ReadGunFile(source);
-    if (state == GunFileState::Missing) return false;
-    const std::string bytes = state == GunFileState::Whole ? ReadFileText(source.c_str()) : std::string();
+    // Only a whole gun file is copied: a locked or damaged source would give a broken copy.
+    const std::string bytes = ReadGunFile(source) == GunFileState::Whole ? ReadFileText(source.c_str()) : std::string();
     if (bytes.empty()) {
         TellUserFileNotUsable(source);
         return false;

@@ -171,7 +171,10 @@ bool CShootControlUI::ExportGunFile(const std::wstring& path)
 bool CShootControlUI::ResetGun(int gun)
 {
     if (gun < 0 || gun >= recoil::kGunCount) return false;
-    const bool copied = recoil::CopyGunFile(m_defaultFolder + recoil::GunFileName(gun), GunFilePath(gun));
+    // A default folder without gun files (an incomplete installation) is nothing the user can mend here.
+    const std::wstring defaultFile = m_defaultFolder + recoil::GunFileName(gun);
+    const bool copied = recoil::ReadGunFile(defaultFile) != recoil::GunFileState::Missing &&
+                        recoil::CopyGunFile(defaultFile, GunFilePath(gun));
     ShowBulletAgain();
     return copied;
 }

@@ -15,6 +15,7 @@
 #include "link/ModelTables.h"
 #include "app/devicepages/DevicePages.h"
 #include "link/device/TolvarenUSBDevice.h"
+#include "panels/DeviceOptionUI.h"
 
 #include <gtest/gtest.h>
 
@@ -1089,7 +1090,13 @@ TEST_F(MainWindow, EveryOptionTabOfAKeyboardOrMousePageShowsItsOwnPage)
                                       L"macro_Op_tab", L"Other_Op_tab", L"about_Op_tab"};
     for (int model = kFirstNamedModel; model < kModelCount; ++model) {
         SCOPED_TRACE("model " + std::to_string(model));
-        CTolvarenUSBDevice* page = window->Pages().GetDeviceById(model);
+        // Every named model has its page, shown or not (no device is connected here).
+        CTolvarenUSBDevice* page = nullptr;
+        for (int i = 0; i < window->Pages().TabCount() && page == nullptr; ++i) {
+            CDeviceOptionUI* tab = window->Pages().TabAt(i);
+            if (tab != nullptr && tab->GetDevice() != nullptr && tab->GetDevice()->GetModelIndex() == model)
+                page = tab->GetDevice();
+        }
         ASSERT_NE(nullptr, page);
         const bool mouse = page->GetDeviceKind() == 2;
         const TabPage* tabs = mouse ? mouseTabs : keyboardTabs;

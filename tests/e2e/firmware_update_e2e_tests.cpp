@@ -27,8 +27,8 @@ constexpr POINT kUpdateButton = {400, 492};
 constexpr int kProgressLeft = 60;
 constexpr int kProgressWidth = 680;
 constexpr int kProgressY = 213;
-// Page 2: the finish button (280 x 40) is centred in the page.
-constexpr RECT kFinishButton = {260, 296, 540, 336};
+// Page 2: the result text (60 high) and, 24 below it, the finish button (280 x 40), centred in the page together.
+constexpr RECT kFinishButton = {260, 338, 540, 378};
 
 using e2e::WaitFor;
 

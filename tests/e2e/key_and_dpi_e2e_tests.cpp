@@ -182,7 +182,7 @@ constexpr POINT kOtherTab = {36 + 2 * 90 + 42, 614 + 17};
 constexpr int kWinFlagByte = 21;
 constexpr POINT kMenuButton = {36 + 474 + 20, 591};
 constexpr POINT kAddButton = {36 + 40, 614 + 14};
-constexpr POINT kBoxConfirm = {146, 111};
+constexpr POINT kBoxConfirm = {146, 167};
 
 int WinFlagOf(const std::wstring& path)
 {

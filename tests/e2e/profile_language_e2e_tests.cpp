@@ -44,14 +44,15 @@ constexpr POINT kLanguageOption = {960, 27};
 constexpr POINT kEnglishItem = {857, 66 + 23};
 // The row of device tabs (150 wide, 8 apart, from (24, 68)).
 POINT DeviceTab(int index) { return {24 + index * 158 + 24, 68 + 28}; }
-// The T4416 page at (24, 125): its system tab, and on it the about panel's device-name line (right of the
-// panel's picture, below the tab row).
-constexpr POINT kMouseSystemTab = {24 + 3 * 144 + 70, 125 + 18};
-constexpr RECT kMouseAboutName = {24 + 168, 125 + 204, 24 + 168 + 400, 125 + 228};
+// The T4416 page at (24, 125): the about tab of its profile panel (fourth tab, one every 90, the row 42 below
+// the panel that floats 487 below the page's top), and on that page the about panel's device-name line (inset
+// 20, the panel's own inset 12 and 8, right of its 120-wide picture and 16 between).
+constexpr POINT kMouseAboutTab = {24 + 90 * 3 + 42, 125 + 487 + 42 + 17};
+constexpr RECT kMouseAboutName = {24 + 168, 125 + 28, 24 + 168 + 400, 125 + 52};
 constexpr DWORD kT4416 = 7;
 // The message box (420 x 200): its confirm and cancel buttons.
-constexpr POINT kBoxConfirm = {146, 111};
-constexpr POINT kBoxCancel = {272, 111};
+constexpr POINT kBoxConfirm = {146, 167};
+constexpr POINT kBoxCancel = {272, 167};
 
 POINT Centre(const RECT& rc) { return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
@@ -235,7 +236,7 @@ TEST_F(KestroWithKeyboard, AboutPanelOfAPageNotShownFollowsTheLanguageSwitch)
     ASSERT_TRUE(e2e::WaitForProfileWrite(e2e::DeviceDataFolder(L"T4416"), plugged, 10000)) << "the mouse never connected";
     ASSERT_TRUE(e2e::ClickIn(window, DeviceTab(1))) << "xdotool could not be started";
     ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 5000));
-    ASSERT_TRUE(e2e::ClickIn(window, kMouseSystemTab));
+    ASSERT_TRUE(e2e::ClickIn(window, kMouseAboutTab));
     std::vector<std::string> chinese;
     ASSERT_TRUE(WaitFor([&] { return HasInk(chinese = InkOf(window, kMouseAboutName)); }, 5000))
         << "the mouse's about panel shows no name";

@@ -85,11 +85,13 @@ int DrawnSelectedRow(HWND list)
     return -1;
 }
 
-// Mouse page (skin XML\DeviceXml\T4416.xml) at (24, 125) in the main window: its system tab and, on that tab,
-// the about panel's start-with-Windows check box.
+// Mouse page (skin XML\DeviceXml\T4416.xml) at (24, 125) in the main window: the about tab of its profile
+// panel (fourth of the tabs, one 84-pixel tab every 90, the row 42 below the panel that floats 487 below the
+// page's top) and, on that page, the about panel's start-with-Windows check box (inset 20; the panel's own
+// inset 12 and 8, the picture 120 and 16 between, after the name, firmware and program lines).
 constexpr POINT kPageOrigin = {24, 125};
-constexpr POINT kSystemTab = {3 * 144 + 70, 18};
-constexpr POINT kStartOnBoot = {20 + 12 + 120 + 16 + 60, 44 + 20 + 3 * 28 + 3 * 16 + 8 + 24 + 6 + 22 + 6 + 22 + 6 + 14};
+constexpr POINT kAboutTab = {90 * 3 + 42, 487 + 42 + 17};
+constexpr POINT kStartOnBoot = {20 + 12 + 120 + 16 + 60, 20 + 8 + 24 + 6 + 22 + 6 + 22 + 6 + 14};
 constexpr int kT4416 = 7;
 constexpr DWORD kKeyboard5820QX = 5;
 
@@ -351,7 +353,7 @@ TEST_F(KestroSecondaryWindows, AboutPanelCheckBoxWritesTheQuotedRunValueAndRemov
     const std::wstring folder = e2e::DeviceDataFolder(L"T4416");
     ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 cable=1", kT4416, folder));
 
-    ASSERT_TRUE(ClickIn(window, OnPage(kSystemTab)));
+    ASSERT_TRUE(ClickIn(window, OnPage(kAboutTab)));
     ASSERT_TRUE(ClickIn(window, OnPage(kStartOnBoot)));
     std::wstring value;
     EXPECT_TRUE(WaitFor([&] { return RunValue(&value); }, 5000)) << "no Run value after the check";

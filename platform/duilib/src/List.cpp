@@ -536,6 +536,7 @@ LPVOID CListElementUI::GetInterface(LPCTSTR pstrName)
 void CListElementUI::DrawItemBk(HDC hDC, const RECT& rcItem)
 {
     CControlUI::PaintBkColor(hDC);
+    DrawRowBackground(this, hDC, rcItem, m_rcPaint, m_pOwner, m_bSelected, m_uButtonState);
 }
 
 CListLabelElementUI::CListLabelElementUI() {}
