@@ -108,6 +108,19 @@ TEST(SyncEffects, BreathingBrightnessFollowsTheCurveAtTheTableBrightness)
     EXPECT_EQ(86, brightness[39]);   // phase 40: curve 114
     EXPECT_EQ(194, brightness[63]);  // phase 64: curve 255
     EXPECT_EQ(98, brightness[83]);   // phase 84: curve 129 (the falling half)
+
+    // At brightness index 4 (255) a factor f shows as (255 * f) >> 8, one less than f: every entry of the curve
+    // can be told from its neighbours through a whole breath.
+    const int rise[64] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  12,  14,  16,  18,  20,
+                          22,  24,  27,  30,  33,  36,  39,  42,  45,  49,  53,  57,  61,  65,  69,  73,
+                          77,  81,  85,  89,  94,  99,  104, 109, 114, 119, 124, 129, 134, 140, 146, 152,
+                          158, 164, 170, 176, 182, 188, 194, 200, 206, 213, 220, 227, 234, 241, 248, 255};
+    SyncEffects full;
+    setting.brightness = 4;
+    for (int phase = 1; phase < 128; ++phase) {
+        const int factor = phase < 64 ? rise[phase] : rise[127 - phase];  // the falling half mirrors the rise
+        EXPECT_EQ((255 * factor) >> 8, full.Breath(setting).brightness) << "phase " << phase;
+    }
 }
 
 TEST(SyncEffects, MultiColourBreathingTakesTheNextWheelColourAtTheStartOfABreath)
