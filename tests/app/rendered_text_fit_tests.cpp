@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace DuiLib;
@@ -94,6 +95,26 @@ std::vector<CDuiString> KeyFunctionNames()
         for (int i = 0; i < rows->count; ++i) add(rows->textKeys[i]);
     for (const wchar_t* key : KeyNameTable) add(key);
     return names;
+}
+
+// The characters of the text (each once) that the font has no glyph for. Line breaks and tabs are not drawn.
+std::wstring MissingGlyphs(HDC dc, HFONT font, const std::wstring& text)
+{
+    if (text.empty())
+        return std::wstring();
+    std::vector<WORD> glyphs(text.size());
+    const HGDIOBJ old = ::SelectObject(dc, font);
+    const DWORD converted = ::GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                               GGI_MARK_NONEXISTING_GLYPHS);
+    ::SelectObject(dc, old);
+    std::wstring missing;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool drawn = text[i] >= L' ';
+        const bool lacking = converted == GDI_ERROR || glyphs[i] == 0xFFFF;
+        if (drawn && lacking && missing.find(text[i]) == std::wstring::npos)
+            missing += text[i];
+    }
+    return missing;
 }
 
 class TextFitWalk {
@@ -223,12 +244,17 @@ private:
         }
     }
 
-    // A label-like control whose visible text needs more room than it has.
+    // A label-like control whose visible text needs more room than it has, or has a character its font
+    // cannot draw (a label that takes the width of its text only needs the characters).
     void CheckLabel(CControlUI* control)
     {
         auto* label = static_cast<CLabelUI*>(control->GetInterface(_T("Label")));
-        if (label == nullptr || label->IsAutoCalcWidth() || IsInvisibleColour(label->GetTextColor()))
+        if (label == nullptr || IsInvisibleColour(label->GetTextColor()))
             return;
+        if (label->IsAutoCalcWidth()) {
+            CheckGlyphs(control, label->GetText(), label->GetFont(), "");
+            return;
+        }
         CheckFits(control, label->GetText(), label->GetFont(), label->GetTextStyle(),
                   Inside(control->GetPos(), label->GetTextPadding()), "");
     }
@@ -267,6 +293,7 @@ private:
     {
         if (text.IsEmpty() || Width(control->GetPos()) <= 0)
             return;  // nothing shown, or not laid out: inside something of no size
+        CheckGlyphs(control, text, font, what);
         HDC dc = m_pm.GetPaintDC();
         const HGDIOBJ old = ::SelectObject(dc, m_pm.GetFont(font));
         RECT need = {0, 0, (style & DT_WORDBREAK) && !(style & DT_SINGLELINE) ? Width(room) : 0, 0};
@@ -279,6 +306,16 @@ private:
         else if ((style & DT_WORDBREAK) && Height(need) > Height(room))
             Report(control, what + "wraps to " + std::to_string(Height(need)) + " px, has " +
                                 std::to_string(Height(room)) + quoted);
+    }
+
+    // Every character of the text has a glyph in the font it is drawn in: the text layer does not look for
+    // a character in other fonts, so one the font lacks shows as an empty box.
+    void CheckGlyphs(CControlUI* control, const CDuiString& text, int font, const std::string& what)
+    {
+        const std::wstring missing = MissingGlyphs(m_pm.GetPaintDC(), m_pm.GetFont(font), text.GetData());
+        if (!missing.empty())
+            Report(control, what + "draws a box for \"" + WideToUtf8(missing) + "\", which its font lacks: \"" +
+                                WideToUtf8(text.GetData()) + "\"");
     }
 
     // A floating control with text that a later floating sibling covers (drawn over it).
@@ -300,7 +337,7 @@ private:
     // The pictures a shown control draws are in the skin.
     void CheckPictures(CControlUI* control)
     {
-        std::vector<std::wstring> images = {control->GetBkImage()};
+        std::vector<std::wstring> images = {control->GetBkImage(), control->GetForeImage()};
         if (auto* button = static_cast<CButtonUI*>(control->GetInterface(_T("Button"))))
             images.push_back(button->GetNormalImage());
         for (const std::wstring& image : images) {
@@ -375,7 +412,8 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
     EXPECT_NE(nullptr, window.GetThreadSlot(0).stopEvent) << "the window showed before its first layout";
     ASSERT_TRUE(PumpUntil([&] { return window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
 
-    for (int language : {1, 0}) {
+    const std::pair<int, const char*> languages[] = {{1, "English: "}, {0, "Chinese: "}};  // Language.config's order
+    for (const auto& [language, languageName] : languages) {
         window.SwitchLanguage(language);
         FillPagesAsConnected(window);
         TextFitWalk walk(window.Manager());
@@ -393,7 +431,7 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
             }
         }
         for (const std::string& problem : walk.found)
-            ADD_FAILURE() << (language == 0 ? "English: " : "Chinese: ") << problem;
+            ADD_FAILURE() << languageName << problem;
     }
     DestroyWindow(window.GetHWND());
     MSG msg;
