@@ -2,7 +2,8 @@
 """Writes the pictures of the skin's small controls: the check box in its two states
 (Control/check_{off,on}.png) and the glyph buttons of the macro editor, drawn as pictures because the
 fonts carry no such glyphs: move to the top and to the bottom of the action list, and rename a macro
-(macro/macro_btn_{top,bottom,rename}_{normal,hot,disabled}.png).
+(macro/macro_btn_{top,bottom,rename}_{normal,hot,disabled}.png), and the main window's maximise and restore
+buttons beside its minimise and close pictures (common/{max,restore}.png).
 
 Drawn like the shared pictures (scripts/make-common-pictures.py), whose PNG writer it uses. Run it again
 after changing a picture; the output is committed.
@@ -26,6 +27,9 @@ ACCENT = (0xE4, 0x57, 0x2E)
 WHITE = (0xFF, 0xFF, 0xFF)
 # The text colours of the macro editor's buttons: normal, hot and disabled.
 GLYPH_STATES = (("normal", (0xE6, 0xE8, 0xEC)), ("hot", WHITE), ("disabled", (0x6B, 0x72, 0x80)))
+# The caption buttons: 40 x 40, a 12 x 12 sign in the middle, in the caption's text colour (as min.png, close.png).
+CAPTION_SIZE = 40
+CAPTION = (0xB8, 0xBE, 0xC9)
 
 
 def segment_distance(px, py, ax, ay, bx, by):
@@ -82,6 +86,24 @@ def pencil(px, py):
     return body or point
 
 
+def square_outline(px, py, left, top, size):
+    """A square's 1.5 px frame."""
+    inside = left <= px <= left + size and top <= py <= top + size
+    hole = left + 1.5 < px < left + size - 1.5 and top + 1.5 < py < top + size - 1.5
+    return inside and not hole
+
+
+def maximise(px, py):
+    return square_outline(px, py, 14, 14, 12)
+
+
+def restore(px, py):
+    """A window in front of another: the front square whole, the back one only where it shows."""
+    front = square_outline(px, py, 14, 17, 9)
+    behind = square_outline(px, py, 17, 14, 9) and not (14 <= px <= 23 and 17 <= py <= 26)
+    return front or behind
+
+
 def glyph(draw, colour):
     return supersampled(GLYPH_SIZE, GLYPH_SIZE, lambda x, y: (*colour, 255) if draw(x, y) else None)
 
@@ -94,6 +116,9 @@ def main():
         for state, colour in GLYPH_STATES:
             common.write_png(os.path.join(SKIN, "macro", f"macro_btn_{name}_{state}.png"), GLYPH_SIZE, GLYPH_SIZE,
                              glyph(draw, colour))
+    for name, draw in (("max", maximise), ("restore", restore)):
+        common.write_png(os.path.join(SKIN, "common", f"{name}.png"), CAPTION_SIZE, CAPTION_SIZE,
+                         supersampled(CAPTION_SIZE, CAPTION_SIZE, lambda x, y, d=draw: (*CAPTION, 255) if d(x, y) else None))
 
 
 if __name__ == "__main__":

@@ -1,17 +1,29 @@
 // Every text the running main window shows fits the place it is drawn in, in each shipped language: the
-// window is built as the program builds it (every model's page, the texts the pages fill in at run time such
-// as the keycaps, the key lists and the picture labels), each tab of each tab layout is shown in turn and
-// laid out, and a text wider than its control's room, or a control reaching past the container that clips
-// it, is reported. Texts may be wider only where the layout asks for an ellipsis or lets the text wrap.
-// The window is also seen to be laid out before it first shows.
+// window is built as the program builds it (every model's page), the keyboard and mouse pages are filled as
+// a connected device fills them in that language (key tables, key lists, picture labels, placeholders), each
+// tab of each tab layout and each hidden part is shown in turn and laid out, the key-set panel is opened on
+// every page as a click on a key opens it, and a text that needs more room than its control gives it is
+// reported: cut off, shortened to an ellipsis, or wrapped past the control's height. Edits are checked with
+// their text or their placeholder, combos with each item both in the closed combo and in its drop-down list.
+// A control that reaches past the container that clips it, a floating label that another floating control
+// covers, and a picture the skin does not hold are reported too. The window is also seen to be laid out
+// before it first shows.
 #include "UiTestEnvironment.h"
 
 #include "app/MainWnd.h"
+#include "app/devicepages/DevicePages.h"
+#include "devices/TolvarenKeyboardDevice.h"
+#include "devices/TolvarenMouseDevice.h"
 #include "link/TextConvert.h"
+#include "link/profile/CKeyboardProfiledata.h"
+#include "link/profile/CMouseProfiledata.h"
+#include "panels/keytables/KeyFunctionTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace DuiLib;
@@ -49,6 +61,62 @@ std::wstring Where(CControlUI* control)
     return path;
 }
 
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+RECT Inside(RECT r, const RECT& padding)
+{
+    return {r.left + padding.left, r.top + padding.top, r.right - padding.right, r.bottom - padding.bottom};
+}
+
+// The file an image string names ("file='a.png' dest='...'" or the bare name).
+std::wstring ImageFile(const std::wstring& image)
+{
+    const size_t file = image.find(L"file='");
+    if (file == std::wstring::npos) return image.find(L'=') == std::wstring::npos ? image : std::wstring();
+    const size_t end = image.find(L'\'', file + 6);
+    return image.substr(file + 6, end == std::wstring::npos ? std::wstring::npos : end - file - 6);
+}
+
+// The font a combo draws its chosen item in (the layer keeps it to itself).
+struct ComboFont : CComboUI {
+    static int Of(const CComboUI& combo) { return combo.*(&ComboFont::m_iFont); }
+};
+
+// The texts of every function a user can give a key, in the current language.
+std::vector<CDuiString> KeyFunctionNames()
+{
+    std::vector<CDuiString> names;
+    auto add = [&](const wchar_t* key) {
+        if (key != nullptr && *key != 0) names.push_back(CResourceManager::GetInstance()->GetText(key));
+    };
+    for (const KeyFunctionRows* rows : {&KeyFunctionTable.office, &KeyFunctionTable.mouseButton,
+                                        &KeyFunctionTable.dpi, &KeyFunctionTable.system, &KeyFunctionTable.media})
+        for (int i = 0; i < rows->count; ++i) add(rows->textKeys[i]);
+    for (const wchar_t* key : KeyNameTable) add(key);
+    return names;
+}
+
+// The characters of the text (each once) that the font has no glyph for. Line breaks and tabs are not drawn.
+std::wstring MissingGlyphs(HDC dc, HFONT font, const std::wstring& text)
+{
+    if (text.empty())
+        return std::wstring();
+    std::vector<WORD> glyphs(text.size());
+    const HGDIOBJ old = ::SelectObject(dc, font);
+    const DWORD converted = ::GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                               GGI_MARK_NONEXISTING_GLYPHS);
+    ::SelectObject(dc, old);
+    std::wstring missing;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool drawn = text[i] >= L' ';
+        const bool lacking = converted == GDI_ERROR || glyphs[i] == 0xFFFF;
+        if (drawn && lacking && missing.find(text[i]) == std::wstring::npos)
+            missing += text[i];
+    }
+    return missing;
+}
+
 class TextFitWalk {
 public:
     explicit TextFitWalk(CPaintManagerUI& pm) : m_pm(pm) {}
@@ -57,10 +125,20 @@ public:
     // hidden again, each tab of a tab layout in turn.
     void Check(CControlUI* control)
     {
-        CheckText(control);
+        CheckPictures(control);
+        if (auto* combo = static_cast<CComboUI*>(control->GetInterface(_T("Combo")))) {
+            CheckCombo(combo);
+            return;
+        }
+        if (auto* edit = static_cast<CEditUI*>(control->GetInterface(_T("Edit")))) {
+            CheckEdit(edit);
+            return;
+        }
+        CheckLabel(control);
         auto* container = static_cast<CContainerUI*>(control->GetInterface(_T("Container")));
         if (container == nullptr)
             return;
+        CheckCovered(container);
         auto* tabs = static_cast<CTabLayoutUI*>(control->GetInterface(_T("TabLayout")));
         const int selected = tabs != nullptr ? tabs->GetCurSel() : -1;
         for (int i = 0; i < container->GetCount(); ++i) {
@@ -88,6 +166,54 @@ public:
         }
     }
 
+    // Checks a part of the window that shows only in some state (a page's key-set panel), shown in its place:
+    // its hidden containers are shown and its tab layouts turned to it, as the window shows it.
+    void CheckInPlace(CControlUI* control)
+    {
+        std::vector<std::pair<CControlUI*, int>> undo;  // (control, -1 to hide again | tab to select again)
+        for (CControlUI* c = control; c != nullptr; c = c->GetParent()) {
+            CControlUI* parent = c->GetParent();
+            auto* tabs = parent ? static_cast<CTabLayoutUI*>(parent->GetInterface(_T("TabLayout"))) : nullptr;
+            if (tabs != nullptr && tabs->GetItemAt(tabs->GetCurSel()) != c) {
+                undo.push_back({parent, tabs->GetCurSel()});
+                tabs->SelectItem(tabs->GetItemIndex(c), false);
+            }
+            if (!c->IsVisible()) {
+                c->SetVisible(true);
+                undo.push_back({c, -1});
+            }
+        }
+        Relayout();
+        Check(control);
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            if (it->second < 0)
+                it->first->SetVisible(false);
+            else
+                static_cast<CTabLayoutUI*>(it->first->GetInterface(_T("TabLayout")))->SelectItem(it->second, false);
+        }
+        Relayout();
+    }
+
+    // Every name a user can give a key fits each of the labels a mouse page shows a key's function in: the
+    // picture's labels and the function column of the key list.
+    void CheckKeyFunctionLabels(CControlUI* page)
+    {
+        std::vector<CLabelUI*> labels;
+        auto* picture = static_cast<CContainerUI*>(page->GetInterface(_T("Container")));
+        CollectFunctionLabels(picture, labels);
+        const std::vector<CDuiString> names = KeyFunctionNames();
+        for (CLabelUI* label : labels) {
+            const CDuiString kept = label->GetText();
+            for (const CDuiString& name : names) {
+                const size_t before = found.size();
+                label->SetText(name);
+                CheckLabel(label);
+                if (found.size() > before) break;  // one text is enough to show the label is too small
+            }
+            label->SetText(kept);
+        }
+    }
+
     // Lays the whole window out again, as its next paint would.
     void Relayout()
     {
@@ -99,27 +225,126 @@ public:
     std::vector<std::string> found;
 
 private:
-    // A label-like control whose one line of visible text needs more room than it has.
-    void CheckText(CControlUI* control)
+    // The labels that show a key's function: the picture's key labels ("key_<n>" buttons that show text) and
+    // the second column of the key list's rows.
+    void CollectFunctionLabels(CContainerUI* container, std::vector<CLabelUI*>& labels)
+    {
+        if (container == nullptr) return;
+        for (int i = 0; i < container->GetCount(); ++i) {
+            CControlUI* item = container->GetItemAt(i);
+            const bool keyLabel = item->GetInterface(_T("DeviceKeyButton")) != nullptr && !item->GetText().IsEmpty();
+            const bool listRow = item->GetInterface(_T("ListContainerElement")) != nullptr;
+            if (keyLabel && item->IsVisible() && Width(item->GetPos()) > 0)
+                labels.push_back(static_cast<CLabelUI*>(item->GetInterface(_T("Label"))));
+            else if (listRow && static_cast<CContainerUI*>(item->GetInterface(_T("Container")))->GetCount() > 1)
+                labels.push_back(static_cast<CLabelUI*>(
+                    static_cast<CContainerUI*>(item->GetInterface(_T("Container")))->GetItemAt(1)->GetInterface(_T("Label"))));
+            else
+                CollectFunctionLabels(static_cast<CContainerUI*>(item->GetInterface(_T("Container"))), labels);
+        }
+    }
+
+    // A label-like control whose visible text needs more room than it has, or has a character its font
+    // cannot draw (a label that takes the width of its text only needs the characters).
+    void CheckLabel(CControlUI* control)
     {
         auto* label = static_cast<CLabelUI*>(control->GetInterface(_T("Label")));
-        if (label == nullptr || control->GetInterface(_T("Edit")) != nullptr ||
-            control->GetInterface(_T("Combo")) != nullptr)
+        if (label == nullptr || IsInvisibleColour(label->GetTextColor()))
             return;
-        const CDuiString text = label->GetText();
-        const UINT style = label->GetTextStyle();
-        if (text.IsEmpty() || (style & (DT_END_ELLIPSIS | DT_WORDBREAK)) != 0 || label->IsAutoCalcWidth() ||
-            IsInvisibleColour(label->GetTextColor()))
+        if (label->IsAutoCalcWidth()) {
+            CheckGlyphs(control, label->GetText(), label->GetFont(), "");
             return;
-        const RECT pos = control->GetPos();
-        const RECT padding = label->GetTextPadding();
-        const int room = pos.right - pos.left - padding.left - padding.right;
-        if (pos.right - pos.left <= 0)
-            return;  // not laid out: inside something of no size
-        const SIZE size = CRenderEngine::GetTextSize(m_pm.GetPaintDC(), &m_pm, text, label->GetFont(), style);
-        if (size.cx > room)
-            Report(control, "needs " + std::to_string(size.cx) + " px for its text, has " + std::to_string(room) +
-                                ": \"" + WideToUtf8(text.GetData()) + "\"");
+        }
+        CheckFits(control, label->GetText(), label->GetFont(), label->GetTextStyle(),
+                  Inside(control->GetPos(), label->GetTextPadding()), "");
+    }
+
+    // An edit shows its text, or its placeholder while it is empty.
+    void CheckEdit(CEditUI* edit)
+    {
+        const CDuiString text = edit->GetText();
+        const CDuiString shown =
+            !text.IsEmpty() ? text : CDuiString(CResourceManager::GetInstance()->GetText(edit->GetTipValue()));
+        CheckFits(edit, shown, edit->GetFont(), DT_SINGLELINE, Inside(edit->GetPos(), edit->GetTextPadding()),
+                  text.IsEmpty() ? "placeholder " : "");
+    }
+
+    // Each item a combo offers fits the closed combo, which shows the chosen one, and its drop-down list.
+    void CheckCombo(CComboUI* combo)
+    {
+        const RECT pos = combo->GetPos();
+        const TListInfoUI* info = combo->GetListInfo();
+        const RECT listPadding = m_pm.GetDPIObj()->Scale(info->rcTextPadding);
+        const int dropWidth = combo->GetDropBoxSize().cx > 0 ? combo->GetDropBoxSize().cx : Width(pos);
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CControlUI* item = combo->GetItemAt(i);
+            if (!item->IsVisible()) continue;
+            CheckFits(combo, item->GetText(), ComboFont::Of(*combo), DT_SINGLELINE, Inside(pos, combo->GetTextPadding()),
+                      "closed with ");
+            CheckFits(combo, item->GetText(), info->nFont, DT_SINGLELINE,
+                      Inside({0, 0, dropWidth, Height(pos)}, listPadding), "drop-down row ");
+        }
+    }
+
+    // The text in the font needs no more than the room: one line, or, where it wraps, lines no wider than
+    // the room that all fit its height.
+    void CheckFits(CControlUI* control, const CDuiString& text, int font, UINT style, const RECT& room,
+                   const std::string& what)
+    {
+        if (text.IsEmpty() || Width(control->GetPos()) <= 0)
+            return;  // nothing shown, or not laid out: inside something of no size
+        CheckGlyphs(control, text, font, what);
+        HDC dc = m_pm.GetPaintDC();
+        const HGDIOBJ old = ::SelectObject(dc, m_pm.GetFont(font));
+        RECT need = {0, 0, (style & DT_WORDBREAK) && !(style & DT_SINGLELINE) ? Width(room) : 0, 0};
+        ::DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_NOPREFIX | (style & (DT_WORDBREAK | DT_SINGLELINE)));
+        ::SelectObject(dc, old);
+        const std::string quoted = ": \"" + WideToUtf8(text.GetData()) + "\"";
+        if (Width(need) > Width(room))
+            Report(control, what + "needs " + std::to_string(Width(need)) + " px for its text, has " +
+                                std::to_string(Width(room)) + quoted);
+        else if ((style & DT_WORDBREAK) && Height(need) > Height(room))
+            Report(control, what + "wraps to " + std::to_string(Height(need)) + " px, has " +
+                                std::to_string(Height(room)) + quoted);
+    }
+
+    // Every character of the text has a glyph in the font it is drawn in: the text layer does not look for
+    // a character in other fonts, so one the font lacks shows as an empty box.
+    void CheckGlyphs(CControlUI* control, const CDuiString& text, int font, const std::string& what)
+    {
+        const std::wstring missing = MissingGlyphs(m_pm.GetPaintDC(), m_pm.GetFont(font), text.GetData());
+        if (!missing.empty())
+            Report(control, what + "draws a box for \"" + WideToUtf8(missing) + "\", which its font lacks: \"" +
+                                WideToUtf8(text.GetData()) + "\"");
+    }
+
+    // A floating control with text that a later floating sibling covers (drawn over it).
+    void CheckCovered(CContainerUI* container)
+    {
+        for (int i = 0; i < container->GetCount(); ++i) {
+            CControlUI* under = container->GetItemAt(i);
+            if (!under->IsFloat() || !under->IsVisible() || under->GetText().IsEmpty()) continue;
+            for (int j = i + 1; j < container->GetCount(); ++j) {
+                CControlUI* over = container->GetItemAt(j);
+                RECT common;
+                const RECT a = under->GetPos(), b = over->GetPos();
+                if (over->IsFloat() && over->IsVisible() && ::IntersectRect(&common, &a, &b))
+                    Report(under, "is covered by " + WideToUtf8(over->GetName().GetData()));
+            }
+        }
+    }
+
+    // The pictures a shown control draws are in the skin.
+    void CheckPictures(CControlUI* control)
+    {
+        std::vector<std::wstring> images = {control->GetBkImage(), control->GetForeImage()};
+        if (auto* button = static_cast<CButtonUI*>(control->GetInterface(_T("Button"))))
+            images.push_back(button->GetNormalImage());
+        for (const std::wstring& image : images) {
+            const std::wstring file = ImageFile(image);
+            if (!file.empty() && m_pm.GetImageEx(file.c_str()) == nullptr)
+                Report(control, "shows a picture the skin does not hold: " + WideToUtf8(file));
+        }
     }
 
     // A shown control (not a container: those may be wider than what they hold) that reaches past the bottom
@@ -143,11 +368,38 @@ private:
 
     void Report(CControlUI* control, const std::string& what)
     {
-        found.push_back(WideToUtf8(Where(control)) + " " + what);
+        const std::string line = WideToUtf8(Where(control)) + " " + what;
+        if (std::find(found.begin(), found.end(), line) == found.end()) found.push_back(line);
     }
 
     CPaintManagerUI& m_pm;
 };
+
+// The key table of the model's shipped default profile.
+template <typename Profile>
+std::vector<KeyAssignmentEntry> ShippedKeyTable(const std::wstring& model)
+{
+    Profile profile;
+    profile.LoadProfile((SkinFolder() + L"..\\DefaultData\\" + model + L".Json").c_str());
+    return profile.GetKeyList();
+}
+
+// Fills the keyboard and mouse pages as a device connected in the current language fills them.
+void FillPagesAsConnected(RenderedMainWnd& window)
+{
+    for (CTolvarenUSBDevice* page : window.Pages().Pages(PageFamily::Mouse)) {
+        auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(page);
+        ASSERT_NE(nullptr, mouse);
+        mouse->SetKeyAssignments(ShippedKeyTable<CMouseProfiledata>(mouse->GetDataFolderName()));
+        mouse->RefreshSettingsUI();
+    }
+    for (CTolvarenUSBDevice* page : window.Pages().Pages(PageFamily::Keyboard)) {
+        auto* keyboard = dynamic_cast<CTolvarenKeyboardDevice*>(page);
+        ASSERT_NE(nullptr, keyboard);
+        keyboard->SetKeyAssignments(ShippedKeyTable<CKeyboardProfiledata>(keyboard->GetDataFolderName()));
+        keyboard->RefreshSettingsUI();
+    }
+}
 
 TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
 {
@@ -160,13 +412,26 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
     EXPECT_NE(nullptr, window.GetThreadSlot(0).stopEvent) << "the window showed before its first layout";
     ASSERT_TRUE(PumpUntil([&] { return window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
 
-    for (int language : {1, 0}) {
+    const std::pair<int, const char*> languages[] = {{1, "English: "}, {0, "Chinese: "}};  // Language.config's order
+    for (const auto& [language, languageName] : languages) {
         window.SwitchLanguage(language);
-        TextFitWalk(window.Manager()).Relayout();
+        FillPagesAsConnected(window);
         TextFitWalk walk(window.Manager());
+        walk.Relayout();
         walk.Check(window.Manager().GetRoot());
+        // The key-set panel of each page, as a click on the page's first key opens it (a second click closes it).
+        for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard}) {
+            for (CTolvarenUSBDevice* page : window.Pages().Pages(family)) {
+                page->SelectKey(0);
+                CControlUI* keySet = page->FindSubControl(_T("KeySetUI"));
+                ASSERT_NE(nullptr, keySet) << WideToUtf8(page->GetDataFolderName());
+                walk.CheckInPlace(keySet);
+                page->SelectKey(0);
+                if (family == PageFamily::Mouse) walk.CheckKeyFunctionLabels(page);
+            }
+        }
         for (const std::string& problem : walk.found)
-            ADD_FAILURE() << (language == 0 ? "English: " : "Chinese: ") << problem;
+            ADD_FAILURE() << languageName << problem;
     }
     DestroyWindow(window.GetHWND());
     MSG msg;

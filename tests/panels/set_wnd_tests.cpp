@@ -179,6 +179,19 @@ TEST_F(SetWindowTest, UpdateListShowsEachDeviceWithItsVersionStateAndTheProgram)
     EXPECT_EQ(L"Ivra", TextOf(program, L"check_name_select"));
     EXPECT_EQ(L"W8830", TextOf(program, L"OldRev"));
     EXPECT_EQ(0, program->GetState());
+    // The texts of a row stand on one line: each is centred where the device's name is.
+    for (CUpdateInfoListItemUI* row : {mouse, program}) {
+        const RECT name = row->FindSubControl(L"check_name_select")->GetPos();
+        ASSERT_GT(name.bottom, name.top) << "the row is laid out";
+        for (const wchar_t* text : {L"OldRev", L"updateRev", L"update_status_text", L"update_progress_value"}) {
+            CControlUI* control = row->FindSubControl(text);
+            ASSERT_NE(nullptr, control) << text;
+            control->SetVisible(true);  // some show only in some states
+            m_window->GetManager()->GetRoot()->SetPos(m_window->GetManager()->GetRoot()->GetPos(), false);
+            const RECT pos = control->GetPos();
+            EXPECT_NEAR(name.top + name.bottom, pos.top + pos.bottom, 2) << text << " is not centred with the name";
+        }
+    }
 }
 
 // What each update state shows in its row.

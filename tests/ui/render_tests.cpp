@@ -876,4 +876,32 @@ TEST(Render, EveryControlOfTheGalleryDrawsSomething)
     EXPECT_NE(snap.At((b.left + b.right) / 2, b.bottom - 3), 0xE4572Eu);
 }
 
-} // namespace
+// A slider's fill, from a fore colour or a fore image, runs to the thumb's centre and the thumb is drawn whole
+// over it at every value: a fill drawn after the thumb covered the thumb's first half with a square block.
+TEST(Render, ASlidersThumbIsDrawnWholeOverItsFill)
+{
+    const std::wstring fill = MakePng(L"dui_slider_fill.png", 8, 4, 0xFFE4572E, 0xFFE4572E);
+    for (const std::wstring fillAttribute : {std::wstring(L"forecolor=\"#FFE4572E\""), L"foreimage=\"" + fill + L"\""}) {
+        for (int value : {0, 10, 60, 260, 520}) {
+            SCOPED_TRACE(testing::Message() << (fillAttribute.size() > 20 ? "fore image" : "fore colour") << " value " << value);
+            Scene s(L"<HorizontalLayout bkcolor=\"#FF101010\"><Slider name=\"s\" width=\"120\" height=\"16\" "
+                    L"padding=\"0,12,0,12\" min=\"0\" max=\"520\" bkcolor=\"#FF2A2F38\" " + fillAttribute +
+                        L" thumbcolor=\"#FFB8BEC9\" thumbsize=\"14,14\"/></HorizontalLayout>",
+                    {0, 0, 130, 40});
+            ASSERT_NE(s.root, nullptr);
+            auto* slider = static_cast<CSliderUI*>(s.Find(L"s"));
+            slider->SetValue(value);
+            const RECT thumb = slider->GetThumbRect();
+            const int middle = (thumb.top + thumb.bottom) / 2;
+            Snapshot snap(s.root, {0, 0, 130, 40});
+            ASSERT_TRUE(snap.ok());
+            for (int x = thumb.left; x < thumb.right; ++x)
+                EXPECT_EQ(snap.At(x, middle), 0xB8BEC9u) << "the thumb's row at x " << x;
+            if (thumb.left > 1) EXPECT_EQ(snap.At(thumb.left - 1, middle), 0xE4572Eu) << "filled up to the thumb";
+            if (thumb.right < 119) EXPECT_EQ(snap.At(thumb.right + 1, middle), 0x2A2F38u) << "no fill past the thumb";
+        }
+    }
+    ::DeleteFileW(fill.c_str());
+}
+
+}  // namespace

@@ -258,20 +258,22 @@ void CSliderUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
     else CProgressUI::SetAttribute(pstrName, pstrValue);
 }
 
-void CSliderUI::PaintForeColor(HDC hDC)
+RECT CSliderUI::GetValueRect() const
 {
-    if (m_dwForeColor == 0) return;
-    // The filled part runs to the thumb's centre.
     RECT rc = m_rcItem;
-    RECT thumb = GetThumbRect();
+    const RECT thumb = GetThumbRect();
     if (m_bHorizontal) rc.right = (thumb.left + thumb.right) / 2;
     else rc.top = (thumb.top + thumb.bottom) / 2;
-    SIZE round = m_pManager ? m_pManager->GetDPIObj()->Scale(m_cxyBorderRound) : m_cxyBorderRound;
-    if (round.cx > 0 || round.cy > 0) CRenderEngine::FillRoundRect(hDC, rc, round.cx, round.cy, GetAdjustColor(m_dwForeColor));
-    else CRenderEngine::DrawColor(hDC, rc, GetAdjustColor(m_dwForeColor));
+    return rc;
 }
 
-void CSliderUI::PaintStatusImage(HDC hDC)
+void CSliderUI::PaintForeImage(HDC hDC)
+{
+    CProgressUI::PaintForeImage(hDC);
+    PaintThumb(hDC);
+}
+
+void CSliderUI::PaintThumb(HDC hDC)
 {
     RECT thumb = GetThumbRect();
     const CDuiString* image = &m_sThumbImage;

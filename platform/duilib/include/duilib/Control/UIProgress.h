@@ -32,7 +32,7 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
-    RECT GetValueRect() const;                       // the filled part of the control
+    virtual RECT GetValueRect() const;               // the filled part of the control
 
     bool m_bShowText;
     bool m_bHorizontal;

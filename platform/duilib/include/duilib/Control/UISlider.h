@@ -34,10 +34,12 @@ public:
 
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue) override;
-    void PaintForeColor(HDC hDC) override;
-    void PaintStatusImage(HDC hDC) override;
+    // The fill (fore colour, then fore image) and then the thumb over it: the thumb stays whole at any value.
+    void PaintForeImage(HDC hDC) override;
 
 protected:
+    RECT GetValueRect() const override;              // the fill: from the start to the thumb's centre
+    void PaintThumb(HDC hDC);
     int ValueFromPoint(POINT pt) const;
 
     SIZE m_szThumb;
