@@ -61,11 +61,19 @@ bool KeyboardCustomColours::CanTransfer() const
     return TransferGroup() != kNoGroup && TransferLength() != 0;
 }
 
+bool KeyboardCustomColours::KeyboardColoursUnknown(int group) const
+{
+    const DeviceCommandChannel& channel = m_page.CommandChannel();
+    return group == m_unreadGroup && m_unreadInConnect == channel.ConnectNumber() && channel.IsConnected();
+}
+
 int KeyboardCustomColours::WriteSlot(const uint8_t* slot)
 {
     const int group = TransferGroup();
     const int length = TransferLength();
-    if (!CanTransfer()) return kCommandNoReply;
+    // A slot carries every key of the group: one built over colours the keyboard did not deliver would put
+    // the profile's stand-ins in place of the user's colours on the keyboard.
+    if (!CanTransfer() || KeyboardColoursUnknown(group)) return kCommandNoReply;
     return m_page.CommandChannel().WriteCustomColors(slot, static_cast<uint32_t>(length), static_cast<uint32_t>(group),
                                                      kSlotStride);
 }
@@ -79,10 +87,14 @@ bool KeyboardCustomColours::ReadCustomLightColors()
                                                                                static_cast<uint32_t>(group),
                                                                                kSlotStride) == kCommandSuccess;
     if (!read) {
-        // Colours the keyboard did not deliver are nobody's: the profile keeps its group and the preview shows it.
+        // Colours the keyboard did not deliver are nobody's: the profile keeps its group and the preview shows it,
+        // and none of the group goes to the keyboard in this connect.
+        m_unreadGroup = group;
+        m_unreadInConnect = m_page.CommandChannel().ConnectNumber();
         if (group != kNoGroup) LoadGroup(group);
         return false;
     }
+    m_unreadGroup = kNoGroup;
     for (size_t i = 0; i < m_light.leds.size(); ++i) {
         const auto found = m_light.keyLedMap.find(static_cast<int>(i));
         if (found == m_light.keyLedMap.end() || found->second >= kDeviceLedLimit) continue;
@@ -178,6 +190,6 @@ int KeyboardCustomColours::Upload(const uint8_t* slot)
 {
     if (WriteSlot(slot) == kCommandSuccess) return kWritten;
     // A keyboard that did not take the slot gets a moment before the next transfer.
-    if (CanTransfer()) ::Sleep(m_page.GetFailedFramePause());
+    if (CanTransfer() && !KeyboardColoursUnknown(TransferGroup())) ::Sleep(m_page.GetFailedFramePause());
     return kNotWritten;
 }

@@ -61,10 +61,16 @@ private:
     bool CanTransfer() const;
     bool InCustomMode() const;
     void LoadGroup(int group);
+    // Whether the keyboard's colours of the group were asked for in this connect and not delivered: the page
+    // does not know them, so it sends none of that group over them.
+    bool KeyboardColoursUnknown(int group) const;
 
     CTolvarenUSBDevice& m_page;
     LightWorkspace m_light;
     CKeyboardProfiledata& m_profile;
     DeviceLightState& m_lightState;
     Host m_host;
+    // The group whose colours the keyboard did not deliver, and in which connect.
+    int m_unreadGroup = -1;
+    uint32_t m_unreadInConnect = 0;
 };

@@ -259,7 +259,7 @@ std::string SimBus::control(const std::string& line)
             out << "checksumErrors=" << c.checksumErrors << " unknownCommands=" << c.unknownCommands
                 << " lightFrames=" << c.lightFrames << " lightChunks=" << c.lightChunks << " configDepth="
                 << c.configDepth << " softLight=" << c.softLight << " notifications=" << c.notifications
-                << " outputReports=" << c.outputReports;
+                << " outputReports=" << c.outputReports << " faultsTaken=" << c.faultsTaken;
             for (const auto& [command, count] : c.requests) {
                 char item[24];
                 snprintf(item, sizeof item, " cmd%02X=%d", command, count);

@@ -1,20 +1,19 @@
-// The integrity sweep: for the keyboard and the mouse page, by cable and by receiver, each read the page makes
-// when it connects is refused (or answered late) by the simulated device; then each user action that writes runs
-// as the main window runs it. Whatever the action reports, the device's memory holds per area either what it
-// held before or what the same action writes after a clean connect, a write is reported done only when the device
-// holds exactly that, and the profile's key list never takes what a failed read left behind. (The profile's custom
-// colours after a failed colour read: custom_colour_tests.)
-#include "KeyboardPageFixture.h"  // file helpers, PumpUntil
+// The integrity sweep: for every device page (keyboard and mouse by cable and by receiver, mouse pad, headset),
+// each read the page makes of its device is refused (or answered late) by the simulated device, whose memory
+// holds distinct non-zero bytes wherever no page interprets them; then each user action that writes runs as
+// the main window runs it. Every row shows its fault fired. Whatever the action reports, the device's memory
+// holds per area either what it held before or what the same action writes after a clean connect, a write is
+// reported done only when the device holds exactly that, and every value of the profile file is either the
+// clean run's or the one it held before (a failed read never puts its leftovers there). (The profile's custom
+// colours after a failed colour read: custom_colour_tests; the user told through the main window:
+// write_failure_told_tests.)
+#include "IntegrityRig.h"
 
-#include "devices/TolvarenKeyboardDevice.h"
-#include "devices/TolvarenMouseDevice.h"
 #include "link/DeviceAction.h"
-#include "link/JsonFile.h"
-#include "sim/ModelCatalog.h"
-#include "sim/ScopedBus.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,144 +22,7 @@
 
 namespace {
 
-constexpr int kKeyboardModel = 5;
-constexpr int kMouseModel = 7;
-constexpr uint8_t kCustomColourMode = 19;
-constexpr int kKeyboardKeyA = 64;
-constexpr int kMouseFourthButton = 3;
-const wchar_t kProfileName[] = L"sweep-profile";
-const wchar_t kOtherProfileName[] = L"sweep-other";
-
-enum class PageKind { Keyboard, Mouse };
-
-const char* NameOf(PageKind kind) { return kind == PageKind::Keyboard ? "keyboard" : "mouse"; }
-
-// The device memory an action may change, with the part of it the sweep compares.
-struct Area {
-    const char* name;
-    sim::MemoryArea area;
-    size_t length;
-};
-
-const Area kAreas[] = {
-    {"settings", sim::MemoryArea::Settings, 512},
-    {"keyfunctions", sim::MemoryArea::KeyFunctions, 1024},
-    {"colors", sim::MemoryArea::CustomColors, 8 * 512},
-    {"macros", sim::MemoryArea::Macros, 16 * 128},
-};
-
-using Memory = std::map<std::string, sim::Bytes>;
-
-// One page with its simulated product on an in-process bus, its own data folder and the shipped default profile.
-class Rig {
-public:
-    Rig(PageKind kind, bool receiver) : m_kind(kind)
-    {
-        static int counter = 0;
-        m_folderName = L"KestroSweep_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter);
-        if (kind == PageKind::Keyboard) {
-            auto keyboard = std::make_unique<CTolvarenKeyboardDevice>();
-            keyboard->SetKeyCount(170);
-            keyboard->SetLedCount(170);
-            m_keyboard = keyboard.get();
-            m_page = std::move(keyboard);
-        } else {
-            auto mouse = std::make_unique<CTolvarenMouseDevice>();
-            m_mouse = mouse.get();
-            m_page = std::move(mouse);
-        }
-        m_page->SetDataFolderName(m_folderName.c_str());
-        m_page->SetProfileName(kProfileName);
-        m_page->SetLightConfigName(L"obrec_light");
-
-        wchar_t testData[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"KESTRO_TEST_DATA", testData, MAX_PATH);
-        const wchar_t* defaults = kind == PageKind::Keyboard ? L"5820 QX.Json" : L"T4416.Json";
-        m_defaults = ReadWholeFile(std::wstring(testData) + L"\\..\\DefaultData\\" + defaults);
-        CreateDirectoryW(CTolvarenUSBDevice::GetDefaultDataFolder().c_str(), nullptr);
-        WriteWholeFile(m_page->GetDefaultProfilePath(), m_defaults);
-        CreateDirectoryW(m_page->GetUserDataFolder().c_str(), nullptr);
-
-        m_bus = std::make_unique<sim::ScopedBus>();
-        sim::ProductConfig config;
-        config.kind = kind == PageKind::Keyboard ? sim::ProductKind::Keyboard : sim::ProductKind::Mouse;
-        config.model = kind == PageKind::Keyboard ? kKeyboardModel : kMouseModel;
-        m_product = (*m_bus)->addProduct("product", config);
-        const sim::ModelInfo* info = sim::findModel(config.model);
-        DeviceInterfaceInfo wired{};
-        wired.productId = info->productId;
-        wired.deviceKind = kind == PageKind::Keyboard ? kKindKeyboard : 2;
-        DeviceInterfaceInfo viaReceiver{};
-        viaReceiver.productId = info->receiverProductId;
-        m_page->SetWiredInterface(wired);
-        m_page->SetReceiverInterface(viaReceiver);
-        m_page->SetModelIndex(config.model);
-        if (kind == PageKind::Keyboard) {
-            // In light mode 19 the connect reads the custom colours too, and the colour action writes them; the
-            // user's colours are in the keyboard's first group.
-            m_product->write(sim::MemoryArea::Settings, 1, sim::Bytes{kCustomColourMode});
-            m_product->write(sim::MemoryArea::CustomColors, 0, sim::Bytes(3 * 125, 0x5A));
-        }
-
-        DeviceCommandChannel& channel = m_page->CommandChannel();
-        const auto device = receiver ? m_product->receiver() : m_product->cable();
-        HidDevice& side = receiver ? channel.ReceiverDevice() : channel.WiredDevice();
-        m_opened = side.Open(CommandInterfacePath(device).c_str(), true, true, true, false);
-        channel.SetConnectionMode(receiver ? DeviceCommandChannel::kReceiverMode : DeviceCommandChannel::kWiredMode);
-        channel.SetConnected(true);
-    }
-
-    ~Rig()
-    {
-        const std::wstring userFolder = m_page->GetUserDataFolder();
-        DeleteFileW(m_page->GetDefaultProfilePath().c_str());
-        m_page.reset();
-        m_bus.reset();
-        RemoveFolderWithFiles(userFolder);
-    }
-
-    bool Opened() const { return m_opened; }
-    PageKind Kind() const { return m_kind; }
-    CTolvarenUSBDevice& Page() { return *m_page; }
-    CTolvarenKeyboardDevice* Keyboard() { return m_keyboard; }
-    CTolvarenMouseDevice* Mouse() { return m_mouse; }
-    sim::CommandProduct& Product() { return *m_product; }
-    const std::string& DefaultProfileText() const { return m_defaults; }
-    std::wstring Folder() const { return m_page->GetUserDataFolder(); }
-    std::wstring ProfilePath(const wchar_t* name) const { return Folder() + name + L".Json"; }
-
-    Memory Snapshot()
-    {
-        Memory memory;
-        for (const Area& area : kAreas) memory[area.name] = m_product->read(area.area, 0, area.length);
-        return memory;
-    }
-
-    Json::Value Entry() { return ReadJsonFile(ProfilePath(kProfileName).c_str())["Device"][0u]; }
-
-    std::vector<KeyAssignmentEntry> Keys()
-    {
-        return m_keyboard != nullptr ? m_keyboard->GetKeyAssignments() : m_mouse->GetKeyAssignments();
-    }
-    void SetKeys(std::vector<KeyAssignmentEntry> keys)
-    {
-        if (m_keyboard != nullptr)
-            m_keyboard->SetKeyAssignments(std::move(keys));
-        else
-            m_mouse->SetKeyAssignments(std::move(keys));
-    }
-
-private:
-    PageKind m_kind;
-    std::wstring m_folderName;
-    std::string m_defaults;
-    std::unique_ptr<CTolvarenUSBDevice> m_page;
-    CTolvarenKeyboardDevice* m_keyboard = nullptr;
-    CTolvarenMouseDevice* m_mouse = nullptr;
-    std::unique_ptr<sim::ScopedBus> m_bus;
-    std::shared_ptr<sim::CommandProduct> m_product;
-    bool m_opened = false;
-};
+using namespace integrity;
 
 // ---- the user's actions, each as the main window runs it; true when it reported every write done ----
 
@@ -177,6 +39,21 @@ bool WriteMacrosAndKeys(CTolvarenUSBDevice& page)
     return page.WriteMacros(page.CollectAssignedMacros()) == 0 && page.WriteCurrentKeyTable(0) == 1;
 }
 
+bool WriteLight(CTolvarenUSBDevice& page) { return page.WriteSettingsBlock(0, 0, 1, 0, 0) == 1; }
+
+// The page's light setting changed as the main window's light forwarders change it.
+bool ChangeLight(CTolvarenUSBDevice& page, const std::function<void(LightInfo&)>& change)
+{
+    LightInfo light = page.CurrentLightInfo();
+    change(light);
+    uint32_t words[4] = {};
+    std::memcpy(words, &light, sizeof(light));
+    page.SetLightInfo(words[0], words[1], words[2], words[3]);
+    page.SaveProfile();
+    page.ApplyProfileLighting();
+    return WriteLight(page);
+}
+
 bool ChangeOption(Rig& rig)
 {
     if (CTolvarenKeyboardDevice* keyboard = rig.Keyboard()) {
@@ -189,16 +66,27 @@ bool ChangeOption(Rig& rig)
         rig.Mouse()->SetSystemSettings(settings);
     }
     rig.Page().SaveProfile();
-    return rig.Page().WriteSettingsBlock(0, 0, 1, 0, 0) == 1;
+    return WriteLight(rig.Page());
+}
+
+// Brightness one step down, the colour and the direction changed.
+bool ChangeLightSetting(Rig& rig)
+{
+    return ChangeLight(rig.Page(), [](LightInfo& light) {
+        light.brightness = static_cast<uint8_t>(light.brightness == 0 ? 1 : light.brightness - 1);
+        light.red = 0x12;
+        light.green = 0x34;
+        light.blue = 0x56;
+        light.direction = static_cast<uint8_t>(light.direction == 0 ? 1 : 0);
+    });
 }
 
 bool SaveKey(Rig& rig)
 {
     std::vector<KeyAssignmentEntry> keys = rig.Keys();
-    const size_t key = rig.Kind() == PageKind::Keyboard ? kKeyboardKeyA : kMouseFourthButton;
-    if (key >= keys.size()) return false;
+    if (rig.UserKey() >= keys.size()) return false;
     // Key A types B; the mouse's fourth button takes the fifth one's function.
-    SetFunction(keys[key].current, rig.Kind() == PageKind::Keyboard ? 0x20 : 0x10,
+    SetFunction(keys[rig.UserKey()].current, rig.Kind() == PageKind::Keyboard ? 0x20 : 0x10,
                 rig.Kind() == PageKind::Keyboard ? 0x05 : 0x08, 0);
     rig.SetKeys(keys);
     const bool written = WriteMacrosAndKeys(rig.Page());
@@ -206,11 +94,9 @@ bool SaveKey(Rig& rig)
     return written;
 }
 
-bool UploadMacro(Rig& rig)
+void WriteMacroFiles(Rig& rig, const std::vector<const char*>& names)
 {
     Json::Value config;
-    config["MacroInfo"][0u]["MacroName"] = "sweep";
-    config["MacroInfo"][0u]["Guid"] = "sweepmacro";
     Json::Value events(Json::arrayValue);
     for (const char* action : {"down", "up"}) {
         Json::Value event;
@@ -222,16 +108,46 @@ bool UploadMacro(Rig& rig)
     }
     Json::Value macro;
     macro["Events"] = events;
+    for (const char* name : names) {
+        Json::Value entry;
+        entry["MacroName"] = name;
+        entry["Guid"] = name;
+        config["MacroInfo"].append(entry);
+        WriteJsonFile((rig.Folder() + std::wstring(name, name + std::strlen(name)) + L".mac").c_str(), macro);
+    }
     WriteJsonFile((rig.Folder() + L"macro.config").c_str(), config);
-    WriteJsonFile((rig.Folder() + L"sweepmacro.mac").c_str(), macro);
+}
+
+// The user's key plays macro `macro` once; the macros and the keys go to the device.
+bool PlayMacroOnKey(Rig& rig, uint8_t macro)
+{
     std::vector<KeyAssignmentEntry> keys = rig.Keys();
-    const size_t key = rig.Kind() == PageKind::Keyboard ? kKeyboardKeyA : kMouseFourthButton;
-    if (key >= keys.size()) return false;
-    SetFunction(keys[key].current, 0x70, 0, 1);  // macro 0, run once
+    if (rig.UserKey() >= keys.size()) return false;
+    SetFunction(keys[rig.UserKey()].current, 0x70, macro, 1);
     rig.SetKeys(keys);
     const bool written = WriteMacrosAndKeys(rig.Page());
     rig.Page().SaveProfile();
     return written;
+}
+
+bool UploadMacro(Rig& rig)
+{
+    WriteMacroFiles(rig, {"sweepmacro"});
+    return PlayMacroOnKey(rig, 0);
+}
+
+// Two macros, the user's key plays the second; the first is deleted, so the key's macro becomes the first and
+// the key save runs as the delete handler runs it.
+bool DeleteMacro(Rig& rig)
+{
+    WriteMacroFiles(rig, {"sweepfirst", "sweepsecond"});
+    std::vector<KeyAssignmentEntry> keys = rig.Keys();
+    if (rig.UserKey() >= keys.size()) return false;
+    SetFunction(keys[rig.UserKey()].current, 0x70, 1, 1);
+    rig.SetKeys(keys);
+    rig.Page().SaveProfile();
+    WriteMacroFiles(rig, {"sweepsecond"});
+    return PlayMacroOnKey(rig, 0);
 }
 
 // The page switches to another profile whose settings and one key differ, as ApplySelectedProfile does.
@@ -248,7 +164,7 @@ bool SelectProfile(Rig& rig)
     page.SetProfileName(kOtherProfileName);
     page.LoadProfile();
     page.ResetStaleMacroKeys();
-    if (page.WriteSettingsBlock(0, 0, 1, 0, 0) != 1) return false;
+    if (!WriteLight(page)) return false;
     return WriteMacrosAndKeys(page);
 }
 
@@ -258,62 +174,126 @@ bool ResetProfile(Rig& rig)
     WriteWholeFile(rig.ProfilePath(kProfileName), rig.DefaultProfileText());
     CTolvarenUSBDevice& page = rig.Page();
     page.LoadProfile();
-    if (page.WriteSettingsBlock(0, 0, 1, 0, 0) != 1) return false;
+    if (!WriteLight(page)) return false;
+    if (!HasKeys(rig.Kind())) return true;
     if (!WriteMacrosAndKeys(page)) return false;
     if (CTolvarenKeyboardDevice* keyboard = rig.Keyboard()) return keyboard->UploadCustomLightColors() == 1;
     return true;
 }
 
+// The key page's reset of every button: the profile takes the default key list, then the keys go.
+bool ResetAllButtons(Rig& rig)
+{
+    Json::Value profile = ReadJsonFile(rig.ProfilePath(kProfileName).c_str());
+    const Json::Value defaults = ReadJsonFile(rig.Page().GetDefaultProfilePath().c_str());
+    profile["Device"][0u]["KeyList"] = defaults["Device"][0u]["KeyList"];
+    WriteJsonFile(rig.ProfilePath(kProfileName).c_str(), profile);
+    rig.Page().LoadProfile();
+    return WriteMacrosAndKeys(rig.Page());
+}
+
 bool RestoreDefaults(Rig& rig)
 {
     CTolvarenUSBDevice& page = rig.Page();
-    return page.RestoreDefaultProfile() == 1 && page.WriteCurrentKeyTable(0) == 1 &&
-           page.WriteSettingsBlock(0, 0, 1, 0, 0) == 1;
+    if (page.RestoreDefaultProfile() != 1) return false;
+    if (HasKeys(rig.Kind()) && page.WriteCurrentKeyTable(0) != 1) return false;
+    return WriteLight(page);
 }
 
-// The user picks the custom-colour mode and a colour, then fills every key with it.
-bool PaintCustomColours(Rig& rig)
+// The colour actions start from the user's profile in the custom-colour mode (see CustomColourProfile).
+// The user fills every key with the profile's colour...
+bool FillCustomColours(Rig& rig) { return rig.Keyboard()->FillAllLeds(true) == 1; }
+
+// ... or paints one key with it.
+bool PaintKey(Rig& rig) { return rig.Keyboard()->PaintCustomKeyColour(kKeyboardKeyA) == 1; }
+
+// ... or selects the second colour group, as OnCustomLightModeSelect does.
+bool SelectColourGroup(Rig& rig)
 {
-    CTolvarenKeyboardDevice* keyboard = rig.Keyboard();
-    if (keyboard == nullptr) return true;
-    LightInfo light = keyboard->GetLightInfo();
-    light.mode = kCustomColourMode;
-    light.red = 10;
-    light.green = 200;
-    light.blue = 30;
-    keyboard->SetLightInfo(light);
-    keyboard->SaveProfile();
-    if (keyboard->WriteSettingsBlock(0, 0, 1, 0, 0) != 1) return false;
-    return keyboard->FillAllLeds(true) == 1;
+    CTolvarenKeyboardDevice& keyboard = *rig.Keyboard();
+    keyboard.SelectCustomLightGroup(1);
+    LightInfo light = keyboard.CurrentLightInfo();
+    light.customGroup = 1;
+    uint32_t words[4] = {};
+    std::memcpy(words, &light, sizeof(light));
+    keyboard.SetLightInfo(words[0], words[1], words[2], words[3]);
+    keyboard.SaveProfile();
+    const bool settings = WriteLight(keyboard);
+    const bool colours = keyboard.ReloadCustomLightColors() == 1;
+    return settings && colours;
 }
+
+// The recoil editor's upload of the four guns the program ships.
+bool UploadRecoil(Rig& rig)
+{
+    for (int gun = 0; gun < 4; ++gun) {
+        const std::wstring name = L"ShootData_" + std::to_wstring(gun) + L".Shoot";
+        WriteWholeFile(rig.Folder() + name, ReadWholeFile(ShippedDataFolder() + name));
+    }
+    return rig.Mouse()->UploadShootData() == 1;
+}
+
+// The profile values an action owns, by the start of their place ("#" stands for the user's key).
+using Owned = std::vector<std::string>;
+const Owned kOwnsOptions{"/SystemStages/"};
+const Owned kOwnsLight{"/LightInfo/"};
+const Owned kOwnsKey{"/KeyList/#/"};
+const Owned kOwnsKeys{"/KeyList/"};
+const Owned kOwnsColours{"/CustomLightMode", "/LightInfo/"};
 
 struct Action {
     const char* name;
+    unsigned pages;
     std::function<bool(Rig&)> run;
+    Owned owns;
+    bool customColours = false;  // the user's profile is in the custom-colour mode before the connect
+    std::function<void(Rig&)> prepare = nullptr;  // the device as the user left it, before the connect
 };
+
+// The device holds a key function the user gave it earlier, other than the one the key has by default.
+void KeyChangedEarlier(Rig& rig)
+{
+    constexpr size_t kChangedSlot = 2;
+    rig.Product().write(sim::MemoryArea::KeyFunctions, 3 * kChangedSlot,
+                        rig.Kind() == PageKind::Keyboard ? sim::Bytes{0x20, 0x2C, 0x00} : sim::Bytes{0x10, 0x10, 0x00});
+}
 
 const Action kActions[] = {
-    {"option change", ChangeOption}, {"key save", SaveKey},           {"macro upload", UploadMacro},
-    {"profile select", SelectProfile}, {"profile reset", ResetProfile}, {"default", RestoreDefaults},
-    {"custom colour", PaintCustomColours},
+    {"option change", kKeyPages, ChangeOption, kOwnsOptions},
+    {"light change", kMouse | kPadPages, ChangeLightSetting, kOwnsLight},
+    {"key save", kKeyPages, SaveKey, kOwnsKey},
+    {"macro upload", kKeyPages, UploadMacro, kOwnsKey},
+    {"macro delete", kKeyPages, DeleteMacro, kOwnsKey},
+    {"reset all buttons", kKeyPages, ResetAllButtons, kOwnsKeys, false, KeyChangedEarlier},
+    {"profile select", kKeyPages, SelectProfile, {}},
+    {"profile reset", kKeyPages | kPadPages, ResetProfile, {}},
+    {"default", kKeyPages | kPadPages, RestoreDefaults, {}},
+    {"custom colour fill", kKeyboard, FillCustomColours, kOwnsColours, true},
+    {"key paint", kKeyboard, PaintKey, kOwnsColours, true},
+    {"group select", kKeyboard, SelectColourGroup, kOwnsColours, true},
+    {"recoil upload", kMouse, UploadRecoil, {}},
 };
+const Action& kProfileSelect = kActions[6];
 
-// ---- the connect reads and how they fail ----
+// ---- the reads and how they fail ----
 
-struct ConnectRead {
+struct PageRead {
     const char* name;
     uint8_t command;
-    bool keyboardOnly;
+    unsigned pages;
 };
 
-const ConnectRead kReads[] = {
-    {"device information", 0x03, false}, {"key codes", 0x07, false}, {"key-LED map", 0x1B, true},
-    {"key functions", 0x08, false},      {"settings block", 0x05, false}, {"custom colours", 0x0A, true},
+// The keyboard and mouse read at connect; the mouse pad its information block at connect, and both it and the
+// headset their settings block before the first write of each connect.
+const PageRead kReads[] = {
+    {"device information", 0x03, kKeyPages | kPad}, {"key codes", 0x07, kKeyPages}, {"key-LED map", 0x1B, kKeyboard},
+    {"key functions", 0x08, kKeyPages},             {"settings block", 0x05, kKeyPages | kPadPages},
+    {"custom colours", 0x0A, kKeyboard},
 };
 
 enum class Failure { Refused, Late };
 
-sim::CommandFault FaultFor(const ConnectRead& read, Failure failure, bool receiver)
+sim::CommandFault FaultFor(const PageRead& read, Failure failure, bool receiver)
 {
     sim::CommandFault fault;
     fault.command = read.command;
@@ -335,88 +315,186 @@ struct Outcome {
     Memory before;   // after the connect, before the action
     Memory after;
     Json::Value profile;
+    sim::ProductCounters counters;  // after the action
 };
 
-// Keys the profile lost: no function (0) where the key has one by default.
-int LostKeys(const Json::Value& entry)
+// The user's profile before the connect: the shipped defaults; for the colour actions the profile as a clean
+// connect in the custom-colour mode left it, so that it holds the keyboard's colours and light as the user last
+// saw them and only a failed read can make the two differ.
+Json::Value UserProfile(PageKind kind, bool receiver, const Action& action)
 {
-    int lost = 0;
-    for (const Json::Value& key : entry["KeyList"])
-        if (key["Assignment"].asInt() == 0 && key["DefaultAssignment"].asInt() != 0) ++lost;
-    return lost;
+    Json::Value profile = ReadJsonFile((ShippedDataFolder() + DefaultProfileName(kind)).c_str());
+    if (!action.customColours) return profile;
+    static std::map<std::pair<PageKind, bool>, Json::Value> synced;
+    const auto known = synced.find({kind, receiver});
+    if (known != synced.end()) return known->second;
+    Json::Value& light = profile["Device"][0u]["LightInfo"];
+    light["SelectItem"] = kCustomColourMode;
+    light["MultiColor"] = 0;
+    Rig rig(kind, receiver);
+    EXPECT_TRUE(rig.Opened());
+    WriteJsonFile(rig.ProfilePath(kProfileName).c_str(), profile);
+    rig.Page().OnConnected();
+    const Json::Value connected = ReadJsonFile(rig.ProfilePath(kProfileName).c_str());
+    EXPECT_EQ(kCustomColourMode, connected["Device"][0u]["LightInfo"]["SelectItem"].asInt());
+    synced[{kind, receiver}] = connected;
+    return connected;
 }
 
 Outcome RunAction(PageKind kind, bool receiver, const Action& action, const sim::CommandFault* fault)
 {
     Rig rig(kind, receiver);
     EXPECT_TRUE(rig.Opened());
+    if (action.customColours) WriteJsonFile(rig.ProfilePath(kProfileName).c_str(), UserProfile(kind, receiver, action));
+    if (action.prepare) action.prepare(rig);
     Outcome outcome;
     outcome.initial = rig.Snapshot();
     if (fault != nullptr) rig.Product().addFault(*fault);
     rig.Page().OnConnected();
-    rig.Product().clearFaults();
+    // The keyboard and mouse read their blocks as they connect; the mouse pad and headset read their settings
+    // block for the action's write, so its fault stays.
+    if (HasKeys(kind)) rig.Product().clearFaults();
     outcome.before = rig.Snapshot();
     outcome.written = action.run(rig);
+    rig.Product().clearFaults();
     outcome.after = rig.Snapshot();
     outcome.profile = rig.Entry();
+    outcome.counters = rig.Product().counters();
     return outcome;
 }
 
-void ExpectNoLoss(const Outcome& faulted, const Outcome& clean)
+// Every value of the profile file by its place in the document.
+void Flatten(const Json::Value& value, const std::string& at, std::map<std::string, std::string>& values)
+{
+    if (value.isObject()) {
+        for (const std::string& name : value.getMemberNames()) Flatten(value[name], at + "/" + name, values);
+    } else if (value.isArray()) {
+        for (Json::ArrayIndex i = 0; i < value.size(); ++i) Flatten(value[i], at + "/" + std::to_string(i), values);
+    } else {
+        values[at] = value.toStyledString();
+    }
+}
+
+std::map<std::string, std::string> Flattened(const Json::Value& value)
+{
+    std::map<std::string, std::string> values;
+    Flatten(value, "", values);
+    return values;
+}
+
+bool OwnedBy(const Action& action, PageKind kind, const std::string& at)
+{
+    const std::string key = std::to_string(kind == PageKind::Keyboard ? kKeyboardKeyA : kMouseFourthButton);
+    for (std::string start : action.owns) {
+        const size_t mark = start.find('#');
+        if (mark != std::string::npos) start.replace(mark, 1, key);
+        if (at.compare(0, start.size(), start) == 0) return true;
+    }
+    return false;
+}
+
+// A custom colour the user's file did not hold is stored as black when the profile is asked for its group (the
+// profile's own fill for a missing colour): after a colour read that did not happen the group stays black where the
+// clean run has the keyboard's colours.
+bool FilledAsMissingColour(const std::string& at, const std::string& value,
+                           const std::map<std::string, std::string>& userValues)
+{
+    static const std::string kColours = "/CustomLightMode/LightColorInfo/";
+    return at.compare(0, kColours.size(), kColours) == 0 && value == "0\n" && userValues.count(at) == 0;
+}
+
+void ExpectNoLoss(const Action& action, PageKind kind, const Outcome& faulted, const Outcome& clean,
+                  const Json::Value& userEntry)
 {
     for (const Area& area : kAreas) {
         SCOPED_TRACE(area.name);
         const sim::Bytes& after = faulted.after.at(area.name);
         const bool unchanged = after == faulted.initial.at(area.name);
         const bool asClean = after == clean.after.at(area.name);
-        // Every area holds what it held, or what the action writes when nothing went wrong.
-        EXPECT_TRUE(unchanged || asClean);
+        const bool asCleanConnect = after == clean.before.at(area.name);
+        // Every area holds what it held, what a clean connect leaves there (its writes come from the user's
+        // profile), or what the action writes when nothing went wrong.
+        EXPECT_TRUE(unchanged || asCleanConnect || asClean);
         // Done is said only of a device that holds what the action meant.
         if (faulted.written) {
             EXPECT_TRUE(asClean);
         }
     }
-    // The profile's keys are the user's: a read that failed never puts its leftovers there.
-    EXPECT_LE(LostKeys(faulted.profile), LostKeys(clean.profile));
+    // Byte for byte, every value of the profile but those the action sets is the clean run's (what the
+    // device's blocks gave) or the user's (the file's before the connect): a read that failed never leaves its
+    // buffer there.
+    const auto faultedValues = Flattened(faulted.profile);
+    const auto cleanValues = Flattened(clean.profile);
+    const auto userValues = Flattened(userEntry);
+    for (const auto& [at, value] : faultedValues) {
+        if (OwnedBy(action, kind, at)) continue;
+        const auto asClean = cleanValues.find(at);
+        const auto asUser = userValues.find(at);
+        const bool fromClean = asClean != cleanValues.end() && asClean->second == value;
+        const bool fromUser = asUser != userValues.end() && asUser->second == value;
+        EXPECT_TRUE(fromClean || fromUser || FilledAsMissingColour(at, value, userValues)) << at << " = " << value;
+    }
+    // Nothing the user's file held is lost.
+    for (const auto& [at, value] : userValues) {
+        if (!OwnedBy(action, kind, at)) EXPECT_EQ(1u, faultedValues.count(at)) << at << " lost";
+    }
 }
 
-class IntegritySweep : public ::testing::TestWithParam<std::tuple<PageKind, bool>> {};
 
-TEST_P(IntegritySweep, RefusedConnectReadsLoseNothingAndEveryFailedWriteIsReported)
+using Row = std::tuple<PageKind, bool>;
+
+std::vector<Row> SweptPages()
+{
+    return {{PageKind::Keyboard, false}, {PageKind::Keyboard, true}, {PageKind::Mouse, false},
+            {PageKind::Mouse, true},     {PageKind::MousePad, false}, {PageKind::Headset, false}};
+}
+
+class IntegritySweep : public ::testing::TestWithParam<Row> {};
+class KeyPageSweep : public ::testing::TestWithParam<Row> {};
+
+TEST_P(IntegritySweep, RefusedReadsLoseNothingAndEveryFailedWriteIsReported)
 {
     const PageKind kind = std::get<0>(GetParam());
     const bool receiver = std::get<1>(GetParam());
     for (const Action& action : kActions) {
+        if (!Covers(action.pages, kind)) continue;
         SCOPED_TRACE(action.name);
+        const Json::Value user = UserProfile(kind, receiver, action)["Device"][0u];
         const Outcome clean = RunAction(kind, receiver, action, nullptr);
-        // The sweep means something only where the action writes after a clean connect (the mouse has no custom
-        // colours).
-        const std::string name = action.name;
+        // The sweep means something only where the action writes after a clean connect.
         EXPECT_TRUE(clean.written);
-        if (clean.written && (kind == PageKind::Keyboard || name != "custom colour")) {
-            EXPECT_NE(clean.before, clean.after);
-        }
-        for (const ConnectRead& read : kReads) {
-            if (read.keyboardOnly && kind != PageKind::Keyboard) continue;
+        EXPECT_NE(clean.before, clean.after);
+        EXPECT_EQ(0, clean.counters.faultsTaken);
+        for (const PageRead& read : kReads) {
+            if (!Covers(read.pages, kind)) continue;
             SCOPED_TRACE(read.name);
             const sim::CommandFault fault = FaultFor(read, Failure::Refused, receiver);
-            ExpectNoLoss(RunAction(kind, receiver, action, &fault), clean);
+            const Outcome faulted = RunAction(kind, receiver, action, &fault);
+            // The read was made and refused.
+            EXPECT_GE(faulted.counters.faultsTaken, 1);
+            ExpectNoLoss(action, kind, faulted, clean, user);
         }
     }
 }
 
 // A late answer costs a read's whole wait, so each read is delayed once, before the action that writes most.
-TEST_P(IntegritySweep, LateConnectReadsLoseNothing)
+TEST_P(KeyPageSweep, LateConnectReadsLoseNothing)
 {
     const PageKind kind = std::get<0>(GetParam());
     const bool receiver = std::get<1>(GetParam());
-    const Action& action = kActions[3];  // profile select: settings, macros and keys
-    const Outcome clean = RunAction(kind, receiver, action, nullptr);
-    for (const ConnectRead& read : kReads) {
-        if (read.keyboardOnly && kind != PageKind::Keyboard) continue;
+    const Outcome clean = RunAction(kind, receiver, kProfileSelect, nullptr);
+    const Json::Value user = UserProfile(kind, receiver, kProfileSelect)["Device"][0u];
+    for (const PageRead& read : kReads) {
+        if (!Covers(read.pages, kind)) continue;
         SCOPED_TRACE(read.name);
         const sim::CommandFault fault = FaultFor(read, Failure::Late, receiver);
-        ExpectNoLoss(RunAction(kind, receiver, action, &fault), clean);
+        const Outcome faulted = RunAction(kind, receiver, kProfileSelect, &fault);
+        // The answer came after the first wait for it ran out; the page still took it, so the action ends
+        // exactly as after a clean connect.
+        EXPECT_EQ(1, faulted.counters.faultsTaken);
+        EXPECT_EQ(clean.after, faulted.after);
+        EXPECT_EQ(Flattened(clean.profile), Flattened(faulted.profile));
+        ExpectNoLoss(kProfileSelect, kind, faulted, clean, user);
     }
 }
 
@@ -433,11 +511,10 @@ int CommandRequests(const sim::ProductCounters& counters)
 // first exchange waits out its own time-outs and retries, the action sends nothing more, reports its writes as
 // not done and leaves the device's memory as it was; the page's channel says the device does not answer until
 // the next action gets its answers.
-TEST_P(IntegritySweep, DeviceThatFallsSilentCostsOneExchangePerAction)
+TEST_P(KeyPageSweep, DeviceThatFallsSilentCostsOneExchangePerAction)
 {
     const PageKind kind = std::get<0>(GetParam());
     const bool receiver = std::get<1>(GetParam());
-    const Action& action = kActions[3];  // profile select: settings, macros and keys
     constexpr int kAttemptsOfOneExchange = 4;
     for (const sim::CommandFault::Kind silence : {sim::CommandFault::Kind::NoReply, sim::CommandFault::Kind::WriteStall}) {
         SCOPED_TRACE(silence == sim::CommandFault::Kind::NoReply ? "no reply" : "write stall");
@@ -451,7 +528,7 @@ TEST_P(IntegritySweep, DeviceThatFallsSilentCostsOneExchangePerAction)
         rig.Product().addFault(fault);
         {
             DeviceActionScope silentAction;
-            EXPECT_FALSE(action.run(rig));
+            EXPECT_FALSE(kProfileSelect.run(rig));
         }
         EXPECT_LE(CommandRequests(rig.Product().counters()) - requestsBefore, kAttemptsOfOneExchange);
         EXPECT_EQ(rig.Snapshot(), before);
@@ -460,18 +537,21 @@ TEST_P(IntegritySweep, DeviceThatFallsSilentCostsOneExchangePerAction)
         rig.Product().clearFaults();
         {
             DeviceActionScope nextAction;
-            EXPECT_TRUE(action.run(rig));
+            EXPECT_TRUE(kProfileSelect.run(rig));
         }
         EXPECT_TRUE(rig.Page().CommandChannel().IsAnswering());
     }
 }
 
-std::string RowName(const ::testing::TestParamInfo<std::tuple<PageKind, bool>>& info)
+std::string RowName(const ::testing::TestParamInfo<Row>& info)
 {
-    return std::string(NameOf(std::get<0>(info.param))) + (std::get<1>(info.param) ? "ByReceiver" : "ByCable");
+    const PageKind kind = std::get<0>(info.param);
+    if (!HasKeys(kind)) return NameOf(kind);
+    return std::string(NameOf(kind)) + (std::get<1>(info.param) ? "ByReceiver" : "ByCable");
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, IntegritySweep,
+INSTANTIATE_TEST_SUITE_P(Pages, IntegritySweep, ::testing::ValuesIn(SweptPages()), RowName);
+INSTANTIATE_TEST_SUITE_P(Pages, KeyPageSweep,
                          ::testing::Combine(::testing::Values(PageKind::Keyboard, PageKind::Mouse),
                                             ::testing::Bool()),
                          RowName);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,15 @@ std::vector<std::wstring> Translations(const char* key)
     return texts;
 }
 
+// How many requests of the product met a fault so far; -1 when the simulator does not say.
+int FaultsTaken(const wchar_t* product)
+{
+    std::string answer;
+    if (!Control(kPipe, std::wstring(L"counters ") + product, &answer)) return -1;
+    const size_t at = answer.find("faultsTaken=");
+    return at == std::string::npos ? -1 : std::atoi(answer.c_str() + at + 12);
+}
+
 // The write-failure box ("message_text_7"), once it is shown; null when it was not within the time.
 HWND WaitForWriteFailureBox()
 {
@@ -104,6 +114,8 @@ TEST(KestroIntegrity, AKeyboardSettingsBlockNotReadAtConnectIsNeverWrittenAndThe
     ASSERT_TRUE(Control(kPipe, L"plug keyboard"));
     ASSERT_TRUE(WaitForSelectedDevice(k5820QX, 10000));
     ASSERT_TRUE(WaitFor([&] { return ProfileWinFlag(folder) == 0; }, 10000));
+    // The page asked for the block and was refused before the keyboard answers again.
+    ASSERT_TRUE(WaitFor([&] { return FaultsTaken(L"keyboard") >= 1; }, 10000));
     // It answers again; the page still holds no block of this connect.
     ASSERT_TRUE(Control(kPipe, L"clearfaults keyboard"));
     const std::string before = MemoryHex(kPipe, L"keyboard", L"settings", 0, kSettingsBlockSize);

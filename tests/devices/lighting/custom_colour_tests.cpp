@@ -230,12 +230,20 @@ TEST_F(CustomColourTest, ColoursThatWereNotReadNeverReachTheProfileOrTheKeyboard
         EXPECT_TRUE(Transfers(kWriteColours).empty());
         EXPECT_EQ(memory, Slot(2));
     }
-    // A write the keyboard refuses is reported.
+    // While the keyboard's colours of the group are unknown, nothing is built over them.
     keySlots = kKeySlots;
+    page.SetFailedFramePause(0);
+    EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.UploadGroupColors());
+    EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.FillAllLeds(true));
+    EXPECT_TRUE(Transfers(kWriteColours).empty());
+    EXPECT_EQ(memory, Slot(2));
+    // A read that succeeds makes them known again.
+    product->clearFaults();
+    ASSERT_TRUE(colours.ReadCustomLightColors());
+    // A write the keyboard refuses is reported.
     sim::CommandFault refuseWrite = refuse;
     refuseWrite.command = kWriteColours;
     product->addFault(refuseWrite);
-    page.SetFailedFramePause(0);
     EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.UploadGroupColors());
     EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.FillAllLeds(true));
     product->clearFaults();
