@@ -15,7 +15,9 @@ using namespace DuiLib;
 
 namespace {
 
-const TCHAR kActionRowLayout[] = _T("XML\\CustomControlXML\\MacroActionControl.xml");
+// Rows of a loaded macro built with their parts at once: more than a list shows before it is scrolled, so a
+// shown macro's first rows have their parts before the list is laid out. The others get them as they come into view.
+constexpr Json::ArrayIndex kRowsBuiltWithParts = 64;
 
 constexpr int kXButtonDown = 0x20B;
 constexpr int kXButtonUp = 0x20C;
@@ -71,8 +73,7 @@ CMacroActionControlUI* CMacroControlUI::BuildActionRow(const Json::Value& event,
 {
     CContainerUI* list = ActionList();
     if (list == nullptr) return nullptr;
-    CDialogBuilder builder;
-    auto* row = dynamic_cast<CMacroActionControlUI*>(builder.Create(kActionRowLayout, nullptr, nullptr, GetManager()));
+    CMacroActionControlUI* row = CMacroActionControlUI::Build(GetManager());
     if (row == nullptr) return nullptr;
     row->SetTag(FreeTag(list));
     if (index < 0 || index > list->GetCount()) index = list->GetCount();
@@ -85,18 +86,16 @@ void CMacroControlUI::BuildActionRows(const Json::Value& events)
 {
     CContainerUI* list = ActionList();
     if (list == nullptr || !events.isArray() || events.empty()) return;
-    // One reading of the row layout and one request to lay out and paint the list, for all the rows.
+    // One request to lay out and paint the list, for all the rows.
     CInvalidateBatchUI batch(GetManager());
-    CDialogBuilder builder;
     UINT_PTR tag = FreeTag(list);
+    CMacroActionControlUI* shaped = nullptr;
     for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
-        CControlUI* built = i == 0 ? builder.Create(kActionRowLayout, nullptr, nullptr, GetManager())
-                                   : builder.Create(nullptr, GetManager(), nullptr);
-        auto* row = dynamic_cast<CMacroActionControlUI*>(built);
-        if (row == nullptr) {
-            delete built;
-            return;
-        }
+        CMacroActionControlUI* row = i < kRowsBuiltWithParts || shaped == nullptr
+                                         ? CMacroActionControlUI::Build(GetManager())
+                                         : CMacroActionControlUI::BuildAwaitingParts(*shaped);
+        if (row == nullptr) return;
+        if (shaped == nullptr) shaped = row;
         row->SetTag(tag++);
         list->Add(row);
         FillActionRow(row, events[i]);

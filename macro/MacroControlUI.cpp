@@ -51,7 +51,14 @@ void CMacroControlUI::DoEvent(TEventUI& event)
 
 CControlUI* CMacroControlUI::Find(LPCTSTR name)
 {
-    return GetManager() != nullptr ? GetManager()->FindSubControlByName(this, name) : nullptr;
+    // A search walks the panel's tree, action rows and all; the panel's own controls live as long as the
+    // panel, so each is searched for once.
+    if (GetManager() == nullptr) return nullptr;
+    const auto known = m_ownControls.find(name);
+    if (known != m_ownControls.end()) return known->second;
+    CControlUI* control = GetManager()->FindSubControlByName(this, name);
+    if (control != nullptr) m_ownControls.emplace(name, control);
+    return control;
 }
 
 CContainerUI* CMacroControlUI::NameList()
@@ -340,6 +347,7 @@ void CMacroControlUI::SelectMacro(int index)
 
 void CMacroControlUI::ShowSelectedMacro()
 {
+    ++m_macrosShown;
     CMacroNameControlUI* row = GetMacroRow(GetSelectedMacroIndex());
     if (row == nullptr) {
         if (CContainerUI* actions = ActionList()) actions->RemoveAll();

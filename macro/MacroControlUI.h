@@ -12,6 +12,7 @@
 
 #include <json/json.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,9 @@ private:
     std::wstring m_ImportPath;
     std::wstring m_refusedEvent;
     unsigned m_listsShown = 0;  // how often the rows were filled from the list file
+    unsigned m_macrosShown = 0;  // how often ShowSelectedMacro ran
     std::wstring m_unreadMacroFile;  // the shown macro's file, when it exists but could not be read
+    std::map<std::wstring, DuiLib::CControlUI*> m_ownControls;  // Find's answers
 };
 
 // The repeat memories of the eight recorders are process-wide; tests start from a clean state with this.

@@ -126,8 +126,10 @@ CDuiString CMacroControlUI::ImportMacro(const std::wstring& path, MacroListRefus
         DeleteMacro(added);
         return CDuiString();
     }
+    // Selecting the row tells the main window, which shows the selected macro: it is not shown twice.
+    const unsigned shownMacros = m_macrosShown;
     GetMacroRow(added)->SetSelected(true);
-    ShowSelectedMacro();
+    if (m_macrosShown == shownMacros) ShowSelectedMacro();
     return name;
 }
 

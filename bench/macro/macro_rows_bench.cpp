@@ -2,11 +2,14 @@
 // the editor is built from the shipped "MacroControl.xml" (read from the program's folder, the working
 // folder), a macro of 4,000 and one of 8,100 actions are written to a scratch macro folder, and the bench
 // prints, for each, the time to show it (its row selected: the rows built, laid out and the list drawn), to
-// select an action in it, and to show the other macro in its place. Each step holds the window's thread as
-// long; the goal is at most 0.5 s.
+// select an action in it, to show the other macro in its place, and to import the larger one as a new macro
+// (checked, copied, selected and shown). Each step holds the window's thread as long; the goal is at most 0.5 s.
+// A step that shows fewer rows than its macro holds says so: its figure measured something else.
 #include "macro/MacroActionControlUI.h"
 #include "macro/MacroControlUI.h"
 #include "macro/MacroNameControlUI.h"
+#include "panels/CustomEditUI.h"
+#include "panels/HorizontalLayoutOptionUI.h"
 
 #include "duilib/UIlib.h"
 #include "../support/MacroFiles.h"
@@ -58,9 +61,12 @@ public:
     CPaintManagerUI& Manager() { return m_pm; }
 };
 
-void Report(const char* what, double ms)
+void Report(const char* what, double ms, const CMacroControlUI& panel, int rows)
 {
-    std::printf("  %-46s %8.1f ms%s\n", what, ms, ms > kGoalMs ? "   OVER the goal of 500 ms" : "");
+    std::printf("  %-46s %8.1f ms%s", what, ms, ms > kGoalMs ? "   OVER the goal of 500 ms" : "");
+    const int shown = const_cast<CMacroControlUI&>(panel).GetActionCount();
+    if (shown != rows) std::printf("   (NOT MEASURED: %d rows shown, not %d)", shown, rows);
+    std::printf("\n");
 }
 
 // Selects the macro row at the index and shows its actions, as the main window does on a click, and waits
@@ -88,6 +94,8 @@ int wmain()
     factory->RegistControl(_T("CMacroControlUI"), CMacroControlUI::CreateControl);
     factory->RegistControl(_T("CMacroNameControlUI"), CMacroNameControlUI::CreateControl);
     factory->RegistControl(_T("CMacroActionControlUI"), CMacroActionControlUI::CreateControl);
+    factory->RegistControl(_T("CHorizontalLayoutOptionUI"), CHorizontalLayoutOptionUI::CreateControl);
+    factory->RegistControl(_T("CCustomEditUI"), CCustomEditUI::CreateControl);
 
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
@@ -113,16 +121,22 @@ int wmain()
     Settle(window);
 
     std::printf("macro editor, action list of the largest macros:\n");
-    Report("show a macro of 4,000 actions", ShowMacro(*panel, window, 0));
-    Report("show a macro of 8,100 actions in its place", ShowMacro(*panel, window, 1));
-    const Clock::time_point start = Clock::now();
+    Report("show a macro of 4,000 actions", ShowMacro(*panel, window, 0), *panel, 4000);
+    Report("show a macro of 8,100 actions in its place", ShowMacro(*panel, window, 1), *panel, 8100);
+    Clock::time_point start = Clock::now();
     panel->SelectAction(4000);
     Settle(window);
-    Report("select an action of the 8,100", MsSince(start));
-    Report("show the macro of 4,000 again", ShowMacro(*panel, window, 0));
+    Report("select an action of the 8,100", MsSince(start), *panel, 8100);
+    Report("show the macro of 4,000 again", ShowMacro(*panel, window, 0), *panel, 4000);
+    start = Clock::now();
+    const CDuiString imported = panel->ImportMacro(folder + L"20260101000000002.mac");
+    Settle(window);
+    Report("import the macro of 8,100 actions", MsSince(start), *panel, 8100);
+    const std::wstring importedFile = folder + panel->GetMacroRow(panel->GetMacroCount() - 1)->GetUserData().GetData();
     ::DestroyWindow(window);
     for (const wchar_t* name : {L"20260101000000001.mac", L"20260101000000002.mac", L"macro.config"})
         ::DeleteFileW((folder + name).c_str());
+    if (!imported.IsEmpty()) ::DeleteFileW((importedFile + L".mac").c_str());
     ::RemoveDirectoryW(folder.c_str());
     return 0;
 }

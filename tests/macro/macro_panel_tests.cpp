@@ -528,4 +528,71 @@ TEST_F(MacroPanelTest, AnImportWithAnActionOutOfTheFormatIsRefusedNamingIt)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(host.MacroList().c_str()));
 }
 
+// A long macro's rows build their parts only as they come into view: a row far down the list, scrolled to,
+// shows its own action where it is drawn and clicked, keeps a selection made before it was seen, and an edit
+// of its delay is saved to its own event.
+TEST_F(MacroPanelTest, ARowFarDownALongMacroShowsAndSavesItsOwnAction)
+{
+    constexpr int kRows = 300;
+    constexpr int kFar = 250;
+    std::vector<Json::Value> events;
+    for (int i = 0; i < kRows; ++i)
+        events.push_back(Event(i % 2 == 0 ? "down" : "up", 10, 4 + i % 26, std::to_string(i + 1)));
+    MacroWith(events);
+    ASSERT_EQ(kRows, host.panel->GetActionCount());
+    host.panel->SelectAction(kFar + 2);  // before the row was ever seen
+    uitest::Pump(100);
+    CMacroActionControlUI* deep = host.panel->GetActionRow(kFar);
+    EXPECT_FALSE(deep->HasParts());
+    EXPECT_FALSE(host.panel->GetActionRow(kRows - 1)->HasParts());
+
+    auto* list = static_cast<CContainerUI*>(host.wnd.Find(L"macro_action_list_layout")->GetInterface(L"Container"));
+    ASSERT_NE(nullptr, list);
+    SIZE scrolled = list->GetScrollPos();
+    scrolled.cy += deep->GetPos().top - list->GetPos().top;
+    list->SetScrollPos(scrolled);
+    uitest::Pump(100);
+
+    CPaintManagerUI& pm = host.wnd.pm();
+    for (int row : {kFar, kFar + 2}) {
+        SCOPED_TRACE(row);
+        CMacroActionControlUI* shown = host.panel->GetActionRow(row);
+        ASSERT_TRUE(shown->HasParts());
+        const RECT rowRect = shown->GetPos();
+        EXPECT_TRUE(::PtInRect(&list->GetPos(), uitest::Centre(shown)));
+        CControlUI* delay = pm.FindSubControlByName(shown, L"macro_action_delay_text");
+        CControlUI* name = pm.FindSubControlByName(shown, L"macro_action_key_text");
+        ASSERT_NE(nullptr, delay);
+        ASSERT_NE(nullptr, name);
+        EXPECT_EQ(std::to_wstring(row + 1) + L"ms", std::wstring(delay->GetText().GetData()));
+        // The same key as a row built with the list, which shows its name.
+        CControlUI* sameKey = pm.FindSubControlByName(host.panel->GetActionRow(row % 26), L"macro_action_key_text");
+        EXPECT_FALSE(name->GetText().IsEmpty());
+        EXPECT_EQ(sameKey->GetText(), name->GetText());
+        // Drawn, and hit, inside the row.
+        RECT inside;
+        EXPECT_TRUE(::IntersectRect(&inside, &rowRect, &name->GetPos()) && ::EqualRect(&inside, &name->GetPos()));
+        POINT at = uitest::Centre(delay);
+        CControlUI* hit = pm.FindControl(at);
+        while (hit != nullptr && hit != shown) hit = hit->GetParent();
+        EXPECT_EQ(shown, hit);
+        EXPECT_EQ(row == kFar + 2 ? 0xFF9C89DAu : 0xFFFFFFFFu, static_cast<CLabelUI*>(delay)->GetTextColor());
+    }
+    // Rows that have their parts move with them.
+    list->LineUp();
+    RECT inside;
+    CControlUI* name = pm.FindSubControlByName(deep, L"macro_action_key_text");
+    EXPECT_TRUE(::IntersectRect(&inside, &deep->GetPos(), &name->GetPos()) && ::EqualRect(&inside, &name->GetPos()));
+
+    host.panel->SelectAction(kFar);
+    host.panel->SetSelectedActionDelay(777);
+    EXPECT_EQ(L"777ms", ShownDelay(kFar));
+    ASSERT_TRUE(host.panel->SaveMacro());
+    const Json::Value saved = ReadJsonFile(MacroFileOf(host, 0).c_str())["Events"];
+    ASSERT_EQ(static_cast<Json::ArrayIndex>(kRows), saved.size());
+    EXPECT_EQ("777", saved[kFar]["Delay"].asString());
+    EXPECT_EQ(4 + kFar % 26, saved[kFar]["Button"].asInt());
+    for (int row : {kFar - 1, kFar + 1, kRows - 1}) EXPECT_EQ(std::to_string(row + 1), saved[row]["Delay"].asString());
+}
+
 }  // namespace

@@ -137,10 +137,12 @@ TEST(Layout, HiddenChildrenTakeNoRoomAndDisabledContainersKeepTheMouse)
     EXPECT_EQ(b.pm.FindControl(pt), b.pm.FindControl(L"btn"));
 }
 
+// A child that holds controls of its own moves them with it, once.
 TEST(Layout, ScrollingMovesChildrenAndClampsToTheRange)
 {
     Built b(LR"(<VerticalLayout name="list" vscrollbar="true">
-                  <Control name="a" height="200"/><Control name="b" height="200"/>
+                  <Control name="a" height="200"/>
+                  <HorizontalLayout name="b" height="200"><Control name="inner" width="50"/></HorizontalLayout>
                 </VerticalLayout>)");
     ASSERT_NE(b.root, nullptr);
     auto* c = static_cast<CContainerUI*>(b.root->GetInterface(_T("Container")));
@@ -148,8 +150,10 @@ TEST(Layout, ScrollingMovesChildrenAndClampsToTheRange)
     c->SetScrollPos({ 0, 500 }, false);
     EXPECT_EQ(c->GetScrollPos().cy, 100);
     EXPECT_EQ(b.Pos(L"b").top, 100);
+    EXPECT_EQ(b.Pos(L"inner").top, 100);
     c->HomeUp();
     EXPECT_EQ(b.Pos(L"b").top, 200);
+    EXPECT_EQ(b.Pos(L"inner").top, 200);
 }
 
 TEST(Layout, ScrollingRightAfterAddingRowsSeesTheNewRows)

@@ -17,6 +17,9 @@ CContainerUI::CContainerUI()
 CContainerUI::~CContainerUI()
 {
     if (m_bKeepStillChildren) detail::SetKeepsStillChildren(this, false);
+    // The children go with it, without asking to lay out or repaint a container that is going (each such
+    // request is a call into the window system: a long list's rows would make thousands).
+    m_bVisible = false;
     m_bDelayedDestroy = false;
     RemoveAll();
     delete m_pVerticalScrollBar;
@@ -253,7 +256,10 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate)
 
 void CContainerUI::Move(SIZE szOffset, bool bNeedInvalidate)
 {
-    CControlUI::Move(szOffset, bNeedInvalidate);
+    // Its own place only: the children move by the offset below (placing them anew as well moved them twice).
+    RECT rc = m_rcItem;
+    ::OffsetRect(&rc, szOffset.cx, szOffset.cy);
+    CControlUI::SetPos(rc, bNeedInvalidate);
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) m_pVerticalScrollBar->Move(szOffset, false);
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) m_pHorizontalScrollBar->Move(szOffset, false);
     for (int i = 0; i < m_items.GetSize(); ++i) {

@@ -724,7 +724,7 @@ bool CPaintManagerUI::AttachDialog(CControlUI* pControl)
     m_pImpl->hoverChain.clear();
     if (m_pRoot != NULL && m_pRoot != pControl) {
         m_pImpl->delayedCleanup.push_back(m_pRoot);
-        if (m_hWndPaint) ::PostMessageW(m_hWndPaint, WM_DUI_CLEANUP, 0, 0);
+        PostCleanup();
     }
     m_pRoot = pControl;
     m_bUpdateNeeded = true;
@@ -848,12 +848,19 @@ CStdPtrArray* CPaintManagerUI::FindSubControlsByClass(CControlUI* pParent, LPCTS
     return &found;
 }
 
+void CPaintManagerUI::PostCleanup()
+{
+    // One message deletes all that waits: removing a long list's rows posts it once, not once per row.
+    if (m_hWndPaint == NULL || m_pImpl->cleanupPosted) return;
+    m_pImpl->cleanupPosted = ::PostMessageW(m_hWndPaint, WM_DUI_CLEANUP, 0, 0) != FALSE;
+}
+
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl)
 {
     if (pControl == NULL) return;
     pControl->SetManager(this, NULL, false);
     m_pImpl->delayedCleanup.push_back(pControl);
-    if (m_hWndPaint) ::PostMessageW(m_hWndPaint, WM_DUI_CLEANUP, 0, 0);
+    PostCleanup();
 }
 
 // ---------------------------------------------------------- option groups ----

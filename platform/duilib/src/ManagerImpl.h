@@ -65,6 +65,7 @@ struct CPaintManagerUI::Impl {
     std::deque<TNotifyUI> asyncNotify;
     std::vector<std::pair<CControlUI*, HWND>> nativeWindows;
     std::vector<CControlUI*> delayedCleanup;
+    bool cleanupPosted = false;  // a WM_DUI_CLEANUP is on its way
     std::vector<CControlUI*> hoverChain;     // hovered control first, then its ancestors
 
     HBITMAP hBackBitmap = NULL;

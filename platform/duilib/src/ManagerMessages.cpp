@@ -124,6 +124,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_DUI_CLEANUP: {
         std::vector<CControlUI*> list;
         list.swap(m_pImpl->delayedCleanup);
+        m_pImpl->cleanupPosted = false;
         for (CControlUI* p : list) delete p;
         return true;
     }

@@ -262,6 +262,8 @@ private:
 
     // Draws each piece of the client area into the back buffer and copies it to the window's DC.
     void PaintPieces(HDC windowDC, const std::vector<RECT>& pieces, const RECT& client);
+    // Asks for the deletion of the controls waiting for it, once until it runs.
+    void PostCleanup();
 
     CDuiString m_sName;
     HWND m_hWndPaint;
