@@ -27,6 +27,13 @@ public:
     };
     explicit CDevicePage(const NotifySetup& setup);
 
+    // Codes of the notification interfaces: read the device again; reset the selected profile first (keyboard
+    // and mouse); and, in the high byte, the device switched its on-board profile (0x11: with the notify bits).
+    static constexpr uint16_t kResyncCode = 0x401;
+    static constexpr uint16_t kResetProfileCode = 0x402;
+    static constexpr uint16_t kProfileSwitched = 0x10;
+    static constexpr uint16_t kProfileSwitchedWithBits = 0x11;
+
     // Each step does what it can; none stops the ones after it. A page whose device has no key table or
     // on-board profiles connects in its own way.
     void OnConnected() override;

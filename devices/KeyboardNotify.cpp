@@ -5,14 +5,11 @@
 
 namespace {
 
-constexpr uint16_t kResyncCode = 0x401;
 constexpr uint16_t kKeyDownFirst = 0x500;
 constexpr uint16_t kKeyUpFirst = 0x600;
 constexpr uint16_t kKeyEventRange = 0x100;
 constexpr int kKeyDown = 1;
 constexpr int kKeyUp = 2;
-constexpr uint16_t kProfileSwitched = 0x10;
-constexpr uint16_t kProfileSwitchedWithBits = 0x11;
 
 }  // namespace
 

@@ -5,11 +5,7 @@
 
 namespace {
 
-constexpr uint16_t kResyncCode = 0x401;
-constexpr uint16_t kResetProfileCode = 0x402;
 constexpr uint16_t kFlashLedsCode = 0x403;
-constexpr uint16_t kProfileSwitched = 0x10;
-constexpr uint16_t kProfileSwitchedWithBits = 0x11;
 
 }  // namespace
 

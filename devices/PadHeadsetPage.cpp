@@ -21,7 +21,6 @@ constexpr int kStatusLinkByte = 3;
 constexpr int kStatusEventByte = 4;
 constexpr int kProfileOptionTab = 2;
 constexpr int kMaxLightStep = 4;
-constexpr uint16_t kResyncCode = 0x401;
 
 }  // namespace
 

@@ -17,8 +17,6 @@
 
 class CTolvarenKeyboardDevice : public CDevicePage {
 public:
-    // The notification code that asks for the selected profile to be reset before the re-read.
-    static constexpr uint16_t kResetProfileCode = 0x402;
     // Light modes the page prepares in a way of their own.
     static constexpr uint8_t kCentreWaveMode = 13;
     static constexpr uint8_t kColumnBreathingMode = 15;
