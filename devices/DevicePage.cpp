@@ -1,11 +1,31 @@
-// The profile glue and notification plumbing every device page shares.
+// The profile glue, connect sequence and notification plumbing every device page shares.
 #include "devices/DevicePage.h"
 
 #include "link/DebugOutput.h"
+#include "link/OwnMessages.h"
+#include "link/PrivateMessages.h"
 #include "link/profile/ProfileSaveNotice.h"
 #include "macro/MacroFiles.h"
+#include "panels/DeviceOptionUI.h"
 
 #include <mutex>
+
+CDevicePage::CDevicePage(const NotifySetup& setup)
+    : m_notifySetup(setup), m_sync(m_notifyChannel, *this, setup.zeroCodeFromBytes)
+{
+}
+
+void CDevicePage::OnConnected()
+{
+    ReadDeviceInfo(0);
+    LoadProfile();
+    int profile = 0;
+    ReadProfileBlock(&profile);
+    SyncKeyTableFromDevice();
+    RefreshSettingsUI();
+    StartLightThread();
+    NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
+}
 
 void CDevicePage::UpdateProfilePaths()
 {
@@ -32,10 +52,67 @@ void CDevicePage::SetLightInfo(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w
     Store().SetLightInfo(m_lightInfo);
 }
 
+bool CDevicePage::SideOfType(int type, NotifySide* side) const
+{
+    if (type == m_notifySetup.wiredKind) {
+        *side = NotifySide::Wired;
+        return true;
+    }
+    if (type == m_notifySetup.receiverKind && type != -1) {
+        *side = NotifySide::Receiver;
+        return true;
+    }
+    return false;
+}
+
+void CDevicePage::OpenNotifyChannel(const ChannelPath& channel)
+{
+    NotifySide side;
+    if (SideOfType(channel.type, &side)) m_sync.Open(side, channel.path);
+}
+
 void CDevicePage::ReopenNotifyChannel(const ChannelPath& channel)
 {
     CloseNotifyChannel(channel.type);
     OpenNotifyChannel(channel);
+}
+
+void CDevicePage::CloseNotifyChannel(int type)
+{
+    NotifySide side;
+    if (SideOfType(type, &side)) m_sync.Close(side);
+}
+
+void CDevicePage::StartSyncThread(int type)
+{
+    NotifySide side;
+    if (SideOfType(type, &side)) m_sync.Start(side);
+}
+
+void CDevicePage::StopSyncThread(int type)
+{
+    NotifySide side;
+    if (SideOfType(type, &side)) m_sync.Stop(side);
+}
+
+bool CDevicePage::IsSyncThreadRunning(int type) const
+{
+    NotifySide side;
+    return SideOfType(type, &side) && m_sync.IsRunning(side);
+}
+
+void CDevicePage::OnNotifyRequest(int request, uint16_t code)
+{
+    if (request == kResyncRequest) {
+        if (m_deviceOption != nullptr) m_deviceOption->StartResyncTimer(m_notifySetup.resyncDelayMs);
+    } else if (request == kProfileRequest) {
+        OnProfileNotify(code);
+    }
+}
+
+void CDevicePage::NotifyMainWindow(UINT message, WPARAM wParam)
+{
+    if (m_mainWindow != nullptr) OwnMessages::Send(m_mainWindow, message, wParam, 0);
 }
 
 void CDevicePage::ReloadProfileLightEffects()

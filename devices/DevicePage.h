@@ -1,7 +1,8 @@
 // What every device page (keyboard, mouse, mouse pad, headset) shares on top of the base page's link: its
 // profile store's files, the light setting and the light list it hands to that store, the profile's
-// per-key light states and custom sequence, its name lists, and the notification channel's plumbing.
-// A page kind names its profile store and keeps only what differs.
+// per-key light states and custom sequence, its name lists, the connect sequence and the notification
+// channel with its sync threads. A page kind names its profile store and its notification setup, and
+// keeps only what differs.
 #pragma once
 
 #include "devices/DeviceNameLists.h"
@@ -14,6 +15,29 @@
 
 class CDevicePage : public CTolvarenUSBDevice, public INotifyChannelOwner, protected INotifyCodeSink {
 public:
+    // How a page kind's notification channel works.
+    struct NotifySetup {
+        // The channel types of the device's own interface and of its receiver (-1: the page has none).
+        int wiredKind;
+        int receiverKind;
+        // A report whose first item decodes to 0 gives its bytes 1 and 2 as the code.
+        bool zeroCodeFromBytes;
+        // How long after a resync code the resync runs.
+        UINT resyncDelayMs;
+    };
+    explicit CDevicePage(const NotifySetup& setup);
+
+    // Codes of the notification interfaces: read the device again; reset the selected profile first (keyboard
+    // and mouse); and, in the high byte, the device switched its on-board profile (0x11: with the notify bits).
+    static constexpr uint16_t kResyncCode = 0x401;
+    static constexpr uint16_t kResetProfileCode = 0x402;
+    static constexpr uint16_t kProfileSwitched = 0x10;
+    static constexpr uint16_t kProfileSwitchedWithBits = 0x11;
+
+    // Each step does what it can; none stops the ones after it. A page whose device has no key table or
+    // on-board profiles connects in its own way.
+    void OnConnected() override;
+
     void UpdateProfilePaths() override;
     std::wstring GetProfilePath() override;
     // A profile that could not be written is logged; the page's state stays as it is.
@@ -25,9 +49,35 @@ public:
     // A copy of the page's light setting, for a caller that changes one field and hands it back.
     virtual LightInfo GetLightInfo() { return m_lightInfo; }
 
+    // The notification channel: the side the channel type names; any other type changes nothing.
+    void OpenNotifyChannel(const ChannelPath& channel) override;
     void ReopenNotifyChannel(const ChannelPath& channel) override;
+    void CloseNotifyChannel(int type) override;
+    void StartSyncThread(int type);
+    void StopSyncThread(int type);
+    bool IsSyncThreadRunning(int type) const;
+    // The device switched its on-board profile (code 0x10nn or 0x11nn); a page without profiles ignores it.
+    virtual void OnProfileNotify(uint16_t code) {}
 
 protected:
+    // Requests the sync threads hand to the UI thread.
+    enum NotifyRequest { kResyncRequest = 1, kProfileRequest = 2 };
+
+    // The steps of OnConnected; a step the page's device has nothing for does nothing.
+    virtual void ReadDeviceInfo(int bank) {}
+    // 1 when the block was read (profile gets the device's current on-board profile index), else 0.
+    virtual int ReadProfileBlock(int* profile) { return 0; }
+    virtual int SyncKeyTableFromDevice() { return 0; }
+    virtual void StartLightThread() = 0;
+
+    // Which of the two sides a notification type names; false for any other type.
+    bool SideOfType(int type, NotifySide* side) const;
+    // A page kind stops them in its destructor, before the members its code handlers use go away.
+    void StopSyncThreads() { m_sync.StopAll(); }
+    // On the UI thread: a resync request starts the tab's resync timer, a profile request is a profile switch.
+    void OnNotifyRequest(int request, uint16_t code) override;
+    void NotifyMainWindow(UINT message, WPARAM wParam);
+
     // The page's profile: the file its settings are kept in.
     virtual CBasicProfiledata& Store() = 0;
 
@@ -41,4 +91,7 @@ protected:
     int RefuseForUnusableMacroList() const;
 
     int NotifyModelIndex() const override { return m_modelIndex; }
+
+    const NotifySetup m_notifySetup;
+    NotifySyncThreads m_sync;
 };

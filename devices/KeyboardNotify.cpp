@@ -1,65 +1,17 @@
-// The keyboard's notification interface: opening and closing its two sides, and what each code does.
+// The keyboard's notification interface: what each code does.
 #include "devices/TolvarenKeyboardDevice.h"
 
 #include "link/DebugOutput.h"
-#include "panels/DeviceOptionUI.h"
-#include "panels/DeviceTabTimers.h"
 
 namespace {
 
-constexpr uint16_t kResyncCode = 0x401;
 constexpr uint16_t kKeyDownFirst = 0x500;
 constexpr uint16_t kKeyUpFirst = 0x600;
 constexpr uint16_t kKeyEventRange = 0x100;
 constexpr int kKeyDown = 1;
 constexpr int kKeyUp = 2;
-constexpr uint16_t kProfileSwitched = 0x10;
-constexpr uint16_t kProfileSwitchedWithBits = 0x11;
 
 }  // namespace
-
-bool CTolvarenKeyboardDevice::SideOfType(int type, NotifySide* side)
-{
-    if (type == kKindKeyboard) {
-        *side = NotifySide::Wired;
-        return true;
-    }
-    if (type == kKindKeyboardReceiver) {
-        *side = NotifySide::Receiver;
-        return true;
-    }
-    return false;
-}
-
-void CTolvarenKeyboardDevice::OpenNotifyChannel(const ChannelPath& channel)
-{
-    NotifySide side;
-    if (SideOfType(channel.type, &side)) m_sync.Open(side, channel.path);
-}
-
-void CTolvarenKeyboardDevice::CloseNotifyChannel(int type)
-{
-    NotifySide side;
-    if (SideOfType(type, &side)) m_sync.Close(side);
-}
-
-void CTolvarenKeyboardDevice::StartSyncThread(int type)
-{
-    NotifySide side;
-    if (SideOfType(type, &side)) m_sync.Start(side);
-}
-
-void CTolvarenKeyboardDevice::StopSyncThread(int type)
-{
-    NotifySide side;
-    if (SideOfType(type, &side)) m_sync.Stop(side);
-}
-
-bool CTolvarenKeyboardDevice::IsSyncThreadRunning(int type) const
-{
-    NotifySide side;
-    return SideOfType(type, &side) && m_sync.IsRunning(side);
-}
 
 void CTolvarenKeyboardDevice::OnNotifyCode(NotifySide side, uint16_t code)
 {
@@ -74,15 +26,6 @@ void CTolvarenKeyboardDevice::OnNotifyCode(NotifySide side, uint16_t code)
         OnKeyEvent(code - kKeyUpFirst, kKeyUp);
     } else if (high == kProfileSwitched || high == kProfileSwitchedWithBits) {
         m_sync.PostRequest(side, kProfileRequest, code);
-    }
-}
-
-void CTolvarenKeyboardDevice::OnNotifyRequest(int request, uint16_t code)
-{
-    if (request == kResyncRequest) {
-        if (m_deviceOption != nullptr) m_deviceOption->StartResyncTimer(kKeyboardMouseResyncMs);
-    } else if (request == kProfileRequest) {
-        OnProfileNotify(code);
     }
 }
 

@@ -1,57 +1,13 @@
-// The mouse's notification interface: opening and closing its two sides, and what each code does.
+// The mouse's notification interface: what each code does.
 #include "devices/TolvarenMouseDevice.h"
 
 #include "link/DebugOutput.h"
-#include "panels/DeviceOptionUI.h"
-#include "panels/DeviceTabTimers.h"
 
 namespace {
 
-constexpr uint16_t kResyncCode = 0x401;
-constexpr uint16_t kResetProfileCode = 0x402;
 constexpr uint16_t kFlashLedsCode = 0x403;
-constexpr uint16_t kProfileSwitched = 0x10;
-constexpr uint16_t kProfileSwitchedWithBits = 0x11;
-enum Request { kResyncRequest = 1, kProfileRequest = 2 };
 
 }  // namespace
-
-bool CTolvarenMouseDevice::SideOfType(int type, NotifySide* side)
-{
-    if (type != kKindMouse && type != kKindMouseReceiver) return false;
-    *side = type == kKindMouse ? NotifySide::Wired : NotifySide::Receiver;
-    return true;
-}
-
-void CTolvarenMouseDevice::OpenNotifyChannel(const ChannelPath& channel)
-{
-    NotifySide side;
-    if (SideOfType(channel.type, &side)) m_sync.Open(side, channel.path);
-}
-
-void CTolvarenMouseDevice::CloseNotifyChannel(int type)
-{
-    NotifySide side;
-    if (SideOfType(type, &side)) m_sync.Close(side);
-}
-
-void CTolvarenMouseDevice::StartSyncThread(int type)
-{
-    NotifySide side;
-    if (SideOfType(type, &side)) m_sync.Start(side);
-}
-
-void CTolvarenMouseDevice::StopSyncThread(int type)
-{
-    NotifySide side;
-    if (SideOfType(type, &side)) m_sync.Stop(side);
-}
-
-bool CTolvarenMouseDevice::IsSyncThreadRunning(int type) const
-{
-    NotifySide side;
-    return SideOfType(type, &side) && m_sync.IsRunning(side);
-}
 
 void CTolvarenMouseDevice::OnNotifyCode(NotifySide side, uint16_t code)
 {
@@ -64,15 +20,6 @@ void CTolvarenMouseDevice::OnNotifyCode(NotifySide side, uint16_t code)
         if (side == NotifySide::Wired) m_lighting.engine.FlashAllLedsRandom();
     } else if (high == kProfileSwitched || high == kProfileSwitchedWithBits) {
         m_sync.PostRequest(side, kProfileRequest, code);
-    }
-}
-
-void CTolvarenMouseDevice::OnNotifyRequest(int request, uint16_t code)
-{
-    if (request == kResyncRequest) {
-        if (m_deviceOption != nullptr) m_deviceOption->StartResyncTimer(kKeyboardMouseResyncMs);
-    } else if (request == kProfileRequest) {
-        OnProfileNotify(code);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "devices/ProfileLightState.h"
 #include "link/DebugOutput.h"
 #include "link/PrivateMessages.h"
-#include "panels/DeviceOptionUI.h"
 #include "panels/DeviceProfileUI.h"
 #include "panels/DeviceTabTimers.h"
 #include "panels/LightControlUI.h"
@@ -22,13 +21,11 @@ constexpr int kStatusLinkByte = 3;
 constexpr int kStatusEventByte = 4;
 constexpr int kProfileOptionTab = 2;
 constexpr int kMaxLightStep = 4;
-constexpr uint16_t kResyncCode = 0x401;
-constexpr int kResyncRequest = 1;
 
 }  // namespace
 
 CPadHeadsetPage::CPadHeadsetPage(int deviceKind, PadLightEngine::Family family)
-    : m_lighting(*this, m_lightState, family)
+    : CDevicePage({deviceKind, -1, false, kPadHeadsetResyncMs}), m_lighting(*this, m_lightState, family)
 {
     SetDeviceKind(deviceKind, GetDeviceSubKind());
 }
@@ -37,7 +34,7 @@ CPadHeadsetPage::~CPadHeadsetPage()
 {
     // The threads end before the state they use goes away.
     StopLightThread();
-    m_sync.StopAll();
+    StopSyncThreads();
 }
 
 bool CPadHeadsetPage::BindPage(const wchar_t* containerName)
@@ -199,9 +196,4 @@ void CPadHeadsetPage::OnNotifyCode(NotifySide side, uint16_t code)
     if (code != kResyncCode) return;
     DebugOutput(L"接收到自动添加设备的同步信息要求");
     m_sync.PostRequest(side, kResyncRequest, code);
-}
-
-void CPadHeadsetPage::OnNotifyRequest(int request, uint16_t)
-{
-    if (request == kResyncRequest && m_deviceOption != nullptr) m_deviceOption->StartResyncTimer(kPadHeadsetResyncMs);
 }

@@ -34,19 +34,16 @@ public:
 
     // Exchanges. ReadProfileBlock: 1 when both reads answered (profile gets the device's current profile
     // index); 0 leaves the light state as it was.
-    int ReadProfileBlock(int* profile);
+    int ReadProfileBlock(int* profile) override;
     void ReadPowerStatus();
 
-    void StartLightThread() { m_lighting.StartLightThread(); }
+    void StartLightThread() override { m_lighting.StartLightThread(); }
     void StopLightThread() { m_lighting.StopLightThread(); }
     bool IsLightThreadRunning() const { return m_lighting.IsLightThreadRunning(); }
 
     // Notification channel: one side, the device's own interface, whatever the channel type says.
     void OpenNotifyChannel(const ChannelPath& channel) override;
     void CloseNotifyChannel(int type) override;
-    void StartSyncThread() { m_sync.Start(NotifySide::Wired); }
-    void StopSyncThread() { m_sync.Stop(NotifySide::Wired); }
-    bool IsSyncThreadRunning() const { return m_sync.IsRunning(NotifySide::Wired); }
 
     const DeviceLightState& LightState() const { return m_lightState; }
     bool IsSettingsBlockRead() const { return m_connectReads.WasRead(DeviceBlock::SettingsBlock); }
@@ -77,11 +74,9 @@ private:
     bool ReadBlockBeforeWrite(uint32_t address);
     void KeepDeviceBlock(const uint8_t* block, uint32_t address);
     void OnNotifyCode(NotifySide side, uint16_t code) override;
-    void OnNotifyRequest(int request, uint16_t code) override;
 
     // The device's block at m_deviceBlockAddress as this connect read it (valid while the settings block
     // is marked read), then as last written.
     uint8_t m_deviceBlock[kLightBlockSize] = {};
     uint32_t m_deviceBlockAddress = 0;
-    NotifySyncThreads m_sync{m_notifyChannel, *this, false};
 };

@@ -1,13 +1,13 @@
 // The keyboard page's life, connect and resync sequences and the accessors of the main window.
 #include "devices/TolvarenKeyboardDevice.h"
 
-#include "link/OwnMessages.h"
-#include "link/PrivateMessages.h"
+#include "panels/DeviceTabTimers.h"
 
 #include <cstring>
 
 CTolvarenKeyboardDevice::CTolvarenKeyboardDevice()
-    : m_customColours(*this, m_profile, m_lightState, CustomColourHost()), m_sync(m_notifyChannel, *this, false)
+    : CDevicePage({kKindKeyboard, kKindKeyboardReceiver, false, kKeyboardMouseResyncMs}),
+      m_customColours(*this, m_profile, m_lightState, CustomColourHost())
 {
     SetDeviceKind(kKindKeyboard, GetDeviceSubKind());
 }
@@ -16,26 +16,12 @@ CTolvarenKeyboardDevice::~CTolvarenKeyboardDevice()
 {
     // Every thread ends before the members it reads go away.
     StopLightThread();
-    StopSyncThread(kKindKeyboard);
-    StopSyncThread(kKindKeyboardReceiver);
+    StopSyncThreads();
 }
 
 LPCTSTR CTolvarenKeyboardDevice::GetClass() const { return _T("TolvarenKeyboardDevice"); }
 
 void CTolvarenKeyboardDevice::InitDevicePage() { BuildDevicePage(); }
-
-void CTolvarenKeyboardDevice::OnConnected()
-{
-    // Each step does what it can; none stops the ones after it.
-    ReadDeviceInfo(0);
-    LoadProfile();
-    int profile = 0;
-    ReadProfileBlock(&profile);
-    SyncKeyTableFromDevice();
-    RefreshSettingsUI();
-    StartLightThread();
-    NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
-}
 
 void CTolvarenKeyboardDevice::OnResync()
 {
@@ -98,9 +84,4 @@ int CTolvarenKeyboardDevice::GetKeyLed(int keyIndex) const
 {
     const auto found = m_keyLedMap.find(keyIndex);
     return found == m_keyLedMap.end() || found->second == kNoKeySlot ? -1 : found->second;
-}
-
-void CTolvarenKeyboardDevice::NotifyMainWindow(UINT message, WPARAM wParam)
-{
-    if (m_mainWindow != nullptr) OwnMessages::Send(m_mainWindow, message, wParam, 0);
 }

@@ -17,8 +17,6 @@
 
 class CTolvarenKeyboardDevice : public CDevicePage {
 public:
-    // The notification code that asks for the selected profile to be reset before the re-read.
-    static constexpr uint16_t kResetProfileCode = 0x402;
     // Light modes the page prepares in a way of their own.
     static constexpr uint8_t kCentreWaveMode = 13;
     static constexpr uint8_t kColumnBreathingMode = 15;
@@ -42,7 +40,6 @@ public:
     void EffectBreathing() override;
     void EffectStatic() override;
     void SendLightFrame() override;
-    void OnConnected() override;
     void OnResync() override;
     void QueryPowerStatus() override;
     int IsLinkOnline() override;
@@ -72,22 +69,17 @@ public:
     void SetAudioLightInfo(const AudioLightInfo& info);
 
     // Exchanges.
-    void ReadDeviceInfo(int bank);
+    void ReadDeviceInfo(int bank) override;
     // The key layout of the device; the accepted key-slot count, 0 when none was accepted.
     int ReadKeyLayout(int bank);
     void BuildKeyLedMap();
     // 1 when the block was read (profile gets the device's current on-board profile index); 0 changes nothing.
-    int ReadProfileBlock(int* profile);
-    int SyncKeyTableFromDevice();
+    int ReadProfileBlock(int* profile) override;
+    int SyncKeyTableFromDevice() override;
     void ReadPowerStatus();
 
-    // Notification channel.
-    void OpenNotifyChannel(const ChannelPath& channel) override;
-    void CloseNotifyChannel(int type) override;
-    void StartSyncThread(int type);
-    void StopSyncThread(int type);
-    void OnProfileNotify(uint16_t code);
-    bool IsSyncThreadRunning(int type) const;
+    // Notification channel (cable kind 1, receiver kind 9).
+    void OnProfileNotify(uint16_t code) override;
     uint16_t GetResyncCode() const { return m_resyncCode.load(); }
 
     // Options and key tables for the main window's handlers.
@@ -135,7 +127,7 @@ public:
     const DeviceNameLists& NameLists() const { return m_names; }
 
     // Software lighting (light thread, effects and their initialisers).
-    virtual void StartLightThread();
+    void StartLightThread() override;
     virtual void StopLightThread();
     bool IsLightThreadRunning() const { return m_lighting.IsLightThreadRunning(); }
     virtual void ResetReactiveState();
@@ -161,15 +153,9 @@ public:
 protected:
     // The text of a keyboard key or key combination (types 0x00 and 0x20).
     std::wstring KeyboardKeyText(const KeyFunction& function, bool* hasText);
-    // Requests the sync threads hand to the UI thread.
-    enum NotifyRequest { kResyncRequest = 1, kProfileRequest = 2 };
-
-    // Which of the two sides a notification type names; false for any other type.
-    static bool SideOfType(int type, NotifySide* side);
     // After a light mode change: reset the reactive state, then prepare the new mode. fromDevice picks
     // the mode-19 preparation (read the colours from the keyboard, or apply the profile's group).
     void PrepareLightMode(uint8_t mode, bool fromDevice);
-    void NotifyMainWindow(UINT message, WPARAM wParam);
     // What the custom colours need of the page: the light panel's group, the profile save, the slot count.
     KeyboardCustomColours::Host CustomColourHost();
     // The light state takes the LightInfo's mode, brightness, speed, colours and custom group.
@@ -196,7 +182,6 @@ protected:
 
     // INotifyCodeSink.
     void OnNotifyCode(NotifySide side, uint16_t code) override;
-    void OnNotifyRequest(int request, uint16_t code) override;
 
     // Device blocks of the last connect; only the first 3 x KeySlotCount() bytes (the LED map: KeySlotCount())
     // came from the device.
@@ -216,7 +201,6 @@ protected:
     KeyboardCustomColours m_customColours;
     DuiLib::CControlUI* m_keySetPanel = nullptr;
     DuiLib::CControlUI* m_macroPanel = nullptr;
-    NotifySyncThreads m_sync;
 
     // Option controls, kept after their first lookup.
     DuiLib::COptionUI* m_winLockOption = nullptr;

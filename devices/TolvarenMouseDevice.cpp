@@ -2,10 +2,9 @@
 #include "devices/TolvarenMouseDevice.h"
 
 #include "devices/MouseSteppedSlider.h"
-#include "link/OwnMessages.h"
-#include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 #include "link/device/LightOverlay.h"
+#include "panels/DeviceTabTimers.h"
 
 #include <cwchar>
 
@@ -25,7 +24,7 @@ bool HasPrefix(const std::wstring& prefix, const wchar_t* wanted) { return _wcsi
 
 }  // namespace
 
-CTolvarenMouseDevice::CTolvarenMouseDevice()
+CTolvarenMouseDevice::CTolvarenMouseDevice() : CDevicePage({kKindMouse, kKindMouseReceiver, true, kKeyboardMouseResyncMs})
 {
     SetDeviceKind(2, GetDeviceSubKind());
     ClearKeyLevels();
@@ -37,7 +36,7 @@ CTolvarenMouseDevice::~CTolvarenMouseDevice()
     m_secondLightButtons.clear();
     // The light and sync threads end before the members they use go away.
     StopLightThread();
-    m_sync.StopAll();
+    StopSyncThreads();
 }
 
 void CTolvarenMouseDevice::InitDevicePage()
@@ -150,19 +149,6 @@ void CTolvarenMouseDevice::ShowStageControls(int stageCount)
             if (CControlUI* control = FindNumbered<CControlUI>(prefix, stage)) control->SetVisible(stage < stageCount);
 }
 
-void CTolvarenMouseDevice::OnConnected()
-{
-    // Each step does what it can; none stops the ones after it.
-    ReadDeviceInfo(0);
-    LoadProfile();
-    int profile = 0;
-    ReadProfileBlock(&profile);
-    SyncKeyTableFromDevice();
-    RefreshSettingsUI();
-    StartLightThread();
-    NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(GetModelIndex()));
-}
-
 void CTolvarenMouseDevice::OnResync()
 {
     int profile = 0;
@@ -233,11 +219,6 @@ bool CTolvarenMouseDevice::UsesExtendedLayout() const
 size_t CTolvarenMouseDevice::KeptBlockSize() const
 {
     return UsesExtendedLayout() ? kExtendedBlockKeptSize : kBasicBlockKeptSize;
-}
-
-void CTolvarenMouseDevice::NotifyMainWindow(UINT message, WPARAM wParam)
-{
-    if (m_mainWindow != nullptr) OwnMessages::Send(m_mainWindow, message, wParam, 0);
 }
 
 std::wstring CTolvarenMouseDevice::NumberedName(const wchar_t* prefix, int number)

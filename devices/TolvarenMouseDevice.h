@@ -25,7 +25,6 @@ public:
     // Device-page slots.
     void InitDevicePage() override;
     int ApplyProfileLighting() override;
-    void OnConnected() override;
     void OnResync() override;
     void QueryPowerStatus() override;
     // 1 only while the channel is open on the receiver and the receiver reports the mouse linked.
@@ -47,7 +46,7 @@ public:
     void OnAudioSpectrum(const int* values, int count) override;
 
     // Software lighting: the light thread steps the mouse effects into the LED values.
-    void StartLightThread() { m_lighting.StartLightThread(); }
+    void StartLightThread() override { m_lighting.StartLightThread(); }
     void StopLightThread() { m_lighting.StopLightThread(); }
     bool IsLightThreadRunning() const { return m_lighting.IsLightThreadRunning(); }
     MouseLightEngine& LightEngine() { return m_lighting.engine; }
@@ -60,11 +59,10 @@ public:
     void ShowLightInPanel();
 
     // Exchanges of the connect and resync paths.
-    void ReadDeviceInfo(int bank);
+    void ReadDeviceInfo(int bank) override;
     void BuildKeyLedMap();
-    // 1 when the block was read (profile gets the device's current on-board profile index), else 0.
-    int ReadProfileBlock(int* profile);
-    int SyncKeyTableFromDevice();
+    int ReadProfileBlock(int* profile) override;
+    int SyncKeyTableFromDevice() override;
     void ReadPowerStatus();
     // The four recoil sequences of the user's "ShootData_" files, as one image; 1 when the mouse took them.
     int UploadShootData();
@@ -161,12 +159,7 @@ public:
     void UnmarkKeyButtons();
 
     // Notification channel (cable kind 2, receiver kind 6).
-    void OpenNotifyChannel(const ChannelPath& channel) override;
-    void CloseNotifyChannel(int type) override;
-    void StartSyncThread(int type);
-    void StopSyncThread(int type);
-    bool IsSyncThreadRunning(int type) const;
-    void OnProfileNotify(uint16_t code);
+    void OnProfileNotify(uint16_t code) override;
 
     // What the page last read, for its callers and tests.
     const DeviceLightState& LightState() const { return m_lightState; }
@@ -198,10 +191,7 @@ private:
     // Layouts carry controls for the most stages a mouse has; only the profile's stages show.
     void ShowStageControls(int stageCount);
     void EnableDpiControls(bool enable);
-    void NotifyMainWindow(UINT message, WPARAM wParam);
-    static bool SideOfType(int type, NotifySide* side);
     void OnNotifyCode(NotifySide side, uint16_t code) override;
-    void OnNotifyRequest(int request, uint16_t code) override;
     CBasicProfiledata& Store() override { return m_profile; }
     // Slider steps of the model's report-rate and stabilisation choices.
     int RateChoiceCount() const;
@@ -252,5 +242,4 @@ private:
     std::vector<int> m_modeVisible;
     std::vector<int> m_modeValues;
     std::vector<std::wstring> m_customLightNames;
-    NotifySyncThreads m_sync{m_notifyChannel, *this, true};
 };

@@ -19,7 +19,7 @@ public:
 
     virtual void BuildDevicePage();
     // Begin configuration, device information, end configuration; the block is kept only when it was read.
-    void ReadDeviceInfo(int bank);
+    void ReadDeviceInfo(int bank) override;
 
     CBasicProfiledata& Profile() { return m_profile; }
     const uint8_t* DeviceInfoBlock() const { return m_deviceInfo; }

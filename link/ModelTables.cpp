@@ -1,5 +1,7 @@
 #include "link/ModelTables.h"
 
+#include <iterator>
+
 // Every table is constant data, so it is ready before any code runs.
 namespace {
 
@@ -9,99 +11,112 @@ constexpr uint16_t VU = kVendorUsage;
 constexpr uint16_t CP = kConsumerUsagePage;
 constexpr uint16_t CU = kConsumerUsage;
 
-}  // namespace
+// A model that connects by its cable and by its receiver (same VID). Its four interface rows: the cable's
+// vendor and consumer interfaces, then the receiver's, all on interface 1; the consumer collection is the
+// one below the vendor collection, which is 4 on every receiver. A row's partner is the same interface on
+// the other link.
+struct LinkedModel {
+    uint16_t model;
+    uint16_t vendorId;
+    uint16_t wiredPid, receiverPid;
+    DeviceKind wiredKind, receiverKind;
+    uint16_t wiredVendorCollection;
+    int16_t deviceId;
+    uint16_t wiredIdSlot, receiverIdSlot;
+};
+
+constexpr uint16_t kReceiverVendorCollection = 4;
+
+// Columns: model, VID, cable PID, receiver PID, cable kind, receiver kind, cable vendor collection,
+// deviceId, cable idSlot, receiver idSlot.
+// Generic pages: VID and PID 0, so no present interface matches them.
+constexpr LinkedModel kGenericLinkedModels[] = {
+    {0, 0x0000, 0x0000, 0x0000, kKindKeyboard, kKindKeyboardReceiver, 4, kNoDeviceId, kNoIdSlot, kNoIdSlot},
+    {1, 0x0000, 0x0000, 0x0000, kKindMouse, kKindMouseReceiver, 4, kNoDeviceId, kNoIdSlot, kNoIdSlot},
+};
+constexpr LinkedModel kNamedModels[] = {
+    {4, 0x38EE, 0x000B, 0x000C, kKindMouse, kKindMouseReceiver, 2, 0, 8, 9},
+    {5, 0x320F, 0x5151, 0x5152, kKindKeyboard, kKindKeyboardReceiver, 4, kNoDeviceId, kNoIdSlot, kNoIdSlot},
+    {6, 0x320F, 0x22B4, 0x22B5, kKindMouse, kKindMouseReceiver, 2, kNoDeviceId, kNoIdSlot, kNoIdSlot},
+    {7, 0x38EE, 0x0010, 0x0011, kKindMouse, kKindMouseReceiver, 4, 1, 0, 1},
+    {8, 0x38EE, 0x0010, 0x0011, kKindMouse, kKindMouseReceiver, 4, 3, 2, 3},
+    {9, 0x38EE, 0x000D, 0x000F, kKindMouse, kKindMouseReceiver, 4, 0, 4, 5},
+    {10, 0x38EE, 0x000D, 0x000F, kKindMouse, kKindMouseReceiver, 4, 4, 6, 7},
+    {11, 0x38EE, 0x0007, 0x0008, kKindKeyboard, kKindKeyboardReceiver, 4, kNoDeviceId, kNoIdSlot, kNoIdSlot},
+    {12, 0x38EE, 0x000B, 0x000C, kKindMouse, kKindMouseReceiver, 2, 2, 10, 11},
+    {13, 0x38EE, 0x0023, 0x0024, kKindMouse, kKindMouseReceiver, 4, 5, 12, 13},
+    {14, 0x38EE, 0x0023, 0x0024, kKindMouse, kKindMouseReceiver, 4, 0, 14, 15},
+    {15, 0x38EE, 0x0029, 0x0030, kKindMouse, kKindMouseReceiver, 4, 0, 16, 17},
+    {16, 0x38EE, 0x0029, 0x0030, kKindMouse, kKindMouseReceiver, 4, 1, 18, 19},
+    {17, 0x38EE, 0x000D, 0x000F, kKindMouse, kKindMouseReceiver, 4, 1, 20, 21},
+    {18, 0x38EE, 0x000B, 0x000C, kKindMouse, kKindMouseReceiver, 2, 3, 22, 23},
+};
 
 // Columns: VID, PID, interface, collection, kind, subKind, claimed, usage page, usage,
 // hasPartner, partnerRow, path, model, deviceId, idSlot.
-const DeviceInterfaceInfo SupportedInterfaceTable[kSupportedInterfaceCount] = {
-    // Generic pages: VID and PID 0, so no present interface matches them.
-    {0x0000, 0x0000, 1, 4, 1, 0, 0, VP, VU, 1, 2, L"", 0, kNoDeviceId, kNoIdSlot},  // 0
-    {0x0000, 0x0000, 1, 3, 1, 255, 0, CP, CU, 1, 3, L"", 0, kNoDeviceId, kNoIdSlot},  // 1
-    {0x0000, 0x0000, 1, 4, 9, 0, 0, VP, VU, 1, 0, L"", 0, kNoDeviceId, kNoIdSlot},  // 2
-    {0x0000, 0x0000, 1, 3, 9, 255, 0, CP, CU, 1, 1, L"", 0, kNoDeviceId, kNoIdSlot},  // 3
-    {0x0000, 0x0000, 1, 4, 2, 0, 0, VP, VU, 1, 6, L"", 1, kNoDeviceId, kNoIdSlot},  // 4
-    {0x0000, 0x0000, 1, 3, 2, 255, 0, CP, CU, 1, 7, L"", 1, kNoDeviceId, kNoIdSlot},  // 5
-    {0x0000, 0x0000, 1, 4, 6, 0, 0, VP, VU, 1, 4, L"", 1, kNoDeviceId, kNoIdSlot},  // 6
-    {0x0000, 0x0000, 1, 3, 6, 255, 0, CP, CU, 1, 5, L"", 1, kNoDeviceId, kNoIdSlot},  // 7
-    {0x0000, 0x0000, 1, 4, 3, 0, 0, VP, VU, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},  // 8
-    {0x0000, 0x0000, 1, 3, 3, 255, 0, CP, CU, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},  // 9
-    {0x0000, 0x0000, 3, 0, 7, 0, 0, CP, CU, 0, 0, L"", 3, kNoDeviceId, kNoIdSlot},  // 10 headset
-    // Model 4: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000B, 1, 2, 2, 0, 0, VP, VU, 1, 13, L"", 4, 0, 8},  // 11
-    {0x38EE, 0x000B, 1, 1, 2, 255, 0, CP, CU, 1, 14, L"", 4, 0, 8},  // 12
-    {0x38EE, 0x000C, 1, 4, 6, 0, 0, VP, VU, 1, 11, L"", 4, 0, 9},  // 13
-    {0x38EE, 0x000C, 1, 3, 6, 255, 0, CP, CU, 1, 12, L"", 4, 0, 9},  // 14
-    // Model 5: wired, then receiver; vendor interface, then consumer interface.
-    {0x320F, 0x5151, 1, 4, 1, 0, 0, VP, VU, 1, 17, L"", 5, kNoDeviceId, kNoIdSlot},  // 15
-    {0x320F, 0x5151, 1, 3, 1, 255, 0, CP, CU, 1, 18, L"", 5, kNoDeviceId, kNoIdSlot},  // 16
-    {0x320F, 0x5152, 1, 4, 9, 0, 0, VP, VU, 1, 15, L"", 5, kNoDeviceId, kNoIdSlot},  // 17
-    {0x320F, 0x5152, 1, 3, 9, 255, 0, CP, CU, 1, 16, L"", 5, kNoDeviceId, kNoIdSlot},  // 18
-    // Model 6: wired, then receiver; vendor interface, then consumer interface.
-    {0x320F, 0x22B4, 1, 2, 2, 0, 0, VP, VU, 1, 21, L"", 6, kNoDeviceId, kNoIdSlot},  // 19
-    {0x320F, 0x22B4, 1, 1, 2, 255, 0, CP, CU, 1, 22, L"", 6, kNoDeviceId, kNoIdSlot},  // 20
-    {0x320F, 0x22B5, 1, 4, 6, 0, 0, VP, VU, 1, 19, L"", 6, kNoDeviceId, kNoIdSlot},  // 21
-    {0x320F, 0x22B5, 1, 3, 6, 255, 0, CP, CU, 1, 20, L"", 6, kNoDeviceId, kNoIdSlot},  // 22
-    // Model 7: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0010, 1, 4, 2, 0, 0, VP, VU, 1, 25, L"", 7, 1, 0},  // 23
-    {0x38EE, 0x0010, 1, 3, 2, 255, 0, CP, CU, 1, 26, L"", 7, 1, 0},  // 24
-    {0x38EE, 0x0011, 1, 4, 6, 0, 0, VP, VU, 1, 23, L"", 7, 1, 1},  // 25
-    {0x38EE, 0x0011, 1, 3, 6, 255, 0, CP, CU, 1, 24, L"", 7, 1, 1},  // 26
-    // Model 8: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0010, 1, 4, 2, 0, 0, VP, VU, 1, 29, L"", 8, 3, 2},  // 27
-    {0x38EE, 0x0010, 1, 3, 2, 255, 0, CP, CU, 1, 30, L"", 8, 3, 2},  // 28
-    {0x38EE, 0x0011, 1, 4, 6, 0, 0, VP, VU, 1, 27, L"", 8, 3, 3},  // 29
-    {0x38EE, 0x0011, 1, 3, 6, 255, 0, CP, CU, 1, 28, L"", 8, 3, 3},  // 30
-    // Model 9: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000D, 1, 4, 2, 0, 0, VP, VU, 1, 33, L"", 9, 0, 4},  // 31
-    {0x38EE, 0x000D, 1, 3, 2, 255, 0, CP, CU, 1, 34, L"", 9, 0, 4},  // 32
-    {0x38EE, 0x000F, 1, 4, 6, 0, 0, VP, VU, 1, 31, L"", 9, 0, 5},  // 33
-    {0x38EE, 0x000F, 1, 3, 6, 255, 0, CP, CU, 1, 32, L"", 9, 0, 5},  // 34
-    // Model 10: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000D, 1, 4, 2, 0, 0, VP, VU, 1, 37, L"", 10, 4, 6},  // 35
-    {0x38EE, 0x000D, 1, 3, 2, 255, 0, CP, CU, 1, 38, L"", 10, 4, 6},  // 36
-    {0x38EE, 0x000F, 1, 4, 6, 0, 0, VP, VU, 1, 35, L"", 10, 4, 7},  // 37
-    {0x38EE, 0x000F, 1, 3, 6, 255, 0, CP, CU, 1, 36, L"", 10, 4, 7},  // 38
-    // Model 11: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0007, 1, 4, 1, 0, 0, VP, VU, 1, 41, L"", 11, kNoDeviceId, kNoIdSlot},  // 39
-    {0x38EE, 0x0007, 1, 3, 1, 255, 0, CP, CU, 1, 42, L"", 11, kNoDeviceId, kNoIdSlot},  // 40
-    {0x38EE, 0x0008, 1, 4, 9, 0, 0, VP, VU, 1, 39, L"", 11, kNoDeviceId, kNoIdSlot},  // 41
-    {0x38EE, 0x0008, 1, 3, 9, 255, 0, CP, CU, 1, 40, L"", 11, kNoDeviceId, kNoIdSlot},  // 42
-    // Model 12: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000B, 1, 2, 2, 0, 0, VP, VU, 1, 45, L"", 12, 2, 10},  // 43
-    {0x38EE, 0x000B, 1, 1, 2, 255, 0, CP, CU, 1, 46, L"", 12, 2, 10},  // 44
-    {0x38EE, 0x000C, 1, 4, 6, 0, 0, VP, VU, 1, 43, L"", 12, 2, 11},  // 45
-    {0x38EE, 0x000C, 1, 3, 6, 255, 0, CP, CU, 1, 44, L"", 12, 2, 11},  // 46
-    // Model 13: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0023, 1, 4, 2, 0, 0, VP, VU, 1, 49, L"", 13, 5, 12},  // 47
-    {0x38EE, 0x0023, 1, 3, 2, 255, 0, CP, CU, 1, 50, L"", 13, 5, 12},  // 48
-    {0x38EE, 0x0024, 1, 4, 6, 0, 0, VP, VU, 1, 47, L"", 13, 5, 13},  // 49
-    {0x38EE, 0x0024, 1, 3, 6, 255, 0, CP, CU, 1, 48, L"", 13, 5, 13},  // 50
-    // Model 14: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0023, 1, 4, 2, 0, 0, VP, VU, 1, 53, L"", 14, 0, 14},  // 51
-    {0x38EE, 0x0023, 1, 3, 2, 255, 0, CP, CU, 1, 54, L"", 14, 0, 14},  // 52
-    {0x38EE, 0x0024, 1, 4, 6, 0, 0, VP, VU, 1, 51, L"", 14, 0, 15},  // 53
-    {0x38EE, 0x0024, 1, 3, 6, 255, 0, CP, CU, 1, 52, L"", 14, 0, 15},  // 54
-    // Model 15: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0029, 1, 4, 2, 0, 0, VP, VU, 1, 57, L"", 15, 0, 16},  // 55
-    {0x38EE, 0x0029, 1, 3, 2, 255, 0, CP, CU, 1, 58, L"", 15, 0, 16},  // 56
-    {0x38EE, 0x0030, 1, 4, 6, 0, 0, VP, VU, 1, 55, L"", 15, 0, 17},  // 57
-    {0x38EE, 0x0030, 1, 3, 6, 255, 0, CP, CU, 1, 56, L"", 15, 0, 17},  // 58
-    // Model 16: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x0029, 1, 4, 2, 0, 0, VP, VU, 1, 61, L"", 16, 1, 18},  // 59
-    {0x38EE, 0x0029, 1, 3, 2, 255, 0, CP, CU, 1, 62, L"", 16, 1, 18},  // 60
-    {0x38EE, 0x0030, 1, 4, 6, 0, 0, VP, VU, 1, 59, L"", 16, 1, 19},  // 61
-    {0x38EE, 0x0030, 1, 3, 6, 255, 0, CP, CU, 1, 60, L"", 16, 1, 19},  // 62
-    // Model 17: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000D, 1, 4, 2, 0, 0, VP, VU, 1, 65, L"", 17, 1, 20},  // 63
-    {0x38EE, 0x000D, 1, 3, 2, 255, 0, CP, CU, 1, 66, L"", 17, 1, 20},  // 64
-    {0x38EE, 0x000F, 1, 4, 6, 0, 0, VP, VU, 1, 63, L"", 17, 1, 21},  // 65
-    {0x38EE, 0x000F, 1, 3, 6, 255, 0, CP, CU, 1, 64, L"", 17, 1, 21},  // 66
-    // Model 18: wired, then receiver; vendor interface, then consumer interface.
-    {0x38EE, 0x000B, 1, 2, 2, 0, 0, VP, VU, 1, 69, L"", 18, 3, 22},  // 67
-    {0x38EE, 0x000B, 1, 1, 2, 255, 0, CP, CU, 1, 70, L"", 18, 3, 22},  // 68
-    {0x38EE, 0x000C, 1, 4, 6, 0, 0, VP, VU, 1, 67, L"", 18, 3, 23},  // 69
-    {0x38EE, 0x000C, 1, 3, 6, 255, 0, CP, CU, 1, 68, L"", 18, 3, 23},  // 70
+// The generic mouse pad and headset pages have no receiver, so their rows have no partner.
+constexpr DeviceInterfaceInfo kGenericSingleRows[] = {
+    {0x0000, 0x0000, 1, 4, 3, 0, 0, VP, VU, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},
+    {0x0000, 0x0000, 1, 3, 3, 255, 0, CP, CU, 0, 0, L"", 2, kNoDeviceId, kNoIdSlot},
+    {0x0000, 0x0000, 3, 0, 7, 0, 0, CP, CU, 0, 0, L"", 3, kNoDeviceId, kNoIdSlot},
 };
+
+static_assert(4 * std::size(kGenericLinkedModels) + std::size(kGenericSingleRows) + 4 * std::size(kNamedModels) ==
+                  kSupportedInterfaceCount,
+              "every interface row is generated");
+
+// One interface of a linked model; consumer picks the notification interface, else the command one.
+constexpr DeviceInterfaceInfo LinkedInterface(const LinkedModel& m, bool receiver, bool consumer, uint16_t partnerRow)
+{
+    const uint16_t vendorCollection = receiver ? kReceiverVendorCollection : m.wiredVendorCollection;
+    const uint16_t collection = consumer ? vendorCollection - 1 : vendorCollection;
+    return {m.vendorId,
+            receiver ? m.receiverPid : m.wiredPid,
+            1,
+            collection,
+            receiver ? m.receiverKind : m.wiredKind,
+            consumer ? kSubKindConsumer : kSubKindVendor,
+            0,
+            consumer ? CP : VP,
+            consumer ? CU : VU,
+            1,
+            partnerRow,
+            L"",
+            m.model,
+            m.deviceId,
+            receiver ? m.receiverIdSlot : m.wiredIdSlot};
+}
+
+struct InterfaceRows {
+    DeviceInterfaceInfo rows[kSupportedInterfaceCount];
+    int count;
+
+    constexpr void AddLinkedModel(const LinkedModel& m)
+    {
+        const uint16_t first = static_cast<uint16_t>(count);
+        rows[count++] = LinkedInterface(m, false, false, first + 2);
+        rows[count++] = LinkedInterface(m, false, true, first + 3);
+        rows[count++] = LinkedInterface(m, true, false, first);
+        rows[count++] = LinkedInterface(m, true, true, first + 1);
+    }
+};
+
+// Rows 0-7 the generic keyboard and mouse, 8-10 the generic mouse pad and headset, then four rows a named
+// model from row 11 on.
+constexpr InterfaceRows BuildInterfaceRows()
+{
+    InterfaceRows table{};
+    for (const LinkedModel& m : kGenericLinkedModels) table.AddLinkedModel(m);
+    for (const DeviceInterfaceInfo& row : kGenericSingleRows) table.rows[table.count++] = row;
+    for (const LinkedModel& m : kNamedModels) table.AddLinkedModel(m);
+    return table;
+}
+
+constexpr InterfaceRows kInterfaceRows = BuildInterfaceRows();
+
+}  // namespace
+
+const DeviceInterfaceInfo (&SupportedInterfaceTable)[kSupportedInterfaceCount] = kInterfaceRows.rows;
 
 #define OPTION_XML L"XML\\CustomControlXML\\DeviceOption.xml"
 #define TAB_HEADER L"tab_header_device"

@@ -53,7 +53,7 @@ struct FirmwareInfoEntry {
     const wchar_t* extra;  // application row: the software version shown
 };
 
-extern const DeviceInterfaceInfo SupportedInterfaceTable[kSupportedInterfaceCount];
+extern const DeviceInterfaceInfo (&SupportedInterfaceTable)[kSupportedInterfaceCount];
 extern const DeviceOptionEntry DeviceOptionTable[kModelCount];
 extern const DeviceLayoutEntry DeviceLayoutTable[kModelCount];
 extern const FirmwareInfoEntry FirmwareInfoTable[kFirmwareInfoCount];

@@ -9,6 +9,7 @@
 #include "app/lighting/LightSync.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "sim/ScopedBus.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <windows.h>
 
@@ -81,18 +82,11 @@ bool OpenCable(CTolvarenUSBDevice& page, const std::shared_ptr<sim::CommandProdu
 int main()
 {
     sim::ScopedBus bus;
-    sim::ProductConfig keyboardConfig;
-    keyboardConfig.kind = sim::ProductKind::Keyboard;
-    keyboardConfig.model = keyboard_bench::kModel;
-    sim::ProductConfig mouseConfig;
-    mouseConfig.kind = sim::ProductKind::Mouse;
-    mouseConfig.model = kMouseModel;
-    auto keyboardDevice = bus->addProduct("keyboard", keyboardConfig);
-    auto mouseDevice = bus->addProduct("mouse", mouseConfig);
+    auto keyboardDevice = keyboard_bench::AddKeyboard(*bus);
+    auto mouseDevice = keyboard_bench::AddMouse(*bus, kMouseModel);
 
     CTolvarenKeyboardDevice keyboard;
-    if (!keyboard_bench::PreparePage(keyboard))
-        std::printf("(no default profile in the working folder: the keyboard page connects without one)\n");
+    keyboard_bench::PreparePageOrSay(keyboard);
     CTolvarenMouseDevice mouse;
     mouse.SetDataFolderName((keyboard_bench::FolderName() + L"_mouse").c_str());
     mouse.SetProfileName(keyboard_bench::kProfileName);
@@ -114,12 +108,7 @@ int main()
     light.speed = 4;
     keyboard.SetLightInfo(light);
 
-    WNDCLASSW type = {};
-    type.lpfnWndProc = BenchWindowProc;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.lpszClassName = L"KestroLightSyncBench";
-    RegisterClassW(&type);
-    HWND window = CreateWindowW(type.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, type.hInstance, nullptr);
+    HWND window = CreateProcedureWindow(L"KestroLightSyncBench", BenchWindowProc);
     std::vector<DeviceTicks> devices(2);
     devices[0].page = &keyboard;
     devices[0].device = keyboardDevice;

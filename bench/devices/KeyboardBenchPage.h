@@ -1,6 +1,7 @@
 // A keyboard page as the benches use it: its own per-user data folder, the model's default profile
 // taken from the program folder the benches run in, and its command channel opened on a simulated
-// keyboard's cable or receiver. RemoveBenchFiles takes away what the page and this header wrote.
+// keyboard's cable or receiver; the simulated keyboard and mouse of the benches. RemoveBenchFiles takes
+// away what the page and this header wrote.
 #pragma once
 
 #include "devices/TolvarenKeyboardDevice.h"
@@ -8,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -31,6 +33,24 @@ inline bool PreparePage(CTolvarenKeyboardDevice& page)
     page.SetLedCount(170);
     CreateDirectoryW(CTolvarenUSBDevice::GetDefaultDataFolder().c_str(), nullptr);
     return CopyFileW(kDefaultProfile, page.GetDefaultProfilePath().c_str(), FALSE) != 0;
+}
+
+// PreparePage, saying in the bench's output when the page connects without a default profile.
+inline void PreparePageOrSay(CTolvarenKeyboardDevice& page, const char* connectsWithout = "the keyboard page connects")
+{
+    if (!PreparePage(page))
+        std::printf("(no default profile in the working folder: %s without one)\n", connectsWithout);
+}
+
+// A simulated keyboard of the bench model ("keyboard"), or a simulated mouse of a model ("mouse"), on the bus.
+inline std::shared_ptr<sim::CommandProduct> AddKeyboard(sim::SimBus& bus)
+{
+    return bus.addProduct("keyboard", sim::ProductConfig::Of(sim::ProductKind::Keyboard, kModel));
+}
+
+inline std::shared_ptr<sim::CommandProduct> AddMouse(sim::SimBus& bus, int model)
+{
+    return bus.addProduct("mouse", sim::ProductConfig::Of(sim::ProductKind::Mouse, model));
 }
 
 inline std::wstring CommandPath(const std::shared_ptr<sim::SimDevice>& device)

@@ -21,16 +21,13 @@ struct Figure {
 Figure ConnectOnce(bool receiver, bool profileCreated)
 {
     sim::ScopedBus bus;
-    sim::ProductConfig config;
-    config.kind = sim::ProductKind::Keyboard;
-    config.model = keyboard_bench::kModel;
     // The main window creates its pages before any device arrives.
     CTolvarenKeyboardDevice page;
     keyboard_bench::PreparePage(page);
     if (profileCreated) keyboard_bench::DeleteProfile(page);
 
     const Clock::time_point start = Clock::now();
-    auto keyboard = bus->addProduct("keyboard", config);
+    auto keyboard = keyboard_bench::AddKeyboard(*bus);
     keyboard_bench::OpenKeyboard(page, keyboard, receiver);
     page.OnConnected();
 
@@ -76,8 +73,7 @@ void Report(const char* link, bool receiver)
 int main()
 {
     CTolvarenKeyboardDevice probe;
-    if (!keyboard_bench::PreparePage(probe))
-        std::printf("(no default profile in the working folder: the pages connect without one)\n");
+    keyboard_bench::PreparePageOrSay(probe, "the pages connect");
     std::printf("plug to page filled, %d rounds each (after one unmeasured warm-up connect)\n", kRounds);
     ConnectOnce(false, true);
     Report("cable", false);

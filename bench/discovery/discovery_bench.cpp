@@ -6,6 +6,7 @@
 #include "app/discovery/DeviceScan.h"
 #include "app/discovery/DeviceSlotLists.h"
 #include "sim/ScopedBus.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <windows.h>
 
@@ -30,16 +31,7 @@ LRESULT CALLBACK ArrivalProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND MakeWindow()
-{
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = ArrivalProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"KestroDiscoveryBench";
-    RegisterClassW(&windowClass);
-    return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           windowClass.hInstance, nullptr);
-}
+HWND MakeWindow() { return CreateProcedureWindow(L"KestroDiscoveryBench", ArrivalProc); }
 
 // Pumps messages until the arrival count reaches target or the time is up; returns the elapsed ms.
 double PumpUntilArrivals(LONG target, DWORD timeoutMs)

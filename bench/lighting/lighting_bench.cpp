@@ -10,6 +10,7 @@
 #include "../support/BenchPump.h"
 #include "devices/lighting/PageLighting.h"
 #include "sim/ScopedBus.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <windows.h>
 
@@ -164,19 +165,12 @@ double EmptyWaitLoopsCpu()
 int main()
 {
     sim::ScopedBus bus;
-    sim::ProductConfig keyboardConfig;
-    keyboardConfig.kind = sim::ProductKind::Keyboard;
-    keyboardConfig.model = keyboard_bench::kModel;
-    sim::ProductConfig mouseConfig;
-    mouseConfig.kind = sim::ProductKind::Mouse;
-    mouseConfig.model = 7;
-    auto keyboardDevice = bus->addProduct("keyboard", keyboardConfig);
-    auto mouseDevice = bus->addProduct("mouse", mouseConfig);
+    auto keyboardDevice = keyboard_bench::AddKeyboard(*bus);
+    auto mouseDevice = keyboard_bench::AddMouse(*bus, 7);
 
     // Music modes: the program computes the frames of both devices.
     CTolvarenKeyboardDevice keyboard;
-    if (!keyboard_bench::PreparePage(keyboard))
-        std::printf("(no default profile in the working folder: the keyboard page connects without one)\n");
+    keyboard_bench::PreparePageOrSay(keyboard);
     MouseBenchPage mouse;
     if (!keyboard_bench::OpenKeyboard(keyboard, keyboardDevice, false) || !ConnectMouse(mouse, mouseDevice)) {
         std::printf("could not open the simulated devices\n");
@@ -192,13 +186,7 @@ int main()
     bench.mouseLighting = &mouseLighting;
     g_bench = &bench;
 
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = BenchWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"KestroLightingBench";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                windowClass.hInstance, nullptr);
+    HWND window = CreateProcedureWindow(L"KestroLightingBench", BenchWindowProc);
 
     // Lighting off: the same process with its devices open, no light threads and no frame timers.
     double cpu = ProcessCpuSeconds();

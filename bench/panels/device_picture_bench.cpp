@@ -7,6 +7,7 @@
 // drawn as a colour, a rounded border, a label and the light image of their LED), read from the program's
 // folder, the working folder.
 #include "duilib/Core/UIInvalidateBatch.h"
+#include "../support/BenchClock.h"
 #include "../support/FrameChecksum.h"
 #include "../support/FrameTimes.h"
 #include "../support/TempPng.h"
@@ -34,19 +35,8 @@ constexpr int kLedCount = 170;
 constexpr int kBuilds = 20;
 constexpr int kFrames = 200;
 
-double Ms(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    ::QueryPerformanceFrequency(&frequency);
-    return double(to.QuadPart - from.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return t;
-}
+using bench::Ms;
+using bench::Now;
 
 std::wstring WritePng(const wchar_t* name, int w, int h, const std::function<Gdiplus::Color(int, int)>& colourAt)
 {

@@ -2,6 +2,7 @@
 // repaint cost of a lighting frame, and the CPU an idle window uses over 10 s.
 #include "duilib/UIlib.h"
 #include "duilib/Core/UIInvalidateBatch.h"
+#include "../support/BenchClock.h"
 #include "../support/FrameChecksum.h"
 #include "../support/FrameTimes.h"
 #include "../support/TempPng.h"
@@ -14,19 +15,8 @@ using namespace DuiLib;
 
 namespace {
 
-double Ms(LARGE_INTEGER a, LARGE_INTEGER b)
-{
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return double(b.QuadPart - a.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return t;
-}
+using bench::Ms;
+using bench::Now;
 
 double CpuMs()
 {

@@ -2,6 +2,7 @@
 #include "app/HookDelivery.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,7 @@ LRESULT CALLBACK GateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND CreateGateWindow()
-{
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = GateProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KestroGateTest";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
+HWND CreateGateWindow() { return CreateProcedureWindow(L"KestroGateTest", GateProc); }
 
 void DrainPosted()
 {
@@ -101,13 +94,7 @@ LRESULT CALLBACK HookTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 TEST(HookDelivery, AcceptsOnlyTheRecordBeingDelivered)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = HookTargetProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KestroHookTarget";
-    RegisterClassW(&wc);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                  nullptr);
+    HWND window = CreateProcedureWindow(L"KestroHookTarget", HookTargetProc);
     KBDLLHOOKSTRUCT record = {};
 
     HookDelivery::Deliver(window, WM_USER + 500, WM_KEYDOWN, &record);

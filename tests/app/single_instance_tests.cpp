@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 
 #include "PeerProcess.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,8 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 // A top-level window (broadcasts skip message-only windows) standing in for the running instance.
 HWND CreateListener()
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ListenerProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KestroSingleInstanceListener";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"listener", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                           wc.hInstance, nullptr);
+    return CreateProcedureWindow(L"KestroSingleInstanceListener", ListenerProc, nullptr, WS_OVERLAPPED, 10,
+                                 L"listener");
 }
 
 void PumpUntil(bool& flag, DWORD timeoutMs)

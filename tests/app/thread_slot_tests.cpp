@@ -1,6 +1,7 @@
 // Worker slots: stop by event, a join that keeps serving a worker blocked in SendMessage to the joiner, and a
 // bounded join that never frees what a live worker still uses.
 #include "app/ThreadSlot.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -59,15 +60,7 @@ unsigned __stdcall StubbornWorker(void* argument)
     return 0;
 }
 
-HWND CreateUiWindow()
-{
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = UiProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"KestroSlotUi";
-    RegisterClassW(&wc);  // fails harmlessly when a previous test registered it
-    return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
+HWND CreateUiWindow() { return CreateProcedureWindow(L"KestroSlotUi", UiProc); }
 
 TEST(ThreadSlot, JoinServesAWorkerBlockedInSendMessage)
 {

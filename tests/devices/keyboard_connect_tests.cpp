@@ -5,6 +5,7 @@
 #include "devices/KeyboardKeyLayoutTable.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 namespace {
 
@@ -33,16 +34,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND CreateRecordingWindow()
-{
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = RecordingProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"KestroKeyboardTestMainWindow";
-    RegisterClassW(&windowClass);
-    return CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
-                         nullptr);
-}
+HWND CreateRecordingWindow() { return CreateProcedureWindow(L"KestroKeyboardTestMainWindow", RecordingProc); }
 
 TEST_P(KeyboardConnectTest, FillsThePageAndCreatesTheProfileFromTheKeyboard)
 {

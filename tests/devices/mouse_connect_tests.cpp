@@ -5,6 +5,7 @@
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "sim/ModelCatalog.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <vector>
 
@@ -88,13 +89,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 TEST_F(MousePageTest, MainWindowHearsOfTheConnectAndOfEachSettingsWrite)
 {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = RecordingProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"KestroMouseTestMainWindow";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowW(windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                windowClass.hInstance, nullptr);
+    HWND window = CreateProcedureWindow(L"KestroMouseTestMainWindow", RecordingProc);
     ASSERT_NE(nullptr, window);
     g_received.clear();
     m_page->SetMainWindow(window);

@@ -1,6 +1,7 @@
 // Kestro.exe with a mouse that is reached only through its receiver: the user opens the page's DPI settings,
 // picks a stage and moves the DPI slider, all with mouse clicks on the drawn window, and the new value ends
 // in the mouse (its settings block in simhid) and in the profile file.
+#include "MouseT4416Session.h"
 #include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
@@ -17,7 +18,6 @@ namespace {
 using namespace e2e;
 
 constexpr const wchar_t* kPipe = L"kestro-e2e-mouse-dpi";
-constexpr int kT4416 = 7;
 
 // Where the page's controls are drawn, in client coordinates of the main window: the device page starts
 // below the title bar and the row of device tabs (skin main.xml), the controls are placed by the model's
@@ -49,17 +49,13 @@ Json::Value ProfileEntry(const std::wstring& folder)
 
 using e2e::WaitFor;
 
-TEST(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverAndTheFile)
+class KestroMouseDpi : public MouseT4416Session {
+protected:
+    KestroMouseDpi() : MouseT4416Session(kPipe, L"add mouse mouse model=7 cable=0") {}
+};
+
+TEST_F(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverAndTheFile)
 {
-    SimulatorProcess simulator(kPipe);
-    ASSERT_TRUE(simulator.Start());
-    ProgramProcess kestro;
-    const HWND window = StartKestro(kestro, kPipe);
-    ASSERT_NE(nullptr, window);
-
-    const std::wstring folder = DeviceDataFolder(L"T4416");
-    ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 cable=0", kT4416, folder));
-
     // The eight stages as the mouse holds them (400, 800, 1600, 3200 DPI first: the value is the DPI here).
     const std::string stagesBefore = MemoryHex(kPipe, L"mouse", L"settings", 14, 9 * 8);
     ASSERT_EQ(9u * 8 * 2, stagesBefore.size());

@@ -1,6 +1,7 @@
 // Kestro.exe with a mouse on its cable: the user drags a rubber band over the mouse picture on the drawn
 // window. Part of the picture changes nothing; the whole picture, with the per-user ".json" present, sends
 // the mouse the settings its profile file holds.
+#include "MouseT4416Session.h"
 #include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
@@ -18,7 +19,6 @@ namespace {
 using namespace e2e;
 
 constexpr const wchar_t* kPipe = L"kestro-e2e-mouse-selection";
-constexpr int kT4416 = 7;
 constexpr int kReportRateByte = 11;
 // The picture ("mouse_device_key_light", skin XML\DeviceXml\T4416.xml) starts below the page's row of
 // settings tabs (36 + 8), the page at (24, 125) of the main window's client area.
@@ -51,17 +51,13 @@ std::wstring SelectionMarker()
     return std::wstring(localAppData) + L"\\Ivra\\.json";
 }
 
-TEST(KestroMouseSelection, WholePictureSendsTheMouseItsProfileAndPartOfItNothing)
+class KestroMouseSelection : public MouseT4416Session {
+protected:
+    KestroMouseSelection() : MouseT4416Session(kPipe, L"add mouse mouse model=7 receiver=0") {}
+};
+
+TEST_F(KestroMouseSelection, WholePictureSendsTheMouseItsProfileAndPartOfItNothing)
 {
-    SimulatorProcess simulator(kPipe);
-    ASSERT_TRUE(simulator.Start());
-    ProgramProcess kestro;
-    const HWND window = StartKestro(kestro, kPipe);
-    ASSERT_NE(nullptr, window);
-
-    const std::wstring folder = DeviceDataFolder(L"T4416");
-    ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 receiver=0", kT4416, folder));
-
     const int before = RateOnTheMouse();
     ASSERT_GE(before, 0);
     const int inTheFile = (before + 1) % 4;

@@ -1,5 +1,6 @@
 // Kestro.exe with a mouse: the user opens the recoil page, types a new vertical movement for the first bullet
 // of the first gun, leaves the edit and sends the recoil data; the edited sequence is in the mouse's memory.
+#include "MouseT4416Session.h"
 #include "ProgramProcess.h"
 #include "ScreenPixels.h"
 #include "SimulatorControl.h"
@@ -14,7 +15,6 @@ namespace {
 using namespace e2e;
 
 constexpr const wchar_t* kPipe = L"kestro-e2e-recoil";
-constexpr int kT4416 = 7;
 
 // Client coordinates of the main window: the page origin below the title bar and device tabs, then the
 // places skin XML\DeviceXml\T4416.xml and XML\CustomControlXML\ShootControl.xml give the controls.
@@ -43,16 +43,13 @@ POINT OnWindow(POINT onPage) { return {kPageOrigin.x + onPage.x, kPageOrigin.y +
 
 int HexByte(const std::string& hex, int index) { return std::stoi(hex.substr(2 * index, 2), nullptr, 16); }
 
-TEST(KestroRecoil, AnEditedBulletIsSentToTheMouse)
-{
-    SimulatorProcess simulator(kPipe);
-    ASSERT_TRUE(simulator.Start());
-    ProgramProcess kestro;
-    const HWND window = StartKestro(kestro, kPipe);
-    ASSERT_NE(nullptr, window);
-    const std::wstring folder = DeviceDataFolder(L"T4416");
-    ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 receiver=0", kT4416, folder));
+class KestroRecoil : public MouseT4416Session {
+protected:
+    KestroRecoil() : MouseT4416Session(kPipe, L"add mouse mouse model=7 receiver=0") {}
+};
 
+TEST_F(KestroRecoil, AnEditedBulletIsSentToTheMouse)
+{
     ASSERT_TRUE(ClickIn(window, OnWindow(kRecoilTab))) << "xdotool could not be started";
     Sleep(300);
     ASSERT_TRUE(ClickIn(window, OnWindow(kYEdit)));

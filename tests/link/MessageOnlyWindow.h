@@ -1,11 +1,27 @@
-// A message-only window on the test thread whose messages go to the test's own handler first; what the
-// handler does not take goes to the default window procedure.
+// Windows of a test's own: a window of a window procedure, and a message-only window on the test thread whose
+// messages go to the test's own handler first (what the handler does not take goes to the default window
+// procedure).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <utility>
+
+// A window of the procedure's own class, registered on first use (registering the name again fails harmlessly
+// and the first registration stays). Message-only unless a parent of nullptr is given: broadcasts reach only
+// top-level windows.
+inline HWND CreateProcedureWindow(const wchar_t* className, WNDPROC procedure, HWND parent = HWND_MESSAGE,
+                                  DWORD style = 0, int size = 0, const wchar_t* title = L"")
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, className, title, style, 0, 0, size, size, parent, nullptr, windowClass.hInstance,
+                           nullptr);
+}
 
 class MessageOnlyWindow {
 public:
@@ -14,13 +30,7 @@ public:
 
     MessageOnlyWindow(const wchar_t* className, Handler handler) : m_handler(std::move(handler))
     {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = &MessageOnlyWindow::Proc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = className;
-        RegisterClassW(&windowClass);
-        m_window = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
-                                   nullptr);
+        m_window = CreateProcedureWindow(className, &MessageOnlyWindow::Proc);
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~MessageOnlyWindow() { DestroyWindow(m_window); }

@@ -39,21 +39,7 @@ DeviceInterfaceInfo Row(uint16_t vid, uint16_t pid, uint16_t iface, uint16_t col
                         uint16_t usagePage, uint16_t usage, uint16_t partner, uint16_t model, int16_t id,
                         uint16_t slot)
 {
-    DeviceInterfaceInfo r = {};
-    r.vendorId = vid;
-    r.productId = pid;
-    r.interfaceNumber = iface;
-    r.collection = col;
-    r.deviceKind = kind;
-    r.subKind = sub;
-    r.usagePage = usagePage;
-    r.usage = usage;
-    r.hasPartner = 1;
-    r.partnerRow = partner;
-    r.modelIndex = model;
-    r.deviceId = id;
-    r.idSlot = slot;
-    return r;
+    return {vid, pid, iface, col, kind, sub, 0, usagePage, usage, 1, partner, L"", model, id, slot};
 }
 
 void ExpectSameRow(const DeviceInterfaceInfo& actual, const DeviceInterfaceInfo& expected, int row)

@@ -9,10 +9,10 @@
 #include "panels/CustomEditUI.h"
 #include "panels/HorizontalLayoutOptionUI.h"
 #include "tests/link/RemoveFolder.h"
+#include "tests/panels/SkinWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,17 +20,10 @@ namespace macrotest {
 
 using namespace DuiLib;
 
+// The shipped skin with the English texts, and the editor's own controls.
 inline void PrepareSkin()
 {
-    static bool prepared = false;
-    if (prepared) return;
-    prepared = true;
-    const char* testData = std::getenv("KESTRO_TEST_DATA");
-    std::string folder = testData ? testData : ".";
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CPaintManagerUI::SetResourceType(UILIB_FILE);
-    CPaintManagerUI::SetResourcePath(std::wstring(folder.begin(), folder.end()).append(L"\\..\\skin\\").c_str());
-    CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
+    skin_window_test::PrepareUi();
     CControlFactory* factory = CControlFactory::GetInstance();
     factory->RegistControl(_T("CMacroControlUI"), CMacroControlUI::CreateControl);
     factory->RegistControl(_T("CMacroNameControlUI"), CMacroNameControlUI::CreateControl);

@@ -6,6 +6,7 @@
 #include "app/DeviceHook.h"
 #include "app/HookDelivery.h"
 #include "app/RegisteredMessages.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <string>
 #include <vector>
@@ -60,15 +61,7 @@ LRESULT CALLBACK TargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return 0;
 }
 
-HWND CreateTarget()
-{
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = TargetProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"KestroHookTarget";
-    RegisterClassW(&windowClass);
-    return CreateWindowW(L"KestroHookTarget", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-}
+HWND CreateTarget() { return CreateProcedureWindow(L"KestroHookTarget", TargetProc); }
 
 void SendKey(WORD virtualKey, WORD scanCode, bool up)
 {

@@ -14,10 +14,7 @@ class SeamTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim::ProductConfig config;
-        config.kind = sim::ProductKind::Mouse;
-        config.model = 7;
-        mouse = bus->addProduct("mouse", config);
+        mouse = bus->addProduct("mouse", sim::ProductConfig::Of(sim::ProductKind::Mouse, 7));
         commandPath = pathOf(*bus, "mouse", 0);
         consumerPath = pathOf(*bus, "mouse", 1);
     }

@@ -180,12 +180,7 @@ UINT CEditUI::GetControlFlags() const
 
 RECT CEditUI::CalcNativeEditPos() const
 {
-    RECT rc = m_rcItem;
-    RECT pad = GetTextPadding();
-    rc.left += pad.left;
-    rc.top += pad.top;
-    rc.right -= pad.right;
-    rc.bottom -= pad.bottom;
+    RECT rc = TextRect();
     CPaintManagerUI* pm = m_pManager;
     TFontInfo* fi = pm ? pm->GetFontInfo(m_iFont) : NULL;
     const CRichEditUI* rich = static_cast<const CRichEditUI*>(const_cast<CEditUI*>(this)->GetInterface(_T("RichEdit")));
@@ -411,21 +406,21 @@ DWORD CEditUI::GetTipValueColor() { return m_dwTipValueColor; }
 void CEditUI::SetPos(RECT rc, bool bNeedInvalidate)
 {
     CControlUI::SetPos(rc, bNeedInvalidate);
-    if (m_pWindow != NULL && m_pWindow->GetHWND()) {
-        RECT rcPos = m_pWindow->CalPos();
-        ::SetWindowPos(m_pWindow->GetHWND(), NULL, rcPos.left, rcPos.top, rcPos.right - rcPos.left,
-                       rcPos.bottom - rcPos.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceNativeEdit();
 }
 
 void CEditUI::Move(SIZE szOffset, bool bNeedInvalidate)
 {
     CControlUI::Move(szOffset, bNeedInvalidate);
-    if (m_pWindow != NULL && m_pWindow->GetHWND()) {
-        RECT rcPos = m_pWindow->CalPos();
-        ::SetWindowPos(m_pWindow->GetHWND(), NULL, rcPos.left, rcPos.top, rcPos.right - rcPos.left,
-                       rcPos.bottom - rcPos.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    PlaceNativeEdit();
+}
+
+void CEditUI::PlaceNativeEdit()
+{
+    if (m_pWindow == NULL || !m_pWindow->GetHWND()) return;
+    RECT rcPos = m_pWindow->CalPos();
+    ::SetWindowPos(m_pWindow->GetHWND(), NULL, rcPos.left, rcPos.top, rcPos.right - rcPos.left,
+                   rcPos.bottom - rcPos.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CEditUI::SetVisible(bool bVisible)
@@ -494,16 +489,9 @@ void CEditUI::PaintText(HDC hDC)
         color = m_dwTipValueColor;
     } else {
         if (m_bPasswordMode) text = CDuiString(std::wstring(text.GetLength(), m_cPasswordChar));
-        color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-        if (color == 0) color = IsEnabled() ? m_pManager->GetDefaultFontColor() : m_pManager->GetDefaultDisabledColor();
+        color = StateTextColor();
     }
-    RECT rc = m_rcItem;
-    RECT pad = GetTextPadding();
-    rc.left += pad.left;
-    rc.top += pad.top;
-    rc.right -= pad.right;
-    rc.bottom -= pad.bottom;
-    CRenderEngine::DrawText(hDC, m_pManager, rc, text, GetAdjustColor(color), m_iFont, m_uTextStyle);
+    DrawPaddedText(hDC, text, color);
 }
 
 // --------------------------------------------------------------- rich edit ----

@@ -108,14 +108,30 @@ void CLabelUI::PaintText(HDC hDC)
 {
     CDuiString text = GetText();
     if (text.IsEmpty() || m_pManager == NULL) return;
-    DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-    if (color == 0) color = IsEnabled() ? m_pManager->GetDefaultFontColor() : m_pManager->GetDefaultDisabledColor();
+    DrawPaddedText(hDC, text, StateTextColor());
+}
+
+DWORD CLabelUI::StateTextColor() const
+{
+    const DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
+    if (color != 0) return color;
+    return IsEnabled() ? m_pManager->GetDefaultFontColor() : m_pManager->GetDefaultDisabledColor();
+}
+
+RECT CLabelUI::TextRect() const
+{
     RECT rc = m_rcItem;
-    RECT pad = GetTextPadding();
+    const RECT pad = GetTextPadding();
     rc.left += pad.left;
     rc.top += pad.top;
     rc.right -= pad.right;
     rc.bottom -= pad.bottom;
+    return rc;
+}
+
+void CLabelUI::DrawPaddedText(HDC hDC, const CDuiString& text, DWORD color)
+{
+    RECT rc = TextRect();
     CRenderEngine::DrawText(hDC, m_pManager, rc, text, GetAdjustColor(color), m_iFont, m_uTextStyle);
 }
 

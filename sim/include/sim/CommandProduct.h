@@ -46,6 +46,15 @@ struct ProductConfig {
     bool consumerButtonFirst = false;  // consumer report whose first item is a button array
     bool receiverAnswersWhenOff = true;  // receiver answers 0x01/0x30 itself while its device is off
     int replyDelayMs = 0;           // every reply comes this late
+
+    // A product of the kind and model, everything else as above.
+    static ProductConfig Of(ProductKind kind, int model)
+    {
+        ProductConfig config;
+        config.kind = kind;
+        config.model = model;
+        return config;
+    }
 };
 
 // One injected misbehaviour. It applies to requests with the given command (-1: any) and offset

@@ -8,6 +8,7 @@
 #include "app/RegisteredMessages.h"
 #include "link/ModelTables.h"
 #include "panels/LightControlUI.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,7 @@ LRESULT CALLBACK RelayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND CreateRelay()
-{
-    WNDCLASSW type = {};
-    type.lpfnWndProc = RelayProcedure;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.lpszClassName = L"KestroMusicRelay";
-    RegisterClassW(&type);
-    return CreateWindowW(L"KestroMusicRelay", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, type.hInstance, nullptr);
-}
+HWND CreateRelay() { return CreateProcedureWindow(L"KestroMusicRelay", RelayProcedure, nullptr, WS_POPUP, 1); }
 
 // Runs the thread's messages (and with them what other processes send) until done() or timeoutMs passed.
 bool PumpFor(const std::function<bool()>& done, DWORD timeoutMs)

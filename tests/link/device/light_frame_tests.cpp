@@ -22,10 +22,7 @@ class LightFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim::ProductConfig config;
-        config.kind = sim::ProductKind::Mouse;
-        config.model = 8;
-        m_mouse = m_bus->addProduct("mouse", config);
+        m_mouse = m_bus->addProduct("mouse", sim::ProductConfig::Of(sim::ProductKind::Mouse, 8));
 
         m_page.SetDeviceXml(L"mouse.xml");
         m_page.SetLedCount(kLedCount);

@@ -9,6 +9,7 @@
 #include "link/MacroEventBytes.h"
 #include "tests/link/RecordedFileNotices.h"
 #include "tests/link/RemoveFolder.h"
+#include "tests/panels/SkinWindowTestSupport.h"
 #include "../../ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -112,14 +113,7 @@ class RecoilEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool prepared = false;
-        if (!prepared) {
-            prepared = true;
-            CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-            CPaintManagerUI::SetResourceType(UILIB_FILE);
-            CPaintManagerUI::SetResourcePath((TestData() + L"\\..\\skin\\").c_str());
-            CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
-        }
+        skin_window_test::PrepareUi();
         m_user = NewFolder(L"KestroRecoilUser_");
         m_window = new RecoilWindow;
         ASSERT_NE(nullptr, m_window->Create(nullptr, L"recoil", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 800, 500));

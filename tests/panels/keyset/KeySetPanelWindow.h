@@ -6,11 +6,11 @@
 
 #include "UiTestSupport.h"
 #include "panels/keyset/KeySetControlUI.h"
+#include "tests/panels/SkinWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,16 +20,7 @@ using namespace DuiLib;
 
 inline void PrepareSkin()
 {
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
-    const char* testData = std::getenv("KESTRO_TEST_DATA");
-    std::string folder = testData ? testData : ".";
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CPaintManagerUI::SetResourceType(UILIB_FILE);
-    CPaintManagerUI::SetResourcePath(std::wstring(folder.begin(), folder.end()).append(L"\\..\\skin\\").c_str());
-    CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
+    skin_window_test::PrepareUi();
     CControlFactory::GetInstance()->RegistControl(_T("CKeySetControlUI"), CKeySetControlUI::CreateControl);
 }
 

@@ -90,6 +90,9 @@ public:
     RECT CalcNativeEditPos() const;
 
 protected:
+    // An open native edit follows the control after a move or a new position.
+    void PlaceNativeEdit();
+
     CEditWnd* m_pWindow;
     UINT m_uMaxChar;
     bool m_bReadOnly;

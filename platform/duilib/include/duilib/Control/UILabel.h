@@ -36,6 +36,12 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    // The text colour of the enabled or disabled state; the manager's default when the label sets none.
+    DWORD StateTextColor() const;
+    // The item's rectangle less the text padding, and the text drawn in it.
+    RECT TextRect() const;
+    void DrawPaddedText(HDC hDC, const CDuiString& text, DWORD color);
+
     DWORD m_dwTextColor;
     DWORD m_dwDisabledTextColor;
     int m_iFont;
