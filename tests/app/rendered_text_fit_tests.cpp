@@ -17,6 +17,12 @@
 #include "link/TextConvert.h"
 #include "link/profile/CKeyboardProfiledata.h"
 #include "link/profile/CMouseProfiledata.h"
+#include "panels/AboutWnd.h"
+#include "panels/ColorSelectWnd.h"
+#include "panels/MsgWnd.h"
+#include "panels/MusicWnd.h"
+#include "panels/SetWnd.h"
+#include "panels/UpdateWnd.h"
 #include "panels/keytables/KeyFunctionTable.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +47,12 @@ class RenderedMainWnd : public CMainWnd {
 public:
     using CMainWnd::SwitchLanguage;
     CPaintManagerUI& Manager() { return m_pm; }
+    // The stored language the window's settings poll reads (it switches to it while messages are handled).
+    int storedLanguage = 1;
 
 protected:
     ThreadProc DeviceScanProc() override { return WaitForStop; }
-    int ReadLanguageSetting() override { return 1; }
+    int ReadLanguageSetting() override { return storedLanguage; }
     void WriteLanguageSetting(int) override {}
     int ReadDeviceIndexSetting() override { return -1; }
     void WriteWindowHandleSetting() override {}
@@ -401,6 +409,78 @@ void FillPagesAsConnected(RenderedMainWnd& window)
     }
 }
 
+// Walks a secondary window, built as the program opens it in the current language, once it is laid out;
+// each finding is named by the window.
+void CheckSecondaryWindow(DuiLib::WindowImplBase& window, CPaintManagerUI& pm, const char* name,
+                          std::vector<std::string>& found)
+{
+    PumpFor(50);
+    TextFitWalk walk(pm);
+    walk.Relayout();
+    walk.Check(pm.GetRoot());
+    for (const std::string& problem : walk.found)
+        found.push_back(std::string(name) + ": " + problem);
+    DestroyWindow(window.GetHWND());
+}
+
+std::wstring TempFile(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"kestro_textfit_" + std::to_wstring(GetCurrentProcessId()) + name;
+}
+
+// The findings in every window the main window opens: settings (with a device's update row), about,
+// firmware update, music light, colour and a message box with a real message.
+std::vector<std::string> SecondaryWindowProblems(int language)
+{
+    std::vector<std::string> found;
+    const DWORD style = WS_POPUP | WS_VISIBLE;
+    const std::wstring dateFile = TempFile(L"_updatetime.config"), paletteFile = TempFile(L"_colour.config");
+    {
+        CSetWnd window;
+        window.SetDataFiles(SkinFolder() + L"..\\DefaultData\\Language.config", dateFile);
+        if (window.Create(nullptr, L"SetWnd", style, WS_EX_TOOLWINDOW, 40, 40, 630, 500) == nullptr) return {"no settings window"};
+        window.SetMainWindow(nullptr, language);
+        window.SetUpdateItems({FirmwareInfoTable[0], FirmwareInfoTable[1]});
+        CheckSecondaryWindow(window, *window.GetManager(), "settings window", found);
+    }
+    {
+        CAboutWnd window;
+        if (window.Create(nullptr, L"AboutWnd", style, WS_EX_TOOLWINDOW, 40, 40, 800, 572) == nullptr) return {"no about window"};
+        window.SetSoftwareVersion(L"1.0.0.0");
+        CheckSecondaryWindow(window, *window.GetManager(), "about window", found);
+    }
+    {
+        CUpdateWnd window;
+        if (window.Create(nullptr, L"UpdateWnd", style, WS_EX_TOOLWINDOW, 40, 40, 800, 572) == nullptr) return {"no update window"};
+        window.SetModelIndex(0);
+        window.SetWiredConnection(1);
+        CheckSecondaryWindow(window, *window.GetManager(), "update window", found);
+    }
+    {
+        MusicWnd window;
+        if (window.Create(nullptr, L"  ", style, WS_EX_TOOLWINDOW, 40, 40, 369, 276) == nullptr) return {"no music window"};
+        CheckSecondaryWindow(window, *window.GetManager(), "music light window", found);
+    }
+    {
+        CColorSelectWnd window;
+        window.SetPaletteFiles(paletteFile, SkinFolder() + L"..\\DefaultData\\color_option_info.config");
+        if (window.Create(nullptr, L"PalletDialog", style, WS_EX_TOOLWINDOW, 40, 40, 800, 572) == nullptr) return {"no colour window"};
+        window.SetColor(0xFF20A0E0);
+        CheckSecondaryWindow(window, *window.GetManager(), "colour window", found);
+    }
+    auto* box = new CMsgWnd;  // frees itself when its window ends
+    if (box->Create(nullptr, L"MsgWnd", style, WS_EX_TOOLWINDOW, 40, 40, 420, 200) == nullptr) return {"no message box"};
+    box->SetMessage(L"message_text_7", true);
+    box->SetButtons(MSGWND_CONFIRM_AND_CANCEL);
+    box->FitToMessage();
+    CheckSecondaryWindow(*box, *box->GetManager(), "message box", found);
+    DeleteFileW(dateFile.c_str());
+    DeleteFileW(paletteFile.c_str());
+    return found;
+}
+
 TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
 {
     PrepareUi();
@@ -414,6 +494,7 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
 
     const std::pair<int, const char*> languages[] = {{1, "English: "}, {0, "Chinese: "}};  // Language.config's order
     for (const auto& [language, languageName] : languages) {
+        window.storedLanguage = language;
         window.SwitchLanguage(language);
         FillPagesAsConnected(window);
         TextFitWalk walk(window.Manager());
@@ -431,6 +512,8 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
             }
         }
         for (const std::string& problem : walk.found)
+            ADD_FAILURE() << languageName << problem;
+        for (const std::string& problem : SecondaryWindowProblems(language))
             ADD_FAILURE() << languageName << problem;
     }
     DestroyWindow(window.GetHWND());
