@@ -10,6 +10,7 @@
 // before it first shows.
 #include "UiTestEnvironment.h"
 
+#include "app/KeyPages.h"
 #include "app/MainWnd.h"
 #include "app/devicepages/DevicePages.h"
 #include "devices/TolvarenKeyboardDevice.h"
@@ -23,11 +24,13 @@
 #include "panels/MusicWnd.h"
 #include "panels/SetWnd.h"
 #include "panels/UpdateWnd.h"
+#include "panels/keyset/KeySetControlUI.h"
 #include "panels/keytables/KeyFunctionTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,7 +179,7 @@ public:
 
     // Checks a part of the window that shows only in some state (a page's key-set panel), shown in its place:
     // its hidden containers are shown and its tab layouts turned to it, as the window shows it.
-    void CheckInPlace(CControlUI* control)
+    void CheckInPlace(CControlUI* control, const std::function<void()>& check = nullptr)
     {
         std::vector<std::pair<CControlUI*, int>> undo;  // (control, -1 to hide again | tab to select again)
         for (CControlUI* c = control; c != nullptr; c = c->GetParent()) {
@@ -192,7 +195,10 @@ public:
             }
         }
         Relayout();
-        Check(control);
+        if (check)
+            check();
+        else
+            Check(control);
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
             if (it->second < 0)
                 it->first->SetVisible(false);
@@ -409,6 +415,24 @@ void FillPagesAsConnected(RenderedMainWnd& window)
     }
 }
 
+// Every key name the key-set panel's key field shows (a key pressed while the field has the focus shows
+// its name, as the panel sets it) fits the field and has its characters in its font.
+void CheckKeyNames(TextFitWalk& walk, CTolvarenUSBDevice* page)
+{
+    CKeySetControlUI* panel = KeySetPanelOf(page);  // the panel the window writes a pressed key's name to
+    ASSERT_NE(nullptr, panel) << WideToUtf8(page->GetDataFolderName());
+    CControlUI* field = panel->FindSubControl(_T("keyset_keyboard_text_edit"));
+    ASSERT_NE(nullptr, field) << WideToUtf8(page->GetDataFolderName());
+    walk.CheckInPlace(field, [&] {
+        for (const wchar_t* key : KeyNameTable) {
+            if (key == nullptr || *key == 0) continue;
+            panel->SetKeyboardKeyText(key);
+            walk.Check(field);
+        }
+        panel->SetKeyboardKeyText(_T(""));
+    });
+}
+
 // Walks a secondary window, built as the program opens it in the current language, once it is laid out;
 // each finding is named by the window.
 void CheckSecondaryWindow(DuiLib::WindowImplBase& window, CPaintManagerUI& pm, const char* name,
@@ -507,6 +531,7 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
                 CControlUI* keySet = page->FindSubControl(_T("KeySetUI"));
                 ASSERT_NE(nullptr, keySet) << WideToUtf8(page->GetDataFolderName());
                 walk.CheckInPlace(keySet);
+                CheckKeyNames(walk, page);
                 page->SelectKey(0);
                 if (family == PageFamily::Mouse) walk.CheckKeyFunctionLabels(page);
             }
