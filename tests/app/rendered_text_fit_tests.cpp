@@ -7,7 +7,8 @@
 // their text or their placeholder, combos with each item both in the closed combo and in its drop-down list.
 // A control that reaches past the container that clips it, a floating label that another floating control
 // covers, and a picture the skin does not hold are reported too. The window is also seen to be laid out
-// before it first shows.
+// before it first shows. The windows it opens (settings, about, firmware update, music light, colour, a
+// message box) are walked the same way in each language, and the key field with every key name it shows.
 #include "UiTestEnvironment.h"
 
 #include "app/KeyPages.h"
