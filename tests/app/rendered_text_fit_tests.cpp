@@ -7,9 +7,11 @@
 // their text or their placeholder, combos with each item both in the closed combo and in its drop-down list.
 // A control that reaches past the container that clips it, a floating label that another floating control
 // covers, and a picture the skin does not hold are reported too. The window is also seen to be laid out
-// before it first shows.
+// before it first shows. The windows it opens (settings, about, firmware update, music light, colour, a
+// message box) are walked the same way in each language, and the key field with every key name it shows.
 #include "UiTestEnvironment.h"
 
+#include "app/KeyPages.h"
 #include "app/MainWnd.h"
 #include "app/devicepages/DevicePages.h"
 #include "devices/TolvarenKeyboardDevice.h"
@@ -17,11 +19,19 @@
 #include "link/TextConvert.h"
 #include "link/profile/CKeyboardProfiledata.h"
 #include "link/profile/CMouseProfiledata.h"
+#include "panels/AboutWnd.h"
+#include "panels/ColorSelectWnd.h"
+#include "panels/MsgWnd.h"
+#include "panels/MusicWnd.h"
+#include "panels/SetWnd.h"
+#include "panels/UpdateWnd.h"
+#include "panels/keyset/KeySetControlUI.h"
 #include "panels/keytables/KeyFunctionTable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,10 +51,12 @@ class RenderedMainWnd : public CMainWnd {
 public:
     using CMainWnd::SwitchLanguage;
     CPaintManagerUI& Manager() { return m_pm; }
+    // The stored language the window's settings poll reads (it switches to it while messages are handled).
+    int storedLanguage = 1;
 
 protected:
     ThreadProc DeviceScanProc() override { return WaitForStop; }
-    int ReadLanguageSetting() override { return 1; }
+    int ReadLanguageSetting() override { return storedLanguage; }
     void WriteLanguageSetting(int) override {}
     int ReadDeviceIndexSetting() override { return -1; }
     void WriteWindowHandleSetting() override {}
@@ -168,7 +180,7 @@ public:
 
     // Checks a part of the window that shows only in some state (a page's key-set panel), shown in its place:
     // its hidden containers are shown and its tab layouts turned to it, as the window shows it.
-    void CheckInPlace(CControlUI* control)
+    void CheckInPlace(CControlUI* control, const std::function<void()>& check = nullptr)
     {
         std::vector<std::pair<CControlUI*, int>> undo;  // (control, -1 to hide again | tab to select again)
         for (CControlUI* c = control; c != nullptr; c = c->GetParent()) {
@@ -184,7 +196,10 @@ public:
             }
         }
         Relayout();
-        Check(control);
+        if (check)
+            check();
+        else
+            Check(control);
         for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
             if (it->second < 0)
                 it->first->SetVisible(false);
@@ -401,6 +416,96 @@ void FillPagesAsConnected(RenderedMainWnd& window)
     }
 }
 
+// Every key name the key-set panel's key field shows (a key pressed while the field has the focus shows
+// its name, as the panel sets it) fits the field and has its characters in its font.
+void CheckKeyNames(TextFitWalk& walk, CTolvarenUSBDevice* page)
+{
+    CKeySetControlUI* panel = KeySetPanelOf(page);  // the panel the window writes a pressed key's name to
+    ASSERT_NE(nullptr, panel) << WideToUtf8(page->GetDataFolderName());
+    CControlUI* field = panel->FindSubControl(_T("keyset_keyboard_text_edit"));
+    ASSERT_NE(nullptr, field) << WideToUtf8(page->GetDataFolderName());
+    walk.CheckInPlace(field, [&] {
+        for (const wchar_t* key : KeyNameTable) {
+            if (key == nullptr || *key == 0) continue;
+            panel->SetKeyboardKeyText(key);
+            walk.Check(field);
+        }
+        panel->SetKeyboardKeyText(_T(""));
+    });
+}
+
+// Walks a secondary window, built as the program opens it in the current language, once it is laid out;
+// each finding is named by the window.
+void CheckSecondaryWindow(DuiLib::WindowImplBase& window, CPaintManagerUI& pm, const char* name,
+                          std::vector<std::string>& found)
+{
+    PumpFor(50);
+    TextFitWalk walk(pm);
+    walk.Relayout();
+    walk.Check(pm.GetRoot());
+    for (const std::string& problem : walk.found)
+        found.push_back(std::string(name) + ": " + problem);
+    DestroyWindow(window.GetHWND());
+}
+
+std::wstring TempFile(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"kestro_textfit_" + std::to_wstring(GetCurrentProcessId()) + name;
+}
+
+// The findings in every window the main window opens: settings (with a device's update row), about,
+// firmware update, music light, colour and a message box with a real message.
+std::vector<std::string> SecondaryWindowProblems(int language)
+{
+    std::vector<std::string> found;
+    const DWORD style = WS_POPUP | WS_VISIBLE;
+    const std::wstring dateFile = TempFile(L"_updatetime.config"), paletteFile = TempFile(L"_colour.config");
+    {
+        CSetWnd window;
+        window.SetDataFiles(SkinFolder() + L"..\\DefaultData\\Language.config", dateFile);
+        if (window.Create(nullptr, L"SetWnd", style, WS_EX_TOOLWINDOW, 40, 40, 630, 500) == nullptr) return {"no settings window"};
+        window.SetMainWindow(nullptr, language);
+        window.SetUpdateItems({FirmwareInfoTable[0], FirmwareInfoTable[1]});
+        CheckSecondaryWindow(window, *window.GetManager(), "settings window", found);
+    }
+    {
+        CAboutWnd window;
+        if (window.Create(nullptr, L"AboutWnd", style, WS_EX_TOOLWINDOW, 40, 40, 800, 572) == nullptr) return {"no about window"};
+        window.SetSoftwareVersion(L"1.0.0.0");
+        CheckSecondaryWindow(window, *window.GetManager(), "about window", found);
+    }
+    {
+        CUpdateWnd window;
+        if (window.Create(nullptr, L"UpdateWnd", style, WS_EX_TOOLWINDOW, 40, 40, 800, 572) == nullptr) return {"no update window"};
+        window.SetModelIndex(0);
+        window.SetWiredConnection(1);
+        CheckSecondaryWindow(window, *window.GetManager(), "update window", found);
+    }
+    {
+        MusicWnd window;
+        if (window.Create(nullptr, L"  ", style, WS_EX_TOOLWINDOW, 40, 40, 369, 276) == nullptr) return {"no music window"};
+        CheckSecondaryWindow(window, *window.GetManager(), "music light window", found);
+    }
+    {
+        CColorSelectWnd window;
+        window.SetPaletteFiles(paletteFile, SkinFolder() + L"..\\DefaultData\\color_option_info.config");
+        if (window.Create(nullptr, L"PalletDialog", style, WS_EX_TOOLWINDOW, 40, 40, 800, 572) == nullptr) return {"no colour window"};
+        window.SetColor(0xFF20A0E0);
+        CheckSecondaryWindow(window, *window.GetManager(), "colour window", found);
+    }
+    auto* box = new CMsgWnd;  // frees itself when its window ends
+    if (box->Create(nullptr, L"MsgWnd", style, WS_EX_TOOLWINDOW, 40, 40, 420, 200) == nullptr) return {"no message box"};
+    box->SetMessage(L"message_text_7", true);
+    box->SetButtons(MSGWND_CONFIRM_AND_CANCEL);
+    box->FitToMessage();
+    CheckSecondaryWindow(*box, *box->GetManager(), "message box", found);
+    DeleteFileW(dateFile.c_str());
+    DeleteFileW(paletteFile.c_str());
+    return found;
+}
+
 TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
 {
     PrepareUi();
@@ -414,6 +519,7 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
 
     const std::pair<int, const char*> languages[] = {{1, "English: "}, {0, "Chinese: "}};  // Language.config's order
     for (const auto& [language, languageName] : languages) {
+        window.storedLanguage = language;
         window.SwitchLanguage(language);
         FillPagesAsConnected(window);
         TextFitWalk walk(window.Manager());
@@ -426,11 +532,14 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
                 CControlUI* keySet = page->FindSubControl(_T("KeySetUI"));
                 ASSERT_NE(nullptr, keySet) << WideToUtf8(page->GetDataFolderName());
                 walk.CheckInPlace(keySet);
+                CheckKeyNames(walk, page);
                 page->SelectKey(0);
                 if (family == PageFamily::Mouse) walk.CheckKeyFunctionLabels(page);
             }
         }
         for (const std::string& problem : walk.found)
+            ADD_FAILURE() << languageName << problem;
+        for (const std::string& problem : SecondaryWindowProblems(language))
             ADD_FAILURE() << languageName << problem;
     }
     DestroyWindow(window.GetHWND());
