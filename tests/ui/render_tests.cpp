@@ -897,8 +897,12 @@ TEST(Render, ASlidersThumbIsDrawnWholeOverItsFill)
             ASSERT_TRUE(snap.ok());
             for (int x = thumb.left; x < thumb.right; ++x)
                 EXPECT_EQ(snap.At(x, middle), 0xB8BEC9u) << "the thumb's row at x " << x;
-            if (thumb.left > 1) EXPECT_EQ(snap.At(thumb.left - 1, middle), 0xE4572Eu) << "filled up to the thumb";
-            if (thumb.right < 119) EXPECT_EQ(snap.At(thumb.right + 1, middle), 0x2A2F38u) << "no fill past the thumb";
+            if (thumb.left > 1) {
+                EXPECT_EQ(snap.At(thumb.left - 1, middle), 0xE4572Eu) << "filled up to the thumb";
+            }
+            if (thumb.right < 119) {
+                EXPECT_EQ(snap.At(thumb.right + 1, middle), 0x2A2F38u) << "no fill past the thumb";
+            }
         }
     }
     ::DeleteFileW(fill.c_str());
