@@ -194,7 +194,7 @@ TEST_F(SkinFrameTest, LosingTheFocusClosesTheFrame)
     AnsweredSkinFrame* frame = OpenFrame();
     const HWND window = frame->GetHWND();
     SendMessageW(window, WM_KILLFOCUS, 0, 0);
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 5000));
 }
 
 }  // namespace

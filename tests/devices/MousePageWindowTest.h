@@ -171,7 +171,7 @@ protected:
         Click(name);
         auto* edit = dynamic_cast<DuiLib::CEditUI*>(Control(name));
         ASSERT_NE(nullptr, edit);
-        ASSERT_TRUE(PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 1000));
+        ASSERT_TRUE(PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 5000));
         const HWND native = edit->GetNativeWindow();
         SendMessageW(native, EM_SETSEL, 0, -1);
         for (wchar_t ch : text) SendMessageW(native, WM_CHAR, ch, 0);

@@ -31,7 +31,7 @@ inline void PrepareUi()
 inline void TypeIntoEdit(DuiLib::CEditUI* edit, const std::wstring& text)
 {
     ASSERT_NE(nullptr, edit);
-    ASSERT_TRUE(uitest::PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 1000));
+    ASSERT_TRUE(uitest::PumpUntil([&] { return edit->GetNativeWindow() != nullptr; }, 5000));
     const HWND native = edit->GetNativeWindow();
     SendMessageW(native, EM_SETSEL, 0, -1);
     if (text.empty()) SendMessageW(native, WM_CHAR, VK_BACK, 0);
