@@ -13,6 +13,7 @@
 
 #include "duilib/UIlib.h"
 #include "../support/MacroFiles.h"
+#include "tests/macro/MacroEditorControls.h"
 
 #include <windows.h>
 
@@ -90,12 +91,7 @@ int wmain()
     CPaintManagerUI::SetResourceType(UILIB_FILE);
     CPaintManagerUI::SetResourcePath((std::wstring(current) + L"\\skin\\").c_str());
     CResourceManager::GetInstance()->LoadLanguage(_T("lan_en.xml"));
-    CControlFactory* factory = CControlFactory::GetInstance();
-    factory->RegistControl(_T("CMacroControlUI"), CMacroControlUI::CreateControl);
-    factory->RegistControl(_T("CMacroNameControlUI"), CMacroNameControlUI::CreateControl);
-    factory->RegistControl(_T("CMacroActionControlUI"), CMacroActionControlUI::CreateControl);
-    factory->RegistControl(_T("CHorizontalLayoutOptionUI"), CHorizontalLayoutOptionUI::CreateControl);
-    factory->RegistControl(_T("CCustomEditUI"), CCustomEditUI::CreateControl);
+    macrotest::RegisterMacroEditorControls();
 
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);

@@ -436,7 +436,9 @@ void ExpectNoLoss(const Action& action, PageKind kind, const Outcome& faulted, c
     }
     // Nothing the user's file held is lost.
     for (const auto& [at, value] : userValues) {
-        if (!OwnedBy(action, kind, at)) EXPECT_EQ(1u, faultedValues.count(at)) << at << " lost";
+        if (!OwnedBy(action, kind, at)) {
+            EXPECT_EQ(1u, faultedValues.count(at)) << at << " lost";
+        }
     }
 }
 

@@ -157,7 +157,9 @@ TEST_F(KeyboardMacroUploadTest, AListOrMacroFileThatCannotBeUsedSendsNothingAndI
 
         EXPECT_EQ(0, RequestsOf(kWriteMacros));
         EXPECT_EQ(macros, m_keyboard->read(sim::MemoryArea::Macros, 0, 64));
-        if (c.keyTableRefused) EXPECT_EQ(keyTable, m_keyboard->read(sim::MemoryArea::KeyFunctions, 0, 512));
+        if (c.keyTableRefused) {
+            EXPECT_EQ(keyTable, m_keyboard->read(sim::MemoryArea::KeyFunctions, 0, 512));
+        }
         EXPECT_EQ((std::vector<std::wstring>(c.keyTableRefused ? 2 : 1, *c.file)), notices.notUsable);
         EXPECT_EQ(notices.notUsable.size(), notices.All().size());
     }

@@ -9,6 +9,7 @@
 #include "panels/CustomEditUI.h"
 #include "panels/HorizontalLayoutOptionUI.h"
 #include "tests/link/RemoveFolder.h"
+#include "tests/macro/MacroEditorControls.h"
 #include "tests/panels/SkinWindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,7 @@ using namespace DuiLib;
 inline void PrepareSkin()
 {
     skin_window_test::PrepareUi();
-    CControlFactory* factory = CControlFactory::GetInstance();
-    factory->RegistControl(_T("CMacroControlUI"), CMacroControlUI::CreateControl);
-    factory->RegistControl(_T("CMacroNameControlUI"), CMacroNameControlUI::CreateControl);
-    factory->RegistControl(_T("CMacroActionControlUI"), CMacroActionControlUI::CreateControl);
-    factory->RegistControl(_T("CHorizontalLayoutOptionUI"), CHorizontalLayoutOptionUI::CreateControl);
-    factory->RegistControl(_T("CCustomEditUI"), CCustomEditUI::CreateControl);
+    RegisterMacroEditorControls();
 }
 
 const wchar_t kHostLayout[] = LR"(<Window size="820,480">

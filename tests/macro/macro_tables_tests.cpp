@@ -218,7 +218,9 @@ TEST(MacroFiles, ImportedFilesMustFitADevicesMacroAreaAndHoldOnlyActionsADeviceC
         WriteBytes(path, c.text);
         const ImportCheck check = macro_files::CheckImportedMacroFile(path);
         EXPECT_EQ(c.result, check.result);
-        if (c.event != nullptr) EXPECT_EQ(c.event, check.event);
+        if (c.event != nullptr) {
+            EXPECT_EQ(c.event, check.event);
+        }
     }
     DeleteFileW(path.c_str());
     EXPECT_EQ(ImportCheck::NotUsable, macro_files::CheckImportedMacroFile(path).result);

@@ -881,7 +881,7 @@ TEST(Render, EveryControlOfTheGalleryDrawsSomething)
 TEST(Render, ASlidersThumbIsDrawnWholeOverItsFill)
 {
     const std::wstring fill = MakePng(L"dui_slider_fill.png", 8, 4, 0xFFE4572E, 0xFFE4572E);
-    for (const std::wstring fillAttribute : {std::wstring(L"forecolor=\"#FFE4572E\""), L"foreimage=\"" + fill + L"\""}) {
+    for (const std::wstring& fillAttribute : {std::wstring(L"forecolor=\"#FFE4572E\""), L"foreimage=\"" + fill + L"\""}) {
         for (int value : {0, 10, 60, 260, 520}) {
             SCOPED_TRACE(testing::Message() << (fillAttribute.size() > 20 ? "fore image" : "fore colour") << " value " << value);
             Scene s(L"<HorizontalLayout bkcolor=\"#FF101010\"><Slider name=\"s\" width=\"120\" height=\"16\" "
