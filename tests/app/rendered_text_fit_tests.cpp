@@ -19,6 +19,7 @@
 #include "link/TextConvert.h"
 #include "link/profile/CKeyboardProfiledata.h"
 #include "link/profile/CMouseProfiledata.h"
+#include "macro/MacroControlUI.h"
 #include "panels/AboutWnd.h"
 #include "panels/ColorSelectWnd.h"
 #include "panels/MsgWnd.h"
@@ -27,6 +28,7 @@
 #include "panels/UpdateWnd.h"
 #include "panels/keyset/KeySetControlUI.h"
 #include "panels/keytables/KeyFunctionTable.h"
+#include "tests/link/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -516,6 +518,20 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
     // showed, with no message handled yet.
     EXPECT_NE(nullptr, window.GetThreadSlot(0).stopEvent) << "the window showed before its first layout";
     ASSERT_TRUE(PumpUntil([&] { return window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
+
+    // Each page's macro list holds a macro, so its row (name and buttons) is walked too; the macros live in a
+    // folder of the test's own.
+    TempFolder macroFolder;
+    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard}) {
+        for (CTolvarenUSBDevice* page : window.Pages().Pages(family)) {
+            auto* macros = dynamic_cast<CMacroControlUI*>(page->FindSubControl(_T("MacroControlItem")));
+            ASSERT_NE(nullptr, macros) << WideToUtf8(page->GetDataFolderName());
+            macros->SetMacroFolder(macroFolder.Path());
+            if (macros->GetMacroCount() == 0) macros->LoadMacroList();
+            if (macros->GetMacroCount() == 0) macros->AddMacro();
+            ASSERT_EQ(1, macros->GetMacroCount()) << WideToUtf8(page->GetDataFolderName());
+        }
+    }
 
     const std::pair<int, const char*> languages[] = {{1, "English: "}, {0, "Chinese: "}};  // Language.config's order
     for (const auto& [language, languageName] : languages) {
