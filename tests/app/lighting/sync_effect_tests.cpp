@@ -84,6 +84,35 @@ TEST(SyncEffects, ColourCycleWalksTheWheelAndWrapsAfter191)
     EXPECT_EQ((SyncColour{255, 1, 0, 135}), colours[191]);   // 0: up[0]
 }
 
+TEST(SyncEffects, ColourCycleShowsEveryEntryOfTheWheel)
+{
+    // Each segment of 32 holds one channel at 255 while another rises along up[] or falls along down[].
+    const uint8_t up[32] = {1,  3,  5,  7,  10, 14, 18, 22,  26,  32,  38,  44,  50,  57,  65,  73,
+                            81, 89, 99, 109, 119, 129, 140, 152, 164, 176, 188, 200, 213, 227, 241, 255};
+    const uint8_t down[32] = {248, 234, 220, 206, 194, 182, 170, 158, 146, 134, 124, 114, 104, 94, 85, 77,
+                              69,  61,  53,  47,  41,  35,  29,  24,  20,  16,  12,  8,   6,   4,  2,  0};
+    SyncEffects effects;
+    const SyncSetting setting = Setting(kSyncColourCycle, 4);
+    for (int step = 1; step <= 192; ++step) {
+        const int position = step % 192;
+        const int k = position % 32;
+        const SyncColour segments[6] = {{255, up[k], 0, 255},   {down[k], 255, 0, 255}, {0, 255, up[k], 255},
+                                        {0, down[k], 255, 255}, {up[k], 0, 255, 255},   {255, 0, down[k], 255}};
+        EXPECT_EQ(segments[position / 32], effects.ColourCycle(setting)) << "position " << position;
+    }
+}
+
+TEST(SyncEffects, StaticShowsTheColourAtEachBrightnessStep)
+{
+    const uint8_t brightness[5] = {0, 80, 135, 195, 255};
+    SyncEffects effects;
+    for (uint8_t step = 0; step < 5; ++step) {
+        SyncColour colour{};
+        EXPECT_TRUE(effects.Step(Setting(kSyncStatic, step), 0, colour));
+        EXPECT_EQ((SyncColour{10, 20, 30, brightness[step]}), colour) << "step " << int(step);
+    }
+}
+
 TEST(SyncEffects, BreathingDownwardsFromPhaseZeroGoesOnAt127)
 {
     SyncEffects effects;
