@@ -136,6 +136,12 @@ TEST_F(MousePageTest, KeysOfAnEarlierConnectNeverReachTheProfileOrTheMouse)
     m_page->SaveProfile();
     const int chosen = ProfileEntry()["KeyList"][3]["Assignment"].asInt();
 
+    // Plugged in again, before this connect's reads: the earlier connect's key functions are not taken.
+    m_page->CommandChannel().SetConnected(false);
+    m_page->CommandChannel().SetConnected(true);
+    EXPECT_EQ(0, m_page->SyncKeyTableFromDevice());
+    EXPECT_EQ(chosen, ProfileEntry()["KeyList"][3]["Assignment"].asInt());
+
     // Connected again, the mouse refuses its key functions.
     ConnectAgainRefusing(*m_page, *m_mouse, 0x08);
 
