@@ -339,6 +339,7 @@ TEST_F(KeyboardPageTest, ALaterConnectWhoseReadsFailWritesNothingOfTheEarlierOne
     EXPECT_EQ(0, m_page->SyncKeyTableFromDevice());
     EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
     EXPECT_EQ(0, m_page->WriteCurrentSecondKeyTable(0));
+    EXPECT_EQ(0, m_page->UploadCustomLightColors());
     m_keyboard->addFault(Refuse(CMD_READ_PROFILE_BLOCK));
     m_keyboard->addFault(Refuse(CMD_READ_KEY_LED_MAP));
     m_page->OnConnected();
