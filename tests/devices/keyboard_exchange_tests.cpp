@@ -335,6 +335,11 @@ TEST_F(KeyboardPageTest, ALaterConnectWhoseReadsFailWritesNothingOfTheEarlierOne
     DeviceCommandChannel& channel = m_page->CommandChannel();
     channel.SetConnected(false);
     channel.SetConnected(true);
+    // Before this connect's reads, the earlier connect's key layout is neither written nor taken into the profile.
+    EXPECT_EQ(0, m_page->SyncKeyTableFromDevice());
+    EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
+    EXPECT_EQ(0, m_page->WriteCurrentSecondKeyTable(0));
+    EXPECT_EQ(0, m_page->UploadCustomLightColors());
     m_keyboard->addFault(Refuse(CMD_READ_PROFILE_BLOCK));
     m_keyboard->addFault(Refuse(CMD_READ_KEY_LED_MAP));
     m_page->OnConnected();

@@ -107,6 +107,19 @@ TEST_F(KeyboardMacroUploadTest, AFailedUploadIsReported)
     fault.kind = sim::CommandFault::Kind::NoReply;
     m_keyboard->addFault(fault);
     EXPECT_EQ(-1, m_page->WriteMacros({0}));
+
+    // Connected again, the keyboard gives its information block neither at the connect nor for the upload: the
+    // macro area of the earlier connect does not stand in for it, and nothing is sent.
+    m_keyboard->clearFaults();
+    fault.kind = sim::CommandFault::Kind::Status;
+    fault.command = CMD_READ_DEVICE_INFO;
+    m_keyboard->addFault(fault);
+    m_page->CommandChannel().SetConnected(false);
+    m_page->CommandChannel().SetConnected(true);
+    m_page->OnConnected();
+    m_keyboard->clearLog();
+    EXPECT_EQ(-1, m_page->WriteMacros({0}));
+    EXPECT_EQ(0, RequestsOf(kWriteMacros));
 }
 
 // A macro list or macro file that exists but cannot be used (locked, no JSON, another shape, an action out of

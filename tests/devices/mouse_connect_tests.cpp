@@ -136,6 +136,12 @@ TEST_F(MousePageTest, KeysOfAnEarlierConnectNeverReachTheProfileOrTheMouse)
     m_page->SaveProfile();
     const int chosen = ProfileEntry()["KeyList"][3]["Assignment"].asInt();
 
+    // Plugged in again, before this connect's reads: the earlier connect's key functions are not taken.
+    m_page->CommandChannel().SetConnected(false);
+    m_page->CommandChannel().SetConnected(true);
+    EXPECT_EQ(0, m_page->SyncKeyTableFromDevice());
+    EXPECT_EQ(chosen, ProfileEntry()["KeyList"][3]["Assignment"].asInt());
+
     // Connected again, the mouse refuses its key functions.
     ConnectAgainRefusing(*m_page, *m_mouse, 0x08);
 
@@ -145,6 +151,19 @@ TEST_F(MousePageTest, KeysOfAnEarlierConnectNeverReachTheProfileOrTheMouse)
     EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
     EXPECT_EQ(functions, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 33));
     EXPECT_EQ((sim::Bytes{0x10, 0x01, 0x00}), sim::Bytes(functions.begin(), functions.begin() + 3));
+
+    // Read once more on this connect, the mouse refuses its key codes: the layout this connect read before them
+    // stands no more.
+    m_page->OnConnected();
+    sim::CommandFault refuse;
+    refuse.kind = sim::CommandFault::Kind::Status;
+    refuse.value = 0xFF;
+    refuse.command = 0x07;
+    m_mouse->addFault(refuse);
+    m_page->OnConnected();
+    m_mouse->clearFaults();
+    EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
+    EXPECT_EQ(functions, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 33));
 }
 
 // Connected again, the mouse does not give its information block: nothing of the earlier connect's block stands

@@ -182,6 +182,17 @@ TEST_P(MouseUploadTest, MacrosBeyondTheDevicesMemoryAreNotSent)
     for (const sim::CommandRecord& record : m_mouse->log()) macroWrites += record.command == 0x15 && record.offset == 0;
     EXPECT_EQ(1, macroWrites);
     EXPECT_EQ(0, m_page->WriteMacros({}));
+
+    // The size is read for each upload: a mouse that does not give it is sent nothing.
+    WriteMacros({24, 1});
+    sim::CommandFault refuse;
+    refuse.kind = sim::CommandFault::Kind::Status;
+    refuse.value = 0xFF;
+    refuse.command = 0x03;
+    m_mouse->addFault(refuse);
+    m_mouse->clearLog();
+    EXPECT_EQ(-1, m_page->WriteMacros({0, 1}));
+    for (const sim::CommandRecord& record : m_mouse->log()) EXPECT_NE(0x15, record.command);
 }
 
 TEST_P(MouseUploadTest, RecoilSequencesTravelAsOneImageIn56ByteChunks)
