@@ -526,8 +526,10 @@ TEST(RenderedMainWindow, EveryShownTextFitsItsPlaceInEachLanguage)
         for (CTolvarenUSBDevice* page : window.Pages().Pages(family)) {
             auto* macros = dynamic_cast<CMacroControlUI*>(page->FindSubControl(_T("MacroControlItem")));
             ASSERT_NE(nullptr, macros) << WideToUtf8(page->GetDataFolderName());
+            // The list is read anew from the test's folder: the page may show macros other tests left in the
+            // program's data folder.
             macros->SetMacroFolder(macroFolder.Path());
-            if (macros->GetMacroCount() == 0) macros->LoadMacroList();
+            macros->LoadMacroList();
             if (macros->GetMacroCount() == 0) macros->AddMacro();
             ASSERT_EQ(1, macros->GetMacroCount()) << WideToUtf8(page->GetDataFolderName());
         }
