@@ -9,16 +9,11 @@
 // covers, and a picture the skin does not hold are reported too. The window is also seen to be laid out
 // before it first shows. The windows it opens (settings, about, firmware update, music light, colour, a
 // message box) are walked the same way in each language, and the key field with every key name it shows.
+#include "RenderedMainWindow.h"
 #include "UiTestEnvironment.h"
 
 #include "app/KeyPages.h"
-#include "app/MainWnd.h"
-#include "app/devicepages/DevicePages.h"
-#include "devices/TolvarenKeyboardDevice.h"
-#include "devices/TolvarenMouseDevice.h"
 #include "link/TextConvert.h"
-#include "link/profile/CKeyboardProfiledata.h"
-#include "link/profile/CMouseProfiledata.h"
 #include "macro/MacroControlUI.h"
 #include "panels/AboutWnd.h"
 #include "panels/ColorSelectWnd.h"
@@ -39,30 +34,10 @@
 #include <vector>
 
 using namespace DuiLib;
+using rendered_window::FillPagesAsConnected;
+using rendered_window::RenderedMainWnd;
 
 namespace {
-
-unsigned __stdcall WaitForStop(void* argument)
-{
-    WaitForSingleObject(static_cast<ThreadParam*>(argument)->stopEvent, INFINITE);
-    return 0;
-}
-
-// The program's main window with an idle discovery thread and the language kept out of the registry.
-class RenderedMainWnd : public CMainWnd {
-public:
-    using CMainWnd::SwitchLanguage;
-    CPaintManagerUI& Manager() { return m_pm; }
-    // The stored language the window's settings poll reads (it switches to it while messages are handled).
-    int storedLanguage = 1;
-
-protected:
-    ThreadProc DeviceScanProc() override { return WaitForStop; }
-    int ReadLanguageSetting() override { return storedLanguage; }
-    void WriteLanguageSetting(int) override {}
-    int ReadDeviceIndexSetting() override { return -1; }
-    void WriteWindowHandleSetting() override {}
-};
 
 bool IsInvisibleColour(DWORD argb) { return argb != 0 && (argb >> 24) == 0; }
 
@@ -391,32 +366,6 @@ private:
 
     CPaintManagerUI& m_pm;
 };
-
-// The key table of the model's shipped default profile.
-template <typename Profile>
-std::vector<KeyAssignmentEntry> ShippedKeyTable(const std::wstring& model)
-{
-    Profile profile;
-    profile.LoadProfile((SkinFolder() + L"..\\DefaultData\\" + model + L".Json").c_str());
-    return profile.GetKeyList();
-}
-
-// Fills the keyboard and mouse pages as a device connected in the current language fills them.
-void FillPagesAsConnected(RenderedMainWnd& window)
-{
-    for (CTolvarenUSBDevice* page : window.Pages().Pages(PageFamily::Mouse)) {
-        auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(page);
-        ASSERT_NE(nullptr, mouse);
-        mouse->SetKeyAssignments(ShippedKeyTable<CMouseProfiledata>(mouse->GetDataFolderName()));
-        mouse->RefreshSettingsUI();
-    }
-    for (CTolvarenUSBDevice* page : window.Pages().Pages(PageFamily::Keyboard)) {
-        auto* keyboard = dynamic_cast<CTolvarenKeyboardDevice*>(page);
-        ASSERT_NE(nullptr, keyboard);
-        keyboard->SetKeyAssignments(ShippedKeyTable<CKeyboardProfiledata>(keyboard->GetDataFolderName()));
-        keyboard->RefreshSettingsUI();
-    }
-}
 
 // Every key name the key-set panel's key field shows (a key pressed while the field has the focus shows
 // its name, as the panel sets it) fits the field and has its characters in its font.

@@ -1,0 +1,69 @@
+// The program's main window as the window tests build it: every model's page, an idle discovery thread, the
+// language kept out of the registry, and the keyboard and mouse pages filled as a connected device fills them.
+#pragma once
+
+#include "UiTestEnvironment.h"
+
+#include "app/MainWnd.h"
+#include "app/devicepages/DevicePages.h"
+#include "devices/TolvarenKeyboardDevice.h"
+#include "devices/TolvarenMouseDevice.h"
+#include "link/profile/CKeyboardProfiledata.h"
+#include "link/profile/CMouseProfiledata.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rendered_window {
+
+inline unsigned __stdcall WaitForStop(void* argument)
+{
+    WaitForSingleObject(static_cast<ThreadParam*>(argument)->stopEvent, INFINITE);
+    return 0;
+}
+
+// The program's main window with an idle discovery thread and the language kept out of the registry.
+class RenderedMainWnd : public CMainWnd {
+public:
+    using CMainWnd::SwitchLanguage;
+    DuiLib::CPaintManagerUI& Manager() { return m_pm; }
+    // The stored language the window's settings poll reads (it switches to it while messages are handled).
+    int storedLanguage = 1;
+
+protected:
+    ThreadProc DeviceScanProc() override { return WaitForStop; }
+    int ReadLanguageSetting() override { return storedLanguage; }
+    void WriteLanguageSetting(int) override {}
+    int ReadDeviceIndexSetting() override { return -1; }
+    void WriteWindowHandleSetting() override {}
+};
+
+// The key table of the model's shipped default profile.
+template <typename Profile>
+std::vector<KeyAssignmentEntry> ShippedKeyTable(const std::wstring& model)
+{
+    Profile profile;
+    profile.LoadProfile((SkinFolder() + L"..\\DefaultData\\" + model + L".Json").c_str());
+    return profile.GetKeyList();
+}
+
+// Fills the keyboard and mouse pages as a device connected in the current language fills them.
+inline void FillPagesAsConnected(RenderedMainWnd& window)
+{
+    for (CTolvarenUSBDevice* page : window.Pages().Pages(PageFamily::Mouse)) {
+        auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(page);
+        ASSERT_NE(nullptr, mouse);
+        mouse->SetKeyAssignments(ShippedKeyTable<CMouseProfiledata>(mouse->GetDataFolderName()));
+        mouse->RefreshSettingsUI();
+    }
+    for (CTolvarenUSBDevice* page : window.Pages().Pages(PageFamily::Keyboard)) {
+        auto* keyboard = dynamic_cast<CTolvarenKeyboardDevice*>(page);
+        ASSERT_NE(nullptr, keyboard);
+        keyboard->SetKeyAssignments(ShippedKeyTable<CKeyboardProfiledata>(keyboard->GetDataFolderName()));
+        keyboard->RefreshSettingsUI();
+    }
+}
+
+}  // namespace rendered_window
