@@ -21,11 +21,9 @@ struct LinkCase {
 class MouseConnectTest : public MousePageTest, public ::testing::WithParamInterface<LinkCase> {};
 
 // The mouse plugged in again, refusing one read while the page connects.
-void ConnectAgainRefusing(CTolvarenMouseDevice& page, sim::CommandProduct& mouse, int command)
+// The page reads the mouse, which refuses one command while it does.
+void ReadRefusing(CTolvarenMouseDevice& page, sim::CommandProduct& mouse, int command)
 {
-    DeviceCommandChannel& channel = page.CommandChannel();
-    channel.SetConnected(false);
-    channel.SetConnected(true);
     sim::CommandFault refuse;
     refuse.kind = sim::CommandFault::Kind::Status;
     refuse.value = 0xFF;
@@ -33,6 +31,14 @@ void ConnectAgainRefusing(CTolvarenMouseDevice& page, sim::CommandProduct& mouse
     mouse.addFault(refuse);
     page.OnConnected();
     mouse.clearFaults();
+}
+
+void ConnectAgainRefusing(CTolvarenMouseDevice& page, sim::CommandProduct& mouse, int command)
+{
+    DeviceCommandChannel& channel = page.CommandChannel();
+    channel.SetConnected(false);
+    channel.SetConnected(true);
+    ReadRefusing(page, mouse, command);
 }
 
 TEST_P(MouseConnectTest, ReadsTheMouseAndCreatesItsProfileFromTheDefaults)
@@ -155,13 +161,7 @@ TEST_F(MousePageTest, KeysOfAnEarlierConnectNeverReachTheProfileOrTheMouse)
     // Read once more on this connect, the mouse refuses its key codes: the layout this connect read before them
     // stands no more.
     m_page->OnConnected();
-    sim::CommandFault refuse;
-    refuse.kind = sim::CommandFault::Kind::Status;
-    refuse.value = 0xFF;
-    refuse.command = 0x07;
-    m_mouse->addFault(refuse);
-    m_page->OnConnected();
-    m_mouse->clearFaults();
+    ReadRefusing(*m_page, *m_mouse, 0x07);
     EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
     EXPECT_EQ(functions, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 33));
 }
