@@ -12,13 +12,22 @@ constexpr DWORD kNormalTextColour = 0xFFFFFFFF;
 
 CControlUI* CMacroActionControlUI::CreateControl() { return new CMacroActionControlUI; }
 
-CMacroActionControlUI* CMacroActionControlUI::Build(CPaintManagerUI* manager)
+CMacroActionControlUI* CMacroActionControlUI::AsRow(CControlUI* built)
 {
-    CDialogBuilder builder;
-    CControlUI* built = builder.Create(kRowLayout, nullptr, nullptr, manager);
     auto* row = dynamic_cast<CMacroActionControlUI*>(built);
     if (row == nullptr) delete built;
     return row;
+}
+
+CMacroActionControlUI* CMacroActionControlUI::Build(CPaintManagerUI* manager, CDialogBuilder* layout)
+{
+    CDialogBuilder ownLayout;
+    return AsRow((layout != nullptr ? *layout : ownLayout).Create(kRowLayout, nullptr, nullptr, manager));
+}
+
+CMacroActionControlUI* CMacroActionControlUI::BuildAgain(CPaintManagerUI* manager, CDialogBuilder& layout)
+{
+    return AsRow(layout.Create(nullptr, manager, nullptr));
 }
 
 CMacroActionControlUI* CMacroActionControlUI::BuildAwaitingParts(const CMacroActionControlUI& shaped)

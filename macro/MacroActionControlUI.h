@@ -12,7 +12,9 @@ class CMacroActionControlUI : public DuiLib::CHorizontalLayoutUI {
 public:
     static DuiLib::CControlUI* CreateControl();
     // A row with its parts, from "XML\CustomControlXML\MacroActionControl.xml"; null when the layout cannot be built.
-    static CMacroActionControlUI* Build(DuiLib::CPaintManagerUI* manager);
+    // `layout`, when given, keeps the layout read, so BuildAgain makes the next rows without reading it again.
+    static CMacroActionControlUI* Build(DuiLib::CPaintManagerUI* manager, DuiLib::CDialogBuilder* layout = nullptr);
+    static CMacroActionControlUI* BuildAgain(DuiLib::CPaintManagerUI* manager, DuiLib::CDialogBuilder& layout);
     // A row of the size of `shaped` (a row that Build made) whose parts wait until it comes into view.
     static CMacroActionControlUI* BuildAwaitingParts(const CMacroActionControlUI& shaped);
 
@@ -36,6 +38,7 @@ public:
     bool DoPaint(HDC hDC, const RECT& rcPaint, DuiLib::CControlUI* pStopControl = nullptr) override;
 
 private:
+    static CMacroActionControlUI* AsRow(DuiLib::CControlUI* built);
     // Builds the parts when the row is (partly) inside every container around it; true when it has them.
     bool BuildPartsIfInView(const RECT& rc);
     bool BuildParts();

@@ -89,11 +89,17 @@ void CMacroControlUI::BuildActionRows(const Json::Value& events)
     // One request to lay out and paint the list, for all the rows.
     CInvalidateBatchUI batch(GetManager());
     UINT_PTR tag = FreeTag(list);
+    // The row layout is read once, for the first row; the other rows built with their parts take it from there.
+    CDialogBuilder layout;
     CMacroActionControlUI* shaped = nullptr;
     for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
-        CMacroActionControlUI* row = i < kRowsBuiltWithParts || shaped == nullptr
-                                         ? CMacroActionControlUI::Build(GetManager())
-                                         : CMacroActionControlUI::BuildAwaitingParts(*shaped);
+        CMacroActionControlUI* row = nullptr;
+        if (shaped == nullptr)
+            row = CMacroActionControlUI::Build(GetManager(), &layout);
+        else if (i < kRowsBuiltWithParts)
+            row = CMacroActionControlUI::BuildAgain(GetManager(), layout);
+        else
+            row = CMacroActionControlUI::BuildAwaitingParts(*shaped);
         if (row == nullptr) return;
         if (shaped == nullptr) shaped = row;
         row->SetTag(tag++);
