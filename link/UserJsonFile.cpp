@@ -63,7 +63,7 @@ UserJsonDocument ReadUserJsonFile(const wchar_t* path, const JsonShape& shape)
     return document;
 }
 
-UserFileState ProbeUserFile(const wchar_t* path)
+UserFileState ProbeUserFile(const wchar_t* path, const ContentCheck& content)
 {
     if (IsEmpty(path))
         return UserFileState::LeftAlone;
@@ -75,27 +75,51 @@ UserFileState ProbeUserFile(const wchar_t* path)
                                                                                 : UserFileState::LeftAlone;
     }
     LARGE_INTEGER size = {};
-    const bool sized = GetFileSizeEx(file, &size) != FALSE;
+    bool read = GetFileSizeEx(file, &size) != FALSE;
+    const bool withinLimit = read && static_cast<unsigned long long>(size.QuadPart) <= UserFileByteLimit(path);
+    bool passes = true;
+    if (withinLimit && content) {
+        std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+        DWORD done = 0;
+        read = bytes.empty() || (ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &done, nullptr) != FALSE &&
+                                 done == bytes.size());
+        passes = read && content(bytes);
+    }
     CloseHandle(file);
-    if (!sized)
+    if (!read)
         return UserFileState::LeftAlone;
-    if (static_cast<unsigned long long>(size.QuadPart) <= UserFileByteLimit(path))
+    if (withinLimit && passes)
         return UserFileState::Ok;
     return KeepDamagedFileAsideAndTell(path) ? UserFileState::KeptAside : UserFileState::LeftAlone;
+}
+
+namespace {
+
+// True when path starts a run of failures; a success ends the run.
+bool StartsRunOfFailures(const std::wstring& path, bool failed)
+{
+    std::lock_guard<CriticalSection> lock(g_failedLock);
+    if (!failed) {
+        FailedFiles().erase(path);
+        return false;
+    }
+    return FailedFiles().insert(path).second;
+}
+
+}  // namespace
+
+UserJsonDocument ReadUserJsonFileAndTell(const wchar_t* path, const JsonShape& shape)
+{
+    UserJsonDocument document = ReadUserJsonFile(path, shape);
+    if (document.state == UserFileState::LeftAlone && !IsEmpty(path) && StartsRunOfFailures(path, true))
+        TellUserFileNotUsable(path);
+    return document;
 }
 
 bool NoteUserFileSaved(const wchar_t* path, bool saved)
 {
     const std::wstring name = path != nullptr ? path : L"";
-    bool tell = false;
-    {
-        std::lock_guard<CriticalSection> lock(g_failedLock);
-        if (saved)
-            FailedFiles().erase(name);
-        else
-            tell = FailedFiles().insert(name).second;
-    }
-    if (tell) {
+    if (StartsRunOfFailures(name, !saved)) {
         if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
             notifier->UserFileCannotBeSaved(name);
     }

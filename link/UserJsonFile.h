@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include <functional>
+#include <string>
 
 enum class UserFileState {
     Ok,         // read, and of the wanted shape
@@ -26,8 +27,13 @@ struct UserJsonDocument {
     bool Writable() const { return state != UserFileState::LeftAlone; }
 };
 
-// Reads path under the rule (a damaged file is kept aside and told here). Never throws.
+// Reads path under the rule (a damaged file is kept aside and told here). Never throws. A file left alone is
+// not told: a reader that goes on to write (UpdateUserJsonFile) tells the refused save instead.
 UserJsonDocument ReadUserJsonFile(const wchar_t* path, const JsonShape& shape = IsJsonObject);
+
+// ReadUserJsonFile for a reader that uses the content (shows it, or puts defaults in its place): a file left
+// alone is told as well. It joins the file's run of failures, so a save refused next is not told again.
+UserJsonDocument ReadUserJsonFileAndTell(const wchar_t* path, const JsonShape& shape = IsJsonObject);
 
 // Replaces the whole file with value: refused when the file exists and cannot be read; a damaged one is kept
 // aside first. False when nothing was written, and the user is told.
@@ -38,10 +44,12 @@ bool WriteUserJsonFile(const wchar_t* path, const Json::Value& value, const Json
 bool UpdateUserJsonFile(const wchar_t* path, const std::function<void(Json::Value&)>& edit,
                         const JsonShape& shape = IsJsonObject);
 
-// For files of other formats, before a writer of its own changes them: Ok when the file reads and is within
-// its kind's size limit, Missing, LeftAlone when it exists but cannot be read; a larger one is kept aside
-// (KeptAside, the user told) or, when that fails, LeftAlone. Only the size is looked at, not the content.
-UserFileState ProbeUserFile(const wchar_t* path);
+// For files of other formats, before a writer of its own changes them: Ok when the file reads, is within its
+// kind's size limit and its bytes pass `content` (when given), Missing, LeftAlone when it exists but cannot be
+// read; one too large or failing `content` is kept aside (KeptAside, the user told) or, when that fails,
+// LeftAlone.
+using ContentCheck = std::function<bool(const std::string& bytes)>;
+UserFileState ProbeUserFile(const wchar_t* path, const ContentCheck& content = nullptr);
 
 // For writers of other formats and for callers that refuse a save themselves: records the outcome of one
 // save of path. A failure is told unless this file's last save failed too (one box per run of failures,

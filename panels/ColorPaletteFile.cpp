@@ -35,7 +35,7 @@ std::wstring DefaultPath()
 
 Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath, bool* writable)
 {
-    const UserJsonDocument user = ReadUserJsonFile(userPath.c_str());
+    const UserJsonDocument user = ReadUserJsonFileAndTell(userPath.c_str());
     *writable = user.Writable();
     if (user.state == UserFileState::Ok) return user.value;
     const Json::Value file = ReadJsonFile(defaultPath.c_str());

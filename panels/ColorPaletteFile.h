@@ -26,7 +26,8 @@ std::wstring DefaultPath();
 // The user's file, read under the user-file rule. A missing one is seeded from the default (null when that
 // cannot be read either); a damaged one (not JSON, not an object) is kept aside first and the user told. One
 // that exists but cannot be read, or a damaged one that could not be kept aside, is left as it is: the default
-// is used for this opening and *writable becomes false, so nothing is written over the user's file.
+// is used for this opening and *writable becomes false, so nothing is written over the user's file; the user
+// is told.
 Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath, bool* writable);
 
 // Writes the "coloroptioninfo" object of shown (the window's document, both sections) into the user's file,

@@ -144,14 +144,14 @@ bool HoldsUpdateDate(const Json::Value& document)
 
 void CSetWnd::ReadLastUpdateDate()
 {
-    const UserJsonDocument file = ReadUserJsonFile(m_updateTimeFile.c_str(), HoldsUpdateDate);
+    const UserJsonDocument file = ReadUserJsonFileAndTell(m_updateTimeFile.c_str(), HoldsUpdateDate);
     if (file.state == UserFileState::Ok) {
         m_lastUpdateDate = Utf8ToWide(file.value["updatelasttime"]["value"].asString());
         return;
     }
     const std::string today = Today();
     m_lastUpdateDate = Utf8ToWide(today);
-    // A file that is there but cannot be read keeps its date; it is not written over.
+    // A file that is there but cannot be read keeps its date; it is not written over (the user was told).
     if (!file.Writable()) return;
     Json::Value document(Json::objectValue);
     document["updatelasttime"]["value"] = today;

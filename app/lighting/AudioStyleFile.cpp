@@ -17,7 +17,7 @@ Json::Value DeviceOf(const Json::Value& document)
 
 Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath)
 {
-    const UserJsonDocument user = ReadUserJsonFile(userPath.c_str(), IsAudioFileDocument);
+    const UserJsonDocument user = ReadUserJsonFileAndTell(userPath.c_str(), IsAudioFileDocument);
     if (user.state == UserFileState::Ok) return user.value["Device"];
     const Json::Value defaults = ReadJsonFile(defaultPath.c_str());
     if (user.Writable() && !defaults.isNull()) WriteUserJsonFile(userPath.c_str(), defaults, IsAudioFileDocument);

@@ -9,7 +9,8 @@
 namespace audiostylefile {
 
 // The "Device" object to hold: the user's, or the default's when the user's file is missing, damaged (kept
-// aside, and the default written in its place) or cannot be read (left alone, the default held in memory).
+// aside, and the default written in its place) or cannot be read (left alone, the default held in memory, and
+// the user told).
 // Null when neither gives one.
 Json::Value Load(const std::wstring& userPath, const std::wstring& defaultPath);
 

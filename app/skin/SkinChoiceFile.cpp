@@ -1,5 +1,7 @@
 #include "app/skin/SkinChoiceFile.h"
 
+#include "app/skin/IniText.h"
+
 #include "link/JsonFile.h"
 #include "link/UserJsonFile.h"
 
@@ -20,7 +22,9 @@ bool IsFullPath(const std::wstring& path)
 
 bool Record(const std::wstring& iniPath, bool chosen, const wchar_t* image)
 {
-    if (ProbeUserFile(iniPath.c_str()) == UserFileState::LeftAlone) return NoteUserFileSaved(iniPath.c_str(), false);
+    // The system's profile calls rewrite the whole file: one that holds anything but INI text is kept aside first.
+    if (ProbeUserFile(iniPath.c_str(), IsIniText) == UserFileState::LeftAlone)
+        return NoteUserFileSaved(iniPath.c_str(), false);
     // A read-only file is one the user protected; Windows refuses the write, and so do we wherever we run.
     const DWORD attributes = GetFileAttributesW(iniPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)

@@ -1,8 +1,9 @@
 // The small settings files under every fault a user's disk can show them: each kind ("Setting.json",
 // "AudioFile.json", the colour palette, "updatetime.config", "main.ini") in each state (missing, locked, not
-// JSON, wrong shape, read-only) under each action the program takes on it. Every row: no exception, the
-// file's original bytes still in it or in its kept-aside copy, a damaged file kept aside and told once, and
-// the user told exactly once when something the user did was not stored.
+// JSON or not INI text, wrong shape, read-only, a folder in its place) under each action the program takes on
+// it. Every row: no exception, the file's original bytes still in it or in its kept-aside copy, a damaged file
+// kept aside and told once, and the user told exactly once when something the user did was not stored or a
+// file whose content the action uses could not be read.
 #include "UiTestEnvironment.h"
 
 #include "app/about/AutoStart.h"
@@ -34,6 +35,7 @@ struct Action {
     bool saves;              // the user asked for something to be stored
     bool keepsDamagedAside;  // a damaged file is kept aside (and the user told) on this road
     Run run;
+    bool showsContent = true;  // uses what the file holds: one that cannot be read is told
 };
 
 struct Kind {
@@ -89,16 +91,15 @@ bool OpenColourWindow(const std::wstring& path, int preset)
 
 std::vector<Kind> Kinds()
 {
-    const std::vector<FileFault> jsonFaults(std::begin(kAllFileFaults), std::end(kAllFileFaults));
-    const std::vector<FileFault> iniFaults = {FileFault::Missing, FileFault::Locked, FileFault::WrongShape,
-                                              FileFault::ReadOnly};
+    std::vector<FileFault> faults(std::begin(kAllFileFaults), std::end(kAllFileFaults));
+    faults.push_back(FileFault::Folder);
     std::string oversizedIni = "[SKINIMAGE]\r\nFLAGS=1\r\n";
     while (oversizedIni.size() < 1536 * 1024) oversizedIni += "IMAGE=common/background_blue.png\r\n";
     return {
         {L"Setting.json",
          "{\"run_on_windows_startup\": false, \"other\": 7}",
          "\"text\"",
-         jsonFaults,
+         faults,
          {{"save", true, true, [](const std::wstring& path) {
                return autostart::SaveSettingBool(path, "run_on_windows_startup", true) &&
                       ReadJsonFile(path.c_str())["run_on_windows_startup"].asBool();
@@ -106,7 +107,7 @@ std::vector<Kind> Kinds()
         {L"AudioFile.json",
          "{\"Device\": {\"AudioLightInfo\": {\"nAudioStyle\": 2}}, \"other\": 7}",
          "{\"Device\": 5}",
-         jsonFaults,
+         faults,
          {{"load", false, true,
            [](const std::wstring& path) {
                return audiostylefile::Load(path, DefaultData(L"AudioFile.json")).isObject();
@@ -125,33 +126,36 @@ std::vector<Kind> Kinds()
         {L"color_option_info.config",
          "{\"coloroptioninfo\": {\"palletDialogcoloroption_selectitem\": 3}}",
          "[1, 2]",
-         jsonFaults,
+         faults,
          {{"open", false, true, [](const std::wstring& path) { return OpenColourWindow(path, -1); }},
           {"pick a preset", true, true, [](const std::wstring& path) { return OpenColourWindow(path, 5); }}}},
         {L"updatetime.config",
          "{\"updatelasttime\": {\"value\": \"2026-1-5\"}}",
          "{\"updatelasttime\": 5}",
-         jsonFaults,
+         faults,
          {{"open the settings window", false, true, OpenSettingsWindow}}},
         {L"main.ini",
          "[SKINIMAGE]\r\nFLAGS=0\r\nIMAGE=common/background.png\r\n",
          oversizedIni,
-         iniFaults,
+         faults,
          {{"choose an image", true, true,
            [](const std::wstring& path) {
                return skinchoice::Record(path, true, L"common/background_blue.png") &&
                       skinchoice::StoredImage(path, SkinFolder()) == L"common/background_blue.png";
            }},
           // At start an oversized file is passed over, not read; the next choice keeps it aside.
-          {"start", false, false, [](const std::wstring& path) {
+          {"start", false, false,
+           [](const std::wstring& path) {
                skinchoice::StoredImage(path, SkinFolder());
                return true;
-           }}}},
+           },
+           false}}},
     };
 }
 
 bool Damaged(FileFault fault) { return fault == FileFault::NotJson || fault == FileFault::WrongShape; }
-bool CannotBeWritten(FileFault fault) { return fault == FileFault::Locked || fault == FileFault::ReadOnly; }
+bool CannotBeRead(FileFault fault) { return fault == FileFault::Locked || fault == FileFault::Folder; }
+bool CannotBeWritten(FileFault fault) { return CannotBeRead(fault) || fault == FileFault::ReadOnly; }
 
 TEST(SettingsFileSweep, NoRowLosesBytesThrowsOrStaysSilent)
 {
@@ -169,10 +173,12 @@ TEST(SettingsFileSweep, NoRowLosesBytesThrowsOrStaysSilent)
                 file.Release();
 
                 const bool refused = action.saves && CannotBeWritten(fault);
+                const bool unread = action.showsContent && CannotBeRead(fault);
                 EXPECT_EQ(!refused, stored);
                 EXPECT_TRUE(file.OriginalBytesKept());
                 EXPECT_EQ(action.keepsDamagedAside && Damaged(fault) ? 1u : 0u, notices.keptAside.size());
-                EXPECT_EQ(refused ? 1u : 0u, notices.notSaved.size()) << "told exactly once when not stored";
+                // Told exactly once when something was not stored, or the file could not be used.
+                EXPECT_EQ(refused || unread ? 1u : 0u, notices.notSaved.size() + notices.notUsable.size());
             }
         }
     }

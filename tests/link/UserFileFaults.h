@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-enum class FileFault { Missing, Locked, NotJson, WrongShape, ReadOnly };
+// Folder: a folder has taken the file's name; like a locked file, it can be neither read nor replaced.
+enum class FileFault { Missing, Locked, NotJson, WrongShape, ReadOnly, Folder };
 
 inline const char* FaultName(FileFault fault)
 {
@@ -21,6 +22,7 @@ inline const char* FaultName(FileFault fault)
     case FileFault::NotJson: return "not JSON";
     case FileFault::WrongShape: return "wrong shape";
     case FileFault::ReadOnly: return "read-only";
+    case FileFault::Folder: return "a folder";
     }
     return "?";
 }
@@ -38,6 +40,7 @@ public:
 
     void ProfileCannotBeSaved(const std::wstring& path) override { notSaved.push_back(path); }
     void UserFileCannotBeSaved(const std::wstring& path) override { notSaved.push_back(path); }
+    void UserFileNotUsable(const std::wstring& path) override { notUsable.push_back(path); }
     void DamagedFileKeptAside(const std::wstring& path, const std::wstring& keptAs) override
     {
         keptAside.push_back(path);
@@ -46,10 +49,12 @@ public:
     void Clear()
     {
         notSaved.clear();
+        notUsable.clear();
         keptAside.clear();
     }
 
     std::vector<std::wstring> notSaved;
+    std::vector<std::wstring> notUsable;  // left alone when read: nothing shown from it or written over it
     std::vector<std::wstring> keptAside;
 };
 
@@ -62,7 +67,8 @@ public:
         : m_path(std::move(path)), m_fault(fault)
     {
         switch (fault) {
-        case FileFault::Missing: m_bytes.clear(); break;
+        case FileFault::Missing:
+        case FileFault::Folder: m_bytes.clear(); break;
         case FileFault::Locked:
         case FileFault::ReadOnly: m_bytes = good; break;
         case FileFault::NotJson: m_bytes = "{\"half\": [1, 2"; break;
@@ -73,17 +79,29 @@ public:
             DeleteFileW(m_path.c_str());
             return;
         }
+        if (fault == FileFault::Folder) {
+            m_made = CreateDirectoryW(m_path.c_str(), nullptr) != FALSE;
+            return;
+        }
         WriteRawFile(m_path, m_bytes);
         if (fault == FileFault::Locked)
             m_lock = CreateFileW(m_path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (fault == FileFault::ReadOnly)
             SetFileAttributesW(m_path.c_str(), FILE_ATTRIBUTE_READONLY);
     }
-    ~FaultyFile() { Release(); }
+    ~FaultyFile()
+    {
+        Release();
+        if (m_made) RemoveDirectoryW(m_path.c_str());  // the scratch folder's cleanup takes files only
+    }
     FaultyFile(const FaultyFile&) = delete;
     FaultyFile& operator=(const FaultyFile&) = delete;
 
-    bool Ready() const { return m_fault != FileFault::Locked || m_lock != INVALID_HANDLE_VALUE; }
+    bool Ready() const
+    {
+        if (m_fault == FileFault::Folder) return m_made;
+        return m_fault != FileFault::Locked || m_lock != INVALID_HANDLE_VALUE;
+    }
 
     void Release()
     {
@@ -93,10 +111,14 @@ public:
     }
 
     // The original bytes are still in the file, or (for a file that did not parse or had the wrong shape) in
-    // its kept-aside copy. A missing file had none.
+    // its kept-aside copy. A missing file had none; a folder in its place is still there.
     bool OriginalBytesKept() const
     {
         if (m_fault == FileFault::Missing) return true;
+        if (m_fault == FileFault::Folder) {
+            const DWORD attributes = GetFileAttributesW(m_path.c_str());
+            return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        }
         if (FileExists(m_path) && ReadRawFile(m_path) == m_bytes) return true;
         return FileExists(m_path + L".damaged") && ReadRawFile(m_path + L".damaged") == m_bytes;
     }
@@ -108,4 +130,5 @@ private:
     FileFault m_fault;
     std::string m_bytes;
     HANDLE m_lock = INVALID_HANDLE_VALUE;
+    bool m_made = false;
 };
