@@ -406,6 +406,8 @@ protected:
     virtual CTolvarenUSBDevice* GetCurrentDevice();
     // A message box over the main window (or without a parent); text is a text key unless textIsKey is 0.
     virtual int ShowMessage(LPCTSTR text, int buttons, bool textIsKey = true, bool withParent = true);
+    // A confirm-only box with the translated textKey, path in its place-holder.
+    void TellAboutFile(LPCTSTR textKey, const std::wstring& path);
     virtual bool ShowOpenFileDialog(LPCTSTR filter, HWND owner, std::wstring& path);
     virtual bool ShowSaveFileDialog(LPCTSTR filter, HWND owner, std::wstring& path);
     CDeviceProfileUI* ConfirmedProfilePanel(LPCTSTR question);

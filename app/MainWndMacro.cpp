@@ -10,6 +10,7 @@
 #include "panels/MsgWnd.h"
 
 #include "panels/PlaceholderText.h"
+#include "panels/ProfileFileChecks.h"
 
 #include "link/profile/CBasicProfiledata.h"
 
@@ -121,6 +122,14 @@ void CMainWnd::OnDeleteMacroClick(UINT_PTR rowTag)
     CBasicProfiledata* profile = ProfileDataOf(page);
     if (panel == nullptr || profile == nullptr) return;
     const int macro = panel->FindMacroIndexByTag(rowTag);
+
+    // The keys of every profile are renumbered with the list: a profile that cannot be read or written now
+    // would keep the old numbers and play the macro after the deleted one. Nothing goes until all can.
+    if (const profile_checks::Obstacle obstacle = profile_checks::FirstListedProfileThatCannotChange(
+            page->GetUserDataFolder())) {
+        TellAboutFile(obstacle.textKey, obstacle.path);
+        return;
+    }
 
     // Ask first: cancelling leaves every profile and the macro as they are.
     std::vector<KeyAssignmentEntry> current = KeyTableOf(page);

@@ -14,8 +14,10 @@
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
 #include "link/UserJsonFile.h"
+#include "link/profile/ProfileJson.h"
 #include "panels/MsgWnd.h"
 #include "panels/PlaceholderText.h"
+#include "panels/ProfileFileChecks.h"
 #include "panels/ProfileListFile.h"
 
 #include <vector>
@@ -59,6 +61,31 @@ bool HasMember(const Json::Value& document, const char* name)
     return document.isObject() && document.isMember(name) && !document[name].isNull();
 }
 
+// The list index of the profile named profileName (its id), -1 when the list does not name it.
+int ListIndexOfProfile(CDeviceProfileUI& panel, const std::wstring& folder, const std::wstring& profileName)
+{
+    const std::wstring path = profile_list::ProfileFilePath(folder, WideToUtf8(profileName));
+    if (path.empty())
+        return -1;
+    const int count = panel.GetProfileCount();
+    for (int i = 0; i < count; ++i)
+        if (_wcsicmp(panel.GetProfilePath(i).c_str(), path.c_str()) == 0)
+            return i;
+    return -1;
+}
+
+// Reads a profile document whose first "Device" entry is an object; false for a file that cannot be read,
+// does not parse or has another shape.
+bool ReadWholeProfile(const std::wstring& path, Json::Value& document)
+{
+    JsonReadStatus status = JsonReadStatus::Ok;
+    document = ReadJsonFile(path.c_str(), &status);
+    if (status != JsonReadStatus::Ok || !document.isObject())
+        return false;
+    const Json::Value& entries = profile_json::Member(document, "Device");
+    return entries.isArray() && profile_json::Element(entries, 0).isObject();
+}
+
 }  // namespace
 
 CTolvarenUSBDevice* CMainWnd::GetCurrentDevice()
@@ -69,6 +96,13 @@ CTolvarenUSBDevice* CMainWnd::GetCurrentDevice()
 int CMainWnd::ShowMessage(LPCTSTR text, int buttons, bool textIsKey, bool withParent)
 {
     return ShowMsgWnd(withParent ? m_hWnd : nullptr, nullptr, text, m_dpi, textIsKey ? 1 : 0, buttons);
+}
+
+void CMainWnd::TellAboutFile(LPCTSTR textKey, const std::wstring& path)
+{
+    // The translation is data: the path goes into its place-holder as text, never through printf.
+    const std::wstring text = FillPlaceholder(CResourceManager::GetInstance()->GetText(textKey), path);
+    ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
 }
 
 bool CMainWnd::ShowOpenFileDialog(LPCTSTR filter, HWND owner, std::wstring& path)
@@ -115,9 +149,7 @@ void CMainWnd::OnDefaultButton()
     if (page == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
         return;
     if (!page->RestoreDefaultProfile()) {
-        const std::wstring text = FillPlaceholder(
-            CResourceManager::GetInstance()->GetText(_T("profile_file_unreadable_text")), page->GetDefaultProfilePath());
-        ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
+        TellAboutFile(_T("profile_file_unreadable_text"), page->GetDefaultProfilePath());
         return;
     }
     // A device that did not take the key table is not asked for more.
@@ -266,7 +298,26 @@ void CMainWnd::ApplySelectedProfile()
     CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
     if (panel == nullptr)
         return;
-    panel->SelectProfile(panel->GetSelectedIndex(), false);
+    const int chosen = panel->GetSelectedIndex();
+    // A profile whose file cannot be read now would have the default profile stand in for it, and the stand-in's
+    // settings, macros and keys would replace the user's on the device: it is not taken, and the user is told.
+    panel->GetProfileCount();
+    const std::wstring chosenPath = panel->GetProfilePath(chosen);
+    if (!chosenPath.empty() && profile_checks::CannotBeRead(chosenPath)) {
+        TellAboutFile(_T("profile_file_unreadable_text"), chosenPath);
+        const int held = ListIndexOfProfile(*panel, page->GetUserDataFolder(), page->GetProfileName());
+        if (held >= 0) {
+            panel->SelectProfile(held, false);  // the page and the device stay on the profile they hold
+            return;
+        }
+        // The profile the page held is gone (deleted): the page shows the stand-in, the device keeps its settings.
+        panel->SelectProfile(chosen, false);
+        page->SetProfileName(panel->GetCurrentProfilePath().c_str());
+        page->LoadProfile();
+        page->RefreshSettingsUI();
+        return;
+    }
+    panel->SelectProfile(chosen, false);
     page->SetProfileName(panel->GetCurrentProfilePath().c_str());
     page->LoadProfile();
     page->ResetStaleMacroKeys();
@@ -355,7 +406,12 @@ void CMainWnd::OnResetAllButtons()
     const std::wstring folder = page->GetUserDataFolder();
     if (folder.empty())
         return;
-    const profile_list::ListRead list = profile_list::ReadProfileList(folder + L"ProfileList.ini");
+    const std::wstring listPath = folder + L"ProfileList.ini";
+    const profile_list::ListRead list = profile_list::ReadProfileList(listPath);
+    if (list.state == profile_list::ListState::Unreadable || list.state == profile_list::ListState::Damaged) {
+        TellAboutFile(_T("profile_list_unreadable_text"), listPath);
+        return;
+    }
     if (list.state != profile_list::ListState::Ok)
         return;
     const Json::Value& selected = list.document["profileselect"];
@@ -366,22 +422,23 @@ void CMainWnd::OnResetAllButtons()
         folder, profile_list::EntryUuid(list.document, static_cast<int>(selected.asLargestInt())));
     if (path.empty())
         return;
-    JsonReadStatus status = JsonReadStatus::Ok;
 
-    // Both files must be whole: a profile that exists but cannot be read keeps the user's settings, and a
-    // default that cannot be read has nothing to reset to.
-    Json::Value defaults = ReadJsonFile(page->GetDefaultProfilePath().c_str(), &status);
-    if (status != JsonReadStatus::Ok || !defaults["Device"].isArray() || defaults["Device"].empty())
+    // Both files must be whole profiles: one that exists but cannot be read, or reads as something else, keeps
+    // the user's settings, and a default of that kind has nothing to reset to.
+    Json::Value defaults;
+    if (!ReadWholeProfile(page->GetDefaultProfilePath(), defaults)) {
+        TellAboutFile(_T("profile_file_unreadable_text"), page->GetDefaultProfilePath());
         return;
-    const Json::Value profile = ReadJsonFile(path.c_str(), &status);
-    if (status != JsonReadStatus::Ok || !profile["Device"].isArray() || profile["Device"].empty())
+    }
+    Json::Value profile;
+    if (!ReadWholeProfile(path, profile)) {
+        TellAboutFile(_T("profile_file_unreadable_text"), path);
         return;
+    }
     for (const char* section : kKeptSections)
-        defaults["Device"][0][section] = profile["Device"][0][section];
+        defaults["Device"][0u][section] = profile_json::Member(profile["Device"][0u], section);
     if (!WriteJsonFile(path.c_str(), defaults)) {
-        const std::wstring text = FillPlaceholder(
-            CResourceManager::GetInstance()->GetText(_T("profile_file_not_written_text")), path);
-        ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
+        TellAboutFile(_T("profile_file_not_written_text"), path);
         return;
     }
 

@@ -1,10 +1,12 @@
-// The user-file sweep of the macro and recoil editors: each of their files ("macro.config", a ".mac" file, a
-// ".Shoot" gun file, and the outside file an import reads) is put in each state - missing, locked (cannot be
+// The user-file sweep of the macro and recoil editors and of the profiles their keys use: each of their files
+// ("macro.config", a ".mac" file, a ".Shoot" gun file, the outside file an import reads, the current and another
+// listed profile) is put in each state - missing, locked (cannot be
 // read), not JSON, of another shape, read-only (held open by another program, so it reads but cannot be
 // replaced) - and each action that reads or writes it runs as the main window runs it on a mouse page with a
 // simulated mouse. Every row: no exception leaves the action, the file's bytes are still in the file or in a
 // kept-aside copy, a device memory area an upload would fill from the file keeps what it held, and the user is
-// told exactly as often as the row says (once when something was not saved or sent).
+// told exactly as often as the row says (once when something was not saved or sent); a key of any profile that
+// played a macro the action did not delete still plays it.
 #include "tests/app/profiles/CommandHostWnd.h"
 
 #include "tests/devices/MousePageFixture.h"
@@ -14,6 +16,9 @@
 
 #include "app/PagePanels.h"
 #include "link/JsonFile.h"
+#include "link/TextConvert.h"
+#include "link/profile/KeyFunction.h"
+#include "link/profile/ProfileJson.h"
 #include "tests/link/RecordedFileNotices.h"
 #include "macro/MacroControlUI.h"
 #include "macro/MacroNameControlUI.h"
@@ -39,10 +44,16 @@ enum class State { Missing, Locked, NotJson, WrongShape, ReadOnly };
 const State kStates[] = {State::Missing, State::Locked, State::NotJson, State::WrongShape, State::ReadOnly};
 const char* const kStateNames[] = {"missing", "locked", "not JSON", "wrong shape", "read-only"};
 
-enum class Target { MacroList, MacroFile, ImportedMacro, GunFile, ImportedGun };
+enum class Target { MacroList, MacroFile, ImportedMacro, GunFile, ImportedGun, CurrentProfile, OtherProfile };
+
+// The listed profiles: the page's own, selected, and another whose key 2 plays the second macro.
+const wchar_t kCurrentProfileId[] = L"2026_01_01_00_00_00_100";
+const wchar_t kOtherProfileId[] = L"2026_01_01_00_00_00_200";
+constexpr int kOtherMacroKey = 2;
 
 class SweepHostWnd : public CommandHostWnd {
 public:
+    using CMainWnd::ApplySelectedProfile;
     using CMainWnd::OnAddMacroClick;
     using CMainWnd::OnDeleteMacroClick;
     using CMainWnd::OnExportMacroClick;
@@ -61,6 +72,8 @@ public:
 class UserFileSweep : public MousePageTest {
 public:
     using MousePageTest::m_page;
+
+    UserFileSweep() { m_profileName = kCurrentProfileId; }
 
     void SetUp() override
     {
@@ -117,10 +130,72 @@ public:
         m_page->SetKeyAssignments(keys);
         m_page->SaveProfile();
         m_host.page = m_page.get();
+        ASSERT_NO_FATAL_FAILURE(ListTwoProfiles());
         // The mouse holds both macros and the four guns, as the files say.
         m_host.OnSaveKeyProfile();
         m_host.OnSendShootData();
         ASSERT_EQ(0x55AA, m_mouse->read(sim::MemoryArea::Macros, 0, 2)[0] | m_mouse->read(sim::MemoryArea::Macros, 1, 1)[0] << 8);
+    }
+
+    // The page's profile and another one, listed with the page's selected, on the page's profile panel.
+    void ListTwoProfiles()
+    {
+        Json::Value other = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+        ASSERT_TRUE(other["Device"][0u]["KeyList"].isArray());
+        other["Device"][0u]["KeyList"][kOtherMacroKey]["Assignment"] = kPlaysMacro1;
+        other["Device"][0u]["DPIStages"]["StageActive"] = 2;
+        ASSERT_TRUE(WriteJsonFile(OtherProfilePath().c_str(), other));
+        Json::Value list;
+        for (const wchar_t* id : {kCurrentProfileId, kOtherProfileId}) {
+            Json::Value entry;
+            entry["profilename"] = id == kCurrentProfileId ? "Current" : "Other";
+            entry["profileUUID"] = WideToUtf8(id);
+            list["profilelist"].append(entry);
+        }
+        list["profileselect"] = 0;
+        ASSERT_TRUE(WriteJsonFile((m_folder + L"ProfileList.ini").c_str(), list));
+
+        m_profiles = new CDeviceProfileUI;
+        m_profileCombo = new CComboUI;
+        m_profileCombo->SetName(_T("device_profile_combo"));
+        m_profiles->Add(m_profileCombo);
+        auto* nameEdit = new CEditUI;
+        nameEdit->SetName(_T("device_profile_name_edit"));
+        m_profiles->Add(nameEdit);
+        m_profiles->SetNoticeSink([this](const std::wstring& text) { m_panelNotices.push_back(text); });
+        m_profiles->SetDeviceKind(kPageKindMouse);
+        m_profiles->SetFolders(m_folder, m_page->GetDefaultProfilePath());
+        m_page->Add(m_profiles);
+        m_profiles->LoadProfileList();
+        ASSERT_EQ(2, m_profiles->GetProfileCount());
+        ASSERT_EQ(0, m_profiles->GetSelectedIndex());
+    }
+
+    std::wstring OtherProfilePath() const { return m_folder + kOtherProfileId + L".Json"; }
+
+    // The user picks the other profile in the combo; the main window applies it when its timer fires.
+    void ChooseOtherProfile()
+    {
+        m_profileCombo->SelectItem(1, false, false);
+        m_host.ApplySelectedProfile();
+    }
+
+    // Each profile file's key that played the second macro: a macro key there still plays it, by its Guid.
+    void ExpectTheSecondMacroStillPlays()
+    {
+        const Json::Value macros = ReadJsonFile(MacroList().c_str())["MacroInfo"];
+        const std::pair<std::wstring, int> keys[] = {{ProfilePath(), 3}, {OtherProfilePath(), kOtherMacroKey}};
+        for (const auto& [path, key] : keys) {
+            using profile_json::Element;
+            using profile_json::Member;
+            const Json::Value file = ReadJsonFile(path.c_str());
+            const Json::Value& assignment = Member(Element(Member(Element(Member(file, "Device"), 0), "KeyList"), key),
+                                                   "Assignment");
+            if (!assignment.isInt()) continue;  // the file was replaced or not read
+            const KeyFunction function = UnpackKeyFunction(assignment.asInt(), 0);
+            if (function.type != 0x70) continue;  // back on its default: its file started afresh
+            EXPECT_EQ("macro-b", macros[function.code]["Guid"].asString()) << WideToUtf8(path) << " key " << key;
+        }
     }
 
     static Json::Value Key(const char* action, int usage)
@@ -151,6 +226,8 @@ public:
         case Target::ImportedMacro: return m_outside + L"import.mac";
         case Target::GunFile: return m_shoot->GunFilePath(0);
         case Target::ImportedGun: return m_outside + L"gun.shoot";
+        case Target::CurrentProfile: return ProfilePath();
+        case Target::OtherProfile: return OtherProfilePath();
         }
         return std::wstring();
     }
@@ -159,6 +236,7 @@ public:
     {
         if (target == Target::MacroList) return "{\"MacroInfo\": [5, \"x\", null]}";
         if (target == Target::GunFile) return "{\"Events\": 7}";
+        if (target == Target::CurrentProfile || target == Target::OtherProfile) return "[5, \"x\"]";
         return "{\"Events\": [5, \"x\"]}";
     }
 
@@ -191,7 +269,7 @@ public:
     std::vector<sim::Bytes> DeviceMemory() const
     {
         return {m_mouse->read(sim::MemoryArea::Macros, 0, 256), m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 64),
-                m_mouse->read(sim::MemoryArea::Shoot, 0, 512)};
+                m_mouse->read(sim::MemoryArea::Shoot, 0, 512), DeviceBlock(0)};
     }
 
     UINT_PTR TagOfMacro(int index) { return m_macros->GetMacroRow(index)->GetTag(); }
@@ -201,6 +279,9 @@ public:
     PagePanelBuilder m_panels;            // outlives the page, which the base fixture's TearDown removes
     CMacroControlUI* m_macros = nullptr;  // owned by the page
     CShootControlUI* m_shoot = nullptr;
+    CDeviceProfileUI* m_profiles = nullptr;  // owned by the page
+    CComboUI* m_profileCombo = nullptr;
+    std::vector<std::wstring> m_panelNotices;
     SweepHostWnd m_host;
 };
 
@@ -222,6 +303,8 @@ struct Row {
     int told[5];           // by State: how often the user is told
     bool uploads = false;  // sends the file's content to the mouse
     bool replaces = false; // deleting or resetting the file is what the user asked for
+    bool startsAfresh = false;  // a damaged file is kept aside and the action goes on with the defaults
+    std::function<void(UserFileSweep&)> check = nullptr;  // what else must hold afterwards
 };
 
 TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTellsTheUserOnce)
@@ -299,6 +382,17 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
         {"import a gun", T::ImportedGun,
          WithDialog(L"gun.shoot", &SweepHostWnd::OnShootImport),
          {1, 1, 1, 1, 0}},
+
+        // A profile that cannot be read is not chosen: the default stand-in never reaches the mouse.
+        {"choose the profile", T::OtherProfile, [](UserFileSweep& t) { t.ChooseOtherProfile(); }, {0, 1, 1, 1, 0},
+         true, false, true},
+        // Every profile is renumbered with the macro list, or the macro stays.
+        {"delete a macro", T::OtherProfile, [](UserFileSweep& t) { t.m_host.OnDeleteMacroClick(t.TagOfMacro(0)); },
+         {0, 1, 1, 1, 1}, true, false, true, [](UserFileSweep& t) { t.ExpectTheSecondMacroStillPlays(); }},
+        {"delete a macro", T::CurrentProfile, [](UserFileSweep& t) { t.m_host.OnDeleteMacroClick(t.TagOfMacro(0)); },
+         {0, 1, 1, 1, 1}, true, false, true, [](UserFileSweep& t) { t.ExpectTheSecondMacroStillPlays(); }},
+        {"reset all buttons", T::CurrentProfile, [](UserFileSweep& t) { t.m_host.OnResetAllButtons(); },
+         {1, 1, 1, 1, 1}, true},
     };
 
     for (const Row& row : rows) {
@@ -332,19 +426,22 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
                 const std::vector<std::string> kept = BytesKept(path);
                 EXPECT_NE(kept.end(), std::find(kept.begin(), kept.end(), bytes)) << "the file's bytes are lost";
             }
-            const bool unread = state == State::Locked || state == State::NotJson || state == State::WrongShape;
+            const bool damaged = state == State::NotJson || state == State::WrongShape;
+            const bool unread = state == State::Locked || (damaged && !row.startsAfresh);
             if (row.uploads && unread) {
                 EXPECT_EQ(memory, DeviceMemory()) << "the mouse took what was not read";
             }
             std::vector<std::wstring> told = notices.All();
             for (const std::wstring& message : m_host.messages)
                 if (message != L"message_text_2") told.push_back(message);  // the question before a delete
+            told.insert(told.end(), m_panelNotices.begin(), m_panelNotices.end());
             EXPECT_EQ(static_cast<size_t>(row.told[static_cast<int>(state)]), told.size())
                 << (told.empty() ? std::string() : std::string(told[0].begin(), told[0].end()));
             // A refused delete leaves every key of the profile as it was.
-            if (std::string(row.action) == "delete a macro") {
+            if (std::string(row.action) == "delete a macro" && row.target == Target::MacroList) {
                 EXPECT_EQ(startProfile, ReadWholeFile(ProfilePath()));
             }
+            if (row.check) row.check(*this);
         }
     }
 }

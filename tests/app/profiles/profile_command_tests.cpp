@@ -729,6 +729,32 @@ TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)
     EXPECT_TRUE(m_window.keySaveCalls.empty());
 }
 
+// Documents that parse but are no profile, as the default or as the selected profile: the reset throws
+// nothing, changes neither file nor the mouse, and tells the user.
+TEST_F(ProfileFileCommandTest, ResetAllButtonsTellsOfADocumentThatIsNoProfile)
+{
+    m_page->OnConnected();
+    WriteList(0);
+    const sim::Bytes keys = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
+    for (const bool inDefaults : {true, false}) {
+        const std::wstring path = inDefaults ? m_page->GetDefaultProfilePath() : ListedProfilePath();
+        const std::string whole = ReadWholeFile(path);
+        for (const char* document : {"[1, 2]", "7", "{\"Device\": 5}", "{\"Device\": [5]}", "{\"Device\": []}"}) {
+            SCOPED_TRACE(std::string(inDefaults ? "default " : "profile ") + document);
+            ASSERT_TRUE(WriteWholeFile(path, document));
+            m_window.messages.clear();
+
+            EXPECT_NO_THROW(m_window.OnResetAllButtons());
+
+            EXPECT_EQ(1u, m_window.messages.size());
+            EXPECT_EQ(document, ReadWholeFile(path));
+            EXPECT_EQ(keys, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+        }
+        ASSERT_TRUE(WriteWholeFile(path, whole));
+    }
+    EXPECT_TRUE(m_window.keySaveCalls.empty());
+}
+
 TEST_F(ProfileFileCommandTest, ResetAllButtonsIgnoresASelectionOutsideTheList)
 {
     WriteList(5);

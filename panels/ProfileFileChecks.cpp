@@ -1,0 +1,51 @@
+#include "panels/ProfileFileChecks.h"
+
+#include "link/JsonFile.h"
+#include "panels/ProfileListFile.h"
+
+#include <windows.h>
+
+namespace profile_checks {
+
+namespace {
+
+// True when the file is missing, or another program lets it be written and replaced.
+bool CanBeReplaced(const std::wstring& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    CloseHandle(file);
+    return true;
+}
+
+}  // namespace
+
+bool CannotBeRead(const std::wstring& path)
+{
+    JsonReadStatus status = JsonReadStatus::Ok;
+    ReadJsonFile(path.c_str(), &status);
+    return status == JsonReadStatus::Unreadable;
+}
+
+Obstacle FirstListedProfileThatCannotChange(const std::wstring& folder)
+{
+    if (folder.empty()) return {};  // no folder, no list: no profile to change
+    const std::wstring listPath = folder + L"ProfileList.ini";
+    const profile_list::ListRead list = profile_list::ReadProfileList(listPath);
+    if (list.state == profile_list::ListState::Unreadable || list.state == profile_list::ListState::Damaged)
+        return {L"profile_list_unreadable_text", listPath};
+    for (int i = 0; i < profile_list::EntryCount(list.document); ++i) {
+        const std::wstring path = profile_list::ProfileFilePath(folder, profile_list::EntryUuid(list.document, i));
+        if (path.empty()) continue;
+        if (CannotBeRead(path)) return {L"profile_file_unreadable_text", path};
+        if (!CanBeReplaced(path)) return {L"profile_file_not_written_text", path};
+    }
+    return {};
+}
+
+}  // namespace profile_checks
