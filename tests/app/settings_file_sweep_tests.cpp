@@ -8,6 +8,7 @@
 
 #include "app/about/AutoStart.h"
 #include "app/lighting/AudioStyleFile.h"
+#include "app/skin/IniText.h"
 #include "app/skin/SkinChoiceFile.h"
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
@@ -181,6 +182,31 @@ TEST(SettingsFileSweep, NoRowLosesBytesThrowsOrStaysSilent)
                 EXPECT_EQ(refused || unread ? 1u : 0u, notices.notSaved.size() + notices.notUsable.size());
             }
         }
+    }
+}
+
+// What counts as INI text, so that only anything else in "main.ini" is kept aside before a choice is written.
+TEST(SettingsFileSweep, OnlyIniTextPassesAsIni)
+{
+    const struct {
+        std::string bytes;
+        bool ini;
+    } rows[] = {
+        {"", true},
+        {"[SKINIMAGE]\r\nFLAGS=1\r\nIMAGE=common/background_blue.png\r\n", true},
+        {"; a note\n# another\n\n  [SKINIMAGE]  \nFLAGS = 0", true},
+        {"\xEF\xBB\xBF[SKINIMAGE]\r\nFLAGS=1\r\n", true},
+        {std::string("\xFF\xFE[\0S\0]\0\r\0\n\0F\0=\0" "1\0", 18), true},
+        {"{\"half\": [1, 2", false},
+        {std::string("FLAGS=1\r\n\0\x01\x02", 12), false},
+        {"just words\r\n", false},
+        {"=value", false},
+        {"[SKINIMAGE", false},
+        {std::string("\xFF\xFE[\0", 5), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        EXPECT_EQ(row.ini, IsIniText(row.bytes));
     }
 }
 
