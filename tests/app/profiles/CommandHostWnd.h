@@ -63,6 +63,7 @@ public:
     std::wstring dialogPath;
     std::vector<std::string> keySaveCalls;
 
+    using CMainWnd::ApplySelectedProfile;
     using CMainWnd::DeleteColorOptionFile;
     using CMainWnd::OnClickNotify;
     using CMainWnd::OnDefaultButton;

@@ -672,6 +672,37 @@ TEST_F(ProfilePanelCommandTest, EachPanelButtonClickChangesTheListAndFiles)
     EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
 }
 
+// The profile on screen is deleted while the one the panel then selects cannot be read: the page shows the
+// default profile in its place, the mouse keeps the deleted profile's keys and settings, and the user is told.
+TEST_F(ProfilePanelCommandTest, DeletingTheProfileOnScreenBeforeOneThatCannotBeReadWritesNothingToTheMouse)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOver());
+    m_panel->AddProfile();
+    ASSERT_EQ(2, ListedCount());
+    // The second profile's first two keys trade functions; the user chooses it.
+    Json::Value second = ReadJsonFile(ListedFile(1).c_str());
+    Json::Value& keys = second["Device"][0u]["KeyList"];
+    ASSERT_TRUE(keys.isArray());
+    std::swap(keys[0u]["Assignment"], keys[1u]["Assignment"]);
+    ASSERT_TRUE(WriteJsonFile(ListedFile(1).c_str(), second));
+    static_cast<CComboUI*>(m_panel->FindSubControl(_T("device_profile_combo")))->SelectItem(1, false, false);
+    m_window.ApplySelectedProfile();
+    const sim::Bytes keyMemory = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
+    const sim::Bytes settings = DeviceBlock(0);
+    const HANDLE lock = CreateFileW(ListedProfilePath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    m_window.messages.clear();
+
+    Click(_T("device_sub_btn"));
+
+    CloseHandle(lock);
+    EXPECT_EQ(1, ListedCount());
+    EXPECT_EQ(keyMemory, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+    EXPECT_EQ(settings, DeviceBlock(0));
+    // The question, then the notice.
+    EXPECT_EQ(2u, m_window.messages.size());
+}
+
 // The key page's save button, clicked through the main window's click handler, writes the page's key table to
 // the mouse and into the profile file; saving the old table again gives the mouse its old key memory back.
 TEST_F(ProfileFileCommandTest, SaveKeysClickWritesTheTableToTheMouseAndTheProfile)
