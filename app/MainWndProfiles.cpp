@@ -301,7 +301,7 @@ void CMainWnd::ApplySelectedProfile()
     const int chosen = panel->GetSelectedIndex();
     // A profile whose file cannot be read now would have the default profile stand in for it, and the stand-in's
     // settings, macros and keys would replace the user's on the device: it is not taken, and the user is told.
-    panel->GetProfileCount();
+    panel->GetProfileCount();  // takes the profile list as it is now, for the path below
     const std::wstring chosenPath = panel->GetProfilePath(chosen);
     if (!chosenPath.empty() && profile_checks::CannotBeRead(chosenPath)) {
         TellAboutFile(_T("profile_file_unreadable_text"), chosenPath);
