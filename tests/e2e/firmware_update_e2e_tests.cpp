@@ -226,13 +226,14 @@ TEST_F(FirmwareUpdate, OldMousePluggedBesideTheKeyboardIsOfferedOnceAndStrangers
 
 // The settings window (skin setwnd.xml, 630 x 500 at 96 DPI): the first row of its update list (40 high at
 // (30, 144)) with the device's name after its check box and, after the versions, its status text; the
-// buttons at the right end of the row below the list ("Update now") and of its confirm page ("OK").
+// button at the right end of the row below the list ("Update now"), and on the confirm page the one below
+// its 60-high text ("OK").
 constexpr POINT kGearButton = {1200 - 8 - 2 * 44 - 20, 28};
 constexpr RECT kFirstRowName = {30 + 12 + 26, 144 + 8, 30 + 12 + 200, 144 + 32};
 constexpr RECT kFirstRowStatus = {30 + 12 + 200 + 8 + 80 + 8, 144 + 8, 30 + 12 + 200 + 8 + 80 + 8 + 140, 144 + 32};
 constexpr POINT kFirstRowCheck = {30 + 12 + 60, 144 + 20};
 constexpr POINT kUpdateNowButton = {630 - 30 - 80, 500 - 24 - 32 - 20 - 16};
-constexpr POINT kConfirmButton = {630 - 30 - 55, 500 - 24 - 32 - 20 - 16};
+constexpr POINT kConfirmButton = {630 - 30 - 55, 144 + 60 + 12 + 16};
 
 // The strongest blue of the row's name: the name is bright blue (#0099FF) while it can be ticked for an
 // update, a darker blue while its update waits or runs, grey once it is up to date.
