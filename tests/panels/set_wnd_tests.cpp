@@ -406,7 +406,9 @@ TEST_F(SetWindowUpdateTest, RowFollowsARunThatDoesNotEndInTheUpdateWindow)
         for (const auto& status : c.statuses) {
             PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), status.first, status.second);
             uitest::Pump(30);
-            if (status.first == UPDATE_STATUS_PROGRESS) EXPECT_EQ(L"60%", TextOf(Row(0), L"update_progress_value"));
+            if (status.first == UPDATE_STATUS_PROGRESS) {
+                EXPECT_EQ(L"60%", TextOf(Row(0), L"update_progress_value"));
+            }
         }
         if (c.updaterEnds) {
             SetEvent(updater);
