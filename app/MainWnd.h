@@ -19,6 +19,7 @@
 #include "app/ThreadSlot.h"
 #include "link/DeviceInterfaceInfo.h"
 #include "link/ModelTables.h"
+#include "panels/UpdateRun.h"
 
 #include <json/json.h>
 
@@ -197,6 +198,9 @@ protected:
     // devices); returns the application's entry.
     const FirmwareInfoEntry& CollectFirmwareInfo();
     virtual void OpenUpdateWnd(int cable, int modelIndex);
+    // The one road to the update window, for the firmware prompt and the settings window: modal over owner,
+    // one at a time (nothing starts while one is open), followed as the opener asks.
+    UpdateRunState RunUpdateWindow(HWND owner, const FirmwareUpdateTarget& target, const UpdateRunFollow& follow);
     // The updater's status message goes on to the open update window (MainWndFirmware.cpp).
     void ForwardUpdateStatus(WPARAM code, LPARAM value);
     // The about panel of every keyboard and mouse page: its picture and the autostart check.

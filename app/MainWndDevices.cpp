@@ -167,7 +167,9 @@ void CMainWnd::EndKeyCapture()
 
 HWND CMainWnd::SettingsWindow()
 {
-    return m_hSetWnd;
+    // Asked for to close it. While an update window is open the settings window stays: the update window
+    // may sit over it, and would close with it in the middle of writing firmware.
+    return m_hUpdateWnd == nullptr ? m_hSetWnd : nullptr;
 }
 
 HWND CMainWnd::MessageBoxWindow()

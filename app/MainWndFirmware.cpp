@@ -130,9 +130,15 @@ void CMainWnd::CheckAnnouncedFirmware()
 
 void CMainWnd::OpenUpdateWnd(int cable, int modelIndex)
 {
-    if (m_hUpdateWnd != nullptr) return;
-    RunUpdateWnd(m_hWnd, GetDpi(), modelIndex, cable, &m_hUpdateWnd);
+    RunUpdateWindow(m_hWnd, FirmwareUpdateTarget{modelIndex, cable}, UpdateRunFollow{});
+}
+
+UpdateRunState CMainWnd::RunUpdateWindow(HWND owner, const FirmwareUpdateTarget& target, const UpdateRunFollow& follow)
+{
+    if (m_hUpdateWnd != nullptr) return UpdateRunState::NotStarted;
+    const UpdateRunState state = RunUpdateWnd(owner, GetDpi(), target, &m_hUpdateWnd, follow);
     if (!m_firmwareCheckDue.empty()) ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
+    return state;
 }
 
 void CMainWnd::ForwardUpdateStatus(WPARAM code, LPARAM value)

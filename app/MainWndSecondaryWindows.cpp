@@ -21,9 +21,12 @@ void CMainWnd::OpenSetWnd(int centre)
     if (m_hSetWnd != nullptr) return;
     CollectFirmwareInfo();
     // The update list names the devices whose firmware version is known, and the application itself, each
-    // marked as the firmware check judges it.
+    // marked as the firmware check judges it; a ticked device is updated on the firmware prompt's road.
     const firmware_check::UpdateListRows rows = firmware_check::BuildUpdateListRows(m_firmwareInfo);
-    RunSetWnd(m_hWnd, GetDpi(), GetLanguageIndex(), rows.items, rows.states, centre, &m_hSetWnd);
+    auto launchUpdate = [this](HWND over, const FirmwareUpdateTarget& target, const UpdateRunFollow& follow) {
+        return RunUpdateWindow(over, target, follow);
+    };
+    RunSetWnd(m_hWnd, GetDpi(), GetLanguageIndex(), rows, launchUpdate, centre, &m_hSetWnd);
 }
 
 void CMainWnd::ShowSkinFrame()

@@ -53,6 +53,11 @@ DUI_END_MESSAGE_MAP()
 
 CSetWnd::CSetWnd() : m_languageConfig(DefaultLanguageConfig()), m_updateTimeFile(UserDataFilePath(L"updatetime.config")) {}
 
+CSetWnd::~CSetWnd()
+{
+    if (m_followedUpdater != nullptr) ::CloseHandle(m_followedUpdater);
+}
+
 LPCTSTR CSetWnd::GetWindowClassName() const { return _T("SetWnd"); }
 
 void CSetWnd::OnFinalMessage(HWND) {}
@@ -167,11 +172,15 @@ void CSetWnd::OnItemSelect(TNotifyUI& msg)
     ::SendMessageW(m_mainWindow, UIMSG_LANGUAGE_CHANGED, static_cast<WPARAM>(index), 0);
 }
 
+CUpdateInfoListItemUI* CSetWnd::UpdateRow(int index)
+{
+    return m_pUpdateList != nullptr ? dynamic_cast<CUpdateInfoListItemUI*>(m_pUpdateList->GetItemAt(index)) : nullptr;
+}
+
 bool CSetWnd::AnyUpdateRowChecked()
 {
-    if (m_pUpdateList == nullptr) return false;
-    for (int i = 0; i < m_pUpdateList->GetCount(); ++i) {
-        auto* row = dynamic_cast<CUpdateInfoListItemUI*>(m_pUpdateList->GetItemAt(i));
+    for (int i = 0; m_pUpdateList != nullptr && i < m_pUpdateList->GetCount(); ++i) {
+        CUpdateInfoListItemUI* row = UpdateRow(i);
         if (row != nullptr && row->IsChecked()) return true;
     }
     return false;
@@ -187,23 +196,9 @@ void CSetWnd::ShowUpdateButton(bool show)
 
 void CSetWnd::OnSelectChanged(TNotifyUI& msg)
 {
+    // A row that finishes its update is unticked meanwhile: the button comes back once the run is over.
     if (msg.pSender != nullptr && msg.pSender->GetName() == _T("check_name_select"))
-        ShowUpdateButton(AnyUpdateRowChecked());
-}
-
-void CSetWnd::QueueCheckedRows()
-{
-    if (m_pUpdateList == nullptr) return;
-    for (int i = 0; i < m_pUpdateList->GetCount(); ++i) {
-        auto* row = dynamic_cast<CUpdateInfoListItemUI*>(m_pUpdateList->GetItemAt(i));
-        if (row == nullptr) continue;
-        const int state = row->GetState();
-        if (state != CUpdateInfoListItemUI::kNeedsUpdate && state != CUpdateInfoListItemUI::kNeedsUpdateToo) continue;
-        if (row->IsChecked())
-            row->SetState(CUpdateInfoListItemUI::kWaitingForDownload);
-        else
-            row->SetCheckEnabled(false);
-    }
+        ShowUpdateButton(!UpdatesRunning() && AnyUpdateRowChecked());
 }
 
 void CSetWnd::OnClick(TNotifyUI& msg)
@@ -222,17 +217,25 @@ void CSetWnd::OnClick(TNotifyUI& msg)
         if (tabs != nullptr) tabs->SelectItem(1);
     } else if (name == _T("update_OK_btn")) {
         QueueCheckedRows();
-        if (CControlUI* button = m_pm.FindControl(_T("update_fw_and_qj"))) button->SetEnabled(false);
+        ShowUpdateButton(false);
         if (tabs != nullptr) tabs->SelectItem(0);
+        // The list shows the waiting rows before the first update window opens over it.
+        ::PostMessageW(m_hWnd, kRunNextUpdate, 0, 0);
     }
 }
 
 LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
-    // The updater's status broadcasts are left alone: this window starts no updater, and any program can send
-    // them.
-    if (uMsg == WM_DPICHANGED) {
+    // The updater's status broadcast reaches this window too: it counts only for a run this window follows
+    // itself (the update window follows its own), as any program can send it.
+    if (uMsg == kRunNextUpdate) {
+        RunNextUpdate();
+    } else if (uMsg == UpdateStatusMessage() && uMsg != 0) {
+        OnFollowedStatus(wParam, lParam);
+    } else if (uMsg == WM_TIMER && wParam == kFollowedUpdaterTimer) {
+        CheckFollowedUpdaterEnded();
+    } else if (uMsg == WM_DPICHANGED) {
         ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
     } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {
         RedrawInNewLanguage();
@@ -240,15 +243,16 @@ LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
     return 0;
 }
 
-void RunSetWnd(HWND owner, int dpi, int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems,
-               const std::vector<int>& updateStates, int centre, HWND* openWindow)
+void RunSetWnd(HWND owner, int dpi, int languageIndex, const UpdatePageRows& updateRows,
+               FirmwareUpdateLauncher launchUpdate, int centre, HWND* openWindow)
 {
     CSetWnd window;
     if (window.Create(owner, _T("SetWnd"), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight) == nullptr)
         return;
     window.SetDPI(dpi);
     window.SetMainWindow(owner, languageIndex);
-    window.SetUpdateItems(updateItems, updateStates);
+    window.SetUpdateItems(updateRows.items, updateRows.states, updateRows.targets);
+    window.SetUpdateLauncher(std::move(launchUpdate));
     if (centre != 0) {
         window.CenterWindow();
     } else {

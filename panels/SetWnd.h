@@ -1,18 +1,30 @@
 // The settings window: the interface language, chosen from "Language.config", and the update page. The main
-// window opens it modal and owned, hands it its handle, the current language and the firmware rows of the
-// connected devices; a language picked here goes to the main window at once.
+// window opens it modal and owned, hands it its handle, the current language, the firmware rows of the
+// connected devices and its road to the update window; a language picked here goes to the main window at
+// once, and the devices ticked for an update are updated one at a time through the update window.
 #pragma once
 
 #include "link/ModelTables.h"
 #include "panels/SecondaryWnd.h"
+#include "panels/UpdatePageRows.h"
+#include "panels/UpdateRun.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+// Runs the update window for a device, modal over the given window, and tells how the run stands when it
+// closes (the main window's road to the update window).
+using FirmwareUpdateLauncher =
+    std::function<UpdateRunState(HWND over, const FirmwareUpdateTarget& target, const UpdateRunFollow& follow)>;
+
+class CUpdateInfoListItemUI;
+
 class CSetWnd : public CSecondaryWnd {
 public:
     CSetWnd();
+    ~CSetWnd() override;
 
     LPCTSTR GetWindowClassName() const override;  // "SetWnd"
     void OnFinalMessage(HWND hWnd) override;       // the opener owns the object
@@ -23,13 +35,16 @@ public:
 
     void SetMainWindow(HWND mainWindow, int languageIndex);
     int GetLanguageIndex() const { return m_languageIndex; }
-    // states: each item's row state (CUpdateInfoListItemUI::State) as the firmware check judges it, in the
-    // same order; an item without one is up to date.
-    void SetUpdateItems(const std::vector<FirmwareInfoEntry>& items, std::vector<int> states = {})
+    // states and targets as in UpdatePageRows, in the items' order.
+    void SetUpdateItems(const std::vector<FirmwareInfoEntry>& items, std::vector<int> states = {},
+                        std::vector<FirmwareUpdateTarget> targets = {})
     {
         m_updateItems = items;
         m_updateStates = std::move(states);
+        m_updateTargets = std::move(targets);
     }
+    // How a ticked row's device is updated; without one a confirmed update fails at once.
+    void SetUpdateLauncher(FirmwareUpdateLauncher launcher) { m_launchUpdate = std::move(launcher); }
     const std::vector<FirmwareInfoEntry>& GetUpdateItems() const { return m_updateItems; }
     SIZE GetWindowSize() const;
     // The date the update page was last shown ("%d-%d-%d"), from "updatetime.config".
@@ -48,14 +63,34 @@ private:
     void FillLanguageCombo();
     // One row per update item: the device's name, its installed version and its state.
     void FillUpdateList();
-    // The confirm button: checked rows that need an update wait for their download, the others are locked.
-    void QueueCheckedRows();
     void ReadLastUpdateDate();
     void ShowUpdateButton(bool anyChecked);
     bool AnyUpdateRowChecked();
+    CUpdateInfoListItemUI* UpdateRow(int index);
+
+    // --- the update run (SetWndUpdates.cpp) ---
+    static constexpr UINT kRunNextUpdate = WM_APP + 1;   // posted to itself: the next waiting row's turn
+    static constexpr UINT_PTR kFollowedUpdaterTimer = 2;  // looks whether a followed updater has ended
+    // The confirm button: checked rows that need an update (or whose update failed) wait for it, the
+    // others are locked until the run is over.
+    void QueueCheckedRows();
+    bool UpdatesRunning();
+    // Updates the first waiting row's device through the update window; when none waits, unlocks the rows.
+    void RunNextUpdate();
+    // The update window's run of a row, as the row shows it.
+    static void ShowRunStep(CUpdateInfoListItemUI& row, UpdateRunState state, int percent);
+    // The update window closed while its updater still runs: this window follows the rest of the run.
+    void FollowRunningUpdater(HANDLE updater, int rowIndex);
+    void OnFollowedStatus(WPARAM code, LPARAM value);
+    void CheckFollowedUpdaterEnded();
+    void EndFollowedRun(UpdateRunState result);
 
     std::vector<FirmwareInfoEntry> m_updateItems;
     std::vector<int> m_updateStates;
+    std::vector<FirmwareUpdateTarget> m_updateTargets;
+    FirmwareUpdateLauncher m_launchUpdate;
+    HANDLE m_followedUpdater = nullptr;  // a run whose update window was closed early, until it ends
+    int m_followedRow = -1;
     DuiLib::CListUI* m_pUpdateList = nullptr;
     DuiLib::CControlUI* m_pLaterBtn = nullptr;
     DuiLib::CComboUI* m_pLanguageCombo = nullptr;
@@ -66,9 +101,9 @@ private:
     std::wstring m_updateTimeFile;
 };
 
-// What the main window runs: the settings window as a modal pop-up of the owner at the owner's DPI (the
-// update items with their states as in SetUpdateItems); its
-// handle in *openWindow while it is open. With centre 0 it sits 30 pixels inside the owner's right edge and
-// 60 below its top (both scaled by the DPI), else it is centred over the owner.
-void RunSetWnd(HWND owner, int dpi, int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems,
-               const std::vector<int>& updateStates, int centre, HWND* openWindow);
+// What the main window runs: the settings window as a modal pop-up of the owner at the owner's DPI, with the
+// update rows and the road that updates a row's device; its handle in *openWindow while it is open. With
+// centre 0 it sits 30 pixels inside the owner's right edge and 60 below its top (both scaled by the DPI),
+// else it is centred over the owner.
+void RunSetWnd(HWND owner, int dpi, int languageIndex, const UpdatePageRows& updateRows,
+               FirmwareUpdateLauncher launchUpdate, int centre, HWND* openWindow);

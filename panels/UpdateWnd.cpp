@@ -30,17 +30,6 @@ HANDLE StartUpdaterProcess(const std::wstring& path)
 
 }  // namespace
 
-bool IsUpdateStatusCode(WPARAM code)
-{
-    return code >= UPDATE_STATUS_FINISHED && code <= UPDATE_STATUS_ENDED;
-}
-
-UINT UpdateStatusMessage()
-{
-    static const UINT message = ::RegisterWindowMessageW(L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}");
-    return message;
-}
-
 std::wstring UpdaterProgramName(int modelIndex, bool cable)
 {
     const wchar_t* base = nullptr;
@@ -119,9 +108,10 @@ void CUpdateWnd::StartUpdater()
     if (!program.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         m_updater = m_startUpdater ? m_startUpdater(path) : StartUpdaterProcess(path);
     if (!UpdaterRunning()) {
-        ShowResult(kFailedText, kFailedText);
+        ShowResult(UpdateRunState::Failed, kFailedText, kFailedText);
         return;
     }
+    SetRunState(UpdateRunState::Running, 0);
     ::SetTimer(m_hWnd, kUpdaterWatchTimer, kUpdaterWatchMs, nullptr);
 }
 
@@ -132,33 +122,50 @@ void CUpdateWnd::CheckUpdaterEnded()
     ::CloseHandle(m_updater);
     m_updater = nullptr;
     // Every status it sent has been handled by now: a run that ended without a result did not update.
-    if (m_pSwitch != nullptr && m_pSwitch->GetCurSel() == kPageRunning) ShowResult(kFailedText, kFailedText);
+    if (m_runState == UpdateRunState::Running) ShowResult(UpdateRunState::Failed, kFailedText, kFailedText);
 }
 
-void CUpdateWnd::ShowResult(LPCTSTR text, LPCTSTR tip)
+HANDLE CUpdateWnd::TakeRunningUpdater()
+{
+    if (!UpdaterRunning() || m_runState != UpdateRunState::Running) return nullptr;
+    if (::IsWindow(m_hWnd)) ::KillTimer(m_hWnd, kUpdaterWatchTimer);
+    HANDLE updater = m_updater;
+    m_updater = nullptr;
+    return updater;
+}
+
+void CUpdateWnd::SetRunState(UpdateRunState state, int percent)
+{
+    m_runState = state;
+    if (m_runObserver) m_runObserver(state, percent);
+}
+
+void CUpdateWnd::ShowResult(UpdateRunState result, LPCTSTR text, LPCTSTR tip)
 {
     ShowPage(kPageResult);
     if (m_pFinishBtn != nullptr) {
         m_pFinishBtn->SetText(text);
         m_pFinishBtn->SetToolTip(tip);
     }
+    // The result in words above the button that closes the window.
+    if (CControlUI* words = m_pm.FindControl(_T("update_result_text"))) words->SetText(tip);
+    SetRunState(result, 0);
 }
 
 void CUpdateWnd::OnUpdateStatus(WPARAM code, LPARAM value)
 {
     switch (code) {
-    case UPDATE_STATUS_FINISHED: ShowResult(kFinishedText, kFinishedTip); break;
-    case UPDATE_STATUS_STEP_FAILED: ShowResult(kFailedText, kFailedText); break;
-    case UPDATE_STATUS_NO_DEVICE: ShowResult(kNoDeviceText, kNoDeviceText); break;
+    case UPDATE_STATUS_FINISHED: ShowResult(UpdateRunState::Finished, kFinishedText, kFinishedTip); break;
+    case UPDATE_STATUS_STEP_FAILED: ShowResult(UpdateRunState::Failed, kFailedText, kFailedText); break;
+    case UPDATE_STATUS_NO_DEVICE: ShowResult(UpdateRunState::Failed, kNoDeviceText, kNoDeviceText); break;
     case UPDATE_STATUS_PROGRESS:
-        if (value >= 0 && value <= 100 && m_pProgress != nullptr) m_pProgress->SetValue(static_cast<int>(value));
+        if (value < 0 || value > 100) break;
+        if (m_pProgress != nullptr) m_pProgress->SetValue(static_cast<int>(value));
+        if (m_runState == UpdateRunState::Running) SetRunState(UpdateRunState::Running, static_cast<int>(value));
         break;
     default:
         break;  // the updater's end (its process ending tells the same), anything else
     }
-    // The result in words above the button that closes the window.
-    if (m_pSwitch != nullptr && m_pSwitch->GetCurSel() == kPageResult && m_pFinishBtn != nullptr)
-        if (CControlUI* result = m_pm.FindControl(_T("update_result_text"))) result->SetText(m_pFinishBtn->GetToolTip());
 }
 
 LRESULT CUpdateWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
@@ -177,15 +184,20 @@ LRESULT CUpdateWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
     return 0;
 }
 
-void RunUpdateWnd(HWND owner, int dpi, int modelIndex, int cable, HWND* openWindow)
+UpdateRunState RunUpdateWnd(HWND owner, int dpi, const FirmwareUpdateTarget& target, HWND* openWindow,
+                            const UpdateRunFollow& follow)
 {
     CUpdateWnd window;
-    if (window.Create(owner, _T("  "), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr) return;
+    if (window.Create(owner, _T("  "), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr)
+        return UpdateRunState::NotStarted;
     window.SetDPI(dpi);
-    window.SetModelIndex(modelIndex);
-    window.SetWiredConnection(cable);
+    window.SetModelIndex(target.modelIndex);
+    window.SetWiredConnection(target.cable);
+    window.SetRunObserver(follow.onStep);
     window.CenterWindow();
     if (openWindow != nullptr) *openWindow = window.GetHWND();
     window.ShowModal();
     if (openWindow != nullptr) *openWindow = nullptr;
+    if (follow.stillRunning != nullptr) *follow.stillRunning = window.TakeRunningUpdater();
+    return window.GetRunState();
 }

@@ -5,22 +5,10 @@
 #pragma once
 
 #include "panels/SecondaryWnd.h"
+#include "panels/UpdateRun.h"
 
 #include <functional>
 #include <string>
-
-// The updater's status codes (wParam of UWM_UPDATE_STATUS).
-enum UpdateStatusCode {
-    UPDATE_STATUS_FINISHED = 1,     // the firmware reached 100 %
-    UPDATE_STATUS_NO_DEVICE = 2,    // the updater found no matching device
-    UPDATE_STATUS_STEP_FAILED = 3,  // a step of the update failed
-    UPDATE_STATUS_PROGRESS = 4,     // lParam: percent
-    UPDATE_STATUS_ENDED = 5,        // the updater's run is over
-};
-bool IsUpdateStatusCode(WPARAM code);
-// The registered number of the updater's status message ("{4695579F-999A-41d4-9FAF-EFFCE93EBF15}"); 0 when
-// it could not be registered.
-UINT UpdateStatusMessage();
 
 // File name of the updater copy for a model and link ("T4416-T4406-3395.exe" ...); empty for a model
 // without an updater.
@@ -52,6 +40,12 @@ public:
     // window closes it), or null when it did not start. The program's own runs it as its own process.
     using UpdaterStarter = std::function<HANDLE(const std::wstring& path)>;
     void SetUpdaterStarter(UpdaterStarter starter) { m_startUpdater = std::move(starter); }
+    // Told each step of the run (UpdateRunFollow::onStep).
+    void SetRunObserver(std::function<void(UpdateRunState, int)> observer) { m_runObserver = std::move(observer); }
+    UpdateRunState GetRunState() const { return m_runState; }
+    // The updater's process while it runs without a result yet, handed to the caller (who closes it); this
+    // window no longer follows it. Null otherwise.
+    HANDLE TakeRunningUpdater();
     ~CUpdateWnd() override;
 
     DUI_DECLARE_MESSAGE_MAP()
@@ -60,7 +54,8 @@ private:
     void OnItemSelect(DuiLib::TNotifyUI&) {}
     void OnSelectChanged(DuiLib::TNotifyUI&) {}
     void ShowPage(Page page);
-    void ShowResult(LPCTSTR text, LPCTSTR tip);
+    void ShowResult(UpdateRunState result, LPCTSTR text, LPCTSTR tip);
+    void SetRunState(UpdateRunState state, int percent);
     void StartUpdater();
     // The updater copy this window started is still running: only then are status broadcasts its own.
     bool UpdaterRunning() const { return m_updater != nullptr; }
@@ -75,9 +70,12 @@ private:
     std::wstring m_updaterFolder = GetDefaultDataFolder();
     UpdaterStarter m_startUpdater;
     HANDLE m_updater = nullptr;  // the running updater copy's process
+    UpdateRunState m_runState = UpdateRunState::NotStarted;
+    std::function<void(UpdateRunState, int)> m_runObserver;
 };
 
-// What the main window runs: the update window as a modal pop-up of the owner at the owner's DPI. The
-// window's handle goes to *openWindow while the modal loop runs (null again afterwards), so status messages
-// can be passed on to it.
-void RunUpdateWnd(HWND owner, int dpi, int modelIndex, int cable, HWND* openWindow);
+// What the main window runs: the update window as a modal pop-up of the owner at the given DPI. The window's
+// handle goes to *openWindow while the modal loop runs (null again afterwards), so status messages can be
+// passed on to it. The opener follows the run as it asked; the run's state when the window closed comes back.
+UpdateRunState RunUpdateWnd(HWND owner, int dpi, const FirmwareUpdateTarget& target, HWND* openWindow,
+                            const UpdateRunFollow& follow = {});

@@ -24,6 +24,7 @@ UpdateListRows BuildUpdateListRows(const std::vector<FirmwareInfoEntry>& firmwar
             !OutdatedLinks(static_cast<int>(row), onReceiver ? 0 : version, onReceiver ? version : 0).empty();
         rows.items.push_back(entry);
         rows.states.push_back(outdated ? kNeedsUpdate : kUpToDate);
+        rows.targets.push_back(FirmwareUpdateTarget{static_cast<int>(row), onReceiver ? 0 : 1});
     }
     return rows;
 }

@@ -591,16 +591,26 @@ TEST_F(NotifyHandlers, CloseHelperWindowsClosesTheColourWindowWithoutAChange)
 
 TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
 {
-    auto make = [] {
-        return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    auto make = [](HWND owner) {
+        return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, owner, nullptr, nullptr, nullptr);
     };
-    HWND settings = make(), about = make(), music = make(), update = make();
+    // An update started from the settings window sits over it, owned by it.
+    HWND settings = make(nullptr), about = make(nullptr), music = make(nullptr), update = make(settings);
     window->SetHelperWindows(settings, about, nullptr, music);
     window->SetUpdateWindow(update);
     window->RunCloseHelperWindows();
-    for (HWND closed : {settings, about, music})
+    for (HWND closed : {about, music})
         EXPECT_FALSE(IsWindow(closed));
     EXPECT_TRUE(IsWindow(update));
+    EXPECT_TRUE(IsWindow(settings)) << "the update window would close with the settings window";
+    // With no update window open, the settings window is closed as the others.
+    window->SetUpdateWindow(nullptr);
+    window->RunCloseHelperWindows();
+    EXPECT_FALSE(IsWindow(settings));
+    EXPECT_FALSE(IsWindow(update));
+    update = make(nullptr);
+    window->SetHelperWindows(nullptr, nullptr, nullptr, nullptr);
+    window->SetUpdateWindow(update);
 
     // An open message box is closed too, and its caller hears "cancel".
     g_closer = window;

@@ -42,6 +42,10 @@ TEST(UpdateListRows, EachRowSaysWhatTheFirmwareCheckSays)
         EXPECT_EQ(row.version, list.items[0].version);
         EXPECT_EQ(row.state, list.states[0]);
         EXPECT_EQ(0, list.states[1]) << "the program's own row";
+        // An update from the row is for the device over the link it is on.
+        ASSERT_EQ(2u, list.targets.size());
+        EXPECT_EQ(row.model, list.targets[0].modelIndex);
+        EXPECT_EQ(row.onReceiver ? 0 : 1, list.targets[0].cable);
     }
 }
 

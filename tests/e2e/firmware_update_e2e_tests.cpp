@@ -1,7 +1,8 @@
 // The firmware road with three processes: Kestro.exe, simhid.exe and the updater copy Kestro starts. A mouse
 // with old cable firmware is plugged in; Kestro's firmware check opens the update window; the user clicks its
 // update button; the hidden updater copy updates the simulated CFU device while the window's progress bar
-// fills, and the window ends on its success page. The device then holds the new firmware.
+// fills, and the window ends on its success page. The device then holds the new firmware. The settings
+// window's update list takes the same road for a device the user ticks there, and its row tells the result.
 #include "KestroRegistry.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ constexpr int kProgressY = 213;
 // Page 2: the result text (60 high) and, 24 below it, the finish button (280 x 40), centred in the page together.
 constexpr RECT kFinishButton = {260, 338, 540, 378};
 
+using e2e::InkOf;
 using e2e::WaitFor;
 
 COLORREF PixelAt(HWND window, int x, int y)
@@ -79,6 +82,23 @@ HWND FindUpdateWindow(DWORD processId)
     DWORD owner = 0;
     if (window != nullptr) GetWindowThreadProcessId(window, &owner);
     return window != nullptr && owner == processId && IsWindowVisible(window) ? window : nullptr;
+}
+
+// The visible settings window of the Kestro process, or null.
+HWND FindSettingsWindow(DWORD processId)
+{
+    HWND window = FindWindowW(L"SetWnd", nullptr);
+    DWORD owner = 0;
+    if (window != nullptr) GetWindowThreadProcessId(window, &owner);
+    return window != nullptr && owner == processId && IsWindowVisible(window) ? window : nullptr;
+}
+
+// Waits until the update window has left its first page for a result: the finish button carries text.
+bool WaitForResultPage(HWND updateWindow)
+{
+    return WaitFor([&] { return !IsWindow(updateWindow) || TextWidthOn(updateWindow, kFinishButton) > 0; },
+                   kUpdateTimeoutMs) &&
+           IsWindow(updateWindow);
 }
 
 std::string CfuState()
@@ -202,6 +222,131 @@ TEST_F(FirmwareUpdate, OldMousePluggedBesideTheKeyboardIsOfferedOnceAndStrangers
         ASSERT_TRUE(e2e::ClickIn(mainWindow, DeviceTab(0)));
         ASSERT_TRUE(e2e::WaitForSelectedDevice(k5820QX, 5000));
     }
+}
+
+// The settings window (skin setwnd.xml, 630 x 500 at 96 DPI): the first row of its update list (40 high at
+// (30, 144)) with the device's name after its check box and, after the versions, its status text; the
+// button at the right end of the row below the list ("Update now"), and on the confirm page the one below
+// its 60-high text ("OK").
+constexpr POINT kGearButton = {1200 - 8 - 2 * 44 - 20, 28};
+constexpr RECT kFirstRowName = {30 + 12 + 26, 144 + 8, 30 + 12 + 200, 144 + 32};
+constexpr RECT kFirstRowStatus = {30 + 12 + 200 + 8 + 80 + 8, 144 + 8, 30 + 12 + 200 + 8 + 80 + 8 + 140, 144 + 32};
+constexpr POINT kFirstRowCheck = {30 + 12 + 60, 144 + 20};
+constexpr POINT kUpdateNowButton = {630 - 30 - 80, 500 - 24 - 32 - 20 - 16};
+constexpr POINT kConfirmButton = {630 - 30 - 55, 144 + 60 + 12 + 16};
+
+// The strongest blue of the row's name: the name is bright blue (#0099FF) while it can be ticked for an
+// update, a darker blue while its update waits or runs, grey once it is up to date.
+int NameBlue(HWND settings)
+{
+    int strongest = 0;
+    for (int y = kFirstRowName.top; y < kFirstRowName.bottom; ++y)
+        for (int x = kFirstRowName.left; x < kFirstRowName.right; ++x) {
+            const COLORREF c = e2e::PixelOf(settings, {x, y});
+            strongest = std::max(strongest, static_cast<int>(GetBValue(c)) - static_cast<int>(GetRValue(c)));
+        }
+    return strongest;
+}
+
+// How wide the row's status text is drawn.
+int StatusWidth(HWND settings)
+{
+    int first = -1;
+    int last = -1;
+    const std::vector<std::string> ink = InkOf(settings, kFirstRowStatus);
+    for (const std::string& row : ink)
+        for (size_t x = 0; x < row.size(); ++x)
+            if (row[x] == '1') {
+                first = first < 0 ? static_cast<int>(x) : std::min(first, static_cast<int>(x));
+                last = std::max(last, static_cast<int>(x));
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The user ticks the old mouse in the settings window, presses "Update now" and OK, and presses the update
+// button of the update window that opens; that window's result page comes back, or null.
+HWND UpdateFromSettings(HWND settings, DWORD processId, bool tick)
+{
+    if (tick && !e2e::ClickIn(settings, kFirstRowCheck)) return nullptr;
+    Sleep(300);
+    if (!e2e::ClickIn(settings, kUpdateNowButton)) return nullptr;
+    Sleep(300);
+    if (!e2e::ClickIn(settings, kConfirmButton)) return nullptr;
+    HWND updateWindow = nullptr;
+    if (!WaitFor([&] { return (updateWindow = FindUpdateWindow(processId)) != nullptr; }, 10000)) return nullptr;
+    if (!e2e::WaitForDrawn(updateWindow, 5000)) return nullptr;
+    Sleep(300);
+    SetForegroundWindow(updateWindow);
+    if (!e2e::ClickIn(updateWindow, kUpdateButton) || !WaitForResultPage(updateWindow)) return nullptr;
+    return updateWindow;
+}
+
+bool CloseResultPage(HWND updateWindow)
+{
+    return e2e::ClickIn(updateWindow, {(kFinishButton.left + kFinishButton.right) / 2,
+                                       (kFinishButton.top + kFinishButton.bottom) / 2}) &&
+           WaitFor([&] { return !IsWindow(updateWindow); }, 5000);
+}
+
+// The settings window offers the old mouse an update. The device refuses the first one: the update window
+// says it failed and the row says so, ready to be tried again. Tried again once the device takes it, the
+// update runs, the device ends on the new firmware and the row says the mouse is updated.
+TEST_F(FirmwareUpdate, OldMouseTickedInTheSettingsWindowIsUpdatedAndARefusedUpdateFails)
+{
+    ASSERT_TRUE(e2e::Control(kPipe, L"add mouse mouse model=7 receiver=0 version=0105"));
+    ASSERT_TRUE(e2e::Control(kPipe, L"add cfu mouse-cfu vid=38EE pid=0010 product=mouse after=0109"));
+    ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu default-offer reject"));
+
+    // The firmware check's own prompt comes first; the user closes it and opens the settings window.
+    HWND prompt = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (prompt = FindUpdateWindow(kestro.Id())) != nullptr; }, 20000));
+    ASSERT_TRUE(e2e::WaitForDrawn(prompt, 5000));
+    Sleep(300);
+    RECT rc = {};
+    GetClientRect(prompt, &rc);
+    ASSERT_TRUE(e2e::ClickIn(prompt, {rc.right - 20, 20}));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(prompt); }, 5000));
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 5000));
+    ASSERT_TRUE(e2e::ClickIn(mainWindow, kGearButton));
+    HWND settings = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (settings = FindSettingsWindow(kestro.Id())) != nullptr; }, 5000));
+    ASSERT_TRUE(e2e::WaitForDrawn(settings, 5000));
+    Sleep(300);
+    const int offeredWidth = StatusWidth(settings);  // "Update available"
+    ASSERT_GT(offeredWidth, 0) << "the mouse's row shows no status";
+    ASSERT_GE(NameBlue(settings), 200) << "the old mouse's row cannot be ticked";
+
+    // The refused update: the update window's result page says it failed, and so does the row.
+    HWND updateWindow = UpdateFromSettings(settings, kestro.Id(), true);
+    ASSERT_NE(nullptr, updateWindow) << "no update ran from the settings window: " << CfuState();
+    EXPECT_GT(TextWidthOn(updateWindow, kFinishButton), 80) << "the update window does not say the update failed";
+    EXPECT_NE(CfuState().find("completed=0"), std::string::npos) << CfuState();
+    ASSERT_TRUE(CloseResultPage(updateWindow));
+    Sleep(500);
+    const int failedWidth = StatusWidth(settings);  // "Update failed"
+    EXPECT_GT(failedWidth, 0);
+    EXPECT_LT(failedWidth, offeredWidth) << "the row does not say the update failed";
+    EXPECT_GE(NameBlue(settings), 200) << "the failed row cannot be tried again";
+
+    // Tried again, with the row still ticked, once the device takes the update.
+    ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu default-offer accept"));
+    updateWindow = UpdateFromSettings(settings, kestro.Id(), false);
+    ASSERT_NE(nullptr, updateWindow) << "the second update did not run: " << CfuState();
+    const int resultWidth = TextWidthOn(updateWindow, kFinishButton);
+    EXPECT_GT(resultWidth, 0);
+    EXPECT_LT(resultWidth, 80) << "the update window does not say the update succeeded";
+    ASSERT_TRUE(CloseResultPage(updateWindow));
+    Sleep(500);
+    const int updatedWidth = StatusWidth(settings);  // "Updated"
+    EXPECT_GT(updatedWidth, 0);
+    EXPECT_LT(updatedWidth, failedWidth) << "the row does not say the mouse is updated";
+    EXPECT_LT(NameBlue(settings), 40) << "the updated row is still offered";
+
+    // The device took the new firmware, which runs once it resets.
+    EXPECT_NE(CfuState().find("completed=1"), std::string::npos) << CfuState();
+    ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu reset"));
+    EXPECT_NE(CfuState().find("fw=10009001"), std::string::npos) << CfuState();
+    PostMessageW(settings, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

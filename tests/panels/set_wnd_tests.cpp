@@ -1,5 +1,5 @@
 // The settings window: its language list and the language it hands to the main window, the update date
-// file, and the status broadcast that closes it.
+// file, the update list, and the updates run from it through the update window.
 #include "panels/SetWnd.h"
 
 #include "link/JsonFile.h"
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,13 +77,13 @@ protected:
         DeleteFileW(m_dateFile.c_str());
     }
     void Open(int languageIndex, const std::vector<FirmwareInfoEntry>& updateItems = {},
-              const std::vector<int>& updateStates = {})
+              const std::vector<int>& updateStates = {}, const std::vector<FirmwareUpdateTarget>& targets = {})
     {
         m_window = std::make_unique<CSetWnd>();
         m_window->SetDataFiles(TestData() + L"..\\DefaultData\\Language.config", m_dateFile);
         ASSERT_NE(nullptr, m_window->Create(nullptr, L"SetWnd", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 40, 40, 630, 500));
         m_window->SetMainWindow(m_owner.window, languageIndex);
-        m_window->SetUpdateItems(updateItems, updateStates);
+        m_window->SetUpdateItems(updateItems, updateStates, targets);
         uitest::Pump(50);
     }
     CListUI* UpdateList() { return dynamic_cast<CListUI*>(m_window->GetManager()->FindControl(L"device_update_list_info")); }
@@ -134,7 +136,7 @@ TEST_F(SetWindowTest, FirstOpeningStoresTodayAndLaterOnesKeepTheDate)
 
 TEST_F(SetWindowTest, UpdaterStatusBroadcastsLeaveTheWindowOpen)
 {
-    // The window starts no updater, and any program can broadcast a status: none of them closes it.
+    // Any program can broadcast a status: while the window follows no update, none of them changes it.
     Open(0);
     for (WPARAM code : {WPARAM(0), WPARAM(UPDATE_STATUS_FINISHED), WPARAM(UPDATE_STATUS_NO_DEVICE),
                         WPARAM(UPDATE_STATUS_STEP_FAILED), WPARAM(UPDATE_STATUS_PROGRESS), WPARAM(UPDATE_STATUS_ENDED),
@@ -234,29 +236,199 @@ TEST_F(SetWindowTest, UpdateRowStatesShowTheirTextProgressDoneMarkAndCheckBox)
     EXPECT_EQ(L"Up to date", TextOf(row, L"update_status_text"));
 }
 
-TEST_F(SetWindowTest, ConfirmingQueuesTheCheckedRowsThatNeedAnUpdateAndLocksTheOthers)
+// Stands in for the main window's road to the update window: each launch is recorded with what the rows
+// showed when it came, then plays the run the test scripted for it.
+struct UpdateLaunches {
+    struct Launch {
+        HWND over;
+        FirmwareUpdateTarget target;
+        std::vector<int> rowStates;  // every row's state when the update window opened
+    };
+    using Run = std::function<UpdateRunState(const UpdateRunFollow&)>;
+
+    FirmwareUpdateLauncher Launcher(std::function<std::vector<int>()> rowStates)
+    {
+        return [this, rowStates](HWND over, const FirmwareUpdateTarget& target, const UpdateRunFollow& follow) {
+            launches.push_back({over, target, rowStates()});
+            const size_t turn = launches.size() - 1;
+            return turn < runs.size() ? runs[turn](follow) : UpdateRunState::NotStarted;
+        };
+    }
+
+    std::vector<Run> runs;
+    std::vector<Launch> launches;
+};
+
+// A run in the update window: the updater starts, shows its progress, and the window closes on the result.
+UpdateLaunches::Run RunTo(UpdateRunState result, int progress = 37)
 {
-    Open(0, DeviceAndProgram());
-    CUpdateInfoListItemUI* mouse = Row(0);
-    CUpdateInfoListItemUI* program = Row(1);
-    ASSERT_NE(nullptr, mouse);
-    ASSERT_NE(nullptr, program);
-    mouse->SetState(CUpdateInfoListItemUI::kNeedsUpdate);
-    program->SetState(CUpdateInfoListItemUI::kNeedsUpdate);
-    CControlUI* checkBox = mouse->FindSubControl(L"check_name_select");
-    uitest::Click(m_window->GetHWND(), uitest::Centre(checkBox));
-    uitest::Pump(40);
-    EXPECT_TRUE(mouse->IsChecked());
-    CControlUI* updateButton = m_window->GetManager()->FindControl(L"update_fw_and_qj");
-    EXPECT_TRUE(updateButton->IsVisible() && updateButton->IsEnabled());
-    uitest::Click(m_window->GetHWND(), uitest::Centre(updateButton));
-    uitest::Pump(40);
-    uitest::Click(m_window->GetHWND(), uitest::Centre(m_window->GetManager()->FindControl(L"update_OK_btn")));
-    uitest::Pump(40);
-    EXPECT_EQ(CUpdateInfoListItemUI::kWaitingForDownload, mouse->GetState());
-    EXPECT_EQ(CUpdateInfoListItemUI::kNeedsUpdate, program->GetState());
-    EXPECT_FALSE(program->FindSubControl(L"check_name_select")->IsEnabled());
-    EXPECT_FALSE(updateButton->IsEnabled());
+    return [result, progress](const UpdateRunFollow& follow) {
+        follow.onStep(UpdateRunState::Running, 0);
+        follow.onStep(UpdateRunState::Running, progress);
+        follow.onStep(result, 0);
+        return result;
+    };
+}
+
+class SetWindowUpdateTest : public SetWindowTest {
+protected:
+    // Two mice and a receiver's mouse below their minimums, and the program.
+    void OpenWithOldDevices()
+    {
+        std::vector<FirmwareInfoEntry> items = DeviceAndProgram();
+        FirmwareInfoEntry second = FirmwareInfoTable[13];
+        second.version = 0x0101;
+        FirmwareInfoEntry third = FirmwareInfoTable[8];
+        third.version = 0x0103;
+        third.secondNumber = -1;
+        items.insert(items.begin() + 1, {second, third});
+        const int needs = CUpdateInfoListItemUI::kNeedsUpdate;
+        Open(0, items, {needs, needs, needs, CUpdateInfoListItemUI::kUpToDate},
+             {{7, 1}, {13, 1}, {8, 0}, {kApplicationFirmwareRow, 1}});
+        m_window->SetUpdateLauncher(m_launches.Launcher([this] { return States(); }));
+    }
+    std::vector<int> States()
+    {
+        std::vector<int> states;
+        for (int i = 0; Row(i) != nullptr; ++i) states.push_back(Row(i)->GetState());
+        return states;
+    }
+    CControlUI* Find(const wchar_t* name) { return m_window->GetManager()->FindControl(name); }
+    void ClickOn(CControlUI* control)
+    {
+        uitest::Click(m_window->GetHWND(), uitest::Centre(control));
+        uitest::Pump(40);
+    }
+    // The user ticks the rows, presses "Update now" and confirms; the updates run one after the other.
+    void TickAndConfirm(std::initializer_list<int> rows)
+    {
+        for (int row : rows) ClickOn(Row(row)->FindSubControl(L"check_name_select"));
+        CControlUI* updateButton = Find(L"update_fw_and_qj");
+        ASSERT_TRUE(updateButton->IsVisible() && updateButton->IsEnabled());
+        ClickOn(updateButton);
+        ClickOn(Find(L"update_OK_btn"));
+        uitest::Pump(100);
+    }
+    bool CheckEnabled(int row) { return Row(row)->FindSubControl(L"check_name_select")->IsEnabled(); }
+
+    UpdateLaunches m_launches;
+};
+
+// "Update now" and OK update each ticked device in turn through the update window, for its model and link;
+// the rows wait their turn, the unticked ones are locked meanwhile, and each row ends as its run ended.
+TEST_F(SetWindowUpdateTest, TickedDevicesAreUpdatedOneAtATimeAndEachRowShowsItsRun)
+{
+    OpenWithOldDevices();
+    std::vector<std::wstring> shownWhileRunning;
+    m_launches.runs = {
+        [&](const UpdateRunFollow& follow) {
+            follow.onStep(UpdateRunState::Running, 0);
+            follow.onStep(UpdateRunState::Running, 37);
+            shownWhileRunning = {TextOf(Row(0), L"update_status_text"), TextOf(Row(0), L"update_progress_value")};
+            follow.onStep(UpdateRunState::Finished, 0);
+            return UpdateRunState::Finished;
+        },
+        RunTo(UpdateRunState::Failed),
+    };
+    TickAndConfirm({0, 1});
+
+    ASSERT_EQ(2u, m_launches.launches.size()) << "one update window per ticked device";
+    const UpdateLaunches::Launch& first = m_launches.launches[0];
+    const UpdateLaunches::Launch& second = m_launches.launches[1];
+    EXPECT_EQ(m_window->GetHWND(), first.over) << "the update window sits over the settings window";
+    EXPECT_EQ(7, first.target.modelIndex);
+    EXPECT_EQ(1, first.target.cable);
+    EXPECT_EQ(13, second.target.modelIndex);
+    EXPECT_EQ((std::vector<int>{3, 3, 1, 0}), first.rowStates) << "both ticked rows wait when the first starts";
+    EXPECT_EQ((std::vector<int>{7, 3, 1, 0}), second.rowStates) << "the second starts once the first has ended";
+    EXPECT_EQ((std::vector<std::wstring>{L"Updating", L"37%"}), shownWhileRunning);
+
+    EXPECT_EQ(L"Updated", TextOf(Row(0), L"update_status_text"));
+    EXPECT_FALSE(Row(0)->IsChecked());
+    EXPECT_FALSE(CheckEnabled(0));
+    EXPECT_EQ(L"Update failed", TextOf(Row(1), L"update_status_text"));
+    EXPECT_TRUE(CheckEnabled(1) && Row(1)->IsChecked()) << "a failed update can be tried again";
+    EXPECT_EQ(CUpdateInfoListItemUI::kNeedsUpdate, Row(2)->GetState());
+    EXPECT_TRUE(CheckEnabled(2)) << "the row left out is unlocked once the run is over";
+    CControlUI* updateButton = Find(L"update_fw_and_qj");
+    EXPECT_TRUE(updateButton->IsVisible() && updateButton->IsEnabled()) << "the failed row is still ticked";
+
+    // Tried again, it updates.
+    m_launches.runs.push_back(RunTo(UpdateRunState::Finished));
+    ClickOn(updateButton);
+    ClickOn(Find(L"update_OK_btn"));
+    uitest::Pump(100);
+    ASSERT_EQ(3u, m_launches.launches.size());
+    EXPECT_EQ(13, m_launches.launches[2].target.modelIndex);
+    EXPECT_EQ(CUpdateInfoListItemUI::kUpdated, Row(1)->GetState());
+    EXPECT_FALSE(updateButton->IsVisible());
+}
+
+// The row's update window can close before or during the run: the row never says "Updating" for an update
+// that does not run, and never waits for ever.
+TEST_F(SetWindowUpdateTest, RowFollowsARunThatDoesNotEndInTheUpdateWindow)
+{
+    struct Case {
+        const char* what;
+        UpdateRunState closedAt;  // the run's state when the update window closed
+        std::vector<std::pair<WPARAM, LPARAM>> statuses;  // the updater's broadcasts afterwards
+        bool updaterEnds;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {"closed before the update started", UpdateRunState::NotStarted, {}, false, L"Update available"},
+        {"closed while running, then finished", UpdateRunState::Running,
+         {{UPDATE_STATUS_PROGRESS, 60}, {UPDATE_STATUS_FINISHED, 0}}, false, L"Updated"},
+        {"closed while running, then a step failed", UpdateRunState::Running, {{UPDATE_STATUS_STEP_FAILED, 0}}, false,
+         L"Update failed"},
+        {"closed while running, then the updater ended without a result", UpdateRunState::Running,
+         {{UPDATE_STATUS_PROGRESS, 60}, {UPDATE_STATUS_ENDED, 0}}, true, L"Update failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_launches = UpdateLaunches();
+        OpenWithOldDevices();
+        HANDLE updater = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        m_launches.runs = {[&](const UpdateRunFollow& follow) {
+            if (c.closedAt == UpdateRunState::Running) {
+                follow.onStep(UpdateRunState::Running, 20);
+                DuplicateHandle(GetCurrentProcess(), updater, GetCurrentProcess(), follow.stillRunning, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS);
+            }
+            return c.closedAt;
+        }};
+        TickAndConfirm({0, 1});
+        if (c.closedAt == UpdateRunState::Running) {
+            EXPECT_EQ(L"Updating", TextOf(Row(0), L"update_status_text")) << "the updater still runs";
+            EXPECT_EQ(1u, m_launches.launches.size()) << "the next device waits for the running update";
+            EXPECT_EQ(CUpdateInfoListItemUI::kWaitingForDownload, Row(1)->GetState());
+        }
+        for (const auto& status : c.statuses) {
+            PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), status.first, status.second);
+            uitest::Pump(30);
+            if (status.first == UPDATE_STATUS_PROGRESS) {
+                EXPECT_EQ(L"60%", TextOf(Row(0), L"update_progress_value"));
+            }
+        }
+        if (c.updaterEnds) {
+            SetEvent(updater);
+            uitest::Pump(600);
+        }
+        EXPECT_EQ(c.shown, TextOf(Row(0), L"update_status_text"));
+        EXPECT_EQ(2u, m_launches.launches.size()) << "the second device had its turn";
+        CloseHandle(updater);
+        DestroyWindow(m_window->GetHWND());
+    }
+}
+
+// Without the main window's road to the update window, a confirmed update does not run and says so.
+TEST_F(SetWindowUpdateTest, ConfirmedUpdateWithNoWayToRunItFails)
+{
+    OpenWithOldDevices();
+    m_window->SetUpdateLauncher(nullptr);
+    TickAndConfirm({0});
+    EXPECT_EQ(L"Update failed", TextOf(Row(0), L"update_status_text"));
+    EXPECT_TRUE(CheckEnabled(2));
 }
 
 }  // namespace

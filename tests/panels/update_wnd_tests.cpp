@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace DuiLib;
 
@@ -212,6 +214,58 @@ TEST_F(UpdateWindowTest, ResultSentJustBeforeTheUpdaterEndsIsKept)
     uitest::Pump(600);
     EXPECT_EQ(2, Page());
     EXPECT_EQ(English(_T("message_text_36")), FinishText());
+}
+
+// The window that asked for the update learns each step of the run as the window shows it.
+TEST_F(UpdateWindowTest, OpenerLearnsEachStepOfTheRun)
+{
+    using Step = std::pair<UpdateRunState, int>;
+    const struct {
+        const char* what;
+        WPARAM code;  // 0: the updater ends without a result
+        UpdateRunState result;
+    } cases[] = {
+        {"finished", UPDATE_STATUS_FINISHED, UpdateRunState::Finished},
+        {"step failed", UPDATE_STATUS_STEP_FAILED, UpdateRunState::Failed},
+        {"no device", UPDATE_STATUS_NO_DEVICE, UpdateRunState::Failed},
+        {"ended without a result", 0, UpdateRunState::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(7, 1);
+        std::vector<Step> steps;
+        m_window->SetRunObserver([&](UpdateRunState state, int percent) { steps.push_back({state, percent}); });
+        EXPECT_EQ(UpdateRunState::NotStarted, m_window->GetRunState());
+        StartUpdater();
+        Status(UPDATE_STATUS_PROGRESS, 40);
+        Status(UPDATE_STATUS_PROGRESS, 101);
+        if (c.code != 0)
+            Status(c.code, 0);
+        else
+            EndUpdater();
+        EXPECT_EQ((std::vector<Step>{{UpdateRunState::Running, 0}, {UpdateRunState::Running, 40}, {c.result, 0}}),
+                  steps);
+        EXPECT_EQ(c.result, m_window->GetRunState());
+        EXPECT_EQ(nullptr, m_window->TakeRunningUpdater()) << "a run with its result is over";
+        DestroyWindow(m_window->GetHWND());
+        CloseHandle(m_updaterRun);
+        m_updaterRun = nullptr;
+    }
+}
+
+// Closed while its updater runs, the window hands the updater over to its opener and follows it no more.
+TEST_F(UpdateWindowTest, UpdaterStillRunningIsHandedOverAndNoLongerFollowed)
+{
+    Open(7, 1);
+    EXPECT_EQ(nullptr, m_window->TakeRunningUpdater()) << "nothing runs before the update button";
+    StartUpdater();
+    HANDLE updater = m_window->TakeRunningUpdater();
+    ASSERT_NE(nullptr, updater);
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(updater, 0)) << "the handle is the running copy's";
+    Status(UPDATE_STATUS_FINISHED, 0);
+    EXPECT_EQ(1, Page());
+    EXPECT_EQ(UpdateRunState::Running, m_window->GetRunState());
+    CloseHandle(updater);
 }
 
 // An updater that cannot be started reports nothing: the window says at once that the update did not run.
