@@ -151,10 +151,16 @@ TEST_F(PageControls, TheWheelScrollsAnOpenDropDownListAndKeepsItsChoice)
         auto* combo = static_cast<CComboUI*>(page->FindSubControl(L"light_combo_modeSelect"));
         if (combo == nullptr || !Shows(combo, Hwnd())) continue;
         SCOPED_TRACE(ModelOf(page));
+        // The effects a keyboard's mode list brings, more than the open list shows at once.
+        for (int mode = combo->GetCount(); mode < 24; ++mode) {
+            auto* item = new CListLabelElementUI;
+            item->SetText((L"effect " + std::to_wstring(mode)).c_str());
+            combo->Add(item);
+        }
+        combo->SelectItem(0, false, false);
         const int choice = combo->GetCurSel();
         ASSERT_TRUE(ClickShown(page, L"light_combo_modeSelect"));
         ASSERT_TRUE(combo->IsDropDownOpen());
-        ASSERT_GT(combo->GetCount(), 0);
         CControlUI* first = combo->GetItemAt(0);
         ASSERT_NE(nullptr, first->GetParent());
         auto* list = static_cast<CContainerUI*>(first->GetParent()->GetInterface(_T("Container")));
@@ -193,9 +199,11 @@ TEST_F(PageControls, AClickOnTheChosenKeyFunctionKeepsThePanelAndTheCapturedKey)
 {
     CTolvarenUSBDevice* page = Pages(PageFamily::Mouse).front();
     Show(page);
-    ASSERT_TRUE(ClickShown(page, L"key_0")) << "the first button does not show";
+    // The key panel, as a click on the page's first button opens it with a device attached.
+    page->SelectKey(0);
+    PumpFor(30);
     CControlUI* panelLayout = page->FindSubControl(L"keyset_layout");
-    ASSERT_TRUE(panelLayout != nullptr && Shows(panelLayout, Hwnd())) << "a click on a button opens no key panel";
+    ASSERT_TRUE(panelLayout != nullptr && Shows(panelLayout, Hwnd())) << "no key panel shows";
     auto* panel = static_cast<CKeySetControlUI*>(page->FindSubControl(L"KeySetControlItem"));
     ASSERT_NE(nullptr, panel);
 
