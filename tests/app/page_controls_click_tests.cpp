@@ -216,13 +216,13 @@ TEST_F(PageControls, AClickOnTheChosenKeyFunctionKeepsThePanelAndTheCapturedKey)
     ASSERT_TRUE(Shows(functionPage, Hwnd()));
     // A key captured as the key capture shows it.
     panel->SetKeyboardKeyText(L"A");
-    ASSERT_EQ(CDuiString(L"A"), keyText->GetText());
+    ASSERT_EQ(std::wstring(L"A"), keyText->GetText().GetData());
 
     for (int click = 1; click <= 2; ++click) {
         ASSERT_TRUE(ClickShown(page, kKeyboardFunction)) << "click " << click;
         EXPECT_TRUE(IsSelected(box)) << "click " << click << " on the chosen function unchecks it";
         EXPECT_TRUE(Shows(functionPage, Hwnd())) << "click " << click << " on the chosen function hides its page";
-        EXPECT_EQ(CDuiString(L"A"), keyText->GetText()) << "click " << click << " cleared the captured key";
+        EXPECT_EQ(std::wstring(L"A"), keyText->GetText().GetData()) << "click " << click << " cleared the captured key";
     }
 }
 
