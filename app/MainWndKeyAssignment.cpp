@@ -64,10 +64,16 @@ void CMainWnd::OnCancelKeyAssignment()
 
 void CMainWnd::OnFunctionCheckChanged(int functionPage, bool selected)
 {
-    if (CKeySetControlUI* panel = KeyPagePanel(GetCurrentDevice())) {
-        panel->ResetControls();
-        panel->SetFunctionSwitch(functionPage, selected);
+    CKeySetControlUI* panel = KeyPagePanel(GetCurrentDevice());
+    if (panel == nullptr)
+        return;
+    if (!selected) {
+        // A click on the function already chosen: its page and what it holds stay, and so does its box.
+        panel->SetFunctionSwitch(functionPage, true);
+        return;
     }
+    panel->ResetControls();
+    panel->SetFunctionSwitch(functionPage, true);
 }
 
 void CMainWnd::ShowPanelMacroList(bool show)

@@ -325,7 +325,14 @@ void CMainWnd::SetPageAutoStart(bool on)
     CTolvarenUSBDevice* page = GetCurrentDevice();
     if (AsKeyboardPage(page) == nullptr && AsMousePage(page) == nullptr)
         return;
-    if (auto* about = FindPagePanel<CAboutControlUI>(page))
-        about->SetAutoStart(on);
+    auto* about = FindPagePanel<CAboutControlUI>(page);
+    if (about == nullptr)
+        return;
+    // One setting for the whole program: every page's box shows what the registry now holds.
+    const bool now = about->SetAutoStart(on);
+    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard})
+        for (CTolvarenUSBDevice* other : Pages().Pages(family))
+            if (auto* otherAbout = other != nullptr ? FindPagePanel<CAboutControlUI>(other) : nullptr)
+                otherAbout->SelectStartOnBoot(now);
 }
 

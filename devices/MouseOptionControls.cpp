@@ -117,14 +117,15 @@ void CTolvarenMouseDevice::SelectSettingsPage(int page)
     if (pages == nullptr) return;
     if (page < 0 || page >= pages->GetCount()) page = 0;
     pages->SelectItem(page);
-    auto* tabs = Find<DuiLib::CContainerUI>(L"mouse_option_layout");
-    if (tabs == nullptr) return;
-    const std::wstring wanted = NumberedName(L"mouse_device_seting_option_", page);
-    for (int i = 0; i < tabs->GetCount(); ++i) {
-        auto* tab = dynamic_cast<COptionUI*>(tabs->GetItemAt(i));
-        if (tab == nullptr || _tcscmp(tab->GetClass(), _T("OptionUI")) != 0) continue;
-        tab->Selected(_wcsicmp(tab->GetName().GetData(), wanted.c_str()) == 0, false);
+    if (auto* tabs = Find<DuiLib::CContainerUI>(L"mouse_option_layout")) {
+        const std::wstring wanted = NumberedName(L"mouse_device_seting_option_", page);
+        for (int i = 0; i < tabs->GetCount(); ++i) {
+            auto* tab = dynamic_cast<COptionUI*>(tabs->GetItemAt(i));
+            if (tab == nullptr || _tcscmp(tab->GetClass(), _T("OptionUI")) != 0) continue;
+            tab->Selected(_wcsicmp(tab->GetName().GetData(), wanted.c_str()) == 0, false);
+        }
     }
+    ShowButtonsPageControls(page == kButtonsSettingsPage);
 }
 
 // ---- drop-down lists ----

@@ -11,10 +11,10 @@
 
 namespace {
 
-// The mouse's row of option tabs, the tab that opens on the key page, and that page.
+// The mouse's row of option tabs, the tab that opens on the key page, and the number that lights none.
 constexpr int kMouseOptionTabs = 2;
 constexpr int kKeyOptionTab = 2;
-constexpr int kKeyFunctionPage = 2;
+constexpr int kNoOptionTab = 0;
 constexpr int kMaxLightStep = 4;
 
 }  // namespace
@@ -60,6 +60,17 @@ void CTolvarenMouseDevice::BindPanels()
         shoot->SelectGun(0);
         shoot->SelectBullet(0);
     }
+}
+
+void CTolvarenMouseDevice::ShowButtonsPageControls(bool show)
+{
+    // "Reset all buttons" acts on the buttons' page only.
+    if (DuiLib::CControlUI* reset = FindSubControl(L"reset_allbutton_btn")) reset->SetVisible(show);
+    // The profile panel's key tab stands for the buttons' page: lit while it shows, dark while another
+    // settings tab shows in its place. On any other function page the panel lights that page's own tab.
+    if (FunctionPageType() != kKeyFunctionPage) return;
+    if (auto* profiles = Find<CDeviceProfileUI>(L"DeviceProfileItem"))
+        profiles->SelectOptionTab(show ? kKeyOptionTab : kNoOptionTab);
 }
 
 void CTolvarenMouseDevice::ShowMeasuredMacroDelay()

@@ -161,6 +161,8 @@ int CTolvarenMouseDevice::SelectFunctionPage(int pageType)
     const int result = CTolvarenUSBDevice::SelectFunctionPage(pageType);
     if (m_hintControl == nullptr) m_hintControl = FindSubControl(_T("device_tishi_info"));
     if (m_hintControl != nullptr) m_hintControl->SetVisible(false);
+    // The key tab opens the settings pages on the buttons' page, which the tab stands for.
+    if (pageType == kKeyFunctionPage) SelectSettingsPage(kButtonsSettingsPage);
     return result;
 }
 

@@ -114,6 +114,12 @@ public:
     void SetScrollSettings(bool pageMode, int speed);
     bool GetScrollPageMode();
     int GetScrollSpeed();
+    // The settings tab that shows the mouse's buttons, and the function page (the profile panel's key tab)
+    // that holds the settings tabs.
+    static constexpr int kButtonsSettingsPage = 0;
+    static constexpr int kKeyFunctionPage = 2;
+    // Shows settings tab `page` (out of range: the first), lights its tab and shows the controls of that
+    // tab only.
     void SelectSettingsPage(int page);
     void SetRateOptionText(const wchar_t* text);
     void SetStabilizationOptionText(const wchar_t* text);
@@ -172,6 +178,8 @@ public:
     CMouseProfiledata& Profile() { return m_profile; }
 
 private:
+    // "Reset all buttons" and the lit key tab, which belong to the buttons' settings tab.
+    void ShowButtonsPageControls(bool show);
     // Receiver links first ask whether their mouse is there; wired links always are.
     bool MouseReachable();
     // Open channel and, on a receiver link, the mouse behind it.

@@ -86,8 +86,9 @@ void CAboutControlUI::SelectStartOnBoot(bool on)
 
 void CAboutControlUI::InitAutoStartCheck() { SelectStartOnBoot(autostart::InitCheck()); }
 
-void CAboutControlUI::SetAutoStart(bool enable)
+bool CAboutControlUI::SetAutoStart(bool enable)
 {
     const bool now = autostart::Set(enable);
     if (now != enable) SelectStartOnBoot(now);
+    return now;
 }

@@ -23,7 +23,8 @@ public:
     // The check box and "Setting.json" follow the registry.
     void InitAutoStartCheck();
     // The user changed the check box: the registry follows, or the check box goes back when it refused.
-    void SetAutoStart(bool enable);
+    // Returns the state the registry now holds.
+    bool SetAutoStart(bool enable);
 
 private:
     DuiLib::CControlUI* Child(DuiLib::CControlUI*& cache, LPCTSTR name);

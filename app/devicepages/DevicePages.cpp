@@ -3,6 +3,7 @@
 
 #include "app/discovery/DeviceSlotLists.h"
 #include "app/log/AppLog.h"
+#include "devices/PageOptionGroups.h"
 #include "link/TextConvert.h"
 #include "link/ModelTables.h"
 #include "link/device/TolvarenUSBDevice.h"
@@ -132,6 +133,7 @@ bool DevicePages::CreatePage(PageFamily family, int interfaceRow, int subKind)
     m_powerPanels.push_back(power);
 
     page->SetManager(&m_host.PaintManager(), nullptr, false);
+    KeepOptionGroupsInPage(*page);
     page->SetDeviceXml(layout.deviceXml);
     page->SetMainWindow(m_host.MainWindowHandle());
     page->SetKeyCount(layout.keyCount);

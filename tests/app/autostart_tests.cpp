@@ -1,7 +1,8 @@
 // Starting with Windows: the Run value the user's choice writes (the quoted program path), its removal, the
 // start-up check, and "Setting.json", which mirrors the state and keeps its other keys.
-#include "app/about/AutoStart.h"
+#include "KeptAutoStart.h"
 
+#include "app/about/AutoStart.h"
 #include "app/log/AppLog.h"
 #include "link/AtomicFile.h"
 #include "link/JsonFile.h"
@@ -12,21 +13,6 @@
 
 namespace {
 
-bool ReadRunValue(std::wstring* value)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, autostart::kRunKeyPath, 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
-        return false;
-    wchar_t data[2048] = {};
-    DWORD size = sizeof(data) - sizeof(wchar_t);
-    DWORD type = 0;
-    const LONG result =
-        RegQueryValueExW(key, autostart::kRunValueName, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    if (value != nullptr) *value = data;
-    return result == ERROR_SUCCESS && type == REG_SZ;
-}
-
 std::wstring ThisProgram()
 {
     wchar_t path[MAX_PATH] = {};
@@ -36,33 +22,10 @@ std::wstring ThisProgram()
 
 class AutoStart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_settings = GetAppDataPath() + L"Setting.json";
-        m_savedSettings = ReadJsonFile(m_settings.c_str());
-        m_wasSet = ReadRunValue(&m_savedRun);
-    }
-    void TearDown() override
-    {
-        if (m_savedSettings.isNull())
-            DeleteFileW(m_settings.c_str());
-        else
-            WriteJsonFile(m_settings.c_str(), m_savedSettings);
-        HKEY key = nullptr;
-        RegOpenKeyExW(HKEY_CURRENT_USER, autostart::kRunKeyPath, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, &key);
-        if (m_wasSet)
-            RegSetValueExW(key, autostart::kRunValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_savedRun.c_str()),
-                           static_cast<DWORD>((m_savedRun.size() + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(key, autostart::kRunValueName);
-        RegCloseKey(key);
-    }
     Json::Value Settings() const { return ReadJsonFile(m_settings.c_str()); }
 
-    std::wstring m_settings;
-    Json::Value m_savedSettings;
-    bool m_wasSet = false;
-    std::wstring m_savedRun;
+    KeptAutoStart m_kept;
+    const std::wstring m_settings = m_kept.SettingsPath();
 };
 
 TEST_F(AutoStart, EnablingWritesTheQuotedProgramPathAndDisablingRemovesIt)

@@ -5,6 +5,7 @@
 // shows the new state (its place in the window's rendering changes) and keeps it; a second click puts state
 // and pixels back. A window a click opens is closed from a timer, so nothing waits on it, and is a failure
 // unless the box is one whose click writes to the device (which, with none attached, says the write failed).
+#include "DrawnWindowInput.h"
 #include "RenderedMainWindow.h"
 #include "UiTestEnvironment.h"
 
@@ -20,6 +21,10 @@
 #include <vector>
 
 using namespace DuiLib;
+using drawn_window::kRestPoint;
+using drawn_window::ShownPlace;
+using drawn_window::StrayWindows;
+using drawn_window::Where;
 using rendered_window::FillPagesAsConnected;
 using rendered_window::RenderedMainWnd;
 
@@ -56,32 +61,14 @@ bool WritesToDevice(const CDuiString& name)
 }
 
 // The key-set panel's function boxes each show a page of the panel (with its own boxes, such as the
-// modifier keys of a keyboard key) while checked.
+// modifier keys of a keyboard key) while checked. They choose one page of several: a click on the checked
+// one keeps it, so the sweep takes them one by one rather than clicking each twice.
 const wchar_t kFunctionBoxPrefix[] = L"keyset_function_CheckBox_";
 constexpr int kMaxFunctionBoxes = 16;
 
-std::wstring Where(CControlUI* control)
+bool IsFunctionBox(CControlUI* control)
 {
-    std::wstring path;
-    for (CControlUI* c = control; c != nullptr; c = c->GetParent())
-        if (!c->GetName().IsEmpty()) path = std::wstring(c->GetName().GetData()) + (path.empty() ? L"" : L" > " + path);
-    return path;
-}
-
-// The part of the control that shows: its place cut by each container around it; empty when it or one of
-// them is hidden.
-RECT ShownPlace(CControlUI* control, HWND window)
-{
-    RECT shown = control->GetPos();
-    RECT client;
-    ::GetClientRect(window, &client);
-    for (CControlUI* c = control; c != nullptr; c = c->GetParent()) {
-        if (!c->IsVisible()) return RECT{};
-        const RECT outer = c->GetPos();
-        ::IntersectRect(&shown, &shown, &outer);
-    }
-    ::IntersectRect(&shown, &shown, &client);
-    return shown;
+    return std::wstring(control->GetName().GetData()).rfind(kFunctionBoxPrefix, 0) == 0;
 }
 
 bool EnabledWithParents(CControlUI* control)
@@ -96,74 +83,18 @@ void CollectCheckBoxes(CControlUI* control, HWND window, std::vector<CCheckBoxUI
     if (!control->IsVisible()) return;
     if (auto* box = static_cast<CCheckBoxUI*>(control->GetInterface(_T("CheckBox")))) {
         const RECT shown = ShownPlace(box, window);
-        if (EnabledWithParents(box) && !::IsRectEmpty(&shown)) boxes.push_back(box);
+        if (EnabledWithParents(box) && !::IsRectEmpty(&shown) && !IsFunctionBox(box)) boxes.push_back(box);
         return;
     }
     if (auto* container = static_cast<CContainerUI*>(control->GetInterface(_T("Container"))))
         for (int i = 0; i < container->GetCount(); ++i) CollectCheckBoxes(container->GetItemAt(i), window, boxes);
 }
 
-// The windows of this thread other than the main window that a click opened; each is recorded and closed,
-// so a modal loop it runs ends and the click returns.
-struct StrayWindows {
-    static HWND mainWindow;
-    static std::vector<std::string> seen;
-
-    static BOOL CALLBACK CloseOne(HWND window, LPARAM)
-    {
-        if (window == mainWindow || !::IsWindowVisible(window)) return TRUE;
-        wchar_t className[128] = {}, title[128] = {};
-        ::GetClassNameW(window, className, 128);
-        ::GetWindowTextW(window, title, 128);
-        seen.push_back(WideToUtf8(className) + " \"" + WideToUtf8(title) + "\"");
-        ::DestroyWindow(window);
-        return TRUE;
-    }
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
-    {
-        ::EnumThreadWindows(::GetCurrentThreadId(), CloseOne, 0);
-    }
-};
-HWND StrayWindows::mainWindow = nullptr;
-std::vector<std::string> StrayWindows::seen;
-
-// A point of the window's frame, over no control that reacts to the pointer.
-constexpr POINT kRestPoint = {1, 1};
-
 class CheckBoxSweep {
 public:
-    explicit CheckBoxSweep(ClickedMainWnd& window) : m_window(window), m_hwnd(window.GetHWND()) {}
+    explicit CheckBoxSweep(ClickedMainWnd& window) : m_window(window), m_hwnd(window.GetHWND()), m_pointer(m_hwnd) {}
 
-    // A user's click at the point: the pointer comes, the button goes down and up.
-    void ClickAt(POINT at)
-    {
-        const LPARAM where = MAKELPARAM(at.x, at.y);
-        ::PostMessageW(m_hwnd, WM_MOUSEMOVE, 0, where);
-        ::PostMessageW(m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        ::PostMessageW(m_hwnd, WM_LBUTTONUP, 0, where);
-        Settle();
-    }
-
-    void Click(CControlUI* control)
-    {
-        const RECT place = ShownPlace(control, m_hwnd);
-        ClickAt({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
-    }
-
-    // The pointer rests over the point (the control under it shows its hover look).
-    void HoverAt(POINT at)
-    {
-        ::PostMessageW(m_hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-        Settle();
-    }
-
-    // Handles what the input set off, closing any window it opened.
-    void Settle()
-    {
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, StrayWindows::OnTimer);
-        PumpFor(15);
-        ::KillTimer(nullptr, timer);
-    }
+    void Click(CControlUI* control) { m_pointer.Click(control); }
 
     // The pixels of the place in the window's rendering, painted as the window paints itself.
     std::vector<uint32_t> Render(const RECT& place)
@@ -228,29 +159,30 @@ private:
         // box in between takes away) plays no part.
         const bool before = box->GetCheck();
         const std::vector<uint32_t> look = RenderAtRest(place);
-        StrayWindows::seen.clear();
+        StrayWindows::Seen().clear();
 
-        ClickAt(centre);
+        m_pointer.ClickAt(centre);
         PumpFor(30);
         EXPECT_NE(before, box->GetCheck()) << "a click does not change its state, or the box does not keep it";
         EXPECT_NE(look, RenderAtRest(place)) << "it looks the same " << (before ? "unchecked" : "checked") << " as "
                                              << (before ? "checked" : "unchecked");
 
-        ClickAt(centre);
+        m_pointer.ClickAt(centre);
         EXPECT_EQ(before, box->GetCheck()) << "a second click does not put its state back";
         EXPECT_EQ(look, RenderAtRest(place)) << "after a second click it does not look as it did";
         if (!WritesToDevice(box->GetName()))
-            for (const std::string& opened : StrayWindows::seen) ADD_FAILURE() << "a click opened a window: " << opened;
+            for (const std::string& opened : StrayWindows::Seen()) ADD_FAILURE() << "a click opened a window: " << opened;
     }
 
     std::vector<uint32_t> RenderAtRest(const RECT& place)
     {
-        HoverAt(kRestPoint);
+        m_pointer.HoverAt(kRestPoint);
         return Render(place);
     }
 
     ClickedMainWnd& m_window;
     HWND m_hwnd;
+    drawn_window::UserPointer m_pointer;
     std::set<CControlUI*> m_done;
 };
 
@@ -270,7 +202,6 @@ TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
     ClickedMainWnd window;
     ASSERT_NE(nullptr, window.Create(nullptr, _T("Ivra"), 0x96CA0000, 0, 0, 0, 1200, 768, nullptr));
     ASSERT_TRUE(PumpUntil([&] { return window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
-    StrayWindows::mainWindow = window.GetHWND();
     FillPagesAsConnected(window);
     DevicePages& pages = window.Pages();
     CheckBoxSweep sweep(window);
@@ -316,8 +247,8 @@ TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
                             CControlUI* box = ShownControl(*page, kFunctionBoxPrefix + std::to_wstring(i), window.GetHWND());
                             if (box == nullptr) continue;
                             sweep.Click(box);
+                            EXPECT_TRUE(static_cast<COptionUI*>(box)->IsSelected()) << WideToUtf8(Where(box));
                             sweepHere(tabText + ">key-set panel>" + WideToUtf8(box->GetName().GetData()));
-                            sweep.Click(box);
                         }
                     }
                     page->SelectKey(0);

@@ -408,6 +408,11 @@ void CComboUI::DoEvent(TEventUI& event)
         }
         break;
     case UIEVENT_SCROLLWHEEL:
+        // An open list scrolls under the wheel (its items hand the wheel to the combo).
+        if (m_pWindow != NULL && m_pWindow->m_pLayout != NULL) {
+            m_pWindow->m_pLayout->DoEvent(event);
+            return;
+        }
         // A closed list keeps its choice under the wheel: a notch that only passes over it must not change
         // a setting. The wheel goes on to the containers, which may scroll.
         break;
