@@ -8,6 +8,9 @@
 #include "RenderedMainWindow.h"
 #include "UiTestEnvironment.h"
 
+#include "DevicePageWalk.h"
+#include "WindowClicks.h"
+
 #include "link/TextConvert.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +23,8 @@
 #include <vector>
 
 using namespace DuiLib;
-using rendered_window::FillPagesAsConnected;
 using rendered_window::RenderedMainWnd;
+using namespace window_clicks;
 
 namespace {
 
@@ -30,13 +33,6 @@ class ClickedMainWnd : public RenderedMainWnd {
 public:
     void WriteDeviceIndexSetting(int) override {}
 };
-
-// The profile panel's function tabs, and the mouse page's settings tabs (on whichever function tab shows them).
-const wchar_t* const kFunctionTabs[] = {L"key_Op_tab",   L"system_Op_tab",     L"macro_Op_tab",
-                                        L"Other_Op_tab", L"about_Op_tab",      L"deng_Op_tab",
-                                        L"7719_voice_Op_tab", L"magic_Op_tab", L"Virtual7.1_Op_tab"};
-const wchar_t kSettingsTabPrefix[] = L"mouse_device_seting_option_";
-constexpr int kMaxSettingsTabs = 8;
 
 // The check boxes whose click writes to the device at once. With no device attached the write fails and the
 // program says so in a message box; the sweep closes it (as a user confirms it) and checks the box all the same.
@@ -55,42 +51,6 @@ bool WritesToDevice(const CDuiString& name)
     return false;
 }
 
-// The key-set panel's function boxes each show a page of the panel (with its own boxes, such as the
-// modifier keys of a keyboard key) while checked.
-const wchar_t kFunctionBoxPrefix[] = L"keyset_function_CheckBox_";
-constexpr int kMaxFunctionBoxes = 16;
-
-std::wstring Where(CControlUI* control)
-{
-    std::wstring path;
-    for (CControlUI* c = control; c != nullptr; c = c->GetParent())
-        if (!c->GetName().IsEmpty()) path = std::wstring(c->GetName().GetData()) + (path.empty() ? L"" : L" > " + path);
-    return path;
-}
-
-// The part of the control that shows: its place cut by each container around it; empty when it or one of
-// them is hidden.
-RECT ShownPlace(CControlUI* control, HWND window)
-{
-    RECT shown = control->GetPos();
-    RECT client;
-    ::GetClientRect(window, &client);
-    for (CControlUI* c = control; c != nullptr; c = c->GetParent()) {
-        if (!c->IsVisible()) return RECT{};
-        const RECT outer = c->GetPos();
-        ::IntersectRect(&shown, &shown, &outer);
-    }
-    ::IntersectRect(&shown, &shown, &client);
-    return shown;
-}
-
-bool EnabledWithParents(CControlUI* control)
-{
-    for (CControlUI* c = control; c != nullptr; c = c->GetParent())
-        if (!c->IsEnabled()) return false;
-    return true;
-}
-
 void CollectCheckBoxes(CControlUI* control, HWND window, std::vector<CCheckBoxUI*>& boxes)
 {
     if (!control->IsVisible()) return;
@@ -103,67 +63,9 @@ void CollectCheckBoxes(CControlUI* control, HWND window, std::vector<CCheckBoxUI
         for (int i = 0; i < container->GetCount(); ++i) CollectCheckBoxes(container->GetItemAt(i), window, boxes);
 }
 
-// The windows of this thread other than the main window that a click opened; each is recorded and closed,
-// so a modal loop it runs ends and the click returns.
-struct StrayWindows {
-    static HWND mainWindow;
-    static std::vector<std::string> seen;
-
-    static BOOL CALLBACK CloseOne(HWND window, LPARAM)
-    {
-        if (window == mainWindow || !::IsWindowVisible(window)) return TRUE;
-        wchar_t className[128] = {}, title[128] = {};
-        ::GetClassNameW(window, className, 128);
-        ::GetWindowTextW(window, title, 128);
-        seen.push_back(WideToUtf8(className) + " \"" + WideToUtf8(title) + "\"");
-        ::DestroyWindow(window);
-        return TRUE;
-    }
-    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD)
-    {
-        ::EnumThreadWindows(::GetCurrentThreadId(), CloseOne, 0);
-    }
-};
-HWND StrayWindows::mainWindow = nullptr;
-std::vector<std::string> StrayWindows::seen;
-
-// A point of the window's frame, over no control that reacts to the pointer.
-constexpr POINT kRestPoint = {1, 1};
-
-class CheckBoxSweep {
+class CheckBoxSweep : public Clicker {
 public:
-    explicit CheckBoxSweep(ClickedMainWnd& window) : m_window(window), m_hwnd(window.GetHWND()) {}
-
-    // A user's click at the point: the pointer comes, the button goes down and up.
-    void ClickAt(POINT at)
-    {
-        const LPARAM where = MAKELPARAM(at.x, at.y);
-        ::PostMessageW(m_hwnd, WM_MOUSEMOVE, 0, where);
-        ::PostMessageW(m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, where);
-        ::PostMessageW(m_hwnd, WM_LBUTTONUP, 0, where);
-        Settle();
-    }
-
-    void Click(CControlUI* control)
-    {
-        const RECT place = ShownPlace(control, m_hwnd);
-        ClickAt({(place.left + place.right) / 2, (place.top + place.bottom) / 2});
-    }
-
-    // The pointer rests over the point (the control under it shows its hover look).
-    void HoverAt(POINT at)
-    {
-        ::PostMessageW(m_hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-        Settle();
-    }
-
-    // Handles what the input set off, closing any window it opened.
-    void Settle()
-    {
-        const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, StrayWindows::OnTimer);
-        PumpFor(15);
-        ::KillTimer(nullptr, timer);
-    }
+    explicit CheckBoxSweep(ClickedMainWnd& window) : Clicker(window.GetHWND()), m_window(window), m_hwnd(window.GetHWND()) {}
 
     // The pixels of the place in the window's rendering, painted as the window paints itself.
     std::vector<uint32_t> Render(const RECT& place)
@@ -254,87 +156,29 @@ private:
     std::set<CControlUI*> m_done;
 };
 
-// The option of the page's with the name that shows, or null.
-CControlUI* ShownControl(CTolvarenUSBDevice& page, const std::wstring& name, HWND window)
-{
-    CControlUI* control = page.FindSubControl(name.c_str());
-    if (control == nullptr) return nullptr;
-    const RECT shown = ShownPlace(control, window);
-    return ::IsRectEmpty(&shown) ? nullptr : control;
-}
-
 TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
 {
-    PrepareUi();
-    PlaceShippedLanguageConfig();
     ClickedMainWnd window;
-    ASSERT_NE(nullptr, window.Create(nullptr, _T("Ivra"), 0x96CA0000, 0, 0, 0, 1200, 768, nullptr));
-    ASSERT_TRUE(PumpUntil([&] { return window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
-    StrayWindows::mainWindow = window.GetHWND();
-    FillPagesAsConnected(window);
-    DevicePages& pages = window.Pages();
+    ASSERT_NO_FATAL_FAILURE(rendered_window::OpenWithPagesFilled(window));
     CheckBoxSweep sweep(window);
 
     int total = 0;
-    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard, PageFamily::MousePad, PageFamily::Headset}) {
-        for (CTolvarenUSBDevice* page : pages.Pages(family)) {
-            const std::string model = WideToUtf8(page->GetDataFolderName());
-            const int tab = pages.TabIndexOf(page);
-            ASSERT_GE(tab, 0) << model;
-            pages.ShowDevicePage(tab, true, true);
-            PumpFor(30);
-            ASSERT_EQ(page, pages.GetCurrentDevice()) << model;
-            sweep.ForgetClicked();
-            std::string counts;
-            auto sweepHere = [&](const std::string& where) {
-                const int clicked = sweep.ClickEach(model + " / " + where);
-                total += clicked;
-                if (clicked > 0) counts += " " + where + "=" + std::to_string(clicked);
-            };
-            sweepHere("shown");
-            for (const wchar_t* tabName : kFunctionTabs) {
-                CControlUI* functionTab = ShownControl(*page, tabName, window.GetHWND());
-                if (functionTab == nullptr) continue;
-                sweep.Click(functionTab);
-                const std::string tabText = WideToUtf8(tabName);
-                sweepHere(tabText);
-                for (int i = 0; i < kMaxSettingsTabs; ++i) {
-                    CControlUI* settingsTab =
-                        ShownControl(*page, kSettingsTabPrefix + std::to_wstring(i), window.GetHWND());
-                    if (settingsTab == nullptr) continue;
-                    sweep.Click(settingsTab);
-                    sweepHere(tabText + ">" + WideToUtf8(settingsTab->GetName().GetData()));
-                }
-                // The key-set panel, as a click on the page's first key opens it; the same again closes it.
-                if (CControlUI* keySet = page->FindSubControl(_T("KeySetUI")); keySet != nullptr) {
-                    page->SelectKey(0);
-                    PumpFor(30);
-                    if (keySet->IsVisible()) {
-                        sweepHere(tabText + ">key-set panel");
-                        // Each function page of the panel, shown as a click on its box shows it.
-                        for (int i = 0; i < kMaxFunctionBoxes; ++i) {
-                            CControlUI* box = ShownControl(*page, kFunctionBoxPrefix + std::to_wstring(i), window.GetHWND());
-                            if (box == nullptr) continue;
-                            sweep.Click(box);
-                            sweepHere(tabText + ">key-set panel>" + WideToUtf8(box->GetName().GetData()));
-                            sweep.Click(box);
-                        }
-                    }
-                    page->SelectKey(0);
-                    PumpFor(30);
-                }
+    std::string counts;
+    device_page_walk::WalkDevicePages(
+        window, sweep,
+        [&](CTolvarenUSBDevice&, const std::string& model, const std::string& view) {
+            if (view == "shown") {
+                sweep.ForgetClicked();
+                counts.clear();
             }
-            std::printf("%s:%s\n", model.c_str(), counts.c_str());
-            pages.ShowDevicePage(tab, false, false);
-            PumpFor(30);
-        }
-    }
+            const int clicked = sweep.ClickEach(model + " / " + view);
+            total += clicked;
+            if (clicked > 0) counts += " " + view + "=" + std::to_string(clicked);
+        },
+        [&](CTolvarenUSBDevice&, const std::string& model) { std::printf("%s:%s\n", model.c_str(), counts.c_str()); });
     std::printf("check boxes clicked: %d\n", total);
     EXPECT_GT(total, 0);
-    DestroyWindow(window.GetHWND());
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    rendered_window::Close(window);
 }
 
 }  // namespace

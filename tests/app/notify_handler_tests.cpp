@@ -4,6 +4,7 @@
 // the macro-name check and the closing of the secondary windows.
 #include "NotifyRecordingWnd.h"
 #include "UiTestEnvironment.h"
+#include "WindowClicks.h"
 
 #include "app/RegisteredMessages.h"
 #include "app/devicepages/DevicePages.h"
@@ -313,14 +314,18 @@ TEST_F(NotifyHandlers, LightingSwitchTwiceRestoresFlagAndTextAndTellsOtherProgra
     const int flagBefore = window->GetLightControlFlag();
     const CDuiString textBefore = status->GetText();
 
-    Click(status);
+    // Clicked as a user clicks it: the window's hit-testing hands the click on.
+    window_clicks::Clicker user(window->GetHWND());
+    window->calls.clear();
+    user.Click(status);
     const int flagBetween = window->GetLightControlFlag();
     EXPECT_NE(flagBetween, flagBefore);
     EXPECT_EQ(status->GetText(), CDuiString(CResourceManager::GetInstance()->GetText(flagBetween == 1 ? _T("light_control_on_text") : _T("light_control_off_text"))));
     EXPECT_TRUE(window->Called("SetLightControlFlag(" + std::to_string(flagBetween) + ")"));
     const auto first = listener.Take();
 
-    Click(status);
+    window->calls.clear();
+    user.Click(status);
     EXPECT_EQ(window->GetLightControlFlag(), flagBefore);
     EXPECT_EQ(status->GetText(), textBefore);
     EXPECT_TRUE(window->Called("SetLightControlFlag(" + std::to_string(flagBefore) + ")"));
