@@ -2,14 +2,20 @@
 // it: on the main layout, and on each model's page in every view a user reaches by clicking (function tabs,
 // settings tabs, the key-set panel with its function pages). Each such control that shows and is enabled is
 // clicked as a user clicks it, at the centre of its drawn place, and the window's own hit-testing must hand
-// the click to the click handler with that control as its sender. The handler's actions are recorded, not
+// the click to the click handler with that control as its sender. Each macro editor shows a macro with its
+// actions, so that the macro row's buttons and the action rows show too. The handler's actions are recorded, not
 // run, except for the rows that only show more of the window or whose action the test can watch: the
 // lighting-control switch, the on-screen keyboard, the profile menu and the device-settings view.
 #include "DevicePageWalk.h"
 #include "RenderedMainWindow.h"
 #include "WindowClicks.h"
 
+#include "app/MacroPanels.h"
+#include "link/JsonFile.h"
 #include "link/TextConvert.h"
+#include "macro/MacroControlUI.h"
+#include "macro/MacroNameControlUI.h"
+#include "tests/link/RemoveFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +114,13 @@ void CollectClickRows(CControlUI* control, HWND window, std::vector<CControlUI*>
         for (int i = 0; i < container->GetCount(); ++i) CollectClickRows(container->GetItemAt(i), window, found);
 }
 
+bool IsWithin(CControlUI* control, CControlUI* outer)
+{
+    for (CControlUI* c = control; c != nullptr; c = c->GetParent())
+        if (c == outer) return true;
+    return false;
+}
+
 class ClickRowSweep : public Clicker {
 public:
     explicit ClickRowSweep(SweptMainWnd& window) : Clicker(window.GetHWND()), m_window(window) {}
@@ -140,7 +153,11 @@ private:
         const std::wstring row = ClickRowOf(control->GetName());
         m_window.clicked.clear();
         Click(control);
-        const bool reached = !m_window.clicked.empty() && m_window.clicked.front() == control;
+        // A row whose centre holds another click row of its own (an action row's key text) is reached
+        // through that one: the handler acts on both alike.
+        CControlUI* sender = m_window.clicked.empty() ? nullptr : m_window.clicked.front();
+        const bool reached = sender == control || (sender != nullptr && IsWithin(sender, control) &&
+                                                   !ClickRowOf(sender->GetName()).empty());
         EXPECT_TRUE(reached) << "a click at its centre does not reach the click handler as its own ("
                              << m_window.clicked.size() << " clicks, the first from "
                              << (m_window.clicked.empty() || m_window.clicked.front() == nullptr
@@ -155,10 +172,57 @@ private:
     std::map<std::wstring, int> m_reached;
 };
 
+// Each macro editor holds one macro of three actions, kept in a folder of the test's own, with the macro and
+// its middle action selected: the macro row's buttons and the action rows show.
+class MacrosShown {
+public:
+    explicit MacrosShown(RenderedMainWnd& window)
+    {
+        for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard})
+            for (CTolvarenUSBDevice* page : window.Pages().Pages(family))
+                if (CMacroControlUI* panel = MacroPanelOf(page)) Fill(*panel);
+    }
+    ~MacrosShown()
+    {
+        for (const std::wstring& folder : m_folders) RemoveFolderWithFiles(folder);
+    }
+
+private:
+    void Fill(CMacroControlUI& panel)
+    {
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        const std::wstring folder = std::wstring(temp) + L"kestro_sweep_" + std::to_wstring(::GetCurrentProcessId()) +
+                                    L"_" + std::to_wstring(m_folders.size()) + L"\\";
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        m_folders.push_back(folder);
+        panel.SetMacroFolder(folder);
+        panel.LoadMacroList();
+        ASSERT_FALSE(panel.AddMacro().IsEmpty());
+        Json::Value file;
+        for (const char* action : {"down", "up", "down"}) {
+            Json::Value event;
+            event["Action"] = action;
+            event["Button"] = 4;
+            event["Type"] = 10;
+            event["Delay"] = "10";
+            file["Events"].append(event);
+        }
+        const std::wstring guid = panel.GetMacroRow(0)->GetUserData().GetData();
+        ASSERT_TRUE(WriteJsonFile((folder + guid + L".mac").c_str(), file));
+        panel.SelectMacro(0);
+        panel.ShowSelectedMacro();
+        panel.SelectAction(1);
+    }
+
+    std::vector<std::wstring> m_folders;
+};
+
 TEST(ClickRowSweep, EveryClickRowTheSkinShowsTakesARealClickAndReachesTheClickHandler)
 {
     SweptMainWnd window;
     ASSERT_NO_FATAL_FAILURE(rendered_window::OpenWithPagesFilled(window));
+    MacrosShown macros(window);
     ClickRowSweep sweep(window);
 
     // The main layout as it starts, without a device page: title bar, status bar and the no-device view.

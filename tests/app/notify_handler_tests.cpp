@@ -287,21 +287,33 @@ TEST_F(NotifyHandlers, DeviceSettingsButtonShowsTheSwitches)
         EXPECT_TRUE(Find(name)->IsVisible()) << CDuiString(name).GetData();
 }
 
-// A top-level window of the test that collects the broadcasts other programs would see.
+// A top-level window of the test that collects the broadcasts other programs would see, whoever handles the
+// messages that carry them.
 struct BroadcastListener {
-    HWND hwnd = CreateWindowExW(0, L"STATIC", L"listener", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    static inline std::vector<std::pair<WPARAM, LPARAM>> received;
+    static LRESULT CALLBACK Receive(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == UWM_LIGHT_CONTROL_STATE) received.emplace_back(wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    static const wchar_t* ClassName()
+    {
+        WNDCLASSW listener = {};
+        listener.lpfnWndProc = Receive;
+        listener.hInstance = GetModuleHandleW(nullptr);
+        listener.lpszClassName = L"KestroBroadcastListener";
+        RegisterClassW(&listener);  // fails harmlessly once registered
+        return listener.lpszClassName;
+    }
+
+    HWND hwnd = CreateWindowExW(0, ClassName(), L"listener", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    BroadcastListener() { received.clear(); }
     ~BroadcastListener() { DestroyWindow(hwnd); }
     std::vector<std::pair<WPARAM, LPARAM>> Take()
     {
+        PumpUntil([] { return !received.empty(); }, 2000);
         std::vector<std::pair<WPARAM, LPARAM>> seen;
-        PumpUntil(
-            [&] {
-                MSG msg;
-                while (PeekMessageW(&msg, hwnd, UWM_LIGHT_CONTROL_STATE, UWM_LIGHT_CONTROL_STATE, PM_REMOVE))
-                    seen.emplace_back(msg.wParam, msg.lParam);
-                return !seen.empty();
-            },
-            2000);
+        seen.swap(received);
         return seen;
     }
 };
