@@ -152,8 +152,15 @@ protected:
     virtual void EndWithLiveWorkers();
 
     // --- hooks, key capture and the macro editor (MainWndHook.cpp, MainWndMacro.cpp) ---
-    // Switches the hooks of a recording or capture on (mode) or off; the key-save buttons follow.
-    virtual void EnableHook(int hookMode, bool enable, bool keyboardHook, bool mouseHookDll);
+    // Switches the hooks of a recording or capture on (mode) or off; the key-save buttons follow. False when
+    // the hooks could not be switched on: nothing changed, the buttons included.
+    virtual bool EnableHook(int hookMode, bool enable, bool keyboardHook, bool mouseHookDll);
+    // Installs the desktop-wide hooks for mode with the main window as target; false when the keyboard hook
+    // could not be installed.
+    virtual bool InstallHooks(int hookMode, bool keyboardHook, bool mouseHookDll);
+    // A window that hides ends the recording or key capture it shows: their hook would keep every key from
+    // every program until the window came back.
+    void EndHookedInputOnHide();
     void EndKeyCaptureIfRunning();
     bool IsKeyCapturing() const { return m_keyCapturing; }
     bool IsMacroRecording() const { return m_macroRecording; }

@@ -16,7 +16,7 @@ void CMainWnd::SetKeyCapture(bool start)
     if (start) {
         // A recording keeps its own hooks.
         if (m_macroRecording) return;
-        m_keyCapturing = m_deviceHook.SetHook(HookMode::kSingleKey, m_hWnd, true, true);
+        m_keyCapturing = InstallHooks(HookMode::kSingleKey, true, true);
         return;
     }
     if (!m_keyCapturing) return;
@@ -27,6 +27,12 @@ void CMainWnd::SetKeyCapture(bool start)
 void CMainWnd::EndKeyCaptureIfRunning()
 {
     if (m_keyCapturing) SetKeyCapture(false);
+}
+
+void CMainWnd::EndHookedInputOnHide()
+{
+    // Ended as when the shown device goes away.
+    if (m_macroRecording || m_keyCapturing) EndKeyCapture();
 }
 
 bool CMainWnd::OnKeyCaptureKillFocus(TNotifyUI& msg)

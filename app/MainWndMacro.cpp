@@ -38,20 +38,32 @@ void SetOtherKeyTableOf(CTolvarenUSBDevice* page, std::vector<KeyAssignmentEntry
 
 }  // namespace
 
-void CMainWnd::EnableHook(int hookMode, bool enable, bool keyboardHook, bool mouseHookDll)
+bool CMainWnd::EnableHook(int hookMode, bool enable, bool keyboardHook, bool mouseHookDll)
 {
-    if (enable)
-        m_deviceHook.SetHook(hookMode, m_hWnd, keyboardHook, mouseHookDll);
-    else
+    if (!enable)
         m_deviceHook.Unhook();
+    else if (!InstallHooks(hookMode, keyboardHook, mouseHookDll))
+        return false;
     EnableKeySaveButtons(1, enable ? 0 : 1);
+    return true;
+}
+
+bool CMainWnd::InstallHooks(int hookMode, bool keyboardHook, bool mouseHookDll)
+{
+    return m_deviceHook.SetHook(hookMode, m_hWnd, keyboardHook, mouseHookDll);
 }
 
 void CMainWnd::StartMacroRecording(int delayMode, int hookMode)
 {
     if (m_keyCapturing) SetKeyCapture(false);
-    if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->StartRecording(delayMode, 4);
-    EnableHook(hookMode, true, true, true);
+    CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
+    if (panel != nullptr) panel->StartRecording(delayMode, 4);
+    if (!EnableHook(hookMode, true, true, true)) {
+        // Without the hook nothing would be recorded: the editor is unlocked again and the user told.
+        if (panel != nullptr) panel->StopRecording();
+        ShowMessage(_T("macro_record_hook_failed_text"), MSGWND_CONFIRM);
+        return;
+    }
     m_macroRecording = true;
 }
 

@@ -70,6 +70,9 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
         for (int i = 0; i < Pages().TabCount(); ++i)
             if (CDeviceOptionUI* tab = Pages().TabAt(i)) tab->ResumeLightFrames();
     }
+    // Every way of hiding the window (close button, tray icon, the no-device view's button) ends here.
+    if (uMsg == WM_SHOWWINDOW && wParam == FALSE && lParam == 0)
+        EndHookedInputOnHide();
     if (uMsg == WM_ACTIVATE) {
         const int active = LOWORD(wParam) == WA_INACTIVE ? 0 : 1;
         m_windowActivated = active;

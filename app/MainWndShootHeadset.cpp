@@ -69,6 +69,7 @@ void CMainWnd::OnSendShootData()
 
 void CMainWnd::OnShootReset()
 {
+    // A default that could not be copied was named to the user by the panel.
     if (CShootControlUI* shoot = CurrentShootPanel()) shoot->ResetCurrentGun();
 }
 

@@ -50,12 +50,12 @@ void CShootControlUI::Initialize()
         case recoil::GunFileState::Unreadable:  // left alone: it is read again when it is shown or sent
             break;
         case recoil::GunFileState::Missing:
-            ResetGun(gun);
+            RestoreGun(gun);
             break;
         case recoil::GunFileState::Damaged:
             // The user's sequence stays in a copy beside it; a file that could not be moved is left as it is.
             if (KeepDamagedFileAsideAndTell(path.c_str()))
-                ResetGun(gun);
+                RestoreGun(gun);
             else
                 TellUserFileNotUsable(path);
             break;
@@ -171,12 +171,17 @@ bool CShootControlUI::ExportGunFile(const std::wstring& path)
 bool CShootControlUI::ResetGun(int gun)
 {
     if (gun < 0 || gun >= recoil::kGunCount) return false;
-    // A default folder without gun files (an incomplete installation) is nothing the user can mend here.
-    const std::wstring defaultFile = m_defaultFolder + recoil::GunFileName(gun);
-    const bool copied = recoil::ReadGunFile(defaultFile) != recoil::GunFileState::Missing &&
-                        recoil::CopyGunFile(defaultFile, GunFilePath(gun));
+    // A default that is missing or damaged is named to the user; the gun's file stays as it was.
+    const bool copied = recoil::CopyGunFile(DefaultGunFilePath(gun), GunFilePath(gun));
     ShowBulletAgain();
     return copied;
+}
+
+void CShootControlUI::RestoreGun(int gun)
+{
+    // A default folder without gun files (an incomplete installation) leaves the gun empty at start; the
+    // user hears of it on asking for the default.
+    if (recoil::ReadGunFile(DefaultGunFilePath(gun)) != recoil::GunFileState::Missing) ResetGun(gun);
 }
 
 void CShootControlUI::UpdateHorizontalDirectionText()

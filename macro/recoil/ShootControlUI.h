@@ -43,6 +43,7 @@ public:
     GunFileResult ImportGunFile(const std::wstring& path);
     // False when nothing was copied (the user was told which file).
     bool ExportGunFile(const std::wstring& path);
+    // Copies the default over the gun's file. False when nothing was copied (the user was told which file).
     bool ResetCurrentGun() { return ResetGun(m_currentGun); }
     bool ResetGun(int gun);
 
@@ -50,6 +51,7 @@ public:
     void UpdateVerticalDirectionText();
 
     std::wstring GunFilePath(int gun) const { return m_dataFolder + recoil::GunFileName(gun); }
+    std::wstring DefaultGunFilePath(int gun) const { return m_defaultFolder + recoil::GunFileName(gun); }
 
 private:
     template <typename T>
@@ -63,6 +65,8 @@ private:
     {
         return Find<T>((std::wstring(prefix) + std::to_wstring(number)).c_str());
     }
+    // At start: the default over a missing or damaged gun file, when the installation has one.
+    void RestoreGun(int gun);
     void ShowBullet(const recoil::Bullet& values);
     void ShowBulletAgain();
     int EditNumber(DuiLib::CEditUI* edit);

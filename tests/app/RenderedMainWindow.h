@@ -66,4 +66,24 @@ inline void FillPagesAsConnected(RenderedMainWnd& window)
     }
 }
 
+// Opens the window as the program does (the shipped skin and language list, the first layout done), with
+// its pages filled as connected devices fill them.
+inline void OpenWithPagesFilled(RenderedMainWnd& window)
+{
+    PrepareUi();
+    PlaceShippedLanguageConfig();
+    ASSERT_NE(nullptr, window.Create(nullptr, _T("Ivra"), 0x96CA0000, 0, 0, 0, 1200, 768, nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
+    FillPagesAsConnected(window);
+}
+
+// Destroys the window and takes away the quit message its end posts.
+inline void Close(RenderedMainWnd& window)
+{
+    if (::IsWindow(window.GetHWND())) ::DestroyWindow(window.GetHWND());
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
 }  // namespace rendered_window

@@ -5,9 +5,11 @@
 // shows the new state (its place in the window's rendering changes) and keeps it; a second click puts state
 // and pixels back. A window a click opens is closed from a timer, so nothing waits on it, and is a failure
 // unless the box is one whose click writes to the device (which, with none attached, says the write failed).
-#include "DrawnWindowInput.h"
 #include "RenderedMainWindow.h"
 #include "UiTestEnvironment.h"
+
+#include "DevicePageWalk.h"
+#include "WindowClicks.h"
 
 #include "link/TextConvert.h"
 
@@ -21,12 +23,8 @@
 #include <vector>
 
 using namespace DuiLib;
-using drawn_window::kRestPoint;
-using drawn_window::ShownPlace;
-using drawn_window::StrayWindows;
-using drawn_window::Where;
-using rendered_window::FillPagesAsConnected;
 using rendered_window::RenderedMainWnd;
+using namespace window_clicks;
 
 namespace {
 
@@ -35,13 +33,6 @@ class ClickedMainWnd : public RenderedMainWnd {
 public:
     void WriteDeviceIndexSetting(int) override {}
 };
-
-// The profile panel's function tabs, and the mouse page's settings tabs (on whichever function tab shows them).
-const wchar_t* const kFunctionTabs[] = {L"key_Op_tab",   L"system_Op_tab",     L"macro_Op_tab",
-                                        L"Other_Op_tab", L"about_Op_tab",      L"deng_Op_tab",
-                                        L"7719_voice_Op_tab", L"magic_Op_tab", L"Virtual7.1_Op_tab"};
-const wchar_t kSettingsTabPrefix[] = L"mouse_device_seting_option_";
-constexpr int kMaxSettingsTabs = 8;
 
 // The check boxes whose click writes to the device at once. With no device attached the write fails and the
 // program says so in a message box; the sweep closes it (as a user confirms it) and checks the box all the same.
@@ -60,22 +51,11 @@ bool WritesToDevice(const CDuiString& name)
     return false;
 }
 
-// The key-set panel's function boxes each show a page of the panel (with its own boxes, such as the
-// modifier keys of a keyboard key) while checked. They choose one page of several: a click on the checked
-// one keeps it, so the sweep takes them one by one rather than clicking each twice.
-const wchar_t kFunctionBoxPrefix[] = L"keyset_function_CheckBox_";
-constexpr int kMaxFunctionBoxes = 16;
-
+// The key-set panel's function boxes choose one page of several: a click on the checked one keeps it. The page
+// walk takes them one by one, so the sweep leaves them out.
 bool IsFunctionBox(CControlUI* control)
 {
-    return std::wstring(control->GetName().GetData()).rfind(kFunctionBoxPrefix, 0) == 0;
-}
-
-bool EnabledWithParents(CControlUI* control)
-{
-    for (CControlUI* c = control; c != nullptr; c = c->GetParent())
-        if (!c->IsEnabled()) return false;
-    return true;
+    return std::wstring(control->GetName().GetData()).rfind(device_page_walk::kFunctionBoxPrefix, 0) == 0;
 }
 
 void CollectCheckBoxes(CControlUI* control, HWND window, std::vector<CCheckBoxUI*>& boxes)
@@ -90,11 +70,9 @@ void CollectCheckBoxes(CControlUI* control, HWND window, std::vector<CCheckBoxUI
         for (int i = 0; i < container->GetCount(); ++i) CollectCheckBoxes(container->GetItemAt(i), window, boxes);
 }
 
-class CheckBoxSweep {
+class CheckBoxSweep : public Clicker {
 public:
-    explicit CheckBoxSweep(ClickedMainWnd& window) : m_window(window), m_hwnd(window.GetHWND()), m_pointer(m_hwnd) {}
-
-    void Click(CControlUI* control) { m_pointer.Click(control); }
+    explicit CheckBoxSweep(ClickedMainWnd& window) : Clicker(window.GetHWND()), m_window(window), m_hwnd(window.GetHWND()) {}
 
     // The pixels of the place in the window's rendering, painted as the window paints itself.
     std::vector<uint32_t> Render(const RECT& place)
@@ -159,113 +137,55 @@ private:
         // box in between takes away) plays no part.
         const bool before = box->GetCheck();
         const std::vector<uint32_t> look = RenderAtRest(place);
-        StrayWindows::Seen().clear();
+        StrayWindows::seen.clear();
 
-        m_pointer.ClickAt(centre);
+        ClickAt(centre);
         PumpFor(30);
         EXPECT_NE(before, box->GetCheck()) << "a click does not change its state, or the box does not keep it";
         EXPECT_NE(look, RenderAtRest(place)) << "it looks the same " << (before ? "unchecked" : "checked") << " as "
                                              << (before ? "checked" : "unchecked");
 
-        m_pointer.ClickAt(centre);
+        ClickAt(centre);
         EXPECT_EQ(before, box->GetCheck()) << "a second click does not put its state back";
         EXPECT_EQ(look, RenderAtRest(place)) << "after a second click it does not look as it did";
         if (!WritesToDevice(box->GetName()))
-            for (const std::string& opened : StrayWindows::Seen()) ADD_FAILURE() << "a click opened a window: " << opened;
+            for (const std::string& opened : StrayWindows::seen) ADD_FAILURE() << "a click opened a window: " << opened;
     }
 
     std::vector<uint32_t> RenderAtRest(const RECT& place)
     {
-        m_pointer.HoverAt(kRestPoint);
+        HoverAt(kRestPoint);
         return Render(place);
     }
 
     ClickedMainWnd& m_window;
     HWND m_hwnd;
-    drawn_window::UserPointer m_pointer;
     std::set<CControlUI*> m_done;
 };
 
-// The option of the page's with the name that shows, or null.
-CControlUI* ShownControl(CTolvarenUSBDevice& page, const std::wstring& name, HWND window)
-{
-    CControlUI* control = page.FindSubControl(name.c_str());
-    if (control == nullptr) return nullptr;
-    const RECT shown = ShownPlace(control, window);
-    return ::IsRectEmpty(&shown) ? nullptr : control;
-}
-
 TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
 {
-    PrepareUi();
-    PlaceShippedLanguageConfig();
     ClickedMainWnd window;
-    ASSERT_NE(nullptr, window.Create(nullptr, _T("Ivra"), 0x96CA0000, 0, 0, 0, 1200, 768, nullptr));
-    ASSERT_TRUE(PumpUntil([&] { return window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
-    FillPagesAsConnected(window);
-    DevicePages& pages = window.Pages();
+    ASSERT_NO_FATAL_FAILURE(rendered_window::OpenWithPagesFilled(window));
     CheckBoxSweep sweep(window);
 
     int total = 0;
-    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard, PageFamily::MousePad, PageFamily::Headset}) {
-        for (CTolvarenUSBDevice* page : pages.Pages(family)) {
-            const std::string model = WideToUtf8(page->GetDataFolderName());
-            const int tab = pages.TabIndexOf(page);
-            ASSERT_GE(tab, 0) << model;
-            pages.ShowDevicePage(tab, true, true);
-            PumpFor(30);
-            ASSERT_EQ(page, pages.GetCurrentDevice()) << model;
-            sweep.ForgetClicked();
-            std::string counts;
-            auto sweepHere = [&](const std::string& where) {
-                const int clicked = sweep.ClickEach(model + " / " + where);
-                total += clicked;
-                if (clicked > 0) counts += " " + where + "=" + std::to_string(clicked);
-            };
-            sweepHere("shown");
-            for (const wchar_t* tabName : kFunctionTabs) {
-                CControlUI* functionTab = ShownControl(*page, tabName, window.GetHWND());
-                if (functionTab == nullptr) continue;
-                sweep.Click(functionTab);
-                const std::string tabText = WideToUtf8(tabName);
-                sweepHere(tabText);
-                for (int i = 0; i < kMaxSettingsTabs; ++i) {
-                    CControlUI* settingsTab =
-                        ShownControl(*page, kSettingsTabPrefix + std::to_wstring(i), window.GetHWND());
-                    if (settingsTab == nullptr) continue;
-                    sweep.Click(settingsTab);
-                    sweepHere(tabText + ">" + WideToUtf8(settingsTab->GetName().GetData()));
-                }
-                // The key-set panel, as a click on the page's first key opens it; the same again closes it.
-                if (CControlUI* keySet = page->FindSubControl(_T("KeySetUI")); keySet != nullptr) {
-                    page->SelectKey(0);
-                    PumpFor(30);
-                    if (keySet->IsVisible()) {
-                        sweepHere(tabText + ">key-set panel");
-                        // Each function page of the panel, shown as a click on its box shows it.
-                        for (int i = 0; i < kMaxFunctionBoxes; ++i) {
-                            CControlUI* box = ShownControl(*page, kFunctionBoxPrefix + std::to_wstring(i), window.GetHWND());
-                            if (box == nullptr) continue;
-                            sweep.Click(box);
-                            EXPECT_TRUE(static_cast<COptionUI*>(box)->IsSelected()) << WideToUtf8(Where(box));
-                            sweepHere(tabText + ">key-set panel>" + WideToUtf8(box->GetName().GetData()));
-                        }
-                    }
-                    page->SelectKey(0);
-                    PumpFor(30);
-                }
+    std::string counts;
+    device_page_walk::WalkDevicePages(
+        window, sweep,
+        [&](CTolvarenUSBDevice&, const std::string& model, const std::string& view) {
+            if (view == "shown") {
+                sweep.ForgetClicked();
+                counts.clear();
             }
-            std::printf("%s:%s\n", model.c_str(), counts.c_str());
-            pages.ShowDevicePage(tab, false, false);
-            PumpFor(30);
-        }
-    }
+            const int clicked = sweep.ClickEach(model + " / " + view);
+            total += clicked;
+            if (clicked > 0) counts += " " + view + "=" + std::to_string(clicked);
+        },
+        [&](CTolvarenUSBDevice&, const std::string& model) { std::printf("%s:%s\n", model.c_str(), counts.c_str()); });
     std::printf("check boxes clicked: %d\n", total);
     EXPECT_GT(total, 0);
-    DestroyWindow(window.GetHWND());
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    rendered_window::Close(window);
 }
 
 }  // namespace

@@ -62,9 +62,10 @@ public:
     using CMainWnd::OnMacroKillFocus;
 
 protected:
-    void EnableHook(int hookMode, bool enable, bool, bool) override
+    bool EnableHook(int hookMode, bool enable, bool, bool) override
     {
         hooks.push_back(enable ? "on " + std::to_string(hookMode) : "off");
+        return true;
     }
 };
 

@@ -4,6 +4,7 @@
 // the macro-name check and the closing of the secondary windows.
 #include "NotifyRecordingWnd.h"
 #include "UiTestEnvironment.h"
+#include "WindowClicks.h"
 
 #include "app/RegisteredMessages.h"
 #include "app/devicepages/DevicePages.h"
@@ -286,21 +287,33 @@ TEST_F(NotifyHandlers, DeviceSettingsButtonShowsTheSwitches)
         EXPECT_TRUE(Find(name)->IsVisible()) << CDuiString(name).GetData();
 }
 
-// A top-level window of the test that collects the broadcasts other programs would see.
+// A top-level window of the test that collects the broadcasts other programs would see, whoever handles the
+// messages that carry them.
 struct BroadcastListener {
-    HWND hwnd = CreateWindowExW(0, L"STATIC", L"listener", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    static inline std::vector<std::pair<WPARAM, LPARAM>> received;
+    static LRESULT CALLBACK Receive(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == UWM_LIGHT_CONTROL_STATE) received.emplace_back(wParam, lParam);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    static const wchar_t* ClassName()
+    {
+        WNDCLASSW listener = {};
+        listener.lpfnWndProc = Receive;
+        listener.hInstance = GetModuleHandleW(nullptr);
+        listener.lpszClassName = L"KestroBroadcastListener";
+        RegisterClassW(&listener);  // fails harmlessly once registered
+        return listener.lpszClassName;
+    }
+
+    HWND hwnd = CreateWindowExW(0, ClassName(), L"listener", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    BroadcastListener() { received.clear(); }
     ~BroadcastListener() { DestroyWindow(hwnd); }
     std::vector<std::pair<WPARAM, LPARAM>> Take()
     {
+        PumpUntil([] { return !received.empty(); }, 2000);
         std::vector<std::pair<WPARAM, LPARAM>> seen;
-        PumpUntil(
-            [&] {
-                MSG msg;
-                while (PeekMessageW(&msg, hwnd, UWM_LIGHT_CONTROL_STATE, UWM_LIGHT_CONTROL_STATE, PM_REMOVE))
-                    seen.emplace_back(msg.wParam, msg.lParam);
-                return !seen.empty();
-            },
-            2000);
+        seen.swap(received);
         return seen;
     }
 };
@@ -313,14 +326,18 @@ TEST_F(NotifyHandlers, LightingSwitchTwiceRestoresFlagAndTextAndTellsOtherProgra
     const int flagBefore = window->GetLightControlFlag();
     const CDuiString textBefore = status->GetText();
 
-    Click(status);
+    // Clicked as a user clicks it: the window's hit-testing hands the click on.
+    window_clicks::Clicker user(window->GetHWND());
+    window->calls.clear();
+    user.Click(status);
     const int flagBetween = window->GetLightControlFlag();
     EXPECT_NE(flagBetween, flagBefore);
     EXPECT_EQ(status->GetText(), CDuiString(CResourceManager::GetInstance()->GetText(flagBetween == 1 ? _T("light_control_on_text") : _T("light_control_off_text"))));
     EXPECT_TRUE(window->Called("SetLightControlFlag(" + std::to_string(flagBetween) + ")"));
     const auto first = listener.Take();
 
-    Click(status);
+    window->calls.clear();
+    user.Click(status);
     EXPECT_EQ(window->GetLightControlFlag(), flagBefore);
     EXPECT_EQ(status->GetText(), textBefore);
     EXPECT_TRUE(window->Called("SetLightControlFlag(" + std::to_string(flagBefore) + ")"));

@@ -5,9 +5,11 @@
 
 #include "app/PagePanels.h"
 #include "devices/TolvarenMouseDevice.h"
+#include "link/AtomicFile.h"
 #include "link/JsonFile.h"
 #include "macro/recoil/RecoilFiles.h"
 #include "macro/recoil/ShootControlUI.h"
+#include "tests/link/RecordedFileNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,36 @@ TEST_F(ShootClickTest, ExportImportAndResetChangeTheGunFile)
     ClickNamed(_T("shootdate_reset_btn"));
     EXPECT_EQ(shipped, GunFile(0));
     EXPECT_NE(L"9", Text(_T("bullet_x_eidt")));
+}
+
+// Reset with the shipped default missing or damaged names that default to the user and leaves the gun as
+// it was.
+TEST_F(ShootClickTest, ResetWithoutAUsableDefaultTellsTheUserAndKeepsTheGun)
+{
+    Json::Value gun;
+    recoil::WriteBullet(gun, 0, {9, false, 4, false, 55});
+    ASSERT_TRUE(WriteJsonFile(m_panel->GunFilePath(0).c_str(), gun));
+    const std::string mine = GunFile(0);
+    const struct {
+        const char* state;
+        const char* bytes;  // the default file's content; null: no such file
+    } rows[] = {{"missing", nullptr}, {"damaged", "not json"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.state);
+        macrotest::ScratchFolder defaults;
+        if (row.bytes != nullptr) {
+            ASSERT_TRUE(ReplaceFileContents((defaults.Path() + recoil::GunFileName(0)).c_str(), row.bytes));
+        }
+        m_panel->SetDefaultFolder(defaults.Path());
+        m_panel->LoadCurrentBullet();
+        RecordedFileNotices notices;
+
+        ClickNamed(_T("shootdate_reset_btn"));
+
+        EXPECT_EQ(std::vector<std::wstring>{defaults.Path() + recoil::GunFileName(0)}, notices.notUsable);
+        EXPECT_EQ(mine, GunFile(0));
+        EXPECT_EQ(L"9", Text(_T("bullet_x_eidt")));
+    }
 }
 
 }  // namespace
