@@ -27,6 +27,16 @@ void CDevicePage::OnConnected()
     NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
 }
 
+int CDevicePage::RestoreDefaultProfile()
+{
+    if (!HasDefaultProfileEntry(GetDefaultProfilePath())) return 0;
+    Store().LoadProfile(GetDefaultProfilePath().c_str());
+    TakeProfileSettings();
+    SaveProfile();
+    RefreshSettingsUI();
+    return 1;
+}
+
 void CDevicePage::UpdateProfilePaths()
 {
     // The default profile is known once the data folder name is; it seeds a missing profile entry.

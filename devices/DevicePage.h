@@ -12,6 +12,9 @@
 #include "link/profile/CBasicProfiledata.h"
 
 #include <string>
+#include <vector>
+
+class CKeySetControlUI;
 
 class CDevicePage : public CTolvarenUSBDevice, public INotifyChannelOwner, protected INotifyCodeSink {
 public:
@@ -39,6 +42,9 @@ public:
     void OnConnected() override;
 
     void UpdateProfilePaths() override;
+    // The default profile's settings replace the current profile's, in the page and in its file. Without a
+    // default entry a restore would leave the user's profile empty: nothing changes then (0).
+    int RestoreDefaultProfile() override;
     std::wstring GetProfilePath() override;
     // A profile that could not be written is logged; the page's state stays as it is.
     void SaveProfile() override;
@@ -80,6 +86,8 @@ protected:
 
     // The page's profile: the file its settings are kept in.
     virtual CBasicProfiledata& Store() = 0;
+    // The page's members take the settings the profile store holds now (light at least).
+    virtual void TakeProfileSettings() { ApplyProfileLighting(); }
 
     // After the profile's light setting was taken: the per-key light states from the profile, the light
     // configuration file read again and the custom sequence restarted from its first step.
@@ -91,6 +99,13 @@ protected:
     int RefuseForUnusableMacroList() const;
 
     int NotifyModelIndex() const override { return m_modelIndex; }
+
+    // The panels the pages share, bound when the page is built (see DevicePagePanels.cpp): each returns its
+    // panel, or null when the layout lacks it. The light panel's mode list is read into modeNames and
+    // modeVisible (the page's own lists) by LoadNameLists first.
+    CDeviceProfileUI* BindProfilePanel();
+    void BindLightPanel(const std::vector<std::wstring>& modeNames, const std::vector<int>& modeVisible);
+    CKeySetControlUI* BindKeySetPanel();
 
     const NotifySetup m_notifySetup;
     NotifySyncThreads m_sync;

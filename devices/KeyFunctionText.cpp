@@ -3,6 +3,7 @@
 #include "panels/keytables/KeyFunctionTable.h"
 
 #include <cstdint>
+#include <optional>
 
 const wchar_t* const kFunctionOffText = L"\u5173\u95ed";  // "关闭"
 
@@ -39,9 +40,9 @@ KeyFunctionText Lookup(const CodeText (&table)[N], uint16_t code)
     return {};
 }
 
-}  // namespace
-
-KeyFunctionText MouseKeyFunctionText(const KeyFunction& function, const std::vector<std::wstring>& macroNames)
+// The rules both lists share; nullopt leaves the function to the device's own rules.
+std::optional<KeyFunctionText> SharedKeyFunctionText(const KeyFunction& function,
+                                                     const std::vector<std::wstring>& macroNames)
 {
     const uint8_t parameter = static_cast<uint8_t>(function.parameter & 0xFF);
     switch (function.type) {
@@ -53,16 +54,33 @@ KeyFunctionText MouseKeyFunctionText(const KeyFunction& function, const std::vec
     case 0x16: return KeyFunctionText::Key(L"mouse_key_DPI_shift");
     case 0x22:
         if (function.code == 0 && parameter < 9) return KeyFunctionText::Key(kOfficeTexts[parameter]);
-        return {};
+        return KeyFunctionText{};
     case 0x23:
         if (function.code == 0 && parameter == 0) return KeyFunctionText::Key(L"show_window");
-        return {};
+        return KeyFunctionText{};
     case 0x30: return Lookup(kMediaKeys, static_cast<uint16_t>(function.code | (parameter << 8)));
     case 0x40: return parameter == 0 ? Lookup(kSystemKeys, function.code) : KeyFunctionText{};
     case 0x70:
     case 0x71:
         if (function.code < macroNames.size()) return KeyFunctionText::Plain(macroNames[function.code]);
-        return {};
+        return KeyFunctionText{};
+    case 0x15:
+    case 0x21:
+    case 0x50:
+    case 0x60:
+    case 0xB0:
+    case 0xC0: return KeyFunctionText{};
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+KeyFunctionText MouseKeyFunctionText(const KeyFunction& function, const std::vector<std::wstring>& macroNames)
+{
+    if (std::optional<KeyFunctionText> shared = SharedKeyFunctionText(function, macroNames)) return *shared;
+    const uint8_t parameter = static_cast<uint8_t>(function.parameter & 0xFF);
+    switch (function.type) {
     case 0x72:
         // A gun key beyond the four guns has no name: its tip stays as it was.
         if (function.code < 4) return KeyFunctionText::Key(kGunKeys[function.code]);
@@ -74,13 +92,32 @@ KeyFunctionText MouseKeyFunctionText(const KeyFunction& function, const std::vec
         if (function.code == 0x1B && parameter == 0) return KeyFunctionText::Key(L"keyboard_key_GM");
         return {};
     case 0x00:
-    case 0x20:
-    case 0x15:
-    case 0x21:
-    case 0x50:
-    case 0x60:
-    case 0xB0:
-    case 0xC0: return {};
+    case 0x20: return {};
+    default: return KeyFunctionText::Plain(kFunctionOffText);
+    }
+}
+
+KeyFunctionText KeyboardListFunctionText(const KeyFunction& function, const std::vector<std::wstring>& macroNames,
+                                         const std::function<std::wstring(const wchar_t*)>& translate)
+{
+    if (std::optional<KeyFunctionText> shared = SharedKeyFunctionText(function, macroNames)) return *shared;
+    switch (function.type) {
+    case 0xA0:
+    case 0xD0: {
+        if (function.type == 0xA0 && function.code == 2) return KeyFunctionText::Key(L"mouse_key_smart_key");
+        if (function.type == 0xA0 && function.code == 0) return KeyFunctionText::Key(L"com_key_nothing");
+        // The keyboard's own special keys (Fn, game mode and the like) are rows of the virtual-key table.
+        const KeyFunctionRows& keys = KeyFunctionTable.virtualKey;
+        for (int row = 0; row < keys.count; ++row) {
+            const KeyFunction& key = keys.rows[row];
+            if (key.type == function.type && key.code == function.code &&
+                (key.parameter & 0xFF) == (function.parameter & 0xFF))
+                return KeyFunctionText::Key(keys.textKeys[row]);
+        }
+        return {};
+    }
+    case 0x00:
+    case 0x20: return KeyboardKeyFunctionText(function, translate);
     default: return KeyFunctionText::Plain(kFunctionOffText);
     }
 }

@@ -21,6 +21,11 @@ struct KeyFunctionText {
 // "off". Keyboard keys (0x00, 0x20) give None here; the key-name table names them.
 KeyFunctionText MouseKeyFunctionText(const KeyFunction& function, const std::vector<std::wstring>& macroNames);
 
+// The keyboard list's text of a function: the same rules, with keyboard keys named from the virtual-key rows,
+// the keyboard's special keys (0xA0, 0xD0) from the same rows, and gun keys shown as "off".
+KeyFunctionText KeyboardListFunctionText(const KeyFunction& function, const std::vector<std::wstring>& macroNames,
+                                         const std::function<std::wstring(const wchar_t*)>& translate);
+
 // Keyboard keys (types 0x00 and 0x20) are named from the virtual-key rows: the row with the same code and
 // parameter, else the keys of a combination joined with "+", an office shortcut by its own name, and an empty
 // key as "nothing". The texts come translated; None when no row names the key.

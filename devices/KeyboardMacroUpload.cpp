@@ -2,10 +2,10 @@
 // CMD_WRITE_MACROS. A failed exchange is reported, so the user learns the keyboard kept its old macros.
 #include "devices/TolvarenKeyboardDevice.h"
 
+#include "devices/MacroUpload.h"
 #include "devices/MacroUploadImage.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -30,20 +30,11 @@ int CTolvarenKeyboardDevice::WriteMacros(std::vector<int> macroNumbers)
     if (!infoRead && m_keySlotCount == 0) return -1;
     const size_t capacity = MacroAreaCapacity(infoRead ? info : m_deviceInfo);
 
-    std::vector<Json::Value> entries;
-    if (!ReadListedMacroEvents(folder, config, macroNumbers, entries)) return kRefusedUnusableFile;
-    const size_t length = MacroUploadImageLength(entries);
-    if (length > capacity) return static_cast<int>((length - capacity) >> 2) + 1;
-
-    std::vector<uint8_t> image;
-    try {
-        image = BuildMacroUploadImage(entries);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-    if (image.empty()) return -1;
-    const bool begun = Succeeded(channel.BeginConfig());
-    const bool written = begun && Succeeded(channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size())));
-    const bool ended = Succeeded(channel.EndConfig());
-    return begun && written && ended ? 0 : -1;
+    return UploadListedMacros(folder, config, macroNumbers, capacity, [&channel](const std::vector<uint8_t>& image) {
+        const bool begun = Succeeded(channel.BeginConfig());
+        const bool written =
+            begun && Succeeded(channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size())));
+        const bool ended = Succeeded(channel.EndConfig());
+        return begun && written && ended;
+    });
 }

@@ -13,7 +13,6 @@ namespace {
 constexpr int kKeyboardOptionTabs = 1;
 constexpr int kKeyOptionTab = 2;
 constexpr int kKeyFunctionPage = 2;
-constexpr int kMaxLightStep = 4;
 
 template <typename Panel>
 Panel* FindPanel(CTolvarenKeyboardDevice& page, const wchar_t* name)
@@ -25,28 +24,18 @@ Panel* FindPanel(CTolvarenKeyboardDevice& page, const wchar_t* name)
 
 void CTolvarenKeyboardDevice::BindPanels()
 {
-    if (auto* profiles = FindPanel<CDeviceProfileUI>(*this, L"DeviceProfileItem")) {
-        m_profilePanel = profiles;
-        profiles->SetDeviceKind(m_deviceKind);
-        profiles->SetFolders(GetUserDataFolder(), GetDefaultProfilePath());
-        profiles->LoadProfileList();
+    if (CDeviceProfileUI* profiles = BindProfilePanel()) {
         profiles->ShowOptionTabs(kKeyboardOptionTabs);
         profiles->SelectOptionTab(kKeyOptionTab);
         SelectFunctionPage(kKeyFunctionPage);
-        SetProfileName(profiles->GetCurrentProfilePath().c_str());
     }
-    if (auto* light = FindPanel<CLightControlUI>(*this, L"LightControlItem")) {
-        SetLightPanel(light);
-        light->SetDeviceFamily(m_deviceKind);
-        LoadNameLists();
-        light->SetModeList(m_names.modeNames, m_names.modeVisible, kMaxLightStep, kMaxLightStep);
-    }
+    BindLightPanel(m_names.modeNames, m_names.modeVisible);
     if (auto* macros = FindPanel<CMacroControlUI>(*this, L"MacroControlItem")) {
         m_macroPanel = macros;
         macros->SetMacroFolder(GetUserDataFolder());
         macros->LoadMacroList();
     }
-    BindKeySetPanel();
+    m_keySetPanel = BindKeySetPanel();
     if (auto* keySet = dynamic_cast<CKeySetControlUI*>(m_keySetPanel))
         if (auto* macros = dynamic_cast<CMacroControlUI*>(m_macroPanel)) keySet->SetMacroNames(macros->GetMacroNames());
 }

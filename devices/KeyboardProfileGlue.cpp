@@ -16,24 +16,21 @@ int CTolvarenKeyboardDevice::LoadProfile()
 {
     UpdateProfilePaths();
     m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
-    m_keyTable = m_profile.GetKeyList();
-    ApplyProfileLighting();
-    m_systemSettings = m_profile.GetSystemStages();
+    TakeProfileSettings();
     return 1;
 }
 
 int CTolvarenKeyboardDevice::RestoreDefaultProfile()
 {
     UpdateProfilePaths();
-    // Without a default entry a restore would leave the user's profile empty: nothing changes.
-    if (!HasDefaultProfileEntry(GetDefaultProfilePath())) return 0;
-    m_profile.LoadProfile(GetDefaultProfilePath().c_str());
+    return CDevicePage::RestoreDefaultProfile();
+}
+
+void CTolvarenKeyboardDevice::TakeProfileSettings()
+{
     m_keyTable = m_profile.GetKeyList();
     ApplyProfileLighting();
     m_systemSettings = m_profile.GetSystemStages();
-    SaveProfile();
-    RefreshSettingsUI();
-    return 1;
 }
 
 int CTolvarenKeyboardDevice::ApplyProfileLighting()

@@ -4,6 +4,7 @@
 #include "devices/TolvarenMouseDevice.h"
 
 #include "devices/ConfiguredWrite.h"
+#include "devices/MacroUpload.h"
 #include "devices/MacroUploadImage.h"
 #include "devices/MouseKeyLayoutTable.h"
 #include "devices/RecoilUploadImage.h"
@@ -15,13 +16,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace {
 
 constexpr int kSlotCountByte = 5;
-constexpr int kMacroUnitsByte = 6;
-constexpr int kMacroUnitSize = 128;
 constexpr int kKeyBytesPerSlot = 3;
 // A key-slot count outside this range is not a mouse's.
 constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesPerSlot;
@@ -296,22 +294,9 @@ int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)
     if (!ReadyForExchange() || RefreshDeviceInfo() != kCommandSuccess) return kMacroUploadFailed;
     if (list == macro_files::StoredFile::Missing) return kMacrosUploaded;  // no list: nothing to upload
 
-    std::vector<Json::Value> entries;
-    if (!ReadListedMacroEvents(folder, config, macroNumbers, entries)) return kRefusedUnusableFile;
-    const size_t length = MacroUploadImageLength(entries);
-    const size_t capacity = static_cast<size_t>(m_deviceInfo[kMacroUnitsByte]) * kMacroUnitSize;
-    if (length > capacity) return static_cast<int>((length - capacity) >> 2) + 1;
-
-    std::vector<uint8_t> image;
-    try {
-        image = BuildMacroUploadImage(entries);
-    } catch (const std::bad_alloc&) {
-        return kMacroUploadFailed;
-    }
-    if (image.empty()) return kMacroUploadFailed;
-    const bool written =
-        WriteInConfiguration([&] { return channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size())); });
-    return written ? kMacrosUploaded : kMacroUploadFailed;
+    return UploadListedMacros(folder, config, macroNumbers, MacroAreaCapacity(m_deviceInfo), [&](const std::vector<uint8_t>& image) {
+        return WriteInConfiguration([&] { return channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size())); });
+    });
 }
 
 int CTolvarenMouseDevice::UploadShootData()

@@ -2,6 +2,7 @@
 // logo button's tip, the switch between the key-set and profile panels and the left/right exchange box.
 #include "devices/TolvarenMouseDevice.h"
 
+#include "devices/KeyButtonMarks.h"
 #include "devices/KeyFunctionText.h"
 #include "panels/DeviceKeyButtonUI.h"
 #include "panels/keyset/KeySetControlUI.h"
@@ -45,11 +46,6 @@ DuiLib::CListContainerElementUI* NewRow()
     row->SetVisible(false);
     row->SetEnabled(false);
     return row;
-}
-
-DuiLib::CDeviceKeyButtonUI* AsKeyButton(CControlUI* control)
-{
-    return control ? static_cast<DuiLib::CDeviceKeyButtonUI*>(control->GetInterface(_T("DeviceKeyButton"))) : nullptr;
 }
 
 bool SameFunction(const KeyFunction& f, uint8_t type, uint8_t code, uint8_t parameter)
@@ -155,20 +151,7 @@ void CTolvarenMouseDevice::SelectKey(int keyIndex)
     ShowKeySetPanel(true);
     if (keyIndex < 0 || keyIndex >= static_cast<int>(m_keyTable.size())) return;
     // A second click on the marked button takes the mark off and closes the panel again.
-    bool marked = false;
-    for (size_t i = 0; i < m_keyButtons.size(); ++i) {
-        DuiLib::CDeviceKeyButtonUI* button = AsKeyButton(m_keyButtons[i]);
-        if (button == nullptr) continue;
-        if (button->GetEditMark() == 0 && static_cast<int>(i) == keyIndex) {
-            button->SetKeySetImageOff(0);
-            button->SetEditMark(1);
-            marked = true;
-        } else if (button->GetEditMark() != 0) {
-            button->SetKeySetImageOff(1);
-            button->SetEditMark(0);
-        }
-    }
-    if (!marked) ShowKeySetPanel(false);
+    if (!MoveEditMark(m_keyButtons, keyIndex, &DuiLib::CDeviceKeyButtonUI::SetKeySetImageOff)) ShowKeySetPanel(false);
     if (keySet != nullptr) keySet->SetKeyFunctions(m_keyTable[static_cast<size_t>(keyIndex)]);
 }
 

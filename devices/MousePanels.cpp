@@ -15,39 +15,24 @@ namespace {
 constexpr int kMouseOptionTabs = 2;
 constexpr int kKeyOptionTab = 2;
 constexpr int kNoOptionTab = 0;
-constexpr int kMaxLightStep = 4;
 
 }  // namespace
 
 void CTolvarenMouseDevice::BindPanels()
 {
-    if (auto* profiles = Find<CDeviceProfileUI>(L"DeviceProfileItem")) {
-        profiles->SetDeviceKind(m_deviceKind);
-        profiles->SetFolders(GetUserDataFolder(), GetDefaultProfilePath());
-        profiles->LoadProfileList();
+    if (CDeviceProfileUI* profiles = BindProfilePanel()) {
         profiles->ShowOptionTabs(kMouseOptionTabs);
         profiles->SelectOptionTab(kKeyOptionTab);
         SelectFunctionPage(kKeyFunctionPage);
-        SetProfileName(profiles->GetCurrentProfilePath().c_str());
     }
-    if (auto* light = Find<CLightControlUI>(L"LightControlItem")) {
-        SetLightPanel(light);
-        light->SetDeviceFamily(m_deviceKind);
-        LoadNameLists();
-        light->SetModeList(m_modeNames, m_modeVisible, kMaxLightStep, kMaxLightStep);
-    }
+    BindLightPanel(m_modeNames, m_modeVisible);
     auto* macros = Find<CMacroControlUI>(L"MacroControlItem");
     if (macros != nullptr) {
         macros->SetMacroFolder(GetUserDataFolder());
         macros->LoadMacroList();
     }
-    if (auto* keySet = Find<CKeySetControlUI>(L"KeySetControlItem")) {
+    if (CKeySetControlUI* keySet = BindKeySetPanel()) {
         m_keySetPanel = keySet;
-        keySet->BindControls();
-        keySet->SetDeviceKind(m_deviceKind);
-        keySet->ShowKeySetLayout(false);
-        keySet->SetOwnerWindow(m_mainWindow);
-        keySet->ResetControls();
         // The names of "macro.config", for the panel's macro choices.
         LoadNameLists();
         keySet->SetMacroNames(macros != nullptr ? macros->GetMacroNames()

@@ -15,18 +15,12 @@ int CTolvarenMouseDevice::LoadProfile()
     return 1;
 }
 
-int CTolvarenMouseDevice::RestoreDefaultProfile()
+void CTolvarenMouseDevice::TakeProfileSettings()
 {
-    // Without a default entry a restore would leave the user's profile empty: nothing changes.
-    if (!HasDefaultProfileEntry(GetDefaultProfilePath())) return 0;
-    m_profile.LoadProfile(GetDefaultProfilePath().c_str());
     m_keyTable = m_profile.GetKeyList();
     ApplyProfileLighting();
     m_dpiStages = m_profile.GetDpiStages();
     m_systemSettings = m_profile.GetSystemStages();
-    SaveProfile();
-    RefreshSettingsUI();
-    return 1;
 }
 
 int CTolvarenMouseDevice::ApplyProfileLighting()

@@ -20,7 +20,6 @@ constexpr int kStatusLength = 6;
 constexpr int kStatusLinkByte = 3;
 constexpr int kStatusEventByte = 4;
 constexpr int kProfileOptionTab = 2;
-constexpr int kMaxLightStep = 4;
 
 }  // namespace
 
@@ -52,20 +51,8 @@ bool CPadHeadsetPage::BindPage(const wchar_t* containerName)
     }
     if (m_selectPanel == nullptr) m_selectPanel = container;
 
-    if (auto* profiles = dynamic_cast<CDeviceProfileUI*>(FindSubControl(L"DeviceProfileItem"))) {
-        m_profilePanel = profiles;
-        profiles->SetDeviceKind(m_deviceKind);
-        profiles->SetFolders(GetUserDataFolder(), GetDefaultProfilePath());
-        profiles->LoadProfileList();
-        profiles->SelectOptionTab(kProfileOptionTab);
-        SetProfileName(profiles->GetCurrentProfilePath().c_str());
-    }
-    if (auto* light = dynamic_cast<CLightControlUI*>(FindSubControl(L"LightControlItem"))) {
-        SetLightPanel(light);
-        light->SetDeviceFamily(m_deviceKind);
-        LoadNameLists();
-        light->SetModeList(m_lists.modeNames, m_lists.modeVisible, kMaxLightStep, kMaxLightStep);
-    }
+    if (CDeviceProfileUI* profiles = BindProfilePanel()) profiles->SelectOptionTab(kProfileOptionTab);
+    BindLightPanel(m_lists.modeNames, m_lists.modeVisible);
     return true;
 }
 
@@ -86,17 +73,6 @@ int CPadHeadsetPage::ApplyProfileLighting()
 void CPadHeadsetPage::LoadNameLists()
 {
     LoadPageNameLists(m_lists, L"obrec_macro.config");
-}
-
-int CPadHeadsetPage::RestoreDefaultProfile()
-{
-    // Without a default entry a restore would leave the user's profile empty: nothing changes.
-    if (!HasDefaultProfileEntry(GetDefaultProfilePath())) return 0;
-    Store().LoadProfile(GetDefaultProfilePath().c_str());
-    ApplyProfileLighting();
-    SaveProfile();
-    RefreshSettingsUI();
-    return 1;
 }
 
 void CPadHeadsetPage::MarkPressedKeys() { m_lighting.engine.MarkPressedKeys(); }

@@ -25,7 +25,6 @@ public:
     int ApplyProfileLighting() override;
     void OnResync() override;
     void QueryPowerStatus() override;
-    int RestoreDefaultProfile() override;
     // 1 when the block reached the device; 0 when the channel is closed, the block could not be read first
     // or an exchange failed. The direction byte is the profile's choice, as the keyboard and mouse send it.
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;

@@ -151,8 +151,6 @@ public:
     int UploadCustomLightColors();
 
 protected:
-    // The text of a keyboard key or key combination (types 0x00 and 0x20).
-    std::wstring KeyboardKeyText(const KeyFunction& function, bool* hasText);
     // After a light mode change: reset the reactive state, then prepare the new mode. fromDevice picks
     // the mode-19 preparation (read the colours from the keyboard, or apply the profile's group).
     void PrepareLightMode(uint8_t mode, bool fromDevice);
@@ -170,7 +168,6 @@ protected:
     std::wstring Translate(const wchar_t* textKey);
     void BindKeyButtons(DuiLib::CContainerUI* container);
     void BindPanels();
-    void BindKeySetPanel();
     // The light panel shows the page's light and music-light settings.
     void ShowLightInPanel();
     // The macro panel selects its measured-delay option.
@@ -179,6 +176,7 @@ protected:
     void ResetSelectedProfile();
 
     CBasicProfiledata& Store() override { return m_profile; }
+    void TakeProfileSettings() override;
 
     // INotifyCodeSink.
     void OnNotifyCode(NotifySide side, uint16_t code) override;

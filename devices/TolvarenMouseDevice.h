@@ -31,7 +31,6 @@ public:
     int IsLinkOnline() override;
     int LoadProfile() override;
     void RefreshSettingsUI() override;
-    int RestoreDefaultProfile() override;
     std::vector<int> CollectAssignedMacros() override;
     int WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys) override;
     int WriteCurrentKeyTable(int profileIndex) override;
@@ -201,6 +200,7 @@ private:
     void EnableDpiControls(bool enable);
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     CBasicProfiledata& Store() override { return m_profile; }
+    void TakeProfileSettings() override;
     // Slider steps of the model's report-rate and stabilisation choices.
     int RateChoiceCount() const;
     int StabilizationChoiceCount() const;

@@ -110,19 +110,28 @@ void WriteKeyList(Json::Value& entry, const std::vector<KeyAssignmentEntry>& key
         ObjectElement(list, i)["Assignment"] = PackKeyFunction(keys[i].current);
 }
 
+// The eight LED fields that a key's light state and a custom effect step share, in their first bytes. The key
+// light list keeps direction and multi-colour as flags (0 or 1), the effect steps as bytes: readSwitch says which.
+template <typename Led>
+void ReadLedFields(const Json::Value& element, uint8_t& mode, Led& led,
+                   uint8_t (*readSwitch)(const Json::Value&, const char*))
+{
+    mode = ReadByte(element, "LEDREGMode");
+    led.brightness = ReadClamped(element, "LEDBrightness", kMaxBrightnessStep);
+    led.speed = ReadClamped(element, "LEDSpeed", kMaxSpeedStep);
+    led.direction = readSwitch(element, "LEDDirection");
+    led.multiColor = readSwitch(element, "LEDMultiColor");
+    led.red = ReadByte(element, "red");
+    led.green = ReadByte(element, "green");
+    led.blue = ReadByte(element, "blue");
+}
+
 KeyLightState ParseKeyLightState(const Json::Value& element)
 {
     KeyLightState state{};
     if (!element.isObject())
         return state;
-    state.type = ReadByte(element, "LEDREGMode");
-    state.brightness = ReadClamped(element, "LEDBrightness", kMaxBrightnessStep);
-    state.speed = ReadClamped(element, "LEDSpeed", kMaxSpeedStep);
-    state.direction = ReadFlag(element, "LEDDirection");
-    state.multiColor = ReadFlag(element, "LEDMultiColor");
-    state.red = ReadByte(element, "red");
-    state.green = ReadByte(element, "green");
-    state.blue = ReadByte(element, "blue");
+    ReadLedFields(element, state.type, state, ReadFlag);
     state.enabled = 1;
     return state;
 }
@@ -130,14 +139,7 @@ KeyLightState ParseKeyLightState(const Json::Value& element)
 LightEffectStep ParseLightEffectStep(const Json::Value& element)
 {
     LightEffectStep step{};
-    step.mode = ReadByte(element, "LEDREGMode");
-    step.brightness = ReadClamped(element, "LEDBrightness", kMaxBrightnessStep);
-    step.speed = ReadClamped(element, "LEDSpeed", kMaxSpeedStep);
-    step.direction = ReadByte(element, "LEDDirection");
-    step.multiColor = ReadByte(element, "LEDMultiColor");
-    step.red = ReadByte(element, "red");
-    step.green = ReadByte(element, "green");
-    step.blue = ReadByte(element, "blue");
+    ReadLedFields(element, step.mode, step, ReadByte);
     step.time = ReadInt(element, "Time");
     step.cycle = ReadInt(element, "Cyle");
     return step;

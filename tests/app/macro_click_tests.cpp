@@ -6,6 +6,7 @@
 #include "app/PagePanels.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/JsonFile.h"
+#include "tests/macro/MacroEventJson.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,7 @@ public:
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-Json::Value Event(const char* action, int type, int button)
-{
-    Json::Value event;
-    event["Action"] = action;
-    event["Button"] = button;
-    event["Type"] = type;
-    event["Delay"] = "10";
-    return event;
-}
+Json::Value Event(const char* action, int type, int button) { return MacroEventJson(action, type, button, "10"); }
 
 // Records the hook switches instead of hooking the test's own input.
 class HookRecordingHostWnd : public CommandHostWnd {

@@ -4,6 +4,7 @@
 
 #include "devices/MacroUploadImage.h"
 #include "tests/link/RecordedFileNotices.h"
+#include "tests/macro/MacroEventJson.h"
 
 #include <string>
 #include <vector>
@@ -13,16 +14,6 @@ namespace {
 constexpr int k5820QX = 5;
 constexpr uint8_t kWriteMacros = 0x15;
 constexpr int kKeyboardKeyA = 64;
-
-Json::Value Event(const char* action, int type, int button, const char* delay)
-{
-    Json::Value event;
-    event["Action"] = action;
-    event["Type"] = type;
-    event["Button"] = button;
-    event["Delay"] = delay;
-    return event;
-}
 
 class KeyboardMacroUploadTest : public KeyboardPageTest {
 protected:
@@ -54,8 +45,8 @@ protected:
 TEST_F(KeyboardMacroUploadTest, AssignedMacrosReachTheKeyboardByteForByte)
 {
     WriteMacroFiles({
-        {Event("down", 10, 4, "100"), Event("up", 10, 4, "65535")},
-        {Event("down", 9, 0x02, "0"), Event("down", 1, 1, "20"), Event("up", 1, 1, "5")},
+        {MacroEventJson("down", 10, 4, "100"), MacroEventJson("up", 10, 4, "65535")},
+        {MacroEventJson("down", 9, 0x02, "0"), MacroEventJson("down", 1, 1, "20"), MacroEventJson("up", 1, 1, "5")},
     });
     // Macro 1 first, then macro 0: the image follows the order the caller gives.
     ASSERT_EQ(0, m_page->WriteMacros({1, 0}));
@@ -73,7 +64,7 @@ TEST_F(KeyboardMacroUploadTest, NothingToWriteSendsNothing)
 {
     m_keyboard->clearLog();
     EXPECT_EQ(0, m_page->WriteMacros({0}));  // no "macro.config"
-    WriteMacroFiles({{Event("down", 10, 4, "1")}});
+    WriteMacroFiles({{MacroEventJson("down", 10, 4, "1")}});
     EXPECT_EQ(0, m_page->WriteMacros({}));
     EXPECT_EQ(0, RequestsOf(kWriteMacros));
 }
@@ -81,7 +72,7 @@ TEST_F(KeyboardMacroUploadTest, NothingToWriteSendsNothing)
 TEST_F(KeyboardMacroUploadTest, MacrosBeyondTheMacroAreaAreRefusedWithTheirExcess)
 {
     m_keyboard->write(sim::MemoryArea::Info, 6, {1});  // 128 bytes
-    std::vector<Json::Value> events(27, Event("down", 10, 4, "1"));  // 16 + 6 + 108 = 130 bytes
+    std::vector<Json::Value> events(27, MacroEventJson("down", 10, 4, "1"));  // 16 + 6 + 108 = 130 bytes
     WriteMacroFiles({events});
     m_keyboard->clearLog();
     EXPECT_EQ(1, m_page->WriteMacros({0}));
@@ -95,7 +86,7 @@ TEST_F(KeyboardMacroUploadTest, MacrosBeyondTheMacroAreaAreRefusedWithTheirExces
 
 TEST_F(KeyboardMacroUploadTest, AFailedUploadIsReported)
 {
-    WriteMacroFiles({{Event("down", 10, 4, "1")}});
+    WriteMacroFiles({{MacroEventJson("down", 10, 4, "1")}});
     sim::CommandFault fault;
     fault.kind = sim::CommandFault::Kind::Status;
     fault.command = kWriteMacros;
@@ -146,7 +137,7 @@ TEST_F(KeyboardMacroUploadTest, AListOrMacroFileThatCannotBeUsedSendsNothingAndI
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteMacroFiles({{Event("down", 10, 4, "1")}});
+        WriteMacroFiles({{MacroEventJson("down", 10, 4, "1")}});
         std::vector<KeyAssignmentEntry> keys = m_page->GetKeyAssignments();
         keys[kKeyboardKeyA].current.type = 0x70;
         keys[kKeyboardKeyA].current.code = 0;

@@ -3,6 +3,7 @@
 #include "MousePageFixture.h"
 
 #include "devices/MacroUploadImage.h"
+#include "tests/macro/MacroEventJson.h"
 
 #include <string>
 #include <vector>
@@ -13,20 +14,10 @@ constexpr int kT4416 = 7;
 
 uint16_t WordAt(const sim::Bytes& bytes, size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); }
 
-Json::Value Event(const char* action, int type, int button, const char* delay)
-{
-    Json::Value event;
-    event["Action"] = action;
-    event["Type"] = type;
-    event["Button"] = button;
-    event["Delay"] = delay;
-    return event;
-}
-
 Json::Value Events(int count)
 {
     Json::Value events(Json::arrayValue);
-    for (int i = 0; i < count; ++i) events.append(Event(i % 2 ? "up" : "down", 1, 4 + i, "10"));
+    for (int i = 0; i < count; ++i) events.append(MacroEventJson(i % 2 ? "up" : "down", 1, 4 + i, "10"));
     return events;
 }
 
@@ -44,9 +35,9 @@ bool WriteMacroList(const std::wstring& folder, const char* guid)
 TEST(MacroUploadImageTest, LayoutOfTwoMacros)
 {
     Json::Value first(Json::arrayValue);
-    first.append(Event("down", 10, 4, "100"));
-    first.append(Event("up", 10, 4, "65535"));
-    first.append(Event("down", 1, 1, "0"));
+    first.append(MacroEventJson("down", 10, 4, "100"));
+    first.append(MacroEventJson("up", 10, 4, "65535"));
+    first.append(MacroEventJson("down", 1, 1, "0"));
     const std::vector<uint8_t> image = BuildMacroUploadImage({first, Events(5)});
 
     ASSERT_EQ(60u, image.size());  // 16 + 6 x 2 + 4 x 8
@@ -64,8 +55,8 @@ TEST(MacroUploadImageTest, LayoutOfTwoMacros)
     EXPECT_EQ(0x0A, bytes[30]);
 
     // An event the device form cannot carry would play as another action: no image is built with it.
-    for (const Json::Value& odd : {Event("up", 10, 4, "70000"), Event("up", 300, 4, "1"), Event("up", 10, 1000, "1"),
-                                   Event("up", 10, 4, "-5")}) {
+    for (const Json::Value& odd : {MacroEventJson("up", 10, 4, "70000"), MacroEventJson("up", 300, 4, "1"), MacroEventJson("up", 10, 1000, "1"),
+                                   MacroEventJson("up", 10, 4, "-5")}) {
         Json::Value events(Json::arrayValue);
         events.append(odd);
         EXPECT_TRUE(BuildMacroUploadImage({Events(2), events}).empty()) << odd.toStyledString();

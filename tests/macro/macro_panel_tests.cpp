@@ -8,6 +8,7 @@
 #include "link/profile/ProfileSaveNotice.h"
 #include "tests/link/RecordedFileNotices.h"
 #include "tests/link/TempFolder.h"
+#include "tests/macro/MacroEventJson.h"
 
 #include <string>
 #include <vector>
@@ -34,12 +35,7 @@ std::wstring MacroFileOf(const Host& host, int index) { return host.folder.Path(
 
 Json::Value Event(const char* action, int type, int button, const Json::Value& delay)
 {
-    Json::Value event;
-    event["Action"] = action;
-    event["Button"] = button;
-    event["Type"] = type;
-    event["Delay"] = delay;
-    return event;
+    return MacroEventJson(action, type, button, delay);
 }
 
 KBDLLHOOKSTRUCT Key(DWORD scanCode, bool extended = false)

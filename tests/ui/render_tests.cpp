@@ -92,26 +92,46 @@ bool NearRgb(DWORD a, DWORD b, int tolerance = 8)
     return true;
 }
 
+// A 32-bit DIB section selected into a memory DC, to draw on and read back; bits is null when it cannot be made.
+struct DibCanvas {
+    DWORD* bits = nullptr;
+    HDC dc = NULL;
+    DibCanvas(int width, int height, bool topDown = true)
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), width, topDown ? -height : height, 1, 32, BI_RGB };
+        m_bitmap = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+        if (m_bitmap == NULL) return;
+        dc = ::CreateCompatibleDC(NULL);
+        m_old = ::SelectObject(dc, m_bitmap);
+    }
+    ~DibCanvas()
+    {
+        if (m_bitmap == NULL) return;
+        ::SelectObject(dc, m_old);
+        ::DeleteDC(dc);
+        ::DeleteObject(m_bitmap);
+    }
+    DibCanvas(const DibCanvas&) = delete;
+    DibCanvas& operator=(const DibCanvas&) = delete;
+
+private:
+    HBITMAP m_bitmap = NULL;
+    HGDIOBJ m_old = NULL;
+};
+
 // The pixels (alpha included) of a size x size DIB section, filled with a pattern of colours and alphas,
 // after `draw` on a memory DC holding it; empty when the DIB cannot be made.
 template <typename Draw>
 std::vector<DWORD> PixelsAfter(int size, bool topDown, Draw draw)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), size, topDown ? -size : size, 1, 32, BI_RGB };
-    DWORD* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-    if (bmp == NULL) return {};
+    DibCanvas canvas(size, size, topDown);
+    if (canvas.bits == nullptr) return {};
+    DWORD* bits = canvas.bits;
     for (int i = 0; i < size * size; ++i) bits[i] = 0x01000000u * (i % 251) + 0x00010307u * (i % 83);
-    HDC dc = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(dc, bmp);
-    draw(dc);
+    draw(canvas.dc);
     ::GdiFlush();
-    std::vector<DWORD> pixels(bits, bits + size * size);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(bmp);
-    return pixels;
+    return std::vector<DWORD>(bits, bits + size * size);
 }
 
 struct Scene {
@@ -210,12 +230,9 @@ TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
 {
     std::wstring white = MakePng(L"dui_white.png", 10, 10, 0xFFFFFFFF, 0x00000000);
     CPaintManagerUI pm;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), 10, -10, 1, 32, BI_RGB };
-    DWORD* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-    HDC dc = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(dc, bmp);
+    DibCanvas canvas(10, 10);
+    DWORD* bits = canvas.bits;
+    HDC dc = canvas.dc;
     RECT rc = { 0, 0, 10, 10 };
     // Tinted copies are kept: a colour drawn again, after others, must come back as itself.
     struct Case { DWORD colour; int brightness; bool tint; DWORD centre; } cases[] = {
@@ -241,9 +258,6 @@ TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
     EXPECT_TRUE(CRenderEngine::DrawImageString(dc, &pm, rc, rc, white.c_str(), NULL, 0xFFFF0000, 255, true));
     ::GdiFlush();
     EXPECT_EQ(bits[5 * 10 + 5] & 0xFFFFFF, 0x800000u);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(bmp);
     ::DeleteFileW(white.c_str());
 }
 
@@ -255,12 +269,9 @@ TEST(Render, AStretchedTintFollowsItsColourAndItsSize)
     std::wstring white = MakePng(L"dui_tint_scaled.png", 10, 10, 0xFFFFFFFF, 0x00000000);
     CPaintManagerUI pm;
     const int side = 60;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), side, -side, 1, 32, BI_RGB };
-    DWORD* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-    HDC dc = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(dc, bmp);
+    DibCanvas canvas(side, side);
+    DWORD* bits = canvas.bits;
+    HDC dc = canvas.dc;
     struct Case { DWORD colour; int brightness; LONG w, h; DWORD centre; } cases[] = {
         { 0xFFFF0000, 255, 20, 20, 0xFF0000 },
         { 0xFF00FF00, 128, 20, 20, 0x008000 },
@@ -285,9 +296,6 @@ TEST(Render, AStretchedTintFollowsItsColourAndItsSize)
             EXPECT_EQ(px(c.w, c.h / 2), 0u) << where;            // nothing past the control
         }
     }
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(bmp);
     ::DeleteFileW(white.c_str());
 }
 
@@ -295,12 +303,9 @@ TEST(Render, AnUnscaledImagePaintsOnlyTheInvalidPartAndAtTheRightOffset)
 {
     std::wstring framed = MakePng(L"dui_framed.png", 20, 20, 0xFF0000FF, 0xFFFFFF00);
     CPaintManagerUI pm;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = { sizeof(BITMAPINFOHEADER), 40, -20, 1, 32, BI_RGB };
-    DWORD* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
-    HDC dc = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(dc, bmp);
+    DibCanvas canvas(40, 20);
+    DWORD* bits = canvas.bits;
+    HDC dc = canvas.dc;
     CRenderEngine::DrawColor(dc, { 0, 0, 40, 20 }, 0xFF000000);
     RECT item = { 10, 0, 30, 20 };       // the image's own size
     RECT invalid = { 20, 0, 40, 20 };    // only its right half needs painting
@@ -312,9 +317,6 @@ TEST(Render, AnUnscaledImagePaintsOnlyTheInvalidPartAndAtTheRightOffset)
     EXPECT_EQ(px(20, 10), 0x0000FFu);     // image column 10
     EXPECT_EQ(px(28, 10), 0xFFFF00u);     // image column 18: the frame
     EXPECT_EQ(px(30, 10), 0u);            // past the image
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(bmp);
     ::DeleteFileW(framed.c_str());
 }
 

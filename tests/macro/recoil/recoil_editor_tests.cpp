@@ -11,6 +11,7 @@
 #include "tests/link/RemoveFolder.h"
 #include "tests/panels/SkinWindowTestSupport.h"
 #include "../../ui/UiTestSupport.h"
+#include "tests/macro/MacroEventJson.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,7 @@ std::wstring NewFolder(const wchar_t* name)
 
 Json::Value Event(const char* action, int button, int delay, int type)
 {
-    Json::Value event;
-    event["Action"] = action;
-    event["Button"] = button;
-    event["Delay"] = delay;
-    event["Type"] = type;
-    return event;
+    return MacroEventJson(action, type, button, delay);
 }
 
 TEST(RecoilFile, ABulletIsSixEventsAtItsPlaceAndTheBulletsBeforeItHoldNoMovement)
