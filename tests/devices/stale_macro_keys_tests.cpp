@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,20 +39,29 @@ bool SameFunction(const KeyFunction& a, const KeyFunction& b)
     return a.type == b.type && a.code == b.code && a.parameter == b.parameter;
 }
 
-class StaleMacroKeysTest : public ::testing::TestWithParam<PageKind> {};
+// A connected page whose keys play the macros of GiveKeysMacros, two of which the list names.
+class StaleMacroKeysTest : public ::testing::TestWithParam<PageKind> {
+protected:
+    void SetUp() override
+    {
+        rig = std::make_unique<Rig>(GetParam(), false);
+        ASSERT_TRUE(rig->Opened());
+        rig->Page().OnConnected();
+        WriteMacroList(*rig, kTwoMacros);
+        keys = GiveKeysMacros(*rig);
+    }
+
+    std::unique_ptr<Rig> rig;
+    MacroKeys keys{};
+};
 
 TEST_P(StaleMacroKeysTest, KeysOfMacrosNoLongerListedGetTheirDefaultBack)
 {
-    Rig rig(GetParam(), false);
-    ASSERT_TRUE(rig.Opened());
-    rig.Page().OnConnected();
-    WriteMacroList(rig, kTwoMacros);
-    const MacroKeys keys = GiveKeysMacros(rig);
-    const Memory device = rig.Snapshot();
+    const Memory device = rig->Snapshot();
 
-    rig.Page().ResetStaleMacroKeys();
+    rig->Page().ResetStaleMacroKeys();
 
-    const std::vector<KeyAssignmentEntry> table = rig.Keys();
+    const std::vector<KeyAssignmentEntry> table = rig->Keys();
     EXPECT_EQ(0x70, table[keys.listed].current.type);
     EXPECT_EQ(1, table[keys.listed].current.code);
     for (size_t unlisted : {keys.repeatedUnlisted, keys.farUnlisted}) {
@@ -59,28 +69,23 @@ TEST_P(StaleMacroKeysTest, KeysOfMacrosNoLongerListedGetTheirDefaultBack)
         EXPECT_TRUE(SameFunction(table[unlisted].defaultFunction, table[unlisted].current));
     }
     // The profile the main window saves next holds the same keys; the device is written by the main window.
-    rig.Page().SaveProfile();
-    const Json::Value list = rig.Entry()["KeyList"];
+    rig->Page().SaveProfile();
+    const Json::Value list = rig->Entry()["KeyList"];
     EXPECT_EQ(0x700101, list[static_cast<Json::ArrayIndex>(keys.listed)]["Assignment"].asInt());
     EXPECT_EQ(list[static_cast<Json::ArrayIndex>(keys.farUnlisted)]["DefaultAssignment"],
               list[static_cast<Json::ArrayIndex>(keys.farUnlisted)]["Assignment"]);
-    EXPECT_EQ(device, rig.Snapshot());
+    EXPECT_EQ(device, rig->Snapshot());
 }
 
 // A list that cannot be used says nothing about which macros are gone.
 TEST_P(StaleMacroKeysTest, UnusableMacroListLeavesEveryMacroKey)
 {
-    Rig rig(GetParam(), false);
-    ASSERT_TRUE(rig.Opened());
-    rig.Page().OnConnected();
-    WriteMacroList(rig, kTwoMacros);
-    const MacroKeys keys = GiveKeysMacros(rig);
-    const std::vector<KeyAssignmentEntry> before = rig.Keys();
-    WriteMacroList(rig, R"({"MacroInfo":[{"MacroName":)");
+    const std::vector<KeyAssignmentEntry> before = rig->Keys();
+    WriteMacroList(*rig, R"({"MacroInfo":[{"MacroName":)");
 
-    rig.Page().ResetStaleMacroKeys();
+    rig->Page().ResetStaleMacroKeys();
 
-    const std::vector<KeyAssignmentEntry> after = rig.Keys();
+    const std::vector<KeyAssignmentEntry> after = rig->Keys();
     for (size_t key : {keys.listed, keys.repeatedUnlisted, keys.farUnlisted})
         EXPECT_TRUE(SameFunction(before[key].current, after[key].current)) << key;
 }

@@ -78,10 +78,11 @@ TEST_F(KeyboardFrameTest, FramesAreSkippedWhileTheKeyboardDoesNotTakeThem)
     EXPECT_EQ(refused, Requests(0x12));
 
     product->clearFaults();
+    const int framesBefore = product->counters().lightFrames;
     page.now += 10;
     LightFrames::SendKeyboardFrame(page, kKeySlots);
     LightFrames::SendKeyboardFrame(page, kKeySlots);
-    EXPECT_EQ(2, product->counters().lightFrames);
+    EXPECT_EQ(framesBefore + 2, product->counters().lightFrames);
 }
 
 TEST_F(KeyboardFrameTest, PreviewShowsColoursOnlyOnTheLightPage)
