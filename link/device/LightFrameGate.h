@@ -16,7 +16,6 @@ public:
         m_linkUp = taken;
         if (!taken) m_refusedAt = now;
     }
-    bool LinkUp() const { return m_linkUp; }
 
 private:
     bool m_linkUp = true;
