@@ -22,6 +22,19 @@ int PositionOf(std::vector<int>& list, int number)
 
 }  // namespace
 
+bool ResetKeysOfUnlistedMacros(std::vector<KeyAssignmentEntry>& table, int listed)
+{
+    if (listed < 0) return false;
+    bool changed = false;
+    for (KeyAssignmentEntry& entry : table) {
+        if (IsMacroFunction(entry.current) && entry.current.code >= listed) {
+            entry.current = entry.defaultFunction;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 std::vector<int> CollectMacroNumbers(const std::vector<KeyAssignmentEntry>& table, const std::vector<KeySlot>& keys,
                                      int macroCount)
 {

@@ -21,6 +21,11 @@ inline bool IsMacroFunction(const KeyFunction& function)
     return function.type == kMacroFunctionType || function.type == kRepeatedMacroFunctionType;
 }
 
+// Gives every key whose macro number is `listed` or more (a macro the list no longer names) its default function
+// back; true when a key changed. A list that cannot be used (`listed` below 0) says nothing about which macros
+// are gone: every key keeps its macro.
+bool ResetKeysOfUnlistedMacros(std::vector<KeyAssignmentEntry>& table, int listed);
+
 // Macro numbers below macroCount that the keys use, each once, in the order of first use.
 std::vector<int> CollectMacroNumbers(const std::vector<KeyAssignmentEntry>& table, const std::vector<KeySlot>& keys,
                                      int macroCount);

@@ -139,7 +139,7 @@ int CTolvarenKeyboardDevice::SyncKeyTableFromDevice()
         const uint8_t* function = m_keyFunctions + slot * kKeyBytesPerSlot;
         KeyFunction& current = m_keyTable[static_cast<size_t>(i)].current;
         // The device holds macro positions of its last upload; the profile keeps the macro numbers.
-        if (IsMacro(function[0]) && IsMacro(current.type)) continue;
+        if (IsMacro(function[0])) continue;
         current.type = function[0];
         current.code = function[1];
         current.parameter = static_cast<uint16_t>((current.parameter & 0xFF00) | function[2]);

@@ -1,16 +1,10 @@
 // Moving the keyboard's settings between its profile file, the page's members and the light engine.
 #include "devices/TolvarenKeyboardDevice.h"
 
+#include "devices/KeyTableImage.h"
 #include "devices/ProfileLightState.h"
 
 #include <cstring>
-
-namespace {
-
-constexpr uint8_t kMacroType = 0x70;
-constexpr uint8_t kRepeatedMacroType = 0x71;
-
-}  // namespace
 
 int CTolvarenKeyboardDevice::LoadProfile()
 {
@@ -66,19 +60,7 @@ void CTolvarenKeyboardDevice::LoadNameLists()
 void CTolvarenKeyboardDevice::ResetStaleMacroKeys()
 {
     LoadNameLists();
-    // A list that cannot be read says nothing about which macros are gone: every key keeps its macro.
-    const int listed = CountListedMacros(GetUserDataFolder());
-    if (listed < 0) return;
-    const size_t macroCount = static_cast<size_t>(listed);
-    bool changed = false;
-    for (KeyAssignmentEntry& entry : m_keyTable) {
-        const KeyFunction& current = entry.current;
-        if ((current.type == kMacroType || current.type == kRepeatedMacroType) && current.code >= macroCount) {
-            entry.current = entry.defaultFunction;
-            changed = true;
-        }
-    }
-    if (!changed) return;
+    if (!ResetKeysOfUnlistedMacros(m_keyTable, CountListedMacros(GetUserDataFolder()))) return;
     SetKeyAssignments(m_keyTable);
     FillKeySetList();
 }

@@ -101,7 +101,8 @@ void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
     }
     channel.BeginConfig();
     const int info = RefreshDeviceInfo();
-    channel.ReadDeviceId(m_deviceIdentity);
+    // The identity is kept, not used: a mouse that leaves it unanswered is still read.
+    channel.ReadDeviceId(m_deviceIdentity, DeviceCommandChannel::AnswerNeed::Ignored);
     const int slots = m_deviceInfo[kSlotCountByte];
     // Values no mouse has: nothing of this block can be used, the DPI range included.
     const bool soundSlots = info == kCommandSuccess && slots >= 1 && slots <= kMaxKeySlots;

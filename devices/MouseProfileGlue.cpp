@@ -1,6 +1,7 @@
 // Moving the mouse's settings between its profile file, the page's members and the light engine.
 #include "devices/TolvarenMouseDevice.h"
 
+#include "devices/KeyTableImage.h"
 #include "devices/ProfileLightState.h"
 
 int CTolvarenMouseDevice::LoadProfile()
@@ -50,6 +51,14 @@ void CTolvarenMouseDevice::LoadNameLists()
     m_modeVisible = std::move(lists.modeVisible);
     m_modeValues = std::move(lists.modeValues);
     m_customLightNames = std::move(lists.customLightNames);
+}
+
+void CTolvarenMouseDevice::ResetStaleMacroKeys()
+{
+    LoadNameLists();
+    if (!ResetKeysOfUnlistedMacros(m_keyTable, MacroCount())) return;
+    SetKeyAssignments(m_keyTable);
+    FillKeySetList();
 }
 
 uint8_t CTolvarenMouseDevice::ModeCodeOf(int position) const { return ModeCodeOfPosition(m_modeValues, position); }

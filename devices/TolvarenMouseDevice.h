@@ -37,6 +37,8 @@ public:
     int WriteMacros(std::vector<int> macroNumbers) override;
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
+    // Keys whose macro "macro.config" no longer lists get their default function back.
+    void ResetStaleMacroKeys() override;
     int SelectFunctionPage(int pageType) override;
     void SetAudioLightInfo(uint32_t w0, uint32_t w1, uint32_t w2) override;
     void SelectKey(int keyIndex) override;

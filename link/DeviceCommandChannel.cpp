@@ -147,7 +147,8 @@ int DeviceCommandChannel::ExchangeQuiet(const uint8_t* request, size_t requestLe
 }
 
 int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse use, const uint8_t* request,
-                                      size_t requestLength, uint8_t* reply, size_t replyLength, DWORD* bytesRead)
+                                      size_t requestLength, uint8_t* reply, size_t replyLength, DWORD* bytesRead,
+                                      AnswerNeed need)
 {
     BusyScope busy(m_busy);
     if (bytesRead != nullptr)
@@ -205,7 +206,7 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
     }
     if (bytesRead != nullptr)
         *bytesRead = lastRead;
-    NoteAnswer(policy, result, action, timer);
+    NoteAnswer(policy, need, result, action, timer);
     return result;
 }
 
@@ -227,12 +228,16 @@ DeviceCommandChannel::ExchangePolicy DeviceCommandChannel::PolicyFor(const Excha
     return paced;
 }
 
-void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action, bool timer)
+void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, AnswerNeed need, int result, uint32_t action,
+                                      bool timer)
 {
     if (!policy.showsAnswering)
         return;
     // A receiver that says its device is not linked has answered; the presence check deals with the link.
     const bool answered = result != kCommandNoReply && result != kCommandWriteFailed;
+    // Firmware may leave a command unanswered that the caller can do without; the device is judged by the rest.
+    if (!answered && need == AnswerNeed::Ignored)
+        return;
     if (!answered) {
         m_silentAction.store(action);
         DebugOutput(L"the device did not answer: the rest of this action's exchanges are skipped");

@@ -27,6 +27,10 @@ public:
     static constexpr int kWiredMode = 1;
     static constexpr int kReceiverMode = 2;
 
+    // Whether the caller goes on without an exchange's answer. An answer the caller ignores that does not come
+    // says nothing of the device: it neither counts the device as silent nor stops the action's other exchanges.
+    enum class AnswerNeed { Needed, Ignored };
+
     DeviceCommandChannel();
     ~DeviceCommandChannel();
     DeviceCommandChannel(const DeviceCommandChannel&) = delete;
@@ -53,7 +57,7 @@ public:
     int EndConfig();
     int StartSoftLight();
     int BeginConfigOnce();
-    int ReadDeviceId(uint8_t* destination);  // kDeviceIdBlockSize bytes
+    int ReadDeviceId(uint8_t* destination, AnswerNeed need = AnswerNeed::Needed);  // kDeviceIdBlockSize bytes
     int ReadStatus(uint8_t* destination, uint32_t length, uint16_t address);
     bool QueryLink();
 
@@ -83,7 +87,7 @@ public:
         if (!connected) NoteAnsweringAgain();
     }
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
-    // False from an exchange that timed out until the device answers again. Within the user action in which
+    // False from an exchange that timed out (one whose answer was needed) until the device answers again. Within the user action in which
     // an exchange timed out (see DeviceAction.h), further exchanges are not sent and give kCommandNoReply.
     // Meanwhile a user action tries each exchange once; a timer's exchanges (which wait briefly in any case)
     // give kCommandNoReply at once, except one probe after a pause that grows while the device stays silent.
@@ -121,12 +125,12 @@ private:
     enum class ReplyUse { Acknowledgement, Data };
 
     int RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request, size_t requestLength,
-                    uint8_t* reply, size_t replyLength, DWORD* bytesRead);
+                    uint8_t* reply, size_t replyLength, DWORD* bytesRead, AnswerNeed need = AnswerNeed::Needed);
     // The waits and attempts of an exchange by who asked and whether the device answers.
     static ExchangePolicy PolicyFor(const ExchangePolicy& policy, bool timer, bool answering);
     // Records whether the device answered an exchange of the given action; a timer's unanswered exchange sets
     // the time of the next probe.
-    void NoteAnswer(const ExchangePolicy& policy, int result, uint32_t action, bool timer);
+    void NoteAnswer(const ExchangePolicy& policy, AnswerNeed need, int result, uint32_t action, bool timer);
     void NoteAnsweringAgain();
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                   const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead);
@@ -134,7 +138,7 @@ private:
     enum class Exchanger { Full, Once, Quiet };
     // One frame under lock: builds it, exchanges it, maps the reply status.
     int SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command, uint8_t dataLength,
-                  uint32_t offset, const uint8_t* data, uint8_t* reply);
+                  uint32_t offset, const uint8_t* data, uint8_t* reply, AnswerNeed need = AnswerNeed::Needed);
     // Cuts total bytes into chunks; copies each chunk's reply data into
     // destination, or sends each chunk of source.
     int TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base, uint8_t chunkSize,

@@ -42,7 +42,8 @@ bool FitsOffsetField(uint32_t group, uint32_t stride, uint32_t length)
 }  // namespace
 
 int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command,
-                                    uint8_t dataLength, uint32_t offset, const uint8_t* data, uint8_t* reply)
+                                    uint8_t dataLength, uint32_t offset, const uint8_t* data, uint8_t* reply,
+                                    AnswerNeed need)
 {
     const CommandFrame frame = CommandFrame::Request(command, dataLength, static_cast<uint16_t>(offset), data,
                                                      data != nullptr ? dataLength : 0);
@@ -50,7 +51,8 @@ int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, 
                                    : exchanger == Exchanger::Quiet ? kQuietPolicy
                                                                    : kFullPolicy;
     std::lock_guard<CriticalSection> guard(lock);
-    const int result = RunExchange(policy, use, frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr);
+    const int result =
+        RunExchange(policy, use, frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr, need);
     return ApplyReplyStatus(result, reply);
 }
 
@@ -106,11 +108,11 @@ int DeviceCommandChannel::BeginConfigOnce()
     return SendFrame(m_commandLock, Exchanger::Once, ReplyUse::Acknowledgement, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
 }
 
-int DeviceCommandChannel::ReadDeviceId(uint8_t* destination)
+int DeviceCommandChannel::ReadDeviceId(uint8_t* destination, AnswerNeed need)
 {
     uint8_t reply[CommandFrame::kSize] = {};
     const int result = SendFrame(m_commandLock, Exchanger::Once, ReplyUse::Data, CMD_READ_DEVICE_ID,
-                                 kDeviceIdBlockSize, 0, nullptr, reply);
+                                 kDeviceIdBlockSize, 0, nullptr, reply, need);
     if (result == kCommandSuccess && destination != nullptr)
         std::memcpy(destination, reply + CommandFrame::kDataOffset, kDeviceIdBlockSize);
     return result;

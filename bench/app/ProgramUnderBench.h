@@ -73,13 +73,15 @@ inline void ClickAt(HWND window, POINT at)
     PostMessageW(window, WM_LBUTTONUP, 0, where);
 }
 
-// The keyboard's light-frame counter of the simulator; -1 when it cannot be read.
-inline long KeyboardLightFrames(const sim::SimhidProcess& simulator)
+// The light-frame counter of a product of the simulator; -1 when it cannot be read.
+inline long LightFrames(const sim::SimhidProcess& simulator, const std::string& product)
 {
-    const std::string counters = simulator.control("counters keyboard");
+    const std::string counters = simulator.control("counters " + product);
     const size_t at = counters.find("lightFrames=");
     return at == std::string::npos ? -1 : std::atol(counters.c_str() + at + 12);
 }
+
+inline long KeyboardLightFrames(const sim::SimhidProcess& simulator) { return LightFrames(simulator, "keyboard"); }
 
 // simhid.exe (named by KESTRO_SIMHID) and Kestro.exe of the program folder pointed at it, up to the
 // program's shown main window; the program is ended and the simulator quit when the object goes. What

@@ -5,10 +5,14 @@
 //   - the same macro file is imported through the editor's file dialog;
 //   - both devices stop answering after they were read (idle for 40 s, then one click on the keyboard page's
 //     Windows-key lock, which writes the keyboard's settings).
+// Then the program is started again with one wireless mouse, reached only through its receiver, in the light
+// mode whose frames the program streams (music): it falls asleep while the window is shown and while it is
+// minimised; the mean and the longest answer of each period are printed beside their goals, and the frames
+// the mouse gets once it wakes.
 // The bench puts its macro into the keyboard's data folder before the program starts and takes it out again.
 //
 // KESTRO_SIMHID names simhid.exe; Kestro.exe is taken from KESTRO_DIST_DIR or the current folder;
-// KESTRO_STALL_SECONDS changes the idle period (40 s).
+// KESTRO_STALL_SECONDS changes the idle period (40 s) and the mouse's sleep (half of it, each time).
 #include "ProgramUnderBench.h"
 #include "../support/MacroFiles.h"
 #include "../../tests/e2e/KestroRegistry.h"
@@ -28,6 +32,10 @@ namespace {
 
 constexpr int kMacroEvents = 8100;
 constexpr double kGoalSeconds = 0.5;
+// While a streaming device sleeps, the window answers as if it were not there.
+constexpr double kSleepingMeanGoalMs = 20;
+constexpr double kSleepingWorstGoalMs = 200;
+constexpr char kStreamedMouseMode[] = "0b";  // music, the mouse's light mode 11
 constexpr char kMacroGuid[] = "20260101000000000";
 
 // Where the keyboard page draws what the bench clicks, in the main window's client area (the page's left column
@@ -39,7 +47,13 @@ constexpr POINT kImportButton = {36 + 61, 564 - 14};
 constexpr POINT kKeyTab = {36 + 42, 614 + 17};
 constexpr POINT kWinLockOption = {36 + 75, 133 + 273 + 8 + 28 + 8 + 14};
 
-// The longest time the window took to answer WM_NULL since the last Take().
+// How the window answered WM_NULL over a period.
+struct Answers {
+    double worstSeconds = 0;  // a ping still waiting counts with its time so far
+    double meanMs = 0;
+};
+
+// The times the window took to answer WM_NULL since the last Take().
 class StallWatch {
 public:
     explicit StallWatch(HWND window) : m_window(window), m_thread([this] { Run(); }) {}
@@ -51,13 +65,15 @@ public:
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
 
-    // The longest wait in seconds (a ping still waiting counts with its time so far); starts a new period.
-    double Take()
+    // The answers since the last call; starts a new period.
+    Answers Take()
     {
         const ULONGLONG pending = m_pingStarted.load();
         ULONGLONG longest = m_longestMs.exchange(0);
         if (pending != 0) longest = std::max(longest, GetTickCount64() - pending);
-        return longest / 1000.0;
+        const ULONGLONG total = m_totalMs.exchange(0);
+        const ULONGLONG count = m_answers.exchange(0);
+        return {longest / 1000.0, count != 0 ? static_cast<double>(total) / count : 0.0};
     }
     bool WindowGone() const { return m_gone.load(); }
 
@@ -72,6 +88,8 @@ private:
                 m_gone = true;
             m_pingStarted = 0;
             const ULONGLONG took = GetTickCount64() - started;
+            m_totalMs += took;
+            ++m_answers;
             ULONGLONG longest = m_longestMs.load();
             while (took > longest && !m_longestMs.compare_exchange_weak(longest, took)) {
             }
@@ -83,6 +101,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_gone{false};
     std::atomic<ULONGLONG> m_longestMs{0};
+    std::atomic<ULONGLONG> m_totalMs{0};
+    std::atomic<ULONGLONG> m_answers{0};
     std::atomic<ULONGLONG> m_pingStarted{0};
     std::thread m_thread;
 };
@@ -143,10 +163,19 @@ private:
     std::string m_list;
 };
 
-void Report(const char* what, double seconds)
+void Report(const char* what, const Answers& answers)
 {
+    const double seconds = answers.worstSeconds;
     std::printf("  %-58s %6.2f s   (goal: at most %.1f s)%s\n", what, seconds, kGoalSeconds,
                 seconds > kGoalSeconds ? "  OVER" : "");
+}
+
+void ReportMeanAndWorst(const char* what, const Answers& answers)
+{
+    const double worstMs = answers.worstSeconds * 1000;
+    const bool over = answers.meanMs > kSleepingMeanGoalMs || worstMs > kSleepingWorstGoalMs;
+    std::printf("  %-58s mean %5.1f ms, worst %4.0f ms   (goal: at most %.0f and %.0f ms)%s\n", what, answers.meanMs,
+                worstMs, kSleepingMeanGoalMs, kSleepingWorstGoalMs, over ? "  OVER" : "");
 }
 
 // A visible window of the class owned by the process; null when none came within the time.
@@ -183,11 +212,9 @@ bool ChooseFile(HWND dialog, const std::wstring& path)
     return true;
 }
 
-}  // namespace
-
-int wmain()
+// The keyboard's large macro shown and imported, then both devices silent. Returns the bench's exit code.
+int MeasureMacroAndSilentDevices(DWORD idleSeconds)
 {
-    const DWORD idleSeconds = SecondsSetting(L"KESTRO_STALL_SECONDS", 40);
     MacroFolderGuard macros;
     const std::string macro = bench::MacroFileText(kMacroEvents, kMacroGuid);
     if (!macros.PutLargeMacro(macro)) {
@@ -245,4 +272,61 @@ int wmain()
     Report("devices not answering, one click that writes to the keyboard", watch.Take());
     if (watch.WindowGone()) std::printf("  the main window went away during the bench\n");
     return 0;
+}
+
+// One wireless mouse, reached only through its receiver, streaming its music light; it falls asleep.
+int MeasureSleepingStreamedMouse(DWORD sleepSeconds)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring devices = std::wstring(temp) + L"kestro-bench-sleeping-mouse.txt";
+    bench::WriteTextFile(devices, std::string("add mouse mouse cableplugged=0\npoke mouse settings 1 ") +
+                                      kStreamedMouseMode + "\n");
+    ForgetSelectedDevice();
+    const ProgramUnderBench program("UI stalls, sleeping mouse", L"--empty --config \"" + devices + L"\"");
+    DeleteFileW(devices.c_str());
+    const HWND window = program.Window();
+    if (window == nullptr) return program.ExitCodeWhenNotStarted();
+    const sim::SimhidProcess& simulator = program.Simulator();
+    Sleep(5000);  // the mouse connects and is read
+    StallWatch watch(window);
+    std::printf("a wireless mouse streaming its music light falls asleep; the main window answering WM_NULL:\n");
+
+    const long framesAwake = LightFrames(simulator, "mouse");
+    Sleep(3000);
+    std::printf("  %-58s %ld\n", "frames the mouse got while awake (3 s)", LightFrames(simulator, "mouse") - framesAwake);
+    ReportMeanAndWorst("mouse awake (3 s)", watch.Take());
+
+    simulator.control("link mouse off");
+    char heading[96];
+    std::snprintf(heading, sizeof heading, "mouse asleep, window shown (%lu s)", static_cast<unsigned long>(sleepSeconds));
+    Sleep(sleepSeconds * 1000);
+    ReportMeanAndWorst(heading, watch.Take());
+    ShowWindow(window, SW_MINIMIZE);
+    Sleep(1000);
+    watch.Take();
+    std::snprintf(heading, sizeof heading, "mouse asleep, window minimised (%lu s)",
+                  static_cast<unsigned long>(sleepSeconds));
+    Sleep(sleepSeconds * 1000);
+    ReportMeanAndWorst(heading, watch.Take());
+    ShowWindow(window, SW_RESTORE);
+
+    simulator.control("link mouse on");
+    Sleep(2000);  // the next try of a frame comes within a second
+    const long framesWoken = LightFrames(simulator, "mouse");
+    Sleep(3000);
+    std::printf("  %-58s %ld\n", "frames the mouse got once awake again (3 s)",
+                LightFrames(simulator, "mouse") - framesWoken);
+    if (watch.WindowGone()) std::printf("  the main window went away during the bench\n");
+    return 0;
+}
+
+}  // namespace
+
+int wmain()
+{
+    const DWORD idleSeconds = SecondsSetting(L"KESTRO_STALL_SECONDS", 40);
+    const int result = MeasureMacroAndSilentDevices(idleSeconds);
+    if (result != 0) return result;
+    return MeasureSleepingStreamedMouse(std::max<DWORD>(1, idleSeconds / 2));
 }

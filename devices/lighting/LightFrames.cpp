@@ -80,9 +80,7 @@ void SendKeyboardFrame(CTolvarenUSBDevice& page, int keySlotCount)
     if (mode != kKeyboardMusicMode && mode != kKeyboardAudioColourMode) return;
     if (keySlotCount < 1 || keySlotCount > kDeviceLedLimit) return;
     const Frame frame = BuildKeyboardFrame(light.leds, light.keyLedMap);
-    const uint32_t length = static_cast<uint32_t>(kBytesPerLed * keySlotCount);
-    if (page.CommandChannel().WriteLightFrame(frame.data(), length) != kCommandSuccess)
-        ::Sleep(page.GetFailedFramePause());
+    page.StreamLightFrame(frame.data(), static_cast<uint32_t>(kBytesPerLed * keySlotCount));
 }
 
 void ShowKeyboardKeysUnlit(CTolvarenUSBDevice& page)

@@ -54,7 +54,12 @@ void CTolvarenUSBDevice::SendLightFrame()
                            : infoRead                        ? m_deviceInfo[5]
                                                              : 0;
     if (colours == 0 || colours > kFrameLedLimit) return;
-    const size_t length = colours * kBytesPerLed;
-    if (m_commandChannel.WriteLightFrame(frame, static_cast<uint32_t>(length)) != kCommandSuccess)
-        ::Sleep(m_failedFramePauseMs);
+    StreamLightFrame(frame, static_cast<uint32_t>(colours * kBytesPerLed));
+}
+
+void CTolvarenUSBDevice::StreamLightFrame(const uint8_t* frame, uint32_t length)
+{
+    const DWORD now = Now();
+    if (!m_frameGate.ShouldSend(now)) return;
+    m_frameGate.NoteSent(m_commandChannel.WriteLightFrame(frame, length) == kCommandSuccess, now);
 }

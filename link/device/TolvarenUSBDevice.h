@@ -8,6 +8,7 @@
 #include "link/device/ConnectReads.h"
 #include "link/device/DeviceLightPanel.h"
 #include "link/device/DevicePowerPanel.h"
+#include "link/device/LightFrameGate.h"
 #include "link/device/LightWorkspace.h"
 #include "link/profile/AudioLightInfo.h"
 #include "link/profile/KeyAssignmentEntry.h"
@@ -143,7 +144,9 @@ public:
     LightWorkspace GetLightWorkspace();
     // Millisecond clock of the timed effects (GetTickCount unless replaced).
     void SetTickSource(std::function<DWORD()> source) { m_tickSource = std::move(source); }
-    // Pause of the UI thread after a light frame the device did not take.
+    // Sends a computed light frame, unless the device did not take the last one and its next try has not come.
+    void StreamLightFrame(const uint8_t* frame, uint32_t length);
+    // Pause of the UI thread after a custom-colour transfer the keyboard did not take.
     void SetFailedFramePause(DWORD milliseconds) { m_failedFramePauseMs = milliseconds; }
     DWORD GetFailedFramePause() const { return m_failedFramePauseMs; }
 
@@ -326,6 +329,7 @@ protected:
 
     std::function<DWORD()> m_tickSource = [] { return ::GetTickCount(); };
     DWORD m_failedFramePauseMs = 200;
+    LightFrameGate m_frameGate;  // UI thread only
 
     LONG m_batteryCapable = 0;
     LONG m_inBackground = 0;

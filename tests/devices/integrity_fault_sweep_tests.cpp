@@ -1,5 +1,6 @@
 // The integrity sweep: for every device page (keyboard and mouse by cable and by receiver, mouse pad, headset),
-// each read the page makes of its device is refused (or answered late) by the simulated device, whose memory
+// each read the page makes of its device is refused (or answered late; one whose answer the page does not use,
+// withheld) by the simulated device, whose memory
 // holds distinct non-zero bytes wherever no page interprets them; then each user action that writes runs as
 // the main window runs it. Every row shows its fault fired. Whatever the action reports, the device's memory
 // holds per area either what it held before or what the same action writes after a clean connect, a write is
@@ -291,7 +292,10 @@ const PageRead kReads[] = {
     {"custom colours", 0x0A, kKeyboard},
 };
 
-enum class Failure { Refused, Late };
+// Reads whose answer the page keeps but does not use: the mouse's identity at its connect.
+const PageRead kIgnoredReads[] = {{"device id", 0x30, kMouse}};
+
+enum class Failure { Refused, Late, Unanswered };
 
 sim::CommandFault FaultFor(const PageRead& read, Failure failure, bool receiver)
 {
@@ -300,6 +304,8 @@ sim::CommandFault FaultFor(const PageRead& read, Failure failure, bool receiver)
     if (failure == Failure::Refused) {
         fault.kind = sim::CommandFault::Kind::Status;
         fault.value = 0xFF;
+    } else if (failure == Failure::Unanswered) {
+        fault.kind = sim::CommandFault::Kind::NoReply;
     } else {
         // Later than one read's wait: the first attempt gives up, the retry may take the late answer.
         fault.kind = sim::CommandFault::Kind::LateReply;
@@ -350,12 +356,18 @@ Outcome RunAction(PageKind kind, bool receiver, const Action& action, const sim:
     Outcome outcome;
     outcome.initial = rig.Snapshot();
     if (fault != nullptr) rig.Product().addFault(*fault);
-    rig.Page().OnConnected();
+    {
+        DeviceActionScope connect;  // as the device tab's connect timer
+        rig.Page().OnConnected();
+    }
     // The keyboard and mouse read their blocks as they connect; the mouse pad and headset read their settings
     // block for the action's write, so its fault stays.
     if (HasKeys(kind)) rig.Product().clearFaults();
     outcome.before = rig.Snapshot();
-    outcome.written = action.run(rig);
+    {
+        DeviceActionScope user;  // as the main window's handler
+        outcome.written = action.run(rig);
+    }
     rig.Product().clearFaults();
     outcome.after = rig.Snapshot();
     outcome.profile = rig.Entry();
@@ -474,6 +486,29 @@ TEST_P(IntegritySweep, RefusedReadsLoseNothingAndEveryFailedWriteIsReported)
             const Outcome faulted = RunAction(kind, receiver, action, &fault);
             // The read was made and refused.
             EXPECT_GE(faulted.counters.faultsTaken, 1);
+            ExpectNoLoss(action, kind, faulted, clean, user);
+        }
+    }
+}
+
+// An answer the page does not use, withheld at the connect: every action then writes as after a clean connect.
+TEST_P(KeyPageSweep, WithheldAnswersTheConnectIgnoresLoseNothing)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    for (const PageRead& read : kIgnoredReads) {
+        if (!Covers(read.pages, kind)) continue;
+        SCOPED_TRACE(read.name);
+        for (const Action& action : kActions) {
+            if (!Covers(action.pages, kind)) continue;
+            SCOPED_TRACE(action.name);
+            const Json::Value user = UserProfile(kind, receiver, action)["Device"][0u];
+            const Outcome clean = RunAction(kind, receiver, action, nullptr);
+            const sim::CommandFault fault = FaultFor(read, Failure::Unanswered, receiver);
+            const Outcome faulted = RunAction(kind, receiver, action, &fault);
+            EXPECT_GE(faulted.counters.faultsTaken, 1);
+            EXPECT_TRUE(faulted.written);
+            EXPECT_EQ(clean.after, faulted.after);
             ExpectNoLoss(action, kind, faulted, clean, user);
         }
     }

@@ -184,18 +184,24 @@ TEST_F(KeyboardPageTest, KeyTableUploadRenumbersMacrosAndKeepsTheProfilesNumbers
     EXPECT_EQ(1, RequestsOf(CMD_READ_DEVICE_INFO));
 }
 
-TEST_F(KeyboardPageTest, MacroOnTheKeyboardLeavesTheProfilesMacroNumber)
+// The keyboard holds macro positions of its last upload (which may have failed half-way): none of them reaches
+// the profile, whether the profile's key plays a macro (A plays macro 5) or something else (S types S).
+TEST_F(KeyboardPageTest, MacroOnTheKeyboardLeavesTheProfilesAssignment)
 {
     Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
-    profile["Device"][0]["KeyList"][kKeyA]["Assignment"] = 0x700500;  // macro 5
+    profile["Device"][0]["KeyList"][kKeyA]["Assignment"] = 0x700500;
+    const int typesS = profile["Device"][0]["KeyList"][kKeyS]["Assignment"].asInt();
     ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), profile));
     AttachKeyboard(kModel);
     m_keyboard->write(sim::MemoryArea::KeyFunctions, kKeyA * 3, {0x70, 0x00, 0x00});  // upload position 0
+    m_keyboard->write(sim::MemoryArea::KeyFunctions, kKeyS * 3, {0x71, 0x01, 0x00});  // position 1, repeated
 
     m_page->OnConnected();
 
     EXPECT_EQ(5, m_page->GetKeyAssignments()[kKeyA].current.code);
     EXPECT_EQ(0x700500, ProfileEntry()["KeyList"][kKeyA]["Assignment"].asInt());
+    EXPECT_NE(0x71, m_page->GetKeyAssignments()[kKeyS].current.type);
+    EXPECT_EQ(typesS, ProfileEntry()["KeyList"][kKeyS]["Assignment"].asInt());
 }
 
 // Hostile or failing devices.

@@ -2,6 +2,7 @@
 // device's settings block taken into the page and the profile.
 #include "MousePageFixture.h"
 
+#include "link/DeviceAction.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "sim/ModelCatalog.h"
@@ -72,6 +73,31 @@ TEST_P(MouseConnectTest, ReadsTheMouseAndCreatesItsProfileFromTheDefaults)
     EXPECT_EQ(4, m_page->LightState().bytes[DeviceLightState::kBrightness]);
     EXPECT_EQ(2, m_page->LightState().bytes[DeviceLightState::kSpeed]);  // 4 - 2
     EXPECT_EQ(0xFF, m_page->LightState().bytes[DeviceLightState::kRed]);
+}
+
+// Firmware that leaves its identity unanswered, in the action of the device tab's connect: the identity is not
+// used, so the rest is read as from any mouse and every write goes to it.
+TEST_P(MouseConnectTest, AnIdentityLeftUnansweredStopsNothingOfTheConnect)
+{
+    AttachMouse(kT4416, GetParam().receiver);
+    sim::CommandFault withhold;
+    withhold.kind = sim::CommandFault::Kind::NoReply;
+    withhold.command = CMD_READ_DEVICE_ID;
+    m_mouse->addFault(withhold);
+    {
+        DeviceActionScope connect;
+        m_page->OnConnected();
+    }
+    EXPECT_GE(m_mouse->counters().faultsTaken, 1);
+    EXPECT_TRUE(m_page->CommandChannel().IsAnswering());
+    EXPECT_TRUE(m_page->BlocksRead().WasRead(DeviceBlock::KeyLayout));
+    EXPECT_TRUE(m_page->BlocksRead().WasRead(DeviceBlock::SettingsBlock));
+    EXPECT_TRUE(m_page->DpiRange().Known());
+    for (int key = 0; key < 5; ++key) EXPECT_GE(m_page->GetKeySlot(key), 0) << key;
+
+    DeviceActionScope write;
+    EXPECT_EQ(1, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
+    EXPECT_EQ(1, m_page->WriteCurrentKeyTable(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, MouseConnectTest,

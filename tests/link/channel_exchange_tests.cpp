@@ -140,6 +140,30 @@ TEST_F(ChannelExchange, SilentDeviceCostsOneTimeOutPerAction)
     EXPECT_EQ(told, (std::vector<bool>{false, true, false, true}));
 }
 
+// Firmware that leaves one command unanswered whose answer its caller does without (the identity at a mouse's
+// connect) is neither told as silent nor skipped for the rest of the action. (One read time-out of a second.)
+TEST_F(ChannelExchange, AnUnansweredExchangeWhoseAnswerIsIgnoredStopsNothing)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    std::vector<bool> told;
+    m_channel->SetAnswerWatcher([&told](bool answering) { told.push_back(answering); });
+    m_device->SetResponder([](const sim::Bytes& request) {
+        return request[CommandFrame::kCommandByte] == CMD_READ_DEVICE_ID
+                   ? std::vector<ScriptedCommandDevice::Reply>{}
+                   : std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request)}};
+    });
+    uint8_t identity[kDeviceIdBlockSize] = {};
+    uint8_t status[8] = {};
+    {
+        DeviceActionScope action;
+        EXPECT_EQ(m_channel->ReadDeviceId(identity, DeviceCommandChannel::AnswerNeed::Ignored), kCommandNoReply);
+        EXPECT_TRUE(m_channel->IsAnswering());
+        EXPECT_EQ(m_channel->ReadStatus(status, 1, 0), kCommandSuccess);
+        EXPECT_EQ(m_device->Requests().size(), 2u);
+    }
+    EXPECT_TRUE(told.empty());
+}
+
 // A timer's exchange waits briefly for a device that does not answer; then the timers only probe it after a
 // pause that grows, sending nothing and waiting for nothing meanwhile. A user action still tries it, once. An
 // answer brings the normal pace back. (About two and a half seconds of waits.)

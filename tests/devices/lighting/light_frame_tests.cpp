@@ -60,6 +60,31 @@ TEST_F(KeyboardFrameTest, OtherModesAndUnreadKeySlotCountsSendNothing)
     EXPECT_EQ(0, Requests(0x12));
 }
 
+// A keyboard that stops taking frames (asleep behind its receiver, or silent) is tried again a second later, not
+// on every tick.
+TEST_F(KeyboardFrameTest, FramesAreSkippedWhileTheKeyboardDoesNotTakeThem)
+{
+    page.SetMode(LightFrames::kKeyboardMusicMode);
+    sim::CommandFault refuse;
+    refuse.kind = sim::CommandFault::Kind::Status;
+    refuse.command = 0x12;
+    refuse.value = 0xFF;
+    product->addFault(refuse);
+    LightFrames::SendKeyboardFrame(page, kKeySlots);
+    const int refused = Requests(0x12);
+    EXPECT_GE(refused, 1);
+    page.now += 990;
+    LightFrames::SendKeyboardFrame(page, kKeySlots);
+    EXPECT_EQ(refused, Requests(0x12));
+
+    product->clearFaults();
+    const int framesBefore = product->counters().lightFrames;
+    page.now += 10;
+    LightFrames::SendKeyboardFrame(page, kKeySlots);
+    LightFrames::SendKeyboardFrame(page, kKeySlots);
+    EXPECT_EQ(framesBefore + 2, product->counters().lightFrames);
+}
+
 TEST_F(KeyboardFrameTest, PreviewShowsColoursOnlyOnTheLightPage)
 {
     page.SetMode(6);

@@ -163,6 +163,33 @@ TEST_F(LightFrameTest, LightControlOffNeitherPaintsNorSends)
     EXPECT_EQ(0, m_mouse->counters().lightChunks);
 }
 
+// A wireless mouse asleep: its receiver does not take the frame. The frames after it are neither sent nor waited
+// for until the next try a second later, while the preview goes on; once the mouse takes one, every frame goes.
+TEST_F(LightFrameTest, FramesAreSkippedWhileTheDeviceDoesNotTakeThem)
+{
+    Connect(DeviceCommandChannel::kReceiverMode);
+    m_mouse->setLinked(false);
+    auto frameRequests = [this] { return m_mouse->counters().requests[CMD_LIGHT_FRAME]; };
+    m_page.SendLightFrame();
+    const int refused = frameRequests();
+    EXPECT_GE(refused, 1);
+    const int paints = m_first->paints;
+    for (int tick = 0; tick < 19; ++tick) {
+        m_page.now += 50;  // the receiver's frame period
+        m_page.SendLightFrame();
+    }
+    EXPECT_EQ(refused, frameRequests());
+    EXPECT_GT(m_first->paints, paints);
+
+    m_mouse->setLinked(true);
+    m_page.now += 50;
+    m_page.SendLightFrame();
+    EXPECT_EQ(1, m_mouse->counters().lightFrames);
+    m_page.now += 50;
+    m_page.SendLightFrame();
+    EXPECT_EQ(2, m_mouse->counters().lightFrames);
+}
+
 TEST_F(LightFrameTest, FrameIsSkippedWhileAnotherExchangeRuns)
 {
     Connect(DeviceCommandChannel::kWiredMode);
