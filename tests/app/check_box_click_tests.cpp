@@ -263,6 +263,21 @@ CControlUI* ShownControl(CTolvarenUSBDevice& page, const std::wstring& name, HWN
     return ::IsRectEmpty(&shown) ? nullptr : control;
 }
 
+// What the sweep clicks on each page of a family, place by place: a box that stops showing, takes no click or
+// moves to another place changes its page's line.
+const struct {
+    PageFamily family;
+    const char* counts;
+} kExpectedCounts[] = {
+    {PageFamily::Mouse,
+     " shown=1 key_Op_tab>mouse_device_seting_option_2=1 key_Op_tab>mouse_device_seting_option_3=2"
+     " key_Op_tab>key-set panel=12 key_Op_tab>key-set panel>keyset_function_CheckBox_6=9 system_Op_tab=1"
+     " about_Op_tab=1"},
+    {PageFamily::Keyboard, " shown=1 key_Op_tab>key-set panel=10 key_Op_tab>key-set panel>keyset_function_CheckBox_6=9"},
+    {PageFamily::MousePad, ""},
+    {PageFamily::Headset, ""},
+};
+
 TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
 {
     PrepareUi();
@@ -276,8 +291,8 @@ TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
     CheckBoxSweep sweep(window);
 
     int total = 0;
-    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard, PageFamily::MousePad, PageFamily::Headset}) {
-        for (CTolvarenUSBDevice* page : pages.Pages(family)) {
+    for (const auto& expected : kExpectedCounts) {
+        for (CTolvarenUSBDevice* page : pages.Pages(expected.family)) {
             const std::string model = WideToUtf8(page->GetDataFolderName());
             const int tab = pages.TabIndexOf(page);
             ASSERT_GE(tab, 0) << model;
@@ -325,12 +340,12 @@ TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
                 }
             }
             std::printf("%s:%s\n", model.c_str(), counts.c_str());
+            EXPECT_EQ(expected.counts, counts) << model;
             pages.ShowDevicePage(tab, false, false);
             PumpFor(30);
         }
     }
     std::printf("check boxes clicked: %d\n", total);
-    EXPECT_GT(total, 0);
     DestroyWindow(window.GetHWND());
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
