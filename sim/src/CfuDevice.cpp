@@ -15,6 +15,7 @@ constexpr uint8_t kFlagLastBlock = 0x40;
 constexpr uint8_t kForceIgnoreVersion = 0x80;   // offer byte 1
 constexpr uint8_t kInformationComponent = 0xFF; // an offer that only informs: nothing to take
 constexpr size_t kContentMaxData = 52;
+constexpr int kStatusSwapPending = 0x08;
 constexpr int kStatusNoOffer = 0x0A;
 constexpr int kStatusInvalid = 0x0B;
 // Offer reject reasons.
@@ -225,7 +226,8 @@ CfuOfferAnswer CfuDevice::judgeOffer(const Bytes& offer) const
     for (const CfuComponent& component : record_.components)
         if (component.componentId == offer[2]) target = &component;
     if (!target) return CfuOfferAnswer::reject(kRejectInvalidComponent);
-    if (!(offer[1] & kForceIgnoreVersion) && u32At(offer, 4) < target->firmwareVersion)
+    // Without the force flag only a newer version is taken: the reason covers "older or the same".
+    if (!(offer[1] & kForceIgnoreVersion) && u32At(offer, 4) <= target->firmwareVersion)
         return CfuOfferAnswer::reject(kRejectOldFirmware);
     return CfuOfferAnswer::accept();
 }
@@ -317,16 +319,18 @@ uint32_t CfuDevice::handleContent(uint64_t handleId, const Bytes& report)
     if (answer.writeFailure) return ERROR_GEN_FAILURE;
     if (!offerAccepted_) {
         ++record_.contentWithoutOffer;
-        answer.status = kStatusNoOffer;
+        // After a completed update the device takes nothing until its reset runs the new firmware.
+        answer.status = record_.swapPending ? kStatusSwapPending : kStatusNoOffer;
         answer.sequenceNumber = -1;
     } else if (const int refused = judgeContent(packet)) {
         answer.status = refused;
         answer.sequenceNumber = -1;
     } else {
         if (packet.flags & kFlagFirstBlock) {
-            // A first block starts a new image: blocks of an earlier start are gone.
+            // A first block starts a new image: blocks of an earlier start are gone. A first block the device
+            // fails starts no transfer, so the next offer is judged, not answered busy.
             record_.image.clear();
-            transferStarted_ = true;
+            transferStarted_ = answer.status == 0;
             nextSequence_ = packet.sequenceNumber;
             takenSequence_ = -1;
         }

@@ -163,6 +163,30 @@ private:
     std::set<CControlUI*> m_done;
 };
 
+// What the sweep clicks on each page of a family, place by place: a box that stops showing, takes no click or
+// moves to another place changes its page's line.
+const struct {
+    PageFamily family;
+    const char* counts;
+} kExpectedCounts[] = {
+    {PageFamily::Mouse,
+     " shown=1 key_Op_tab>mouse_device_seting_option_2=1 key_Op_tab>mouse_device_seting_option_3=2"
+     " key_Op_tab>key-set panel=12 key_Op_tab>key-set panel>keyset_function_CheckBox_6=9 system_Op_tab=1"
+     " about_Op_tab=1"},
+    {PageFamily::Keyboard, " shown=1 key_Op_tab>key-set panel=10 key_Op_tab>key-set panel>keyset_function_CheckBox_6=9"},
+    {PageFamily::MousePad, ""},
+    {PageFamily::Headset, ""},
+};
+
+// The expected line of the page's family.
+std::string ExpectedCounts(DevicePages& pages, CTolvarenUSBDevice& page)
+{
+    for (const auto& expected : kExpectedCounts)
+        for (CTolvarenUSBDevice* member : pages.Pages(expected.family))
+            if (member == &page) return expected.counts;
+    return "(no family)";
+}
+
 TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
 {
     ClickedMainWnd window;
@@ -182,9 +206,11 @@ TEST(CheckBoxClicks, EveryShownCheckBoxOfEveryDevicePageTakesAClickAndShowsIt)
             total += clicked;
             if (clicked > 0) counts += " " + view + "=" + std::to_string(clicked);
         },
-        [&](CTolvarenUSBDevice&, const std::string& model) { std::printf("%s:%s\n", model.c_str(), counts.c_str()); });
+        [&](CTolvarenUSBDevice& page, const std::string& model) {
+            std::printf("%s:%s\n", model.c_str(), counts.c_str());
+            EXPECT_EQ(ExpectedCounts(window.Pages(), page), counts) << model;
+        });
     std::printf("check boxes clicked: %d\n", total);
-    EXPECT_GT(total, 0);
     rendered_window::Close(window);
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,17 @@ inline bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
+}
+
+// Runs the calling thread's messages until done() holds or about two seconds passed.
+inline bool PumpUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 400 && !done(); ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(5);
+    }
+    return done();
 }
 
 // The path of a simulated transport's command interface.

@@ -24,17 +24,6 @@ inline const KeyboardModel kKeyboardModels[] = {
     {"Model6194", 11, L"6194.Json"},
 };
 
-// Runs the calling thread's messages until done() holds or about two seconds passed.
-inline bool PumpUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 400 && !done(); ++i) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        Sleep(5);
-    }
-    return done();
-}
-
 class KeyboardPageTest : public DevicePageTest<CTolvarenKeyboardDevice> {
 protected:
     static constexpr const wchar_t* kProfileName = L"kb-profile";

@@ -164,15 +164,20 @@ TEST(MouseDpiRulesTest, ValueSliderMaximumFollowsSensorAndModel)
 
 TEST(MouseDpiRulesTest, StepZeroDividesByNothing)
 {
-    // A device that did not answer (or answered 0) leaves the range unknown; nothing is divided by it.
-    for (uint16_t sensor : {0x3325, 0x3311, 0x3395, 0x3950, 0x3955, 0x1234}) {
+    // A device that did not answer (or answered 0) leaves the range unknown; nothing is divided by it. The
+    // sensors whose value is the DPI itself need no step; the others have no value without one.
+    const struct {
+        uint16_t sensor;
+        int value;  // of 5000 DPI typed into the value rule
+    } cases[] = {{0x3325, 0}, {0x3311, 0}, {0x3395, 5000}, {0x3950, 5000}, {0x3955, 0}, {0x1234, 0}};
+    for (const auto& c : cases) {
+        const uint16_t sensor = c.sensor;
         DpiSensorRange range;
         range.sensor = sensor;
         range.minimumDpi = 100;
         EXPECT_FALSE(range.Known());
         EXPECT_EQ(0, StageRowValue(range, L"5000"));
-        const int value = ValueRuleValue(range, L"5000", true);
-        EXPECT_TRUE(value == 0 || value == 5000) << sensor;
+        EXPECT_EQ(c.value, ValueRuleValue(range, L"5000", true)) << sensor;
         EXPECT_EQ(100, ValueRuleDpi(range, 10)) << sensor;
         EXPECT_EQ(100, StageRowDpi(range, 10)) << sensor;
     }

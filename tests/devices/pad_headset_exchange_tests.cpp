@@ -4,8 +4,13 @@
 
 #include "devices/LightSettingsBlock.h"
 #include "link/DeviceCommand.h"
+#include "link/PrivateMessages.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/DeviceTabTimers.h"
+#include "tests/link/MessageOnlyWindow.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -149,6 +154,58 @@ TYPED_TEST(PadHeadsetExchange, AResyncForgetsTheKeptBlock)
     this->m_device->clearFaults();
     ASSERT_EQ(1, this->m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
     EXPECT_EQ(NotOwned(DeviceBytes(4, 0x30)), NotOwned(this->Settings(0, 21)));
+}
+
+// The device says it changed its blocks: the notification arms the tab's re-read, which reads the device's
+// current profile and block again and tells the main window which profile it found. Other codes do nothing.
+TYPED_TEST(PadHeadsetExchange, AResyncNotificationReReadsTheDeviceAndTellsTheMainWindow)
+{
+    if (this->kHeadset) GTEST_SKIP() << "the simulated headset sends no notification reports on its interface";
+    this->Attach();
+    std::vector<UINT> armed;
+    CDeviceOptionUI tab;
+    tab.SetTimerHooks([&](UINT timerId, UINT periodMs) { if (periodMs == kPadHeadsetResyncMs) armed.push_back(timerId); },
+                      [](UINT) {});
+    this->m_page->SetDeviceOption(&tab);
+    std::vector<WPARAM> resynced;
+    MessageOnlyWindow mainWindow(L"KestroPadHeadsetResyncMain", [&](UINT message, WPARAM wParam, LPARAM) {
+        if (message != UIMSG_PROFILE_RESYNCED) return false;
+        resynced.push_back(wParam);
+        return true;
+    });
+    this->m_page->SetMainWindow(mainWindow.Handle());
+    ASSERT_EQ(1, this->m_page->ReadProfileBlock(nullptr));
+    ASSERT_EQ(0, this->m_page->LightState().bytes[DeviceLightState::kProfile]);
+    ChannelPath channel;
+    for (const sim::InterfaceSpec& spec : this->m_device->cable()->interfaces())
+        if (spec.layout.usagePage == 0x000C) channel.path = spec.path;
+    channel.type = this->kHeadset ? kKindHeadset : kKindMousePad;
+    this->m_page->OpenNotifyChannel(channel);
+    ASSERT_TRUE(this->m_page->IsSyncThreadRunning(channel.type));
+
+    // The device moved to its third profile on its own.
+    this->m_device->write(sim::MemoryArea::Settings, 0, {2});
+    this->m_device->notify(0x1002);
+    this->m_device->notify(0x401);
+    ASSERT_TRUE(PumpUntil([&] { return !armed.empty(); }));
+    PumpUntil([] { return false; });
+    EXPECT_EQ(std::vector<UINT>{TIMER_DEVICE_RESYNC}, armed);
+    EXPECT_TRUE(resynced.empty()) << "nothing is read before the re-read timer";
+    EXPECT_EQ(0, this->m_page->LightState().bytes[DeviceLightState::kProfile]);
+
+    this->m_page->OnResync();
+    EXPECT_EQ(std::vector<WPARAM>{2}, resynced);
+    EXPECT_EQ(2, this->m_page->LightState().bytes[DeviceLightState::kProfile]);
+
+    // A re-read the device does not answer tells the main window nothing.
+    this->m_device->addFault(FaultOn(CMD_READ_PROFILE_BLOCK));
+    this->m_page->OnResync();
+    EXPECT_EQ(1u, resynced.size());
+    this->m_device->clearFaults();
+
+    this->m_page->CloseNotifyChannel(channel.type);
+    this->m_page->SetDeviceOption(nullptr);
+    this->m_page->SetMainWindow(nullptr);
 }
 
 TYPED_TEST(PadHeadsetExchange, AFailedReadChangesNothingAndAWriteTheDeviceRefusesIsReported)

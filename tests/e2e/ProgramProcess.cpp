@@ -5,6 +5,9 @@
 
 namespace {
 
+// Far longer than a terminated process takes to end, even on a loaded machine.
+constexpr DWORD kEndWaitMs = 30000;
+
 struct WindowSearch {
     DWORD processId;
     const wchar_t* className;
@@ -34,8 +37,10 @@ BOOL CALLBACK MatchProcessWindow(HWND hwnd, LPARAM param)
 ProgramProcess::~ProgramProcess()
 {
     if (info_.hProcess) {
-        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
-            TerminateProcess(info_.hProcess, 99);
+        // The process is gone when this returns: a program started next must not meet it still ending (a
+        // second Kestro only hands over to the first and exits).
+        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT && TerminateProcess(info_.hProcess, 99))
+            WaitForSingleObject(info_.hProcess, kEndWaitMs);
         CloseHandle(info_.hThread);
         CloseHandle(info_.hProcess);
     }

@@ -4,7 +4,16 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
+
 namespace e2e {
+
+namespace {
+
+constexpr wchar_t kKestroWindowClass[] = L"MainWnd";
+constexpr DWORD kEarlierKestroEndMs = 30000;
+
+}  // namespace
 
 std::wstring SimulatorPath() { return ProgramProcess::SimulatorPath(); }
 
@@ -129,6 +138,13 @@ bool WaitForSelectedDevice(DWORD model, DWORD timeoutMs)
 HWND StartKestro(ProgramProcess& kestro, const std::wstring& pipe)
 {
     ForgetSelectedDevice();
+    // Kestro runs once per session: started while an earlier one is still ending, it only hands over to that
+    // one and exits.
+    if (!WaitFor([] { return FindWindowW(kKestroWindowClass, nullptr) == nullptr; }, kEarlierKestroEndMs)) {
+        std::fprintf(stderr, "an earlier Kestro window is still there after %lu ms\n",
+                     static_cast<unsigned long>(kEarlierKestroEndMs));
+        return nullptr;
+    }
     SetEnvironmentVariableW(L"KESTRO_SIM_BUS", pipe.c_str());
     return kestro.Start(L"Kestro.exe") ? kestro.WaitForWindow(20000) : nullptr;
 }

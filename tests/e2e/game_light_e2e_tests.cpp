@@ -18,6 +18,9 @@ constexpr const wchar_t* kPipe = L"kestro-e2e-gamelight";
 constexpr DWORD k5820QX = 5;
 constexpr int kLightModeByte = 1;  // of device profile 0's settings block
 constexpr DWORD kReturnDelayMs = 5000;
+// Game light modes of the keyboard's list; the keyboard's modes 1-20 go to the device as their own numbers.
+constexpr int kSnake = 3;
+constexpr int kSpectrum = 4;
 
 // The keyboard's light-mode code as simhid reports it; -1 when it cannot be read.
 int DeviceModeCode()
@@ -51,7 +54,7 @@ TEST(KestroGameLight, GameMessagesSwitchTheKeyboardUntilFiveSecondsAfterTheLast)
     ASSERT_GE(own, 0);
     // The run remembers a mode of 1-20; any other returns to the first.
     const int expectedReturn = own >= 1 && own <= 20 ? own : 1;
-    ASSERT_NE(3, expectedReturn);
+    ASSERT_NE(kSnake, expectedReturn);
     const int ownCode = DeviceModeCode();
 
     const UINT gameStart = RegisterWindowMessageW(L"Game_Start");
@@ -60,21 +63,20 @@ TEST(KestroGameLight, GameMessagesSwitchTheKeyboardUntilFiveSecondsAfterTheLast)
     ASSERT_TRUE(PostMessageW(window, gameStart, 0, 200));
     EXPECT_FALSE(e2e::WaitFor([&] { return ProfileMode(folder) != own || DeviceModeCode() != ownCode; }, 1500))
         << "mode " << ProfileMode(folder) << ", device code " << DeviceModeCode();
-    // Then snake (3).
-    ASSERT_TRUE(PostMessageW(window, gameStart, 0, 3));
-    ASSERT_TRUE(e2e::WaitFor([&] { return ProfileMode(folder) == 3; }, 10000));
-    const int snakeCode = DeviceModeCode();
+    // Then snake (3), on the keyboard as its own number.
+    ASSERT_TRUE(PostMessageW(window, gameStart, 0, kSnake));
+    ASSERT_TRUE(e2e::WaitFor([&] { return ProfileMode(folder) == kSnake; }, 10000));
+    EXPECT_TRUE(e2e::WaitFor([&] { return DeviceModeCode() == kSnake; }, 5000)) << DeviceModeCode();
 
     // A kill while the start still shows switches to spectrum (4) and starts the five seconds afresh.
-    ASSERT_TRUE(PostMessageW(window, gameKill, 1, 4));
+    ASSERT_TRUE(PostMessageW(window, gameKill, 1, kSpectrum));
     const ULONGLONG lastEvent = GetTickCount64();
-    ASSERT_TRUE(e2e::WaitFor([&] { return ProfileMode(folder) == 4; }, 10000));
-    EXPECT_NE(snakeCode, DeviceModeCode());
+    ASSERT_TRUE(e2e::WaitFor([&] { return ProfileMode(folder) == kSpectrum; }, 10000));
+    EXPECT_TRUE(e2e::WaitFor([&] { return DeviceModeCode() == kSpectrum; }, 5000)) << DeviceModeCode();
 
     // Back to the mode the start remembered, in the profile and on the keyboard, not before five seconds.
     ASSERT_TRUE(e2e::WaitFor([&] { return ProfileMode(folder) == expectedReturn; }, 30000));
     EXPECT_GE(GetTickCount64() - lastEvent, kReturnDelayMs - 100);
-    // The keyboard's modes 1-20 go to the device as their own numbers.
     EXPECT_TRUE(e2e::WaitFor([&] { return DeviceModeCode() == expectedReturn; }, 5000)) << DeviceModeCode();
 }
 

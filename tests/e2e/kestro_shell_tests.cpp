@@ -3,6 +3,8 @@
 // tray menu's "exit" item ends it too.
 #include "ProgramProcess.h"
 
+#include "link/JsonFile.h"
+
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -153,13 +155,11 @@ TEST(KestroShell, StartsWithADamagedStylesFileKeptAside)
     const ULONGLONG deadline = GetTickCount64() + 5000;
     while (ReadFile(styles + L".damaged").empty() && GetTickCount64() < deadline)
         Sleep(50);
-    const std::string aside = ReadFile(styles + L".damaged");
-    if (aside.empty())
-        EXPECT_EQ(ReadFile(styles), damaged) << "without defaults the user's file stays as it was";
-    else {
-        EXPECT_EQ(aside, damaged);
-        EXPECT_EQ(ReadFile(styles).rfind("{", 0), 0u) << "the defaults take the file's place";
-    }
+    // The program folder ships the default styles: they take the file's place, the user's file is kept aside.
+    EXPECT_EQ(ReadFile(styles + L".damaged"), damaged);
+    const Json::Value defaults = ReadJsonFile((ProgramProcess::ProgramFolder() + L"DefaultData\\AudioFile.json").c_str());
+    ASSERT_TRUE(defaults.isObject());
+    EXPECT_EQ(ReadJsonFile(styles.c_str()), defaults);
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";

@@ -153,12 +153,14 @@ struct CfuRuleCase {
     bool completed;
 };
 
-constexpr uint32_t kNewer = 0x10004001, kOlder = 0x10002001;
+constexpr uint32_t kNewer = 0x10004001, kRunning = 0x10003001, kOlder = 0x10002001;
 
 const CfuRuleCase kCfuRules[] = {
     {"offer_for_another_component_is_rejected", {offerOf(0x10, kNewer, 0x02, 0x01, 0x80)}, 0, false},
     {"older_version_without_force_is_rejected",
      {offerOf(0x0F, kOlder, 0x02, 0x00), forcedOffer(kOlder, 0x01), offerOf(0x0F, kNewer, 0x01)}, 0, false},
+    {"same_version_without_force_is_rejected",
+     {offerOf(0x0F, kRunning, 0x02, 0x00), forcedOffer(kRunning, 0x01)}, 0, false},
     {"information_offer_arms_nothing", {offerOf(0xFF, 0, 0x01), block(0xC0, 0, 0, 0x0A)}, 0, false},
     {"first_packet_needs_the_first_block_flag", {forcedOffer(kNewer, 0x01), block(0x40, 0, 0, 0x0B)}, 0, false},
     {"first_block_starts_a_new_image",
@@ -187,6 +189,14 @@ const CfuRuleCase kCfuRules[] = {
      {forcedOffer(kNewer, 0x01), block(0xC0, 0, 0, 0), {CfuStep::Version, 0, 0x10003001},
       forcedOffer(0x10005001, 0x02, 0x02), {CfuStep::Reset}, {CfuStep::Version, 0, kNewer},
       forcedOffer(0x10005001, 0x01)},
+     1, true},
+    {"content_after_a_completed_update_is_swap_pending",
+     {forcedOffer(kNewer, 0x01), block(0xC0, 0, 0, 0), block(0x80, 0, 52, 0x08), block(0xC0, 1, 52, 0x08),
+      {CfuStep::Reset}, block(0x80, 0, 52, 0x0A)},
+     1, true},
+    {"failed_first_block_leaves_the_device_open_to_a_new_offer",
+     {forcedOffer(kNewer, 0x01), {CfuStep::FailPacket, 0, 0x05}, block(0x80, 0, 0, 0x05), forcedOffer(kNewer, 0x01),
+      block(0xC0, 0, 0, 0)},
      1, true},
 };
 

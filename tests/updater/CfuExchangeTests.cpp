@@ -419,7 +419,7 @@ TEST_F(CfuExchangeTest, UnpluggedDeviceEndsTheUpdate)
     device->setContentAnswer(3, Content::unplugDevice());
     LoadImage(8);
     int result = RunUpdate();
-    EXPECT_TRUE(result == 23 || result == 24) << result;
+    EXPECT_EQ(kUpdateRememberingPayloadFailed, result);
     EXPECT_FALSE(device->snapshot().updateCompleted);
 }
 

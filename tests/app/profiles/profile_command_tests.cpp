@@ -101,6 +101,7 @@ TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
         LPCTSTR name;
         std::function<void()> prepare;
         std::function<bool(Light, Audio)> changed;  // null: the notification is none of these commands
+        bool music = false;                          // the music-light route, else the light route
     };
     const std::vector<std::string> audioSteps{"SetAudioLightInfo", "SaveProfile", "ApplyProfileLighting"};
     const Row rows[] = {
@@ -116,13 +117,13 @@ TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
          [](Light l, Audio) { return l.blue == 0; }},
         // The colour-type flag is clear: palette and edits act on the background.
         {DUI_MSGTYPE_COLORCHANGED, _T("deng_audioColor_Pallet"), [&] { audioPalette->SetSelectColor(0xFF0000FF); },
-         [](Light, Audio a) { return a.bkRed == 0 && a.bkGreen == 0 && a.bkBlue == 0xFF; }},
+         [](Light, Audio a) { return a.bkRed == 0 && a.bkGreen == 0 && a.bkBlue == 0xFF; }, true},
         {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_R"), [&] { SetText(_T("deng_audioedit_R"), _T("33")); },
-         [](Light, Audio a) { return a.bkRed == 33; }},
+         [](Light, Audio a) { return a.bkRed == 33; }, true},
         {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_G"), [&] { SetText(_T("deng_audioedit_G"), _T("44")); },
-         [](Light, Audio a) { return a.bkGreen == 44; }},
+         [](Light, Audio a) { return a.bkGreen == 44; }, true},
         {DUI_MSGTYPE_KILLFOCUS, _T("deng_audioedit_B"), [&] { SetText(_T("deng_audioedit_B"), _T("55")); },
-         [](Light, Audio a) { return a.bkBlue == 55; }},
+         [](Light, Audio a) { return a.bkBlue == 55; }, true},
         // Clicks, selections and sliders have handlers of their own; other types of the same names, and
         // names that only look alike, change nothing here.
         {DUI_MSGTYPE_CLICK, _T("light_combo_modeSelect"), [&] { modes->SelectItem(5, false, false); }, nullptr},
@@ -158,7 +159,7 @@ TEST_F(LightForwarderTest, EachRoutedControlChangesItsSetting)
         }
         EXPECT_TRUE(handled);
         EXPECT_TRUE(row.changed(light, audio));
-        EXPECT_TRUE(m_page.calls == kLightSteps || m_page.calls == audioSteps) << m_page.calls.size();
+        EXPECT_EQ(row.music ? audioSteps : kLightSteps, m_page.calls);
     }
 
     // The music-light mode combo stores the record the panel gives; the keyboard-only combos leave a
@@ -739,13 +740,18 @@ TEST_F(ProfileFileCommandTest, SaveKeysClickWritesTheTableToTheMouseAndTheProfil
     sim::Bytes expected = memoryBefore;
     std::swap_ranges(expected.begin() + first * 3, expected.begin() + first * 3 + 3, expected.begin() + second * 3);
     EXPECT_EQ(expected, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
-    EXPECT_NE(keysBefore, ListedProfileEntry()["KeyList"]);
+    // The profile's list: the same two keys' assignments changed places, every other entry as it was.
+    Json::Value expectedKeys = keysBefore;
+    std::swap(expectedKeys[0]["Assignment"], expectedKeys[1]["Assignment"]);
+    ASSERT_NE(keysBefore, expectedKeys);
+    EXPECT_EQ(expectedKeys, ListedProfileEntry()["KeyList"]);
     EXPECT_TRUE(m_window.messages.empty());
 
     SetKeyTableOf(m_page.get(), original);
     ClickByName(m_window, _T("key_butt_prosave"));
 
     EXPECT_EQ(memoryBefore, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+    EXPECT_EQ(keysBefore, ListedProfileEntry()["KeyList"]);
 }
 
 TEST_F(ProfileFileCommandTest, ResetAllButtonsLeavesAProfileItCannotReadAlone)

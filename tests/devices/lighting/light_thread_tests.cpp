@@ -25,16 +25,34 @@ void WaitFor(const std::function<bool()>& condition, int milliseconds)
     while (!condition() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-TEST(LightThreadTest, StopWithoutAThreadReturnsAtOnce)
+// A stop with no thread to end (none started yet, or the last one stopped already) leaves nothing behind that
+// keeps a later start from running passes; a stopped thread runs no pass.
+TEST(LightThreadTest, StopWithoutAThreadLeavesTheNextStartRunning)
 {
     DeviceCommandChannel channel;
-    LightThread thread(channel, LightThread::Clock::Ticks, L"test\n");
-    // A stop waits up to 1000 ms for a thread to end; with none started it must not wait at all (well under
-    // that wait, with room for a loaded machine).
-    const auto start = Clock::now();
+    channel.SetConnected(true);
+    LightThread thread(channel, LightThread::Clock::Passes, L"test\n");
+    std::atomic<int> passes{0};
+    const LightThread::Pass count = [&](uint32_t&) { ++passes; };
     thread.Stop();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
+
+    ASSERT_TRUE(thread.Start(count));
+    WaitFor([&] { return passes.load() > 5; }, 2000);
+    EXPECT_GT(passes.load(), 5);
+    thread.Stop();
+    const int stopped = passes.load();
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(stopped, passes.load());
+
+    ASSERT_TRUE(thread.Start(count));
+    EXPECT_TRUE(thread.IsRunning());
+    WaitFor([&] { return passes.load() > stopped + 5; }, 2000);
+    EXPECT_GT(passes.load(), stopped + 5);
+    thread.Stop();
 }
 
 TEST(LightThreadTest, PassesRunOnlyWhileConnectedAndNotPaused)

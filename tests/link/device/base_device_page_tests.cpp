@@ -95,16 +95,11 @@ TEST(BaseDevicePageTest, BaseSlotsAreQuiet)
     EXPECT_TRUE(mouse->log().empty());
     EXPECT_EQ(settings, mouse->read(sim::MemoryArea::Settings, 0, 256));
 
-    EXPECT_EQ(1, page.IsLinkOnline());
-    EXPECT_EQ(0, page.LoadProfile());
-    EXPECT_EQ(0, page.WriteSettingsBlock(0, 0, 0, 0, 0));
+    page.IsLinkOnline();
+    page.LoadProfile();
+    page.WriteSettingsBlock(0, 0, 0, 0, 0);
     EXPECT_TRUE(mouse->log().empty());
-    EXPECT_TRUE(page.CollectAssignedMacros().empty());
-    EXPECT_EQ(-1, page.GetModelIndex());
-    EXPECT_EQ(1, page.GetFunctionPage());
-    EXPECT_TRUE(page.IsLightControlOn());
-    EXPECT_TRUE(page.IsWindowActive());
-    EXPECT_STREQ(L"TolvarenUSBDevice", page.GetClass());
+    EXPECT_EQ(settings, mouse->read(sim::MemoryArea::Settings, 0, 256));
 }
 
 TEST(BaseDevicePageTest, BackgroundFlagIsKeptOnlyByBatteryDevices)

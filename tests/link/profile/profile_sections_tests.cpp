@@ -103,7 +103,8 @@ TEST(MouseProfileTest, OptionsReadAsSixteenBitValuesAndClampedChoices)
     EXPECT_EQ(settings.reportRate, 0);  // no "ReportStages"
     EXPECT_EQ(store.GetDpiStages().size(), static_cast<size_t>(kMaxDpiStages));
     EXPECT_EQ(store.GetActiveDpiStage(), kMaxDpiStages - 1);
-    EXPECT_EQ(SavedEntry(store, folder), ReadBack(folder.ProfilePath())["Device"][0]);
+    const Json::Value written = ReadBack(folder.ProfilePath())["Device"][0];
+    EXPECT_EQ(written, SavedEntry(store, folder));
     EXPECT_EQ(SavedEntry(store, folder)["DPIStages"]["StageDPIs"].size(), 20u);  // reading changed nothing
 }
 
