@@ -58,6 +58,9 @@ void CTolvarenMouseDevice::LoadNameLists()
     m_customLightNames = std::move(lists.customLightNames);
 }
 
-uint8_t CTolvarenMouseDevice::ModeCodeOf(int position) const { return ModeCodeOfPosition(m_modeValues, position); }
+uint8_t CTolvarenMouseDevice::ModeCodeOf(int position, uint8_t deviceCode) const
+{
+    return ModeCodeOfPosition(m_modeValues, position, deviceCode);
+}
 
 uint8_t CTolvarenMouseDevice::ModePositionOf(uint8_t code) const { return ModePositionOfCode(m_modeValues, code); }
