@@ -4,6 +4,7 @@
 #include "MousePageWindowTest.h"
 
 #include <cwchar>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct SensorCase {
     ModelCase model;
     std::vector<Typed> rows;
 };
+
+void PrintTo(const SensorCase& c, std::ostream* out) { *out << c.name; }
 
 const ModelCase& Model(int index)
 {
