@@ -226,6 +226,8 @@ void CMainWnd::OnNamedControlClick(TNotifyUI& msg, const CDuiString& name)
          [](W& w, M& m) { w.SelectMacroAction(TagOf(ParentOf(m.pSender))); }},
         {_T("macro_action_key_text"), false,
          [](W& w, M& m) { w.SelectMacroAction(TagOf(ParentOf(ParentOf(m.pSender)))); }},
+        {_T("macro_action_distance_text"), false,
+         [](W& w, M& m) { w.SelectMacroAction(TagOf(ParentOf(ParentOf(m.pSender)))); }},
         {_T("macro_action_ico"), false,
          [](W& w, M& m) { w.SelectMacroAction(TagOf(ParentOf(ParentOf(m.pSender)))); }},
         {_T("macro_action_delay_text"), false,

@@ -6,6 +6,7 @@
 #include "app/mousesettings/MouseSettingHandlers.h"
 #include "app/NotifyEvent.h"
 #include "devices/TolvarenMouseDevice.h"
+#include "macro/MacroActionControlUI.h"
 #include "link/DebugOutput.h"
 
 using namespace DuiLib;
@@ -166,8 +167,7 @@ void CMainWnd::ShowMacroActionMenu(TNotifyUI& msg)
     const CDuiString name = msg.pSender->GetName();
     if (name.CompareNoCase(_T("MacroActionControlItemLayout")) == 0)
         SelectMacroAction(TagOf(ParentOf(msg.pSender)));
-    else if (name.CompareNoCase(_T("macro_action_key_text")) == 0 || name.CompareNoCase(_T("macro_action_ico")) == 0 ||
-             name.CompareNoCase(_T("macro_action_delay_text")) == 0)
+    else if (CMacroActionControlUI::IsPartName(name))
         SelectMacroAction(TagOf(ParentOf(ParentOf(msg.pSender))));
     else if (name.CompareNoCase(_T("macro_action")) != 0)
         return;

@@ -6,6 +6,7 @@
 #include "app/NotifyEvent.h"
 #include "app/PagePanels.h"
 #include "devices/TolvarenMouseDevice.h"
+#include "macro/MacroActionControlUI.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "link/TextConvert.h"
@@ -77,9 +78,7 @@ void CMainWnd::SetPointerOutsideFlags(TNotifyUI& msg, int outside)
     const int hover = outside == 0 ? 1 : 0;
     if (name.CompareNoCase(_T("MacroActionControlItemLayout")) == 0) {
         SetMacroActionHover(TagOf(ParentOf(msg.pSender)), hover);
-    } else if (name.CompareNoCase(_T("macro_action_key_text")) == 0 ||
-               name.CompareNoCase(_T("macro_action_ico")) == 0 ||
-               name.CompareNoCase(_T("macro_action_delay_text")) == 0) {
+    } else if (CMacroActionControlUI::IsPartName(name)) {
         SetMacroActionHover(TagOf(ParentOf(ParentOf(msg.pSender))), hover);
     }
 }

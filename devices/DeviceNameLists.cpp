@@ -90,13 +90,14 @@ uint8_t ModePositionOfCode(const std::vector<int>& modeValues, uint8_t code)
 {
     for (size_t i = 0; i < modeValues.size(); ++i)
         if (modeValues[i] == code) return static_cast<uint8_t>(i);
-    // A code the list does not name is the list's first mode; without a list it is kept as it is.
-    return modeValues.empty() ? code : 0;
+    // Without a list the code is kept as it is.
+    return modeValues.empty() ? code : kUnlistedModePosition;
 }
 
-uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position)
+uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position, uint8_t deviceCode)
 {
     if (modeValues.empty()) return static_cast<uint8_t>(position);
+    if (position == kUnlistedModePosition) return deviceCode;
     // A position past the list (from a profile or an imported file) is the list's first mode.
     const bool listed = position >= 0 && position < static_cast<int>(modeValues.size());
     return static_cast<uint8_t>(modeValues[listed ? static_cast<size_t>(position) : 0]);

@@ -44,9 +44,13 @@ void LoadDeviceNameLists(const NameListSources& sources, DeviceNameLists& lists)
 int CountListedMacros(const std::wstring& userDataFolder);
 
 // The mode list of a page: position i is one light mode, modeValues[i] its device code.
-// The first position whose value is the code; a code the list does not hold is position 0 (with an empty
-// list the code stands for itself).
+// The position a device's code takes when the list does not name it: no mode is shown selected, and the
+// device's own code goes back to it unchanged.
+constexpr uint8_t kUnlistedModePosition = 0xFF;
+// The first position whose value is the code; kUnlistedModePosition for a code the list does not hold (with
+// an empty list the code stands for itself).
 uint8_t ModePositionOfCode(const std::vector<int>& modeValues, uint8_t code);
-// The device code of a position inside the list; a position outside it is the code of position 0 (with an
-// empty list the position stands for itself).
-uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position);
+// The device code of a position inside the list; kUnlistedModePosition gives deviceCode, the code the device
+// holds; any other position outside the list (from a profile or an imported file) is the code of position 0
+// (with an empty list the position stands for itself).
+uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position, uint8_t deviceCode);

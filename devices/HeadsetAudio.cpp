@@ -164,15 +164,25 @@ void CTolvarenHS7719Device::SaveAudioCache()
     SaveProfile();
 }
 
-void CTolvarenHS7719Device::ApplyBands(const std::vector<int>& bands)
+bool CTolvarenHS7719Device::Taken(bool written) const
 {
-    m_buffers.WriteInt(PlaybackEndpoint, L"Enable_EQ_GFX", 1);
-    m_bandValues.assign(kEqBandCount, 0);
-    for (int band = 0; band < kEqBandCount && band < static_cast<int>(bands.size()); ++band) {
-        if (m_voicePanel != nullptr) m_voicePanel->SetEqBand(band, bands[band]);
-        m_bandValues[band] = bands[band];
-        m_buffers.WriteInt(PlaybackEndpoint, BandProperty(band).c_str(), bands[band]);
-    }
+    if (!written) TellIfNotWritten(0);
+    return written;
+}
+
+bool CTolvarenHS7719Device::ApplyBands(const std::vector<int>& bands)
+{
+    std::vector<int> bounded(kEqBandCount, 0);
+    for (int band = 0; band < kEqBandCount && band < static_cast<int>(bands.size()); ++band)
+        bounded[band] = std::clamp(bands[band], kMinEqBandValue, kMaxEqBandValue);
+    bool written = m_buffers.WriteInt(PlaybackEndpoint, L"Enable_EQ_GFX", 1);
+    for (int band = 0; band < kEqBandCount && written; ++band)
+        written = m_buffers.WriteInt(PlaybackEndpoint, BandProperty(band).c_str(), bounded[band]);
+    if (!Taken(written)) return false;
+    m_bandValues = bounded;
+    for (int band = 0; band < kEqBandCount; ++band)
+        if (m_voicePanel != nullptr) m_voicePanel->SetEqBand(band, bounded[band]);
+    return true;
 }
 
 void CTolvarenHS7719Device::SelectEqPreset(int n)
@@ -186,7 +196,11 @@ void CTolvarenHS7719Device::SelectEqPreset(int n)
         SaveProfile();
         return;
     }
-    ApplyBands(BuiltInEqBands(n));
+    if (!ApplyBands(BuiltInEqBands(n))) {
+        // The panel shows the preset the headset still has.
+        m_voicePanel->SelectEqPreset(m_audio.eqType);
+        return;
+    }
     m_audio.eqType = n;
     m_voicePanel->SelectEqPreset(n);
     m_voicePanel->EnableCustomEq(false);
@@ -215,7 +229,10 @@ void CTolvarenHS7719Device::ApplyCustomEqPreset()
     if (m_voicePanel == nullptr) return;
     const int k = m_voicePanel->GetSelectedCustomEq();
     if (k < 0 || k >= static_cast<int>(m_customEqNames.size())) return;
-    ApplyBands(m_profile.GetCustomEqBandValues(k));
+    if (!ApplyBands(m_profile.GetCustomEqBandValues(k))) {
+        m_voicePanel->SelectCustomEq(m_audio.customEqSelectIndex);
+        return;
+    }
     m_audio.customEqSelectIndex = k;
     SaveAudioCache();
 }
@@ -291,7 +308,12 @@ void CTolvarenHS7719Device::SetMicInLevel()
 {
     if (m_voicePanel == nullptr) return;
     const int level = m_voicePanel->GetMicInLevel();
-    if (level < 0 || !WriteLevel(L"VolumeScalarControl", kLeftRightChannels, level)) return;
+    if (level < 0) return;
+    if (!Taken(WriteLevel(L"VolumeScalarControl", kLeftRightChannels, level))) {
+        // The panel shows what the library holds: a level it did not take goes back.
+        m_voicePanel->SetMicInLevel(m_audio.micInValue);
+        return;
+    }
     m_audio.micInValue = level;
     SaveAudioCache();
 }
@@ -300,7 +322,11 @@ void CTolvarenHS7719Device::SetMicMonitorLevel()
 {
     if (m_voicePanel == nullptr) return;
     const int level = m_voicePanel->GetMicMonitorLevel();
-    if (level < 0 || !WriteLevel(L"AAVolumeScalarControl", kMonitorChannel, level)) return;
+    if (level < 0) return;
+    if (!Taken(WriteLevel(L"AAVolumeScalarControl", kMonitorChannel, level))) {
+        m_voicePanel->SetMicMonitorLevel(m_audio.micMonitorValue);
+        return;
+    }
     m_audio.micMonitorValue = level;
     SaveAudioCache();
 }
@@ -308,7 +334,7 @@ void CTolvarenHS7719Device::SetMicMonitorLevel()
 void CTolvarenHS7719Device::ToggleMicIn()
 {
     if (m_voicePanel == nullptr) return;
-    const bool taken = ToggleMute(L"MuteControl", m_micMuted);
+    const bool taken = Taken(ToggleMute(L"MuteControl", m_micMuted));
     // The panel shows what the library holds: a switch it did not take goes back.
     m_voicePanel->SetMicInSelected(m_micMuted == 0);
     if (!taken) return;
@@ -319,7 +345,7 @@ void CTolvarenHS7719Device::ToggleMicIn()
 void CTolvarenHS7719Device::ToggleMicMonitor()
 {
     if (m_voicePanel == nullptr) return;
-    const bool taken = ToggleMute(L"AAMuteControl", m_monitorMuted);
+    const bool taken = Taken(ToggleMute(L"AAMuteControl", m_monitorMuted));
     m_voicePanel->SetMicMonitorSelected(m_monitorMuted == 0);
     if (!taken) return;
     m_audio.micMonitorSelect = m_monitorMuted == 0 ? 1 : 0;
@@ -338,9 +364,15 @@ void CTolvarenHS7719Device::SetMagicVoiceEnabled()
 {
     if (m_magicPanel == nullptr) return;
     const bool on = m_magicPanel->IsMagicEnabled();
+    if (!Taken(m_buffers.WriteInt(MicrophoneEndpoint, L"Enable_MAGICVOICE", on ? 1 : 0))) {
+        // The switch and its presets show what the library holds.
+        m_magicPanel->SetMagicEnabled(m_audio.magicEnable != 0);
+        return;
+    }
     m_magicPanel->EnableOptions(on);
-    m_buffers.WriteInt(MicrophoneEndpoint, L"Enable_MAGICVOICE", on ? 1 : 0);
-    if (on) m_buffers.WriteInt(MicrophoneEndpoint, L"Enable_MICECHO", 0);
+    // The echo belongs to the voice changer's sound; the changer itself is on either way.
+    if (on && !m_buffers.WriteInt(MicrophoneEndpoint, L"Enable_MICECHO", 0))
+        DebugOutput(L"the microphone echo was not switched off\n");
     m_audio.magicEnable = on ? 1 : 0;
     SaveAudioCache();
 }
@@ -348,8 +380,8 @@ void CTolvarenHS7719Device::SetMagicVoiceEnabled()
 void CTolvarenHS7719Device::SelectMagicVoice(int n)
 {
     if (m_magicPanel == nullptr || n < 1 || n > kMagicPresetCount) return;
-    m_buffers.WriteInt(MicrophoneEndpoint, L"MagicVoice_Selection", n - 1);
-    m_audio.magicType = n;
-    m_magicPanel->SelectMagicVoice(n);
-    SaveAudioCache();
+    const bool taken = Taken(m_buffers.WriteInt(MicrophoneEndpoint, L"MagicVoice_Selection", n - 1));
+    if (taken) m_audio.magicType = n;
+    m_magicPanel->SelectMagicVoice(m_audio.magicType);
+    if (taken) SaveAudioCache();
 }

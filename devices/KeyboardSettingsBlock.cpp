@@ -56,7 +56,7 @@ void EncodeKeyboardBlock(uint8_t* block, const LightInfo& light, const KeyboardS
                          const std::vector<int>& modeValues)
 {
     using B = KeyboardSettingsBlock;
-    const uint8_t code = ModeCodeOfPosition(modeValues, light.mode);
+    const uint8_t code = ModeCodeOfPosition(modeValues, light.mode, block[B::kLightMode]);
     block[B::kLightMode] = code == kSoftwareModeCodeA || code == kSoftwareModeCodeB ? kKeepLightModeCode : code;
     block[B::kBrightness] = Step(light.brightness);
     block[B::kSpeed] = static_cast<uint8_t>(kMaxSpeedStep - Step(light.speed));

@@ -20,7 +20,8 @@ void EncodeLightSettingsBlock(const DeviceLightState& state, const std::vector<i
     for (const DeviceLightState::Byte light : {DeviceLightState::kBrightness, DeviceLightState::kMultiColor,
                                                DeviceLightState::kRed, DeviceLightState::kGreen, DeviceLightState::kBlue})
         block[light] = state.bytes[light];
-    block[DeviceLightState::kMode] = ModeCodeOfPosition(modeValues, state.bytes[DeviceLightState::kMode]);
+    block[DeviceLightState::kMode] =
+        ModeCodeOfPosition(modeValues, state.bytes[DeviceLightState::kMode], block[DeviceLightState::kMode]);
     const int speed = std::min<int>(state.bytes[DeviceLightState::kSpeed], kMaxSpeedStep);
     block[DeviceLightState::kSpeed] = static_cast<uint8_t>(kMaxSpeedStep - speed);
 }

@@ -41,6 +41,12 @@ int TypedDpi(const DpiSensorRange& range, const std::wstring& typed)
     return std::max(ParseTypedDpi(typed), range.minimumDpi);
 }
 
+// A value past the slider's end is its end: the page shows, stores and sends the one value the mouse runs at.
+int WithinSlider(int value, int sliderMaximum)
+{
+    return sliderMaximum > 0 ? std::clamp(value, 0, sliderMaximum) : value;
+}
+
 }  // namespace
 
 DpiSensorRange DpiRangeFromInfoBlock(const uint8_t* info, int model)
@@ -94,9 +100,10 @@ int StageRowValue(const DpiSensorRange& range, const std::wstring& typed)
     const int dpi = TypedDpi(range, typed);
     // The coarse steps start where the fine ones end, so that a shown DPI typed back gives its own value.
     const int lastFineDpi = kFineStageValues * range.step + range.minimumDpi;
-    if (range.sensor == kSensor3325 && dpi > lastFineDpi)
-        return (dpi - lastFineDpi) / kCoarseDpiPerValue + kFineStageValues;
-    return (dpi - range.minimumDpi) / range.step;
+    const int value = range.sensor == kSensor3325 && dpi > lastFineDpi
+                          ? (dpi - lastFineDpi) / kCoarseDpiPerValue + kFineStageValues
+                          : (dpi - range.minimumDpi) / range.step;
+    return WithinSlider(value, range.sliderMaximum);
 }
 
 int ValueRuleDpi(const DpiSensorRange& range, int value)
@@ -119,7 +126,10 @@ int ValueRuleDpi(const DpiSensorRange& range, int value)
     return dpi <= range.minimumDpi ? range.minimumDpi : dpi;
 }
 
-int ValueRuleValue(const DpiSensorRange& range, const std::wstring& typed, bool capped)
+namespace {
+
+// The value rule's arithmetic, before the slider's range bounds it.
+int UnboundedValueRuleValue(const DpiSensorRange& range, const std::wstring& typed, bool capped)
 {
     int dpi = TypedDpi(range, typed);
     if (capped) {
@@ -144,4 +154,11 @@ int ValueRuleValue(const DpiSensorRange& range, const std::wstring& typed, bool 
         return capped && range.sensor == kSensor3955 ? std::min(value, 65000) : value;
     }
     }
+}
+
+}  // namespace
+
+int ValueRuleValue(const DpiSensorRange& range, const std::wstring& typed, bool capped)
+{
+    return WithinSlider(UnboundedValueRuleValue(range, typed, capped), DpiValueSliderMaximum(range));
 }

@@ -27,11 +27,12 @@ int DpiValueSliderMaximum(const DpiSensorRange& range);
 // A typed DPI text as a number: leading decimal digits, an empty or non-numeric text is 0; bounded to int.
 int ParseTypedDpi(const std::wstring& text);
 
-// Stage-row rule.
+// Stage-row rule. A typed DPI past the stage slider's maximum gives that maximum.
 int StageRowDpi(const DpiSensorRange& range, int value);
 int StageRowValue(const DpiSensorRange& range, const std::wstring& typed);
 
-// Value rule. `capped` applies the per-sensor cap of the value edit (the option items are not capped).
+// Value rule. `capped` applies the per-sensor cap of the value edit; either way a typed DPI past the value
+// slider's maximum (DpiValueSliderMaximum) gives that maximum.
 int ValueRuleDpi(const DpiSensorRange& range, int value);
 int ValueRuleValue(const DpiSensorRange& range, const std::wstring& typed, bool capped);
 

@@ -4,6 +4,7 @@
 #include "devices/TolvarenMouseDevice.h"
 
 #include "devices/ConfiguredWrite.h"
+#include "devices/DeviceNameLists.h"
 #include "devices/MacroUpload.h"
 #include "devices/MacroUploadImage.h"
 #include "devices/MouseKeyLayoutTable.h"
@@ -235,8 +236,10 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
     fields.settings = m_profile.GetSystemStages();
     fields.activeStage = static_cast<uint8_t>(m_profile.GetActiveDpiStage());
     const LightInfo light = m_profile.GetLightInfo();
-    // Modes past the built-in ones have no device code: the device shows its first mode.
-    fields.lightModeCode = ModeCodeOf(light.mode >= 12 ? 0 : light.mode);
+    // Modes past the built-in ones have no device code: the device shows its first mode. A mode the list
+    // does not name stays the device's own.
+    const bool softwareMode = light.mode >= 12 && light.mode != kUnlistedModePosition;
+    fields.lightModeCode = ModeCodeOf(softwareMode ? 0 : light.mode, MouseBlockLightModeCode(block));
     fields.brightness = static_cast<uint8_t>(std::min<int>(light.brightness, kMaxBrightnessStep));
     fields.deviceSpeed = static_cast<uint8_t>(kMaxSpeedStep - std::min<int>(light.speed, kMaxSpeedStep));
     fields.direction = light.direction;

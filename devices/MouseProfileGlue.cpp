@@ -61,6 +61,9 @@ void CTolvarenMouseDevice::ResetStaleMacroKeys()
     FillKeySetList();
 }
 
-uint8_t CTolvarenMouseDevice::ModeCodeOf(int position) const { return ModeCodeOfPosition(m_modeValues, position); }
+uint8_t CTolvarenMouseDevice::ModeCodeOf(int position, uint8_t deviceCode) const
+{
+    return ModeCodeOfPosition(m_modeValues, position, deviceCode);
+}
 
 uint8_t CTolvarenMouseDevice::ModePositionOf(uint8_t code) const { return ModePositionOfCode(m_modeValues, code); }

@@ -92,6 +92,8 @@ bool UsesExtendedMouseLayout(uint16_t wiredProductId, uint16_t receiverProductId
     return false;
 }
 
+uint8_t MouseBlockLightModeCode(const uint8_t* block) { return block[kLightModeByte]; }
+
 MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, const MouseBlockFields& current)
 {
     MouseBlockFields fields = current;

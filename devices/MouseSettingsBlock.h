@@ -49,5 +49,8 @@ struct MouseBlockFields {
 // sensor's maximum, the sleep time as one the sleep list spans.
 MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, const MouseBlockFields& current);
 
+// The light-mode code a block holds.
+uint8_t MouseBlockLightModeCode(const uint8_t* block);
+
 // Writes the fields, bounded as on reading, into a block that already holds the kept bytes of the last read.
 void EncodeMouseSettingsBlock(uint8_t* block, bool extended, const MouseBlockFields& fields);

@@ -70,8 +70,12 @@ private:
     void StartAudio();
     // The cache into the profile's "SystemSetStages", then the profile file.
     void SaveAudioCache();
-    // Writes "Enable_EQ_GFX" = 1 and the ten bands, showing them in the voice panel.
-    void ApplyBands(const std::vector<int>& bands);
+    // Writes "Enable_EQ_GFX" = 1 and the ten bands, each bounded to what a band slider holds; only when the
+    // library took every write are they the page's band values and shown in the voice panel.
+    bool ApplyBands(const std::vector<int>& bands);
+    // True when the library took a write; a refused one is told to the user (the caller puts its control
+    // back and saves nothing).
+    bool Taken(bool written) const;
     // The custom preset the cache names, when the profile holds one of that number; else -1.
     int StoredCustomPreset() const;
     void ShowVoicePanel();

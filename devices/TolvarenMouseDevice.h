@@ -186,8 +186,9 @@ private:
     // Open channel and, on a receiver link, the mouse behind it.
     bool ReadyForExchange();
     size_t KeptBlockSize() const;
-    // Mode position <-> device mode code through the mode list.
-    uint8_t ModeCodeOf(int position) const;
+    // Mode position <-> device mode code through the mode list; deviceCode is the code the device holds,
+    // which a mode the list does not name keeps.
+    uint8_t ModeCodeOf(int position, uint8_t deviceCode) const;
     uint8_t ModePositionOf(uint8_t code) const;
     // The keys the device has a slot for, in key order.
     std::vector<KeySlot> SlottedKeys() const;

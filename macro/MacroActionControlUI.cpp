@@ -12,6 +12,14 @@ constexpr DWORD kNormalTextColour = 0xFFFFFFFF;
 
 CControlUI* CMacroActionControlUI::CreateControl() { return new CMacroActionControlUI; }
 
+bool CMacroActionControlUI::IsPartName(const CDuiString& name)
+{
+    for (LPCTSTR part : {_T("macro_action_key_text"), _T("macro_action_distance_text"), _T("macro_action_ico"),
+                         _T("macro_action_delay_text")})
+        if (name.CompareNoCase(part) == 0) return true;
+    return false;
+}
+
 CMacroActionControlUI* CMacroActionControlUI::AsRow(CControlUI* built)
 {
     auto* row = dynamic_cast<CMacroActionControlUI*>(built);
@@ -52,6 +60,8 @@ void CMacroActionControlUI::FindParts()
     m_partsLookedUp = true;
     m_keyText = dynamic_cast<CLabelUI*>(GetManager()->FindSubControlByName(this, _T("macro_action_key_text")));
     m_delayText = dynamic_cast<CLabelUI*>(GetManager()->FindSubControlByName(this, _T("macro_action_delay_text")));
+    m_distanceText =
+        dynamic_cast<CLabelUI*>(GetManager()->FindSubControlByName(this, _T("macro_action_distance_text")));
     m_icon = GetManager()->FindSubControlByName(this, _T("macro_action_ico"));
 }
 
@@ -72,6 +82,7 @@ bool CMacroActionControlUI::BuildParts()
     ShowKeyText();
     ShowIcon();
     ShowDelay();
+    ShowDistance();
     ShowTextColour();
     return true;
 }
@@ -132,12 +143,19 @@ void CMacroActionControlUI::ShowDelay()
     if (m_delayText != nullptr && !m_delay.IsEmpty()) m_delayText->SetText(m_delay);
 }
 
+void CMacroActionControlUI::ShowDistance()
+{
+    FindParts();
+    if (m_distanceText != nullptr) m_distanceText->SetText(m_distance);
+}
+
 void CMacroActionControlUI::ShowTextColour()
 {
     FindParts();
     if (m_textLook == Look::Unset) return;
     const DWORD colour = m_textLook == Look::Selected ? kSelectedTextColour : kNormalTextColour;
     if (m_keyText != nullptr) m_keyText->SetTextColor(colour);
+    if (m_distanceText != nullptr) m_distanceText->SetTextColor(colour);
     if (m_delayText != nullptr) m_delayText->SetTextColor(colour);
 }
 
@@ -159,6 +177,13 @@ void CMacroActionControlUI::SetDelay(int milliseconds)
 {
     m_delay.Format(_T("%dms"), milliseconds);
     ShowDelay();
+}
+
+void CMacroActionControlUI::SetDistance(int distance)
+{
+    if (distance == kNoDistance) m_distance.Empty();
+    else m_distance.Format(_T("%d"), distance);
+    ShowDistance();
 }
 
 CDuiString CMacroActionControlUI::GetDelayText()

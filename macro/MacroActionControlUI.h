@@ -18,6 +18,10 @@ public:
     // A row of the size of `shaped` (a row that Build made) whose parts wait until it comes into view.
     static CMacroActionControlUI* BuildAwaitingParts(const CMacroActionControlUI& shaped);
 
+    // True for the name of a control inside a row (its name, distance, icon and delay), whose row is its
+    // parent's parent.
+    static bool IsPartName(const DuiLib::CDuiString& name);
+
     CMacroActionControlUI() = default;
     ~CMacroActionControlUI() override;
     LPCTSTR GetClass() const override;  // "CMacroActionControlUI"
@@ -26,6 +30,9 @@ public:
     void SetActionDown(bool down);
     bool IsActionDown() const { return m_down; }
     void SetDelay(int milliseconds);
+    // The distance of a mouse movement, shown beside its name; kNoDistance for the other actions.
+    static constexpr int kNoDistance = -1;
+    void SetDistance(int distance);
     DuiLib::CDuiString GetDelayText();
     // The selected look (also the hover look); IsMarkedSelected tells the row the user selected.
     void SetSelected(bool on);
@@ -46,14 +53,17 @@ private:
     void ShowKeyText();
     void ShowIcon();
     void ShowDelay();
+    void ShowDistance();
     void ShowTextColour();
 
     DuiLib::CLabelUI* m_keyText = nullptr;
     DuiLib::CLabelUI* m_delayText = nullptr;
+    DuiLib::CLabelUI* m_distanceText = nullptr;
     DuiLib::CControlUI* m_icon = nullptr;
     // What the parts show, kept for parts built later.
     DuiLib::CDuiString m_keyTextKey;
     DuiLib::CDuiString m_delay;
+    DuiLib::CDuiString m_distance;
     // Unset: as the layout made it (no call yet changed it).
     enum class Look { Unset, Normal, Selected };
     bool m_down = false;

@@ -9,6 +9,7 @@
 #include "duilib/Core/UIInvalidateBatch.h"
 #include "link/JsonValueAccess.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace DuiLib;
@@ -113,8 +114,13 @@ void CMacroControlUI::FillActionRow(CMacroActionControlUI* row, const Json::Valu
     const bool isObject = event.isObject();
     const bool down = isObject && event["Action"].isString() && event["Action"].asString() == "down";
     row->SetActionDown(down);
-    const wchar_t* textKey = isObject ? ActionTextKey(JsonToInt(event["Type"]), JsonToInt(event["Button"]), down) : nullptr;
+    const int type = isObject ? JsonToInt(event["Type"]) : 0;
+    const int button = isObject ? JsonToInt(event["Button"]) : 0;
+    const wchar_t* textKey = isObject ? ActionTextKey(type, button, down) : nullptr;
     row->SetKeyText(textKey != nullptr ? textKey : L"");
+    // A movement's button is its distance.
+    const bool movement = type == MacroActionType::kHorizontalMove || type == MacroActionType::kVerticalMove;
+    row->SetDistance(movement ? button : CMacroActionControlUI::kNoDistance);
     row->SetDelay(macro_files::ShownDelay(isObject ? macro_files::DelayNumber(event["Delay"]) : 0));
     StoreActionEvent(row, event);
 }
@@ -248,7 +254,10 @@ void CMacroControlUI::InsertMouseAction(int message, int sub)
         if (sub < 0 || sub > 3) return;
         const MoveInsert& move = kMoveInserts[sub];
         CControlUI* edit = Find(move.edit);
-        button = static_cast<int>(macro_files::LeadingNumber(edit != nullptr ? edit->GetText().GetData() : L"") & 0xFF);
+        const long typed = macro_files::LeadingNumber(edit != nullptr ? edit->GetText().GetData() : L"");
+        button = static_cast<int>(std::min<long>(typed, macro_files::kMaxMoveDistance));
+        // The edit shows the distance that will play.
+        if (edit != nullptr) edit->SetText(std::to_wstring(button).c_str());
         flags = move.flags;
         textKey = move.textKey;
     } else if (message == kXButtonDown || message == kXButtonUp) {

@@ -13,6 +13,8 @@ namespace macro_files {
 constexpr int kMacroListLimit = 50;
 constexpr int kMacroFileVersion = 64;
 constexpr int kMaxShownDelay = 65535;
+// A mouse movement's distance is one byte on the device.
+constexpr int kMaxMoveDistance = 255;
 
 // Events one macro may hold: as many as fit the largest macro area a device can report (255 x 128 bytes)
 // beside the image header, one offset and the entry header; the 16-bit image fields hold that too.

@@ -28,15 +28,17 @@ bool IsCustomPreset(int preset)
     return preset >= 0 && preset < kMaxCustomEqPresets;
 }
 
+// A band missing from the entry is added as 0, one past what a band holds is kept as the nearest it holds:
+// the next save writes what the sliders show and the audio library was given.
 std::vector<int> ReadBands(Json::Value& entry, const char* section, int element)
 {
     std::vector<int> bands(kEqBandCount, 0);
     for (int band = 0; band < kEqBandCount; ++band) {
         const Json::Value& value = Member(Element(Element(Member(entry, section), element), band), kValue);
-        if (value.isNull())
-            ObjectElement(ArrayElement(ArrayMember(entry, section), element), band)[kValue] = 0;
-        else
-            bands[band] = JsonToInt(value);
+        if (!value.isNull())
+            bands[band] = Clamp(JsonToInt(value), kMinEqBandValue, kMaxEqBandValue);
+        if (value.isNull() || !value.isInt() || value.asInt() != bands[band])
+            ObjectElement(ArrayElement(ArrayMember(entry, section), element), band)[kValue] = bands[band];
     }
     return bands;
 }

@@ -20,3 +20,6 @@ constexpr int kLastBuiltInEq = 12;
 constexpr int kCustomEqType = 13;
 constexpr int kEqBandCount = 10;
 constexpr int kMaxCustomEqPresets = 20;
+// What an equaliser band holds: the range of the voice panel's band sliders.
+constexpr int kMinEqBandValue = -20;
+constexpr int kMaxEqBandValue = 20;

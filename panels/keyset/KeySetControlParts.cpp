@@ -1,5 +1,6 @@
 #include "panels/keyset/KeySetControlParts.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -49,6 +50,24 @@ int EditNumber(DuiLib::CEditUI* edit)
         return 0;
     const DuiLib::CDuiString text = edit->GetText();
     return static_cast<int>(std::wcstol(text.GetData(), nullptr, 10));
+}
+
+int BoundedEditNumber(DuiLib::CEditUI* edit, int minimum, int maximum)
+{
+    if (edit == nullptr)
+        return 0;
+    const int bounded = std::clamp(EditNumber(edit), minimum, maximum);
+    if (std::wstring(edit->GetText().GetData()) != std::to_wstring(bounded))
+        SetEditNumber(edit, bounded);
+    return bounded;
+}
+
+void LimitEdit(DuiLib::CEditUI* edit, int minimum, int maximum)
+{
+    if (edit == nullptr)
+        return;
+    edit->SetMinNumber(minimum);
+    edit->SetMaxNumber(maximum);
 }
 
 }  // namespace keyset

@@ -25,5 +25,9 @@ int ComboSelection(DuiLib::CComboUI* combo);
 // Edits: integers as decimal text; a missing edit or a text that is no number reads as 0.
 void SetEditNumber(DuiLib::CEditUI* edit, int value);
 int EditNumber(DuiLib::CEditUI* edit);
+// The edit's number within minimum-maximum; the edit then shows the number used when its text said another.
+int BoundedEditNumber(DuiLib::CEditUI* edit, int minimum, int maximum);
+// What typing into the edit can reach.
+void LimitEdit(DuiLib::CEditUI* edit, int minimum, int maximum);
 
 }  // namespace keyset

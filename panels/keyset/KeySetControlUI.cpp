@@ -3,6 +3,7 @@
 #include "panels/keyset/KeySetControlUI.h"
 
 #include "panels/keyset/KeySetControlParts.h"
+#include "panels/keytables/KeyFunctionFields.h"
 
 #include <string>
 
@@ -81,6 +82,22 @@ void CKeySetControlUI::BindControls()
     m_pMacroCycleEdit = As<CEditUI>(FindSubControl(L"keyset_macro_cycle_edit"), L"Edit");
     m_pGunKeyCombo = As<CComboUI>(FindSubControl(L"keyset_gunkey_combo"), L"Combo");
     m_pCombinationCombo = As<CComboUI>(FindSubControl(L"keyset_combokey_combo"), L"Combo");
+    LimitValueEdits();
+}
+
+void CKeySetControlUI::LimitValueEdits()
+{
+    // Each value edit takes what its field holds; the wheel count's edit what either direction holds.
+    const struct {
+        CEditUI* edit;
+        int maximum;
+    } limits[] = {
+        {m_pSwingCountEdit, kMaxSwingCount},  {m_pSwingDelayEdit, kMaxDelaySpeed}, {m_pSwingSpeedEdit, kMaxDelaySpeed},
+        {m_pWheelCountEdit, kMaxWheelCount},  {m_pWheelDelayEdit, kMaxDelaySpeed}, {m_pWheelSpeedEdit, kMaxDelaySpeed},
+        {m_pFireIntervalEdit, kMaxByteField}, {m_pFireCountEdit, kMaxByteField},   {m_pMacroCycleEdit, kMaxByteField},
+    };
+    for (const auto& limit : limits)
+        LimitEdit(limit.edit, 0, limit.maximum);
 }
 
 void CKeySetControlUI::SetDeviceKind(int kind)

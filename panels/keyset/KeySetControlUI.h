@@ -94,6 +94,7 @@ private:
     void ShowKeyboardFunction(const KeyFunction& function);
     void ShowMacroFunction(const KeyFunction& function);
     KeyFunction BuildKeyFunction();
+    void LimitValueEdits();
 
     // Bound controls.
     DuiLib::CControlUI* m_pKeySetLayout = nullptr;

@@ -88,18 +88,24 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
         const bool swing = page == kPageSwing;
         CComboUI* directionCombo = swing ? m_pSwingCombo : m_pWheelCombo;
         function.type = swing ? kSwing : kWheel;
-        function.code = PackDelaySpeed(EditNumber(swing ? m_pSwingDelayEdit : m_pWheelDelayEdit),
-                                       EditNumber(swing ? m_pSwingSpeedEdit : m_pWheelSpeedEdit));
-        const int count = EditNumber(swing ? m_pSwingCountEdit : m_pWheelCountEdit);
+        // Every value is bounded to what its field holds, and the edits show the values kept.
+        CEditUI* delayEdit = swing ? m_pSwingDelayEdit : m_pWheelDelayEdit;
+        CEditUI* speedEdit = swing ? m_pSwingSpeedEdit : m_pWheelSpeedEdit;
+        function.code = PackDelaySpeed(BoundedEditNumber(delayEdit, 0, kMaxDelaySpeed),
+                                       BoundedEditNumber(speedEdit, 0, kMaxDelaySpeed));
         const int direction = ComboSelection(directionCombo);
-        if (direction == 0 || direction == 1)
-            SetParameterLow(function, swing ? SwingParameter(count, direction) : WheelParameter(count, direction));
+        if (direction != 0 && direction != 1)
+            return function;
+        const CountRange counts = swing ? CountRange{0, kMaxSwingCount} : WheelCountRange(direction);
+        CEditUI* countEdit = swing ? m_pSwingCountEdit : m_pWheelCountEdit;
+        const int count = BoundedEditNumber(countEdit, counts.minimum, counts.maximum);
+        SetParameterLow(function, swing ? SwingParameter(count, direction) : WheelParameter(count, direction));
         return function;
     }
     case kPageRapidFire:
         function.type = kRapidFire;
-        function.code = static_cast<uint8_t>(EditNumber(m_pFireIntervalEdit));
-        SetParameterLow(function, EditNumber(m_pFireCountEdit));
+        function.code = static_cast<uint8_t>(BoundedEditNumber(m_pFireIntervalEdit, 0, kMaxByteField));
+        SetParameterLow(function, BoundedEditNumber(m_pFireCountEdit, 0, kMaxByteField));
         return function;
     case kPageKeyboard:
         ShowVirtualKeyboard(true);
@@ -121,7 +127,7 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
             return function;
         } else if (endMode == kMacroEndModeRepeat) {
             function.type = kMacroRepeated;
-            SetParameterLow(function, EditNumber(m_pMacroCycleEdit));
+            SetParameterLow(function, BoundedEditNumber(m_pMacroCycleEdit, 0, kMaxByteField));
         } else {
             function.type = kMacroByEndMode;
             SetParameterLow(function, endMode);

@@ -20,6 +20,11 @@ uint8_t SwingParameter(int count, int direction)
     return static_cast<uint8_t>(direction == 0 ? (count & 0x7F) : (count | 0x80));
 }
 
+CountRange WheelCountRange(int direction)
+{
+    return direction == 0 ? CountRange{0, kMaxSwingCount} : CountRange{1, kMaxWheelCount};
+}
+
 uint8_t WheelParameter(int count, int direction)
 {
     return static_cast<uint8_t>(direction == 0 ? (count & 0x7F) : ((128 - count) | 0x80));

@@ -6,6 +6,19 @@
 
 #include <cstdint>
 
+// What each value field holds, and so what its edit takes.
+constexpr int kMaxDelaySpeed = 15;   // delay and speed: four bits each
+constexpr int kMaxSwingCount = 127;  // seven bits beside the direction bit
+constexpr int kMaxByteField = 255;   // rapid-fire interval and count, macro repeat count
+struct CountRange {
+    int minimum;
+    int maximum;
+};
+// The first wheel direction keeps the count in seven bits (0-127); the second keeps 128 - count in them,
+// which holds 1-128.
+CountRange WheelCountRange(int direction);
+constexpr int kMaxWheelCount = 128;
+
 // Delay in bits 4-7 and speed in bits 0-3; only the low four bits of each are kept.
 uint8_t PackDelaySpeed(int delay, int speed);
 int DelayOf(uint8_t code);

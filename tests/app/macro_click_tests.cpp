@@ -6,6 +6,7 @@
 #include "app/PagePanels.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/JsonFile.h"
+#include "link/MacroEventBytes.h"
 #include "tests/macro/MacroEventJson.h"
 
 #include <gtest/gtest.h>
@@ -226,12 +227,53 @@ TEST_F(MacroClickTest, MoveInsertButtonsAddANamedMoveAfterTheSelection)
     EXPECT_EQ((std::vector<std::string>{"down 4", "up 4", "down 5"}), FileRows());
 }
 
+// A distance typed into a move edit is bounded to what a movement holds (one byte): the edit and the new row
+// show the distance that the macro file keeps and the device is sent, also when the macro is shown again;
+// past the limit it is the limit, never a wrap.
+TEST_F(MacroClickTest, ATypedMoveDistanceIsShownSavedAndSentAsOne)
+{
+    struct Row {
+        const wchar_t* typed;
+        int distance;
+    };
+    const Row rows[] = {
+        {L"0", 0}, {L"1", 1}, {L"254", 254}, {L"255", 255}, {L"256", 255}, {L"300", 255}, {L"999", 255}, {L"", 0},
+    };
+    CPaintManagerUI* manager = m_panel->GetManager();
+    CControlUI* edit = manager->FindSubControlByName(m_panel, _T("mouse_y_up_edit"));
+    ASSERT_NE(nullptr, edit);
+    auto shownDistance = [&] {
+        CControlUI* text = manager->FindSubControlByName(m_panel->GetActionRow(1), _T("macro_action_distance_text"));
+        return text != nullptr ? std::wstring(text->GetText().GetData()) : std::wstring(L"(none)");
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(L"typed '") + row.typed + L"'");
+        ASSERT_NO_FATAL_FAILURE(StartOver(0));
+        edit->SetText(row.typed);
+
+        ClickNamed(_T("macro_inset_moveupkey_btn"));
+
+        const std::wstring shown = std::to_wstring(row.distance);
+        EXPECT_EQ(shown, std::wstring(edit->GetText().GetData()));
+        ASSERT_EQ(4, m_panel->GetActionCount());
+        EXPECT_EQ(shown, shownDistance());
+        const Json::Value saved = ReadJsonFile(MacroFile().c_str())["Events"][1];
+        EXPECT_EQ(row.distance, saved["Button"].asInt());
+        uint8_t sent[MacroEventBytes::kSize] = {};
+        ASSERT_TRUE(ParseMacroEvent(saved, sent));
+        EXPECT_EQ(row.distance, sent[MacroEventBytes::kCodeByte]);
+
+        m_panel->ShowSelectedMacro();
+        EXPECT_EQ(shown, shownDistance());
+    }
+}
+
 // A click anywhere on an action row selects that row.
 TEST_F(MacroClickTest, AClickOnAnActionRowSelectsIt)
 {
     CPaintManagerUI* manager = m_panel->GetManager();
-    for (LPCTSTR part : {_T("MacroActionControlItemLayout"), _T("macro_action_key_text"), _T("macro_action_ico"),
-                         _T("macro_action_delay_text")}) {
+    for (LPCTSTR part : {_T("MacroActionControlItemLayout"), _T("macro_action_key_text"),
+                         _T("macro_action_distance_text"), _T("macro_action_ico"), _T("macro_action_delay_text")}) {
         SCOPED_TRACE(std::wstring(part));
         ASSERT_NO_FATAL_FAILURE(StartOver(0));
         CControlUI* sender = manager->FindSubControlByName(m_panel->GetActionRow(2), part);

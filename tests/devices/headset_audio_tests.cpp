@@ -3,7 +3,10 @@
 // library's store and in the profile file.
 #include "HeadsetPageWindow.h"
 
+#include "link/PrivateMessages.h"
+
 #include <cmath>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -211,6 +214,154 @@ TEST_F(HeadsetAudio, LevelsAndMutesReachTheProfileOnlyWhenTheLibraryTookThem)
     m_page->SetMicMonitorLevel();
     EXPECT_NE(70, SavedSettings()["MicMoniterValue"].asInt());
     EXPECT_NE(70, m_page->AudioCache().micMonitorValue);
+}
+
+// Equaliser band values imported with a profile are bounded to what a band slider holds: the slider, the audio
+// library and the profile file hold the same value for every band, at the limits and just past them.
+TEST_F(HeadsetAudio, ImportedEqualiserBandsAreShownWrittenAndSavedAsOne)
+{
+    Open();
+    const int imported[kEqBandCount] = {-100, -21, -20, -19, 0, 19, 20, 21, 100, 7};
+    const int kept[kEqBandCount] = {-20, -20, -20, -19, 0, 19, 20, 20, 20, 7};
+    const std::wstring path = m_page->GetProfilePath();
+    Json::Value document = ReadJsonFile(path.c_str());
+    Json::Value& entry = document["Device"][0];
+    entry["CustomEQNameInfo"][0]["Name"] = "imported";
+    for (int band = 0; band < kEqBandCount; ++band) entry["CustomEQHzValueInfo"][0][band]["value"] = imported[band];
+    entry["SystemSetStages"]["EqType"] = kCustomEqType;
+    entry["SystemSetStages"]["CustomEqSeletIndex"] = 0;
+    ASSERT_TRUE(WriteJsonFile(path.c_str(), document));
+    // As the main window switches to an imported profile.
+    m_page->LoadProfile();
+    m_page->RefreshSettingsUI();
+
+    Voice().SelectCustomEq(0);
+    m_page->ApplyCustomEqPreset();
+
+    const auto playback = Playback();
+    const Json::Value saved = ReadJsonFile(path.c_str())["Device"][0]["CustomEQHzValueInfo"][0];
+    for (int band = 0; band < kEqBandCount; ++band) {
+        SCOPED_TRACE("band " + std::to_string(band) + " imported as " + std::to_string(imported[band]));
+        EXPECT_EQ(kept[band], Band(band)->GetValue()) << "on the slider";
+        EXPECT_EQ(std::to_wstring(kept[band]), playback.at(L"EQ_Slider" + std::to_wstring(band + 1)))
+            << "in the library";
+        EXPECT_EQ(kept[band], saved[band]["value"].asInt()) << "in the profile";
+        EXPECT_EQ(kept[band], m_page->BandValues()[band]);
+    }
+}
+
+// Failure notices waiting for the window; taken from the queue.
+int TakeFailureNotices(HWND window)
+{
+    int notices = 0;
+    MSG message;
+    while (PeekMessageW(&message, window, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE)) ++notices;
+    return notices;
+}
+
+// A preset, custom-preset, voice-changer or level operation whose write the library refuses saves nothing:
+// the control the user worked goes back to what the library still holds, the profile file stays as it was,
+// and the user is told once. The same operation taken afterwards is saved and tells nothing.
+TEST_F(HeadsetAudio, OperationsTheLibraryRefusesPutTheirControlBackSaveNothingAndAreTold)
+{
+    Open();
+    const HWND told = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, told);
+    m_page->SetMainWindow(told);
+    // Two custom presets, the second one applied, then built-in preset 3 chosen.
+    m_page->SelectEqPreset(kCustomEqType);
+    for (const wchar_t* name : {L"first", L"second"}) {
+        for (int band = 0; band < kEqBandCount; ++band) Band(band)->SetValue(name[0] == L'f' ? 4 : -4);
+        Voice().SetCustomEqName(name);
+        ASSERT_EQ(1, m_page->SaveCustomEqPreset());
+    }
+    m_page->SelectEqPreset(3);
+    ASSERT_EQ(0, TakeFailureNotices(told));
+    auto option = [&](const std::wstring& name) { return m_window->Find<COptionUI>(name.c_str()); };
+    auto bandsShown = [&] {
+        std::vector<int> values;
+        for (int band = 0; band < kEqBandCount; ++band) values.push_back(Band(band)->GetValue());
+        return values;
+    };
+    const std::vector<int> preset3 = CTolvarenHS7719Device::BuiltInEqBands(3);
+
+    struct Row {
+        const char* operation;
+        const char* refused;
+        std::function<void()> userAction;
+        std::function<void()> expectControlBack;
+    };
+    const Row rows[] = {
+        {"built-in preset", "EQ_Slider5",
+         [&] {
+             option(L"7719_eq_option_7")->Selected(true, false);
+             m_page->SelectEqPreset(7);
+         },
+         [&] {
+             EXPECT_TRUE(option(L"7719_eq_option_3")->IsSelected());
+             EXPECT_FALSE(option(L"7719_eq_option_7")->IsSelected());
+             EXPECT_EQ(preset3, bandsShown());
+         }},
+        {"custom preset", "EQ_Slider1",
+         [&] {
+             Voice().SelectCustomEq(0);
+             m_page->ApplyCustomEqPreset();
+         },
+         [&] {
+             EXPECT_EQ(1, Voice().GetSelectedCustomEq());
+             EXPECT_EQ(preset3, bandsShown());
+         }},
+        {"voice changer switch", "Enable_MAGICVOICE",
+         [&] {
+             COptionUI* enable = option(L"magic_enable_option");
+             enable->Selected(!enable->IsSelected(), false);
+             m_page->SetMagicVoiceEnabled();
+         },
+         [&] { EXPECT_EQ(m_page->AudioCache().magicEnable != 0, option(L"magic_enable_option")->IsSelected()); }},
+        {"voice changer preset", "MagicVoice_Selection",
+         [&] {
+             option(L"magic_option_3")->Selected(true, false);
+             m_page->SelectMagicVoice(3);
+         },
+         [&] {
+             EXPECT_FALSE(option(L"magic_option_3")->IsSelected());
+             EXPECT_NE(3, m_page->AudioCache().magicType);
+         }},
+        {"microphone level", "VolumeScalarControl",
+         [&] {
+             m_window->Find<CSliderUI>(L"7719_MicIn_slider")->SetValue(70);
+             m_page->SetMicInLevel();
+         },
+         [&] {
+             const int shown = m_window->Find<CSliderUI>(L"7719_MicIn_slider")->GetValue();
+             EXPECT_EQ(m_page->AudioCache().micInValue, shown);
+         }},
+    };
+    const std::wstring path = m_page->GetProfilePath();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.operation);
+        Configure(std::string("fail-write ") + row.refused + "\n");
+        const std::string before = ReadWholeFile(path);
+
+        row.userAction();
+
+        row.expectControlBack();
+        EXPECT_EQ(before, ReadWholeFile(path)) << "the profile file changed";
+        EXPECT_EQ(1, TakeFailureNotices(told));
+        Configure("");
+    }
+
+    // Taken, the same operations are saved and tell nothing.
+    option(L"7719_eq_option_7")->Selected(true, false);
+    m_page->SelectEqPreset(7);
+    option(L"magic_option_3")->Selected(true, false);
+    m_page->SelectMagicVoice(3);
+    EXPECT_EQ(7, SavedSettings()["EqType"].asInt());
+    EXPECT_EQ(3, SavedSettings()["MagicType"].asInt());
+    EXPECT_TRUE(option(L"magic_option_3")->IsSelected());
+    EXPECT_EQ(CTolvarenHS7719Device::BuiltInEqBands(7), bandsShown());
+    EXPECT_EQ(0, TakeFailureNotices(told));
+    DestroyWindow(told);
 }
 
 TEST_F(HeadsetAudio, WithoutTheLibraryThePageWorksAndItsAudioPanelsAreOff)

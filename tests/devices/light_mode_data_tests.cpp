@@ -66,7 +66,7 @@ TEST(ShippedLightModes, EveryModelFindsTheModesOfItsFamilyCodedForItsDevice)
         }
         // Every mode goes to the device as its own code and comes back to its own position.
         for (int position = 0; position < family.count; ++position)
-            EXPECT_EQ(position, ModePositionOfCode(codes, ModeCodeOfPosition(codes, position))) << position;
+            EXPECT_EQ(position, ModePositionOfCode(codes, ModeCodeOfPosition(codes, position, 0))) << position;
     }
 }
 

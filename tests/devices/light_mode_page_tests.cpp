@@ -7,6 +7,7 @@
 
 #include "app/devicepages/DevicePages.h"
 #include "app/discovery/DeviceSlotLists.h"
+#include "devices/DeviceNameLists.h"
 #include "devices/TolvarenKeyboardDevice.h"
 #include "link/ModelTables.h"
 #include "panels/DeviceKeyButtonUI.h"
@@ -17,7 +18,9 @@
 #include "../ui/UiTestSupport.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -295,6 +298,44 @@ TEST_P(LightModePageTest, ModeListShowsTheModelsModesAndEachPositionReachesTheDe
         EXPECT_EQ(ExpectedCode(position), DeviceModeCode()) << position;
     }
     EXPECT_EQ(visible, walked);
+}
+
+// A mode code that the model's list does not name (one of another program, or of newer firmware) stays the
+// device's: the list shows no mode selected, the profile keeps no listed position, and a settings write for
+// something else sends the device's code back unchanged. Codes just outside the list's lowest and highest,
+// and the highest besides "keep"; choosing a mode from the list afterwards reaches the device as ever.
+TEST_P(LightModePageTest, ACodeTheListDoesNotNameStaysTheDevicesAndShowsNoMode)
+{
+    ASSERT_TRUE(m_expected.isArray());
+    Connect();
+    if (HasFatalFailure()) return;
+    std::set<int> listed;
+    for (const Json::Value& mode : m_expected) listed.insert(mode["value"].asInt());
+    std::set<int> unlisted = {*listed.begin() - 1, *listed.rbegin() + 1, kKeepLightModeCode - 1};
+    for (auto code = unlisted.begin(); code != unlisted.end();)
+        code = *code < 0 || listed.count(*code) != 0 ? unlisted.erase(code) : std::next(code);
+    ASSERT_FALSE(unlisted.empty());
+    CComboUI* combo = ModeCombo();
+    ASSERT_NE(nullptr, combo);
+
+    for (int code : unlisted) {
+        SCOPED_TRACE("code " + std::to_string(code));
+        m_device->write(sim::MemoryArea::Settings, kLightModeByte, {static_cast<uint8_t>(code)});
+        m_page->OnConnected();
+
+        EXPECT_EQ(-1, combo->GetCurSel());
+        EXPECT_EQ(kUnlistedModePosition, m_page->CurrentLightInfo().mode);
+        const Json::Value saved = ReadJsonFile(m_page->GetProfilePath().c_str())["Device"][0]["LightInfo"];
+        EXPECT_EQ(kUnlistedModePosition, saved["SelectItem"].asInt());
+        EXPECT_EQ(code, DeviceModeCode());
+        // As a polling-rate or Windows-key change writes the block.
+        EXPECT_EQ(1, m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+        EXPECT_EQ(code, DeviceModeCode());
+    }
+
+    ASSERT_TRUE(combo->SelectItem(0, false, true));
+    EXPECT_EQ(0, m_page->CurrentLightInfo().mode);
+    EXPECT_EQ(ExpectedCode(0), DeviceModeCode());
 }
 
 INSTANTIATE_TEST_SUITE_P(NamedModels, LightModePageTest, ::testing::ValuesIn(NamedModels()),

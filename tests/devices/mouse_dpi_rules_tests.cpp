@@ -19,6 +19,7 @@ struct DpiCase {
     const wchar_t* typed;
     int value;  // what the device stores
     int shown;  // the DPI the page shows for that value
+    int sliderMaximum = 520;
 };
 
 DpiSensorRange RangeOf(const DpiCase& c)
@@ -27,7 +28,7 @@ DpiSensorRange RangeOf(const DpiCase& c)
     range.sensor = c.sensor;
     range.step = c.step;
     range.minimumDpi = c.minimum;
-    range.sliderMaximum = 520;
+    range.sliderMaximum = c.sliderMaximum;
     range.model = c.model;
     return range;
 }
@@ -42,6 +43,11 @@ const DpiCase kCases[] = {
     {0x3325, 9, 100, 100, Rule::StageRow, L"50", 0, 100},
     {0x3325, 9, 100, 100, Rule::StageRow, L"", 0, 100},
     {0x3325, 17, 100, 100, Rule::StageRow, L"1100", 10, 1100},
+    // A DPI past the stage slider's end is its end (73 gives 9900 DPI here), never a value the slider lacks.
+    {0x3325, 10, 100, 100, Rule::StageRow, L"9900", 73, 9900, 73},
+    {0x3325, 10, 100, 100, Rule::StageRow, L"10100", 73, 9900, 73},
+    {0x3325, 10, 100, 100, Rule::StageRow, L"99999", 73, 9900, 73},
+    {0x1234, 7, 50, 50, Rule::StageRow, L"30000", 520, 26050},
     // Other sensors' stage rows: value x step + minimum.
     {0x3311, 4, 50, 50, Rule::StageRow, L"1000", 19, 1000},
     {0x3395, 7, 50, 100, Rule::StageRow, L"1025", 18, 1000},
@@ -49,15 +55,17 @@ const DpiCase kCases[] = {
     // 0x3311 value rule: three bands; the edit caps at 12000, or 26000 on models 12 and 18.
     {0x3311, 4, 50, 50, Rule::ValueEdit, L"5050", 100, 5050},
     {0x3311, 4, 50, 50, Rule::ValueEdit, L"10000", 199, 10000},
-    {0x3311, 4, 50, 50, Rule::OptionItem, L"15100", 250, 15100},
+    {0x3311, 12, 50, 50, Rule::OptionItem, L"15100", 250, 15100},
+    {0x3311, 4, 50, 50, Rule::OptionItem, L"15100", 219, 12000},
     {0x3311, 4, 50, 50, Rule::ValueEdit, L"30000", 219, 12000},
     {0x3311, 12, 50, 50, Rule::ValueEdit, L"30000", 329, 26000},
     {0x3311, 18, 50, 50, Rule::OptionItem, L"20000", 299, 20000},
     {0x3311, 18, 50, 50, Rule::OptionItem, L"20200", 300, 20200},
-    // 0x3395: the value is the DPI; the edit caps at 40000, the option item does not.
+    // 0x3395: the value is the DPI; the edit caps at 40000, and so does the value slider for the option item.
     {0x3395, 7, 50, 100, Rule::ValueEdit, L"26000", 26000, 26000},
     {0x3395, 8, 50, 100, Rule::ValueEdit, L"45000", 40000, 40000},
-    {0x3395, 8, 50, 100, Rule::OptionItem, L"45000", 45000, 45000},
+    {0x3395, 8, 50, 100, Rule::OptionItem, L"45000", 40000, 40000},
+    {0x3395, 8, 50, 100, Rule::OptionItem, L"40001", 40000, 40000},
     {0x3395, 8, 50, 100, Rule::ValueEdit, L"20", 100, 100},
     // 0x3950: 40000 on models 13 and 14, 42000 on every other.
     {0x3950, 13, 50, 100, Rule::ValueEdit, L"41000", 40000, 40000},
@@ -66,10 +74,13 @@ const DpiCase kCases[] = {
     // 0x3955: value x step without the minimum, never shown below it; the value is capped at 65000.
     {0x3955, 15, 50, 100, Rule::ValueEdit, L"5025", 100, 5000},
     {0x3955, 16, 50, 100, Rule::ValueEdit, L"0", 2, 100},
-    {0x3955, 15, 1, 100, Rule::ValueEdit, L"2000000", 65000, 65000},
+    {0x3955, 15, 1, 100, Rule::ValueEdit, L"2000000", 65000, 65000, 65535},
+    {0x3955, 15, 50, 100, Rule::ValueEdit, L"30050", 600, 30000, 600},
+    {0x3955, 15, 50, 100, Rule::OptionItem, L"99999", 600, 30000, 600},
     // Any other code: value x step, never below the minimum.
     {0x1234, 9, 50, 50, Rule::ValueEdit, L"2600", 52, 2600},
     {0x1234, 9, 50, 50, Rule::OptionItem, L"10", 1, 50},
+    {0x1234, 9, 50, 50, Rule::ValueEdit, L"26050", 520, 26000},
 };
 
 TEST(MouseDpiRulesTest, TypedDpiBecomesTheDeviceValueAndIsShownBack)

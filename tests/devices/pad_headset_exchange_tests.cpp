@@ -2,6 +2,7 @@
 // simulated devices, and the rule that nothing is written to a device from a block it did not give.
 #include "PadHeadsetPageFixture.h"
 
+#include "devices/DeviceNameLists.h"
 #include "devices/LightSettingsBlock.h"
 #include "link/DeviceCommand.h"
 #include "link/PrivateMessages.h"
@@ -251,8 +252,13 @@ TEST(LightSettingsBlock, ConvertsModeAndSpeedThroughTheModeList)
     block[DeviceLightState::kMode] = 77;
     block[DeviceLightState::kSpeed] = 9;
     DecodeLightSettingsBlock(block, modes, state);
-    EXPECT_EQ(0, state.bytes[DeviceLightState::kMode]);  // a code the list does not hold: its first mode
+    EXPECT_EQ(kUnlistedModePosition, state.bytes[DeviceLightState::kMode]);  // a code the list does not hold
     EXPECT_EQ(0, state.bytes[DeviceLightState::kSpeed]);
+    // ... goes back to the device as the device holds it.
+    uint8_t kept[kLightBlockSize] = {};
+    kept[DeviceLightState::kMode] = 77;
+    EncodeLightSettingsBlock(state, modes, kept);
+    EXPECT_EQ(77, kept[DeviceLightState::kMode]);
 
     state.bytes[DeviceLightState::kMode] = 3;
     state.bytes[DeviceLightState::kSpeed] = 1;

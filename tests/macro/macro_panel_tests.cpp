@@ -451,7 +451,8 @@ TEST_F(MacroPanelTest, HandMadeActionsAndMovesEditTheSavedList)
     host.wnd.Find(L"mouse_x_left_edit")->SetText(L"300");
     host.panel->InsertHorizontalMove(true);
     const Json::Value move = host.panel->GetActionEvent(3);
-    EXPECT_EQ(44, move["Button"].asInt());  // 300 in 8 bits
+    EXPECT_EQ(255, move["Button"].asInt());  // a movement's distance is one byte: the largest, not a wrap
+    EXPECT_EQ(std::wstring(L"255"), host.wnd.Find(L"mouse_x_left_edit")->GetText().GetData());
     EXPECT_EQ(4, move["Type"].asInt());
     EXPECT_EQ("50", move["Delay"].asString());
 

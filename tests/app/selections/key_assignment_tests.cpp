@@ -8,6 +8,7 @@
 #include "tests/devices/MousePageFixture.h"
 
 #include "panels/keyset/KeySetControlUI.h"
+#include "panels/keytables/KeyFunctionFields.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,95 @@ TEST_F(KeyAssignmentTest, EditsLeftAndCombosChosenOnThePanelSaveAtOnce)
     endMode->SelectItem(1, false, false);
     notify(endMode, DUI_MSGTYPE_ITEMSELECT);
     EXPECT_FALSE(cycleLayout->IsVisible());
+}
+
+// Each value field of a key function, typed on the panel and left: the edit shows the value that the mouse's
+// key memory and the profile hold, the three read the same in every row; a value past what the field holds is
+// the nearest it holds (never its low bits).
+TEST_F(KeyAssignmentTest, TypedKeyFunctionValuesAreShownKeptAndSentAsOne)
+{
+    using Field = int (*)(const KeyFunction&);
+    const Field interval = [](const KeyFunction& f) { return int(f.code); };
+    const Field fireCount = [](const KeyFunction& f) { return f.parameter & 0xFF; };
+    const Field delay = [](const KeyFunction& f) { return DelayOf(f.code); };
+    const Field speed = [](const KeyFunction& f) { return SpeedOf(f.code); };
+    const Field swingCount = [](const KeyFunction& f) { return SwingCountOf(static_cast<uint8_t>(f.parameter)); };
+    const Field wheelCount = [](const KeyFunction& f) { return WheelCountOf(static_cast<uint8_t>(f.parameter)); };
+    struct Row {
+        int page;  // 2 swing, 3 wheel, 5 rapid fire
+        int direction;
+        LPCTSTR edit;
+        const wchar_t* typed;
+        int kept;
+        Field field;
+    };
+    const Row rows[] = {
+        {5, 0, _T("keyset_mousefire_interval_edit"), L"255", 255, interval},
+        {5, 0, _T("keyset_mousefire_interval_edit"), L"256", 255, interval},
+        {5, 0, _T("keyset_mousefire_interval_edit"), L"300", 255, interval},
+        {5, 0, _T("keyset_mousefire_num_edit"), L"0", 0, fireCount},
+        {5, 0, _T("keyset_mousefire_num_edit"), L"256", 255, fireCount},
+        {2, 0, _T("keyset_mouseswing_delay_edit"), L"15", 15, delay},
+        {2, 0, _T("keyset_mouseswing_delay_edit"), L"16", 15, delay},
+        {2, 1, _T("keyset_mouseswing_speed_edit"), L"16", 15, speed},
+        {2, 0, _T("keyset_mouseswing_num_edit"), L"127", 127, swingCount},
+        {2, 0, _T("keyset_mouseswing_num_edit"), L"128", 127, swingCount},
+        {2, 1, _T("keyset_mouseswing_num_edit"), L"128", 127, swingCount},
+        {2, 1, _T("keyset_mouseswing_num_edit"), L"0", 0, swingCount},
+        {3, 0, _T("keyset_mousewheel_delay_edit"), L"16", 15, delay},
+        {3, 1, _T("keyset_mousewheel_speed_edit"), L"99", 15, speed},
+        {3, 0, _T("keyset_mousewheel_num_edit"), L"127", 127, wheelCount},
+        {3, 0, _T("keyset_mousewheel_num_edit"), L"128", 127, wheelCount},
+        {3, 1, _T("keyset_mousewheel_num_edit"), L"128", 128, wheelCount},
+        {3, 1, _T("keyset_mousewheel_num_edit"), L"129", 128, wheelCount},
+        {3, 1, _T("keyset_mousewheel_num_edit"), L"0", 1, wheelCount},
+        {3, 1, _T("keyset_mousewheel_num_edit"), L"1", 1, wheelCount},
+    };
+    const uint8_t types[] = {0, 0, 0x11, 0x12, 0, 0x14};
+    auto add = [&](CControlUI* control, const std::wstring& name) {
+        control->SetName(name.c_str());
+        m_panel->Add(control);
+        return control;
+    };
+    COptionUI* pages[6] = {};
+    for (int page : {2, 3, 5})
+        pages[page] = static_cast<COptionUI*>(add(new COptionUI, L"keyset_function_CheckBox_" + std::to_wstring(page)));
+    for (LPCTSTR combo : {_T("keyset_mouseswing_combo"), _T("keyset_mousewheel_combo")}) {
+        auto* direction = static_cast<CComboUI*>(add(new CComboUI, combo));
+        for (int i = 0; i < 2; ++i) direction->Add(new CListLabelElementUI);
+    }
+    for (LPCTSTR edit : {_T("keyset_mousefire_interval_edit"), _T("keyset_mousefire_num_edit"),
+                         _T("keyset_mouseswing_delay_edit"), _T("keyset_mouseswing_speed_edit"),
+                         _T("keyset_mouseswing_num_edit"), _T("keyset_mousewheel_delay_edit"),
+                         _T("keyset_mousewheel_speed_edit"), _T("keyset_mousewheel_num_edit")})
+        add(new CEditUI, edit)->SetText(_T("1"));
+    m_panel->BindControls();
+    m_page->SelectKey(3);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.edit) + L" typed " + row.typed + L", direction " +
+                     std::to_wstring(row.direction));
+        m_panel->SetKeyFunctions(m_page->GetKeyAssignments()[3]);
+        for (int page : {2, 3, 5}) pages[page]->Selected(page == row.page, false);
+        LPCTSTR directionCombo = row.page == 2 ? _T("keyset_mouseswing_combo") : _T("keyset_mousewheel_combo");
+        auto* direction = dynamic_cast<CComboUI*>(m_panel->FindSubControl(directionCombo));
+        direction->SelectItem(row.direction, false, false);
+        CControlUI* edit = m_panel->FindSubControl(row.edit);
+        edit->SetText(row.typed);
+        TNotifyUI leave{};
+        leave.sType = DUI_MSGTYPE_KILLFOCUS;
+        leave.pSender = edit;
+        m_window.Notify(leave);
+
+        EXPECT_EQ(std::to_wstring(row.kept), std::wstring(edit->GetText().GetData()));
+        const sim::Bytes slot = SlotFunction(3);
+        ASSERT_EQ(3u, slot.size());
+        EXPECT_EQ(types[row.page], slot[0]);
+        EXPECT_EQ(row.kept, row.field(KeyFunction{3, slot[0], slot[1], slot[2]})) << "in the mouse";
+        const KeyFunction saved = UnpackKeyFunction(SavedFunction(3), 3);
+        EXPECT_EQ(types[row.page], saved.type);
+        EXPECT_EQ(row.kept, row.field(saved)) << "in the profile";
+    }
 }
 
 TEST_F(KeyAssignmentTest, MacrosThatDoNotFitLeaveTheKeyAsItWas)

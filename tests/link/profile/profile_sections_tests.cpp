@@ -217,7 +217,7 @@ TEST(HeadsetProfileTest, EverySectionSurvivesSaveAndLoad)
 TEST(HeadsetProfileTest, EqualiserTypesMapToTheirPresets)
 {
     ProfileFolder folder;
-    folder.WriteProfile(R"({"Device": [{"EQHzValueInfo": [null, [{"value": 11}], [{"value": 22}]],
+    folder.WriteProfile(R"({"Device": [{"EQHzValueInfo": [null, [{"value": 11}], [{"value": 12}]],
                                         "CustomEQNameInfo": [{"Name": "A"}]}]})");
     CHs7719Profiledata store;
     folder.Load(store);
@@ -226,7 +226,7 @@ TEST(HeadsetProfileTest, EqualiserTypesMapToTheirPresets)
         int type;
         int firstBand;
     };
-    for (const Case& c : {Case{0, 11}, Case{20, 11}, Case{-1, 11}, Case{1, 11}, Case{2, 22}}) {
+    for (const Case& c : {Case{0, 11}, Case{20, 11}, Case{-1, 11}, Case{1, 11}, Case{2, 12}}) {
         const std::vector<int> bands = store.GetEqBandValues(c.type);
         ASSERT_EQ(bands.size(), static_cast<size_t>(kEqBandCount)) << c.type;
         EXPECT_EQ(bands[0], c.firstBand) << c.type;

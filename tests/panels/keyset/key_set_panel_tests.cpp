@@ -73,11 +73,12 @@ TEST(KeySetPanel, TypedSwingAndWheelValuesAreBuiltWhenTheEditLosesFocus)
     host.Type(L"keyset_mouseswing_delay_edit", L"18");
     host.Type(L"keyset_mouseswing_speed_edit", L"5");
     host.Type(L"keyset_mouseswing_num_edit", L"9");
-    // Only the low four bits of delay and speed are kept.
-    ExpectBuilt(host, {1, 0x11, 0x25, 0x89});
+    // Delay and speed are four bits each: a delay typed past 15 is 15, on screen as in the function.
+    EXPECT_EQ(L"15", host.Text(L"keyset_mouseswing_delay_edit"));
+    ExpectBuilt(host, {1, 0x11, 0xF5, 0x89});
     host.panel->ShowKeyFunction(kLeftButton);
     host.panel->ShowCurrentKeyFunction();
-    EXPECT_EQ(L"2", host.Text(L"keyset_mouseswing_delay_edit"));
+    EXPECT_EQ(L"15", host.Text(L"keyset_mouseswing_delay_edit"));
     EXPECT_EQ(L"5", host.Text(L"keyset_mouseswing_speed_edit"));
     EXPECT_EQ(L"9", host.Text(L"keyset_mouseswing_num_edit"));
 
@@ -85,10 +86,12 @@ TEST(KeySetPanel, TypedSwingAndWheelValuesAreBuiltWhenTheEditLosesFocus)
     host.ChooseComboItem(L"keyset_mousewheel_combo", 1);
     host.Type(L"keyset_mousewheel_num_edit", L"3");
     ExpectBuilt(host, {1, 0x12, 0x00, 0xFD});
+    // The second direction holds no count 0 (its byte would read as 128): it moves once, as the edit shows.
     host.Type(L"keyset_mousewheel_num_edit", L"0");
-    ExpectBuilt(host, {1, 0x12, 0x00, 0x80});
+    ExpectBuilt(host, {1, 0x12, 0x00, 0xFF});
+    EXPECT_EQ(L"1", host.Text(L"keyset_mousewheel_num_edit"));
     host.panel->ShowCurrentKeyFunction();
-    EXPECT_EQ(L"128", host.Text(L"keyset_mousewheel_num_edit"));
+    EXPECT_EQ(L"1", host.Text(L"keyset_mousewheel_num_edit"));
 
     host.Click(L"keyset_function_CheckBox_5");
     EXPECT_EQ(L"50", host.Text(L"keyset_mousefire_interval_edit"));  // reset values of a freshly chosen page
