@@ -180,7 +180,7 @@ void CMainWnd::OnImportMacroClick()
     CMacroControlUI* panel = MacroPanelOf(page);
     if (panel == nullptr) return;
     std::wstring path;
-    if (!ShowOpenFileDialog(kMacroFilter, m_hWnd, path) || path.empty()) return;
+    if (!ShowOpenFileDialog(UserFileRequest(kMacroFilter, L"mac"), path) || path.empty()) return;
     MacroListRefusal refusal = MacroListRefusal::None;
     const CDuiString name = panel->ImportMacro(path, &refusal);
     switch (refusal) {
@@ -211,9 +211,14 @@ void CMainWnd::OnImportMacroClick()
 void CMainWnd::OnExportMacroClick()
 {
     CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
-    if (panel == nullptr || panel->GetSelectedMacroIndex() == -1) return;
+    const int selected = panel != nullptr ? panel->GetSelectedMacroIndex() : -1;
+    if (selected == -1) return;
+    // The file is offered under the macro's name, as an import of it names the macro again.
+    const std::vector<CDuiString> names = panel->GetMacroNames();
+    const std::wstring name = selected < static_cast<int>(names.size()) ? names[selected].GetData() : L"";
     std::wstring path;
-    if (ShowSaveFileDialog(kMacroFilter, m_hWnd, path) && !path.empty()) panel->ExportMacro(path);
+    if (ShowSaveFileDialog(UserFileRequest(kMacroFilter, L"mac", name), path) && !path.empty())
+        panel->ExportMacro(path);
 }
 
 void CMainWnd::OnMacroActionUp()

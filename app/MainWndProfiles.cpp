@@ -27,31 +27,10 @@ namespace {
 // Filter of the profile file dialogs: description, pattern, end.
 const wchar_t kProfileFilter[] = L"Profile Files(*.json)\0*.json;\0";
 constexpr DWORD kFileDialogFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY;
-constexpr DWORD kFileDialogPathChars = 26261;
 
 // The sections of a profile that resetting its key assignments keeps.
 const char* const kKeptSections[] = {"DPIStages", "LightInfo", "AudioLightInfo", "ReportStages", "SystemStages",
                                      "SynchroLight"};
-
-bool RunFileDialog(bool save, LPCTSTR filter, HWND owner, std::wstring& path)
-{
-    std::vector<wchar_t> buffer(kFileDialogPathChars, L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter;
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = kFileDialogPathChars;
-    dialog.lpstrTitle = L"";
-    dialog.lpstrDefExt = L"*.*";
-    dialog.Flags = kFileDialogFlags;
-    const BOOL chosen = save ? filedialogs::ShowSaveDialog(&dialog) : filedialogs::ShowOpenDialog(&dialog);
-    if (!chosen)
-        return false;
-    path = buffer.data();
-    return true;
-}
 
 // A present, non-null member.
 bool HasMember(const Json::Value& document, const char* name)
@@ -71,14 +50,28 @@ int CMainWnd::ShowMessage(LPCTSTR text, int buttons, bool textIsKey, bool withPa
     return ShowMsgWnd(withParent ? m_hWnd : nullptr, nullptr, text, m_dpi, textIsKey ? 1 : 0, buttons);
 }
 
-bool CMainWnd::ShowOpenFileDialog(LPCTSTR filter, HWND owner, std::wstring& path)
+filedialogs::FileRequest CMainWnd::UserFileRequest(const wchar_t* filter, const wchar_t* extension,
+                                                   const std::wstring& name) const
 {
-    return RunFileDialog(false, filter, owner, path);
+    filedialogs::FileRequest request;
+    request.owner = m_hWnd;
+    request.filter = filter;
+    request.extension = extension;
+    request.folder = filedialogs::DocumentsFolder();
+    if (!name.empty())
+        request.name = filedialogs::FileNameFor(name, extension);
+    request.flags = kFileDialogFlags;
+    return request;
 }
 
-bool CMainWnd::ShowSaveFileDialog(LPCTSTR filter, HWND owner, std::wstring& path)
+bool CMainWnd::ShowOpenFileDialog(const filedialogs::FileRequest& request, std::wstring& path)
 {
-    return RunFileDialog(true, filter, owner, path);
+    return filedialogs::ChooseFile(false, request, &path);
+}
+
+bool CMainWnd::ShowSaveFileDialog(const filedialogs::FileRequest& request, std::wstring& path)
+{
+    return filedialogs::ChooseFile(true, request, &path);
 }
 
 int CMainWnd::UploadAssignedMacros(CTolvarenUSBDevice& page)
@@ -162,7 +155,7 @@ void CMainWnd::OnImportProfile()
     if (panel == nullptr || panel->GetSelectedIndex() == -1)
         return;
     std::wstring path;
-    if (!ShowOpenFileDialog(kProfileFilter, m_hWnd, path))
+    if (!ShowOpenFileDialog(UserFileRequest(kProfileFilter, L"json"), path))
         return;
     // Only a file that looks like a profile is taken; anything else is ignored without a word.
     const Json::Value document = ReadJsonFile(path.c_str());
@@ -176,8 +169,10 @@ void CMainWnd::OnExportProfile()
     CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
     if (panel == nullptr || panel->GetSelectedIndex() == -1)
         return;
+    // The file is offered under the profile's name, as an import of it names the profile again.
     std::wstring path;
-    if (ShowSaveFileDialog(kProfileFilter, m_hWnd, path) && !path.empty())
+    if (ShowSaveFileDialog(UserFileRequest(kProfileFilter, L"json", panel->GetSelectedProfileName()), path) &&
+        !path.empty())
         panel->ExportProfile(path);
 }
 
