@@ -326,7 +326,9 @@ bool CMainWnd::OnMacroKillFocus(TNotifyUI& msg)
     const CDuiString name = msg.pSender->GetName();
     if (name.CompareNoCase(_T("macro_name_edit")) == 0) {
         OnMacroNameEdited(TagOf(ParentOf(ParentOf(msg.pSender))));
-        // The rename is over: the name goes back to the row's plain look, without the editing frame.
+        // The rename is over: the name goes back to the row's plain look (neither the editing colour nor its
+        // frame stays once the user goes on to another row).
+        msg.pSender->SetAttribute(_T("style"), _T("macro_edit_normal_style"));
         msg.pSender->SetBorderSize(0);
         return true;
     }
