@@ -111,6 +111,7 @@ protected:
         RECT main = {}, placed = {};
         GetWindowRect(window, &main);
         WaitFor([&] { return GetWindowRect(dialog, &placed) && IsWindowVisible(dialog); }, 5000);
+        e2e::WaitForDrawn(dialog, 5000);
         const POINT centre = {(placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2};
         EXPECT_TRUE(PtInRect(&main, centre)) << "the dialog's centre (" << centre.x << ", " << centre.y
                                              << ") is outside the main window (" << main.left << ", " << main.top
@@ -150,10 +151,14 @@ protected:
         written.push_back(Documents() + L"\\" + name);
         ASSERT_TRUE(CopyFileW(file.c_str(), written.back().c_str(), FALSE));
         ClickFileNameBox(dialog);
+        Sleep(300);
         ASSERT_TRUE(e2e::XdoTool(L"key ctrl+a"));
         ASSERT_TRUE(e2e::TypeText(name));
+        Sleep(300);
+        const std::wstring typed = TextOf(FileNameBox(dialog));
         ASSERT_TRUE(e2e::PressKey(L"Return"));
-        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the dialog stayed open";
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000))
+            << "the dialog stayed open with the name \"" << std::string(typed.begin(), typed.end()) << "\"";
     }
 
     e2e::SimulatorProcess simulator{kPipe};
