@@ -2,6 +2,11 @@
 
 #include "app/log/AppLog.h"
 
+#include <shlobj.h>
+
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using FileDialogEntry = BOOL(WINAPI*)(OPENFILENAMEW*);
@@ -42,6 +47,14 @@ BOOL Run(FileDialogEntry entry, OPENFILENAMEW* dialog)
     return entry != nullptr ? entry(dialog) : FALSE;
 }
 
+// Room for the chosen path: far more than a path can be, so a deep folder is never cut short.
+constexpr DWORD kPathChars = 26261;
+
+bool IsForbiddenInFileName(wchar_t c)
+{
+    return c < L' ' || std::wstring(L"<>:\"/\\|?*").find(c) != std::wstring::npos;
+}
+
 }  // namespace
 
 namespace filedialogs {
@@ -54,6 +67,46 @@ BOOL ShowOpenDialog(OPENFILENAMEW* dialog)
 BOOL ShowSaveDialog(OPENFILENAMEW* dialog)
 {
     return Run(Library().save, dialog);
+}
+
+bool ChooseFile(bool save, const FileRequest& request, std::wstring* path)
+{
+    std::vector<wchar_t> buffer(kPathChars, L'\0');
+    std::copy_n(request.name.begin(), std::min<size_t>(request.name.size(), kPathChars - 1), buffer.begin());
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = request.owner;
+    dialog.lpstrFilter = request.filter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = kPathChars;
+    dialog.lpstrInitialDir = request.folder.empty() ? nullptr : request.folder.c_str();
+    dialog.lpstrDefExt = request.extension;
+    dialog.Flags = request.flags;
+    if (!(save ? ShowSaveDialog(&dialog) : ShowOpenDialog(&dialog)))
+        return false;
+    *path = buffer.data();
+    return true;
+}
+
+std::wstring DocumentsFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return std::wstring();
+    return folder;
+}
+
+std::wstring FileNameFor(const std::wstring& name, const wchar_t* extension)
+{
+    std::wstring file = name;
+    std::replace_if(file.begin(), file.end(), IsForbiddenInFileName, L'_');
+    // The system drops trailing dots and spaces from a file's name.
+    while (!file.empty() && (file.back() == L'.' || file.back() == L' '))
+        file.pop_back();
+    if (file.empty() || extension == nullptr)
+        return file;
+    return file + L"." + extension;
 }
 
 }  // namespace filedialogs

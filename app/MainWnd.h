@@ -8,6 +8,7 @@
 #include "duilib/UIlib.h"
 
 #include "app/DeviceHook.h"
+#include "app/FileDialogs.h"
 #include "app/MainPage.h"
 #include "app/devicepages/DevicePageHost.h"
 #include "app/discovery/DeviceSlotLists.h"
@@ -419,8 +420,12 @@ protected:
     virtual int ShowMessage(LPCTSTR text, int buttons, bool textIsKey = true, bool withParent = true);
     // A confirm-only box with the translated textKey, path in its place-holder.
     void TellAboutFile(LPCTSTR textKey, const std::wstring& path);
-    virtual bool ShowOpenFileDialog(LPCTSTR filter, HWND owner, std::wstring& path);
-    virtual bool ShowSaveFileDialog(LPCTSTR filter, HWND owner, std::wstring& path);
+    // A file dialog of the user's files (profiles, macros, gun files): over the main window, starting in the
+    // user's Documents folder, offering name (without its extension) when there is one.
+    filedialogs::FileRequest UserFileRequest(const wchar_t* filter, const wchar_t* extension,
+                                             const std::wstring& name = std::wstring()) const;
+    virtual bool ShowOpenFileDialog(const filedialogs::FileRequest& request, std::wstring& path);
+    virtual bool ShowSaveFileDialog(const filedialogs::FileRequest& request, std::wstring& path);
     CDeviceProfileUI* ConfirmedProfilePanel(LPCTSTR question);
     virtual void OnDefaultButton();
     virtual void OnAddProfile();

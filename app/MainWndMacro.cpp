@@ -201,7 +201,7 @@ void CMainWnd::OnImportMacroClick()
     CMacroControlUI* panel = MacroPanelOf(page);
     if (panel == nullptr) return;
     std::wstring path;
-    if (!ShowOpenFileDialog(kMacroFilter, m_hWnd, path) || path.empty()) return;
+    if (!ShowOpenFileDialog(UserFileRequest(kMacroFilter, L"mac"), path) || path.empty()) return;
     MacroListRefusal refusal = MacroListRefusal::None;
     const CDuiString name = panel->ImportMacro(path, &refusal);
     switch (refusal) {
@@ -232,9 +232,14 @@ void CMainWnd::OnImportMacroClick()
 void CMainWnd::OnExportMacroClick()
 {
     CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice());
-    if (panel == nullptr || panel->GetSelectedMacroIndex() == -1) return;
+    const int selected = panel != nullptr ? panel->GetSelectedMacroIndex() : -1;
+    if (selected == -1) return;
+    // The file is offered under the macro's name, as an import of it names the macro again.
+    const std::vector<CDuiString> names = panel->GetMacroNames();
+    const std::wstring name = selected < static_cast<int>(names.size()) ? names[selected].GetData() : L"";
     std::wstring path;
-    if (ShowSaveFileDialog(kMacroFilter, m_hWnd, path) && !path.empty()) panel->ExportMacro(path);
+    if (ShowSaveFileDialog(UserFileRequest(kMacroFilter, L"mac", name), path) && !path.empty())
+        panel->ExportMacro(path);
 }
 
 void CMainWnd::OnMacroActionUp()
@@ -342,7 +347,9 @@ bool CMainWnd::OnMacroKillFocus(TNotifyUI& msg)
     const CDuiString name = msg.pSender->GetName();
     if (name.CompareNoCase(_T("macro_name_edit")) == 0) {
         OnMacroNameEdited(TagOf(ParentOf(ParentOf(msg.pSender))));
-        // The rename is over: the name goes back to the row's plain look, without the editing frame.
+        // The rename is over: the name goes back to the row's plain look (neither the editing colour nor its
+        // frame stays once the user goes on to another row).
+        msg.pSender->SetAttribute(_T("style"), _T("macro_edit_normal_style"));
         msg.pSender->SetBorderSize(0);
         return true;
     }

@@ -29,31 +29,10 @@ namespace {
 // Filter of the profile file dialogs: description, pattern, end.
 const wchar_t kProfileFilter[] = L"Profile Files(*.json)\0*.json;\0";
 constexpr DWORD kFileDialogFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_READONLY;
-constexpr DWORD kFileDialogPathChars = 26261;
 
 // The sections of a profile that resetting its key assignments keeps.
 const char* const kKeptSections[] = {"DPIStages", "LightInfo", "AudioLightInfo", "ReportStages", "SystemStages",
                                      "SynchroLight"};
-
-bool RunFileDialog(bool save, LPCTSTR filter, HWND owner, std::wstring& path)
-{
-    std::vector<wchar_t> buffer(kFileDialogPathChars, L'\0');
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter;
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer.data();
-    dialog.nMaxFile = kFileDialogPathChars;
-    dialog.lpstrTitle = L"";
-    dialog.lpstrDefExt = L"*.*";
-    dialog.Flags = kFileDialogFlags;
-    const BOOL chosen = save ? filedialogs::ShowSaveDialog(&dialog) : filedialogs::ShowOpenDialog(&dialog);
-    if (!chosen)
-        return false;
-    path = buffer.data();
-    return true;
-}
 
 // A present, non-null member.
 bool HasMember(const Json::Value& document, const char* name)
@@ -105,14 +84,28 @@ void CMainWnd::TellAboutFile(LPCTSTR textKey, const std::wstring& path)
     ShowMessage(text.c_str(), MSGWND_CONFIRM, false);
 }
 
-bool CMainWnd::ShowOpenFileDialog(LPCTSTR filter, HWND owner, std::wstring& path)
+filedialogs::FileRequest CMainWnd::UserFileRequest(const wchar_t* filter, const wchar_t* extension,
+                                                   const std::wstring& name) const
 {
-    return RunFileDialog(false, filter, owner, path);
+    filedialogs::FileRequest request;
+    request.owner = m_hWnd;
+    request.filter = filter;
+    request.extension = extension;
+    request.folder = filedialogs::DocumentsFolder();
+    if (!name.empty())
+        request.name = filedialogs::FileNameFor(name, extension);
+    request.flags = kFileDialogFlags;
+    return request;
 }
 
-bool CMainWnd::ShowSaveFileDialog(LPCTSTR filter, HWND owner, std::wstring& path)
+bool CMainWnd::ShowOpenFileDialog(const filedialogs::FileRequest& request, std::wstring& path)
 {
-    return RunFileDialog(true, filter, owner, path);
+    return filedialogs::ChooseFile(false, request, &path);
+}
+
+bool CMainWnd::ShowSaveFileDialog(const filedialogs::FileRequest& request, std::wstring& path)
+{
+    return filedialogs::ChooseFile(true, request, &path);
 }
 
 int CMainWnd::UploadAssignedMacros(CTolvarenUSBDevice& page)
@@ -194,7 +187,7 @@ void CMainWnd::OnImportProfile()
     if (panel == nullptr || panel->GetSelectedIndex() == -1)
         return;
     std::wstring path;
-    if (!ShowOpenFileDialog(kProfileFilter, m_hWnd, path))
+    if (!ShowOpenFileDialog(UserFileRequest(kProfileFilter, L"json"), path))
         return;
     // Only a file that looks like a profile is taken; anything else is ignored without a word.
     const Json::Value document = ReadJsonFile(path.c_str());
@@ -208,8 +201,10 @@ void CMainWnd::OnExportProfile()
     CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
     if (panel == nullptr || panel->GetSelectedIndex() == -1)
         return;
+    // The file is offered under the profile's name, as an import of it names the profile again.
     std::wstring path;
-    if (ShowSaveFileDialog(kProfileFilter, m_hWnd, path) && !path.empty())
+    if (ShowSaveFileDialog(UserFileRequest(kProfileFilter, L"json", panel->GetSelectedProfileName()), path) &&
+        !path.empty())
         panel->ExportProfile(path);
 }
 

@@ -31,9 +31,16 @@ void CMainWnd::OpenSetWnd(int centre)
 
 void CMainWnd::ShowSkinFrame()
 {
+    // The frame marks what the background shows: the root's image, or its colour when it has none.
+    SkinChangedParam shown;
+    if (DuiLib::CControlUI* root = m_pm.FindControl(_T("root"))) {
+        shown.bgimage = root->GetBkImage();
+        shown.color = shown.bgimage.IsEmpty();
+        shown.bkcolor = root->GetBkColor();
+    }
     // The frame lives on its own and deletes itself when its window goes; one whose window could not be
     // made is gone at once.
-    auto* frame = new CSkinFrame(m_hWnd, m_pSkinBtn);
+    auto* frame = new CSkinFrame(m_hWnd, m_pSkinBtn, shown);
     if (frame->GetHWND() == nullptr) delete frame;
 }
 

@@ -77,7 +77,8 @@ void CMainWnd::OnShootImport()
 {
     CShootControlUI* shoot = CurrentShootPanel();
     std::wstring path;
-    if (shoot == nullptr || !ShowOpenFileDialog(kShootFilter, m_hWnd, path) || path.empty()) return;
+    if (shoot == nullptr || !ShowOpenFileDialog(UserFileRequest(kShootFilter, L"shoot"), path) || path.empty())
+        return;
     // A file that could not be read or written was told about by the panel.
     if (shoot->ImportGunFile(path) != CShootControlUI::GunFileResult::NotAGunFile) return;
     const std::wstring text =
@@ -89,7 +90,8 @@ void CMainWnd::OnShootExport()
 {
     CShootControlUI* shoot = CurrentShootPanel();
     std::wstring path;
-    if (shoot == nullptr || !ShowSaveFileDialog(kShootFilter, m_hWnd, path) || path.empty()) return;
+    if (shoot == nullptr || !ShowSaveFileDialog(UserFileRequest(kShootFilter, L"shoot"), path) || path.empty())
+        return;
     shoot->ExportGunFile(path);  // a failure is told by the panel, naming the file
 }
 

@@ -262,6 +262,13 @@ int CDeviceProfileUI::GetSelectedIndex()
     return combo != nullptr ? combo->GetCurSel() : -1;
 }
 
+std::wstring CDeviceProfileUI::GetSelectedProfileName()
+{
+    CComboUI* combo = Combo();
+    CControlUI* item = combo != nullptr ? combo->GetItemAt(combo->GetCurSel()) : nullptr;
+    return item != nullptr ? item->GetText().GetData() : std::wstring();
+}
+
 DuiLib::CDuiString CDeviceProfileUI::GetNameEditText()
 {
     CControlUI* edit = NameEdit();

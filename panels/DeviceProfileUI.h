@@ -36,6 +36,8 @@ public:
     void LoadProfileList();
     void SelectProfile(int index, bool notify);
     int GetSelectedIndex();
+    // The name the combo shows for the selected profile; empty when none is selected.
+    std::wstring GetSelectedProfileName();
     DuiLib::CDuiString GetNameEditText();
     void SetNameEditText(LPCTSTR text);
     void ShowProfileMenu(bool show);

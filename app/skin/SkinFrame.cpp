@@ -14,7 +14,8 @@ constexpr DWORD kFrameExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIV
 
 }  // namespace
 
-CSkinFrame::CSkinFrame(HWND owner, CControlUI* anchor) : m_owner(owner), m_anchor(anchor)
+CSkinFrame::CSkinFrame(HWND owner, CControlUI* anchor, const SkinChangedParam& shown)
+    : m_owner(owner), m_anchor(anchor), m_shown(shown)
 {
     Create(nullptr, _T("skinframe"), WS_POPUP | WS_VISIBLE, kFrameExStyle);
 }
@@ -41,6 +42,7 @@ LRESULT CSkinFrame::OnCreate()
     }
     m_pm.AttachDialog(root);
     m_pm.AddNotifier(this);
+    MarkChoice(m_shown);
     PlaceUnderAnchor();
     return 0;
 }
@@ -101,8 +103,7 @@ void CSkinFrame::OnClick(TNotifyUI& msg)
         param.bkcolor = msg.pSender->GetBkColor();
         Announce(param);
     } else if (name.CompareNoCase(_T("skin_color")) == 0 || name.CompareNoCase(_T("skin_image")) == 0) {
-        if (auto* tabs = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl(_T("skin_tab"))))
-            tabs->SelectItem(name.CompareNoCase(_T("skin_color")) == 0 ? 1 : 0);
+        ShowPage(name.CompareNoCase(_T("skin_color")) == 0 ? 1 : 0);
     } else if (name.CompareNoCase(_T("skin_reset")) == 0) {
         param.bgimage = kDefaultBackground;
         Announce(param);
@@ -115,7 +116,39 @@ void CSkinFrame::OnClick(TNotifyUI& msg)
     }
 }
 
-void CSkinFrame::Announce(const SkinChangedParam& param) { BroadcastSkinChange(GetSkinChangedObserver(), param); }
+void CSkinFrame::Announce(const SkinChangedParam& param)
+{
+    BroadcastSkinChange(GetSkinChangedObserver(), param);
+    MarkChoice(param);
+}
+
+void CSkinFrame::ShowPage(int page)
+{
+    if (auto* tabs = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl(_T("skin_tab")))) tabs->SelectItem(page);
+    if (auto* tab = dynamic_cast<COptionUI*>(m_pm.FindControl(page == 1 ? _T("skin_color") : _T("skin_image"))))
+        tab->Selected(true, false);
+}
+
+void CSkinFrame::MarkChoice(const SkinChangedParam& shown)
+{
+    auto* tabs = dynamic_cast<CTabLayoutUI*>(m_pm.FindControl(_T("skin_tab")));
+    for (int page = 0; tabs != nullptr && page < tabs->GetCount(); ++page) {
+        auto* rows = dynamic_cast<CContainerUI*>(tabs->GetItemAt(page));
+        for (int row = 0; rows != nullptr && row < rows->GetCount(); ++row) {
+            auto* line = dynamic_cast<CContainerUI*>(rows->GetItemAt(row));
+            for (int column = 0; line != nullptr && column < line->GetCount(); ++column) {
+                auto* pick = dynamic_cast<COptionUI*>(line->GetItemAt(column));
+                if (pick == nullptr) continue;
+                const bool colour = pick->GetName().CompareNoCase(_T("skin_color_btn")) == 0;
+                const bool chosen = colour ? shown.color && pick->GetBkColor() == shown.bkcolor
+                                           : !shown.color && pick->GetUserData().CompareNoCase(shown.bgimage) == 0;
+                pick->Selected(chosen, false);
+                if (chosen && tabs->GetCurSel() != page)
+                    ShowPage(page);
+            }
+        }
+    }
+}
 
 void CSkinFrame::RecordImage(bool chosen, LPCTSTR image)
 {
@@ -126,16 +159,11 @@ void CSkinFrame::RecordImage(bool chosen, LPCTSTR image)
 
 bool CSkinFrame::ChooseImageFile(std::wstring* path)
 {
-    wchar_t file[MAX_PATH] = L"*.png";
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = m_hWnd;
-    dialog.lpstrFilter = L"(*.png)\0*.png\0(*.*)\0*.*\0\0";
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrDefExt = L"png";
-    dialog.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    if (!filedialogs::ShowOpenDialog(&dialog)) return false;
-    *path = file;
-    return true;
+    filedialogs::FileRequest request;
+    request.owner = m_hWnd;
+    request.filter = L"(*.png)\0*.png\0(*.*)\0*.*\0\0";
+    request.extension = L"png";
+    request.name = L"*.png";
+    request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    return filedialogs::ChooseFile(false, request, path);
 }

@@ -1,15 +1,18 @@
 // The program's main window as the window tests build it: every model's page, an idle discovery thread, the
-// language kept out of the registry, and the keyboard and mouse pages filled as a connected device fills them.
+// language kept out of the registry, and the keyboard and mouse pages filled as a connected device fills them
+// (key tables and light modes).
 #pragma once
 
 #include "UiTestEnvironment.h"
 
 #include "app/MainWnd.h"
 #include "app/devicepages/DevicePages.h"
+#include "devices/DeviceNameLists.h"
 #include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/profile/CKeyboardProfiledata.h"
 #include "link/profile/CMouseProfiledata.h"
+#include "panels/LightControlUI.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,20 @@ std::vector<KeyAssignmentEntry> ShippedKeyTable(const std::wstring& model)
     return profile.GetKeyList();
 }
 
+// The page's light panel offers the light modes of its model's list, as a connected device's page does.
+inline void FillLightModes(CTolvarenUSBDevice& page)
+{
+    auto* light = dynamic_cast<CLightControlUI*>(page.FindSubControl(_T("LightControlItem")));
+    if (light == nullptr) return;
+    NameListSources sources;
+    sources.userDataFolder = page.GetUserDataFolder();
+    sources.defaultDataFolder = SkinFolder() + L"..\\DefaultData\\";  // the shipped folder beside the skin
+    sources.lightListIndex = page.GetLightListIndex();
+    DeviceNameLists lists;
+    LoadDeviceNameLists(sources, lists);
+    light->SetModeList(lists.modeNames, lists.modeVisible, 4, 4);
+}
+
 // Fills the keyboard and mouse pages as a device connected in the current language fills them.
 inline void FillPagesAsConnected(RenderedMainWnd& window)
 {
@@ -56,12 +73,14 @@ inline void FillPagesAsConnected(RenderedMainWnd& window)
         auto* mouse = dynamic_cast<CTolvarenMouseDevice*>(page);
         ASSERT_NE(nullptr, mouse);
         mouse->SetKeyAssignments(ShippedKeyTable<CMouseProfiledata>(mouse->GetDataFolderName()));
+        FillLightModes(*mouse);
         mouse->RefreshSettingsUI();
     }
     for (CTolvarenUSBDevice* page : window.Pages().Pages(PageFamily::Keyboard)) {
         auto* keyboard = dynamic_cast<CTolvarenKeyboardDevice*>(page);
         ASSERT_NE(nullptr, keyboard);
         keyboard->SetKeyAssignments(ShippedKeyTable<CKeyboardProfiledata>(keyboard->GetDataFolderName()));
+        FillLightModes(*keyboard);
         keyboard->RefreshSettingsUI();
     }
 }

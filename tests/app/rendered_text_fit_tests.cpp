@@ -4,7 +4,8 @@
 // tab of each tab layout and each hidden part is shown in turn and laid out, the key-set panel is opened on
 // every page as a click on a key opens it, and a text that needs more room than its control gives it is
 // reported: cut off, shortened to an ellipsis, or wrapped past the control's height. Edits are checked with
-// their text or their placeholder, combos with each item both in the closed combo and in its drop-down list.
+// their text or their placeholder, combos with each item both in the closed combo and in its open drop-down
+// list, as that list lays out and draws it; a check box's caption sits beside its box.
 // A control that reaches past the container that clips it, a floating label that another floating control
 // covers, and a picture the skin does not hold are reported too. The window is also seen to be laid out
 // before it first shows. The windows it opens (settings, about, firmware update, music light, colour, a
@@ -67,6 +68,19 @@ std::wstring ImageFile(const std::wstring& image)
     return image.substr(file + 6, end == std::wstring::npos ? std::wstring::npos : end - file - 6);
 }
 
+// Where an image string draws its picture inside the control ("dest='l,t,r,b'"); empty when it names no place.
+RECT ImageDest(const std::wstring& image)
+{
+    RECT dest = {};
+    const size_t at = image.find(L"dest='");
+    if (at != std::wstring::npos)
+        swscanf(image.c_str() + at + 6, L"%ld,%ld,%ld,%ld", &dest.left, &dest.top, &dest.right, &dest.bottom);
+    return dest;
+}
+
+// How far right of its box a check box's caption may start: the box and its text read as one.
+constexpr int kMaxCaptionGap = 16;
+
 // The font a combo draws its chosen item in (the layer keeps it to itself).
 struct ComboFont : CComboUI {
     static int Of(const CComboUI& combo) { return combo.*(&ComboFont::m_iFont); }
@@ -115,6 +129,8 @@ public:
     void Check(CControlUI* control)
     {
         CheckPictures(control);
+        if (auto* option = static_cast<COptionUI*>(control->GetInterface(_T("Option"))))
+            CheckCaptionBesideBox(option);
         if (auto* combo = static_cast<CComboUI*>(control->GetInterface(_T("Combo")))) {
             CheckCombo(combo);
             return;
@@ -261,33 +277,83 @@ private:
                   text.IsEmpty() ? "placeholder " : "");
     }
 
-    // Each item a combo offers fits the closed combo, which shows the chosen one, and its drop-down list.
+    // Each item a combo offers fits the closed combo, which shows the chosen one, and the row of its open
+    // drop-down list.
     void CheckCombo(CComboUI* combo)
     {
-        const RECT pos = combo->GetPos();
-        const TListInfoUI* info = combo->GetListInfo();
-        const RECT listPadding = m_pm.GetDPIObj()->Scale(info->rcTextPadding);
-        const int dropWidth = combo->GetDropBoxSize().cx > 0 ? combo->GetDropBoxSize().cx : Width(pos);
         for (int i = 0; i < combo->GetCount(); ++i) {
             CControlUI* item = combo->GetItemAt(i);
             if (!item->IsVisible()) continue;
-            CheckFits(combo, item->GetText(), ComboFont::Of(*combo), DT_SINGLELINE, Inside(pos, combo->GetTextPadding()),
-                      "closed with ");
-            CheckFits(combo, item->GetText(), info->nFont, DT_SINGLELINE,
-                      Inside({0, 0, dropWidth, Height(pos)}, listPadding), "drop-down row ");
+            CheckFits(combo, item->GetText(), ComboFont::Of(*combo), DT_SINGLELINE,
+                      Inside(combo->GetPos(), combo->GetTextPadding()), "closed with ");
         }
+        CheckDropDownRows(combo);
+    }
+
+    // The rows as the open drop-down list draws them: its own window lays them out (its border and, when the
+    // rows do not all fit its height, its scroll bar take room from them) and draws them in its own fonts.
+    void CheckDropDownRows(CComboUI* combo)
+    {
+        if (combo->GetCount() == 0 || Width(combo->GetPos()) <= 0 || !combo->IsEnabled() || !combo->Activate())
+            return;
+        CPaintManagerUI* listManager = combo->GetItemAt(0)->GetManager();
+        if (!combo->IsDropDownOpen() || listManager == nullptr || listManager == &m_pm) {
+            Report(combo, "opens no drop-down list");
+            combo->CloseDropDown();
+            return;
+        }
+        // Laid out as the list's first paint lays it out.
+        RECT client = {};
+        ::GetClientRect(listManager->GetPaintWindow(), &client);
+        listManager->GetRoot()->SetPos(client, false);
+        const TListInfoUI* info = combo->GetListInfo();
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CControlUI* item = combo->GetItemAt(i);
+            if (!item->IsVisible()) continue;
+            const RECT room = Inside(item->GetPos(), listManager->GetDPIObj()->Scale(info->rcTextPadding));
+            CheckFits(combo, item->GetText(), info->nFont, DT_SINGLELINE, room, "drop-down row ", listManager);
+        }
+        combo->CloseDropDown();
+    }
+
+    // A check box (or option) that draws a box picture of its own shows its caption just right of the box,
+    // wherever the text's alignment puts it in the control.
+    void CheckCaptionBesideBox(COptionUI* option)
+    {
+        const RECT pos = option->GetPos();
+        const std::wstring image = *option->GetNormalImage() != 0 ? option->GetNormalImage() : option->GetSelectedImage();
+        const RECT box = m_pm.GetDPIObj()->Scale(ImageDest(image));
+        if (Width(box) <= 0 || option->GetText().IsEmpty() || Width(pos) <= 0 || IsInvisibleColour(option->GetTextColor()))
+            return;
+        const RECT room = Inside(pos, option->GetTextPadding());
+        HDC dc = m_pm.GetPaintDC();
+        const HGDIOBJ old = ::SelectObject(dc, m_pm.GetFont(option->GetFont()));
+        RECT need = {};
+        ::DrawTextW(dc, option->GetText(), -1, &need, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+        ::SelectObject(dc, old);
+        const UINT style = option->GetTextStyle();
+        int textLeft = room.left;
+        if (style & DT_CENTER)
+            textLeft = room.left + (Width(room) - Width(need)) / 2;
+        else if (style & DT_RIGHT)
+            textLeft = room.right - Width(need);
+        const int gap = textLeft - (pos.left + box.right);
+        if (gap > kMaxCaptionGap)
+            Report(option, "shows its caption " + std::to_string(gap) + " px right of its box: \"" +
+                               WideToUtf8(option->GetText().GetData()) + "\"");
     }
 
     // The text in the font needs no more than the room: one line, or, where it wraps, lines no wider than
     // the room that all fit its height.
     void CheckFits(CControlUI* control, const CDuiString& text, int font, UINT style, const RECT& room,
-                   const std::string& what)
+                   const std::string& what, CPaintManagerUI* drawnBy = nullptr)
     {
         if (text.IsEmpty() || Width(control->GetPos()) <= 0)
             return;  // nothing shown, or not laid out: inside something of no size
-        CheckGlyphs(control, text, font, what);
-        HDC dc = m_pm.GetPaintDC();
-        const HGDIOBJ old = ::SelectObject(dc, m_pm.GetFont(font));
+        CPaintManagerUI& pm = drawnBy != nullptr ? *drawnBy : m_pm;
+        CheckGlyphs(control, text, font, what, pm);
+        HDC dc = pm.GetPaintDC();
+        const HGDIOBJ old = ::SelectObject(dc, pm.GetFont(font));
         RECT need = {0, 0, (style & DT_WORDBREAK) && !(style & DT_SINGLELINE) ? Width(room) : 0, 0};
         ::DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_NOPREFIX | (style & (DT_WORDBREAK | DT_SINGLELINE)));
         ::SelectObject(dc, old);
@@ -304,7 +370,12 @@ private:
     // a character in other fonts, so one the font lacks shows as an empty box.
     void CheckGlyphs(CControlUI* control, const CDuiString& text, int font, const std::string& what)
     {
-        const std::wstring missing = MissingGlyphs(m_pm.GetPaintDC(), m_pm.GetFont(font), text.GetData());
+        CheckGlyphs(control, text, font, what, m_pm);
+    }
+    void CheckGlyphs(CControlUI* control, const CDuiString& text, int font, const std::string& what,
+                     CPaintManagerUI& pm)
+    {
+        const std::wstring missing = MissingGlyphs(pm.GetPaintDC(), pm.GetFont(font), text.GetData());
         if (!missing.empty())
             Report(control, what + "draws a box for \"" + WideToUtf8(missing) + "\", which its font lacks: \"" +
                                 WideToUtf8(text.GetData()) + "\"");

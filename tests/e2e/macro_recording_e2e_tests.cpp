@@ -2,6 +2,7 @@
 // typed on the (synthesized) keyboard, assigns the macro to the A key in the key-assignment panel, and the
 // keyboard's macro memory holds the recorded macro.
 #include "ProgramProcess.h"
+#include "ScreenPixels.h"
 #include "SimulatorControl.h"
 #include "UserInput.h"
 
@@ -28,6 +29,12 @@ constexpr POINT kMacroTab = {36 + 90 + 42, 614 + 17};
 // its add button at its right end and the rows (30 high) from y 171; the record switch (130 wide) right of it.
 constexpr POINT kAddMacro = {36 + 250 - 14, 137 + 14};
 constexpr POINT kFirstMacroName = {36 + 90, 171 + 15};
+// A macro row (30 high, 2 apart): a spot of its name box right of the name, and its rename button (26 wide,
+// right of the name box, left of the delete button, in the row's inset of 4).
+POINT MacroNameSpot(int row) { return {36 + 4 + 170, 171 + 32 * row + 15}; }
+POINT MacroRenameButton(int row) { return {36 + 250 - 4 - 26 - 4 - 13, 171 + 32 * row + 15}; }
+constexpr COLORREF kMacroRowColour = RGB(0x23, 0x27, 0x2F);
+constexpr COLORREF kSelectedMacroRowColour = RGB(0x3A, 0x40, 0x4C);
 constexpr POINT kRecordSwitch = {36 + 250 + 12 + 65, 137 + 14};
 // The A key of the keyboard picture (float position 106,126, 30 x 30).
 constexpr POINT kKeyA = {36 + 106 + 15, 133 + 126 + 15};
@@ -258,6 +265,23 @@ TEST_F(KestroMacroRecording, EveryEditOfTheActionListIsReachedThroughTheWindow)
     ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder)[1]["Delay"].asString() == "250"; }, 5000))
         << FirstMacroEvents(folder).toStyledString();
     EXPECT_EQ((Actions{"down 4", "down 1", "up 1", "down 6", "up 4"}), FirstMacroActions(folder));
+}
+
+// A name box marked for renaming goes back to its row's look when the user chooses another row: only the
+// chosen row shows as chosen.
+TEST_F(KestroMacroRecording, ARowLeftForAnotherKeepsNoMark)
+{
+    ASSERT_TRUE(e2e::ClickIn(window, kAddMacro));
+    ASSERT_TRUE(WaitFor([&] { return ReadJsonFile((folder + L"macro.config").c_str())["MacroInfo"].size() == 2; },
+                        5000))
+        << "no second macro was added";
+    ASSERT_TRUE(e2e::ClickIn(window, kFirstMacroName));
+    ASSERT_TRUE(e2e::ClickIn(window, MacroRenameButton(0)));
+    ASSERT_TRUE(e2e::ClickIn(window, MacroNameSpot(1)));
+    EXPECT_TRUE(WaitFor([&] { return e2e::PixelOf(window, MacroNameSpot(1)) == kSelectedMacroRowColour; }, 5000))
+        << std::hex << e2e::PixelOf(window, MacroNameSpot(1));
+    EXPECT_TRUE(WaitFor([&] { return e2e::PixelOf(window, MacroNameSpot(0)) == kMacroRowColour; }, 5000))
+        << "the row left keeps a mark: " << std::hex << e2e::PixelOf(window, MacroNameSpot(0));
 }
 
 // Another program holds the macro's file locked while the user records into the macro: nothing is saved over

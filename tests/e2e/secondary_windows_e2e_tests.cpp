@@ -50,6 +50,9 @@ constexpr POINT kMusicOk = {184, 276 - 12 - 15};
 constexpr POINT kColourTab = {10 + 86 + 40, 8 + 14};
 POINT SkinPick(int row, int column) { return {10 + column * 90 + 40, 44 + row * 58 + 25}; }
 constexpr POINT kSkinReset = {10 + 67, 160 + 14};
+// The tick on the chosen picture or colour: the orange of its face, near its top right corner.
+POINT SkinPickMark(int row, int column) { return {10 + column * 90 + 61, 44 + row * 58 + 7}; }
+constexpr COLORREF kMarkColour = RGB(0xE4, 0x57, 0x2E);
 
 // Settings window (skin setwnd.xml): the title label, and the language combo whose list opens below it with
 // one row per language of "Language.config" (Chinese, then English), the current one in the selected colour.
@@ -275,6 +278,44 @@ TEST_F(KestroSecondaryWindows, SkinFrameChoicesChangeTheBackgroundAndMainIni)
     // A click elsewhere takes the focus from the frame, which closes.
     ASSERT_TRUE(ClickIn(window, kBackgroundSpot));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(frame); }, 5000)) << "the frame stayed open";
+}
+
+// The frame marks what the background shows when it opens, and each choice moves the mark; opened again
+// after a colour was chosen, it shows the colours with that one marked.
+TEST_F(KestroSecondaryWindows, SkinFrameMarksTheChosenPictureOrColour)
+{
+    const std::wstring mainIni = AppData() + L"main.ini";
+    KeptFile kept(mainIni);
+    DeleteFileW(mainIni.c_str());
+    ShowWithKeyboard();
+
+    ASSERT_TRUE(ClickIn(window, kSkinButton));
+    HWND frame = kestro.WaitForClassWindow(5000, L"UISkinFrame");
+    ASSERT_NE(frame, nullptr) << "the skin frame did not open";
+    ASSERT_TRUE(e2e::WaitForDrawn(frame, 5000)) << "the skin frame was not drawn";
+    auto marked = [&](int row, int column) { return PixelOf(frame, SkinPickMark(row, column)) == kMarkColour; };
+    EXPECT_TRUE(WaitFor([&] { return marked(0, 0); }, 3000)) << "the default picture is not marked";
+    EXPECT_FALSE(marked(0, 1));
+
+    ASSERT_TRUE(ClickIn(frame, SkinPick(0, 1)));
+    EXPECT_TRUE(WaitFor([&] { return marked(0, 1) && !marked(0, 0); }, 3000)) << "the mark did not follow the choice";
+
+    ASSERT_TRUE(ClickIn(frame, kColourTab));
+    ASSERT_TRUE(ClickIn(frame, SkinPick(0, 2)));
+    EXPECT_TRUE(WaitFor([&] { return marked(0, 2); }, 3000)) << "the chosen colour is not marked";
+
+    ASSERT_TRUE(ClickIn(window, kBackgroundSpot));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(frame); }, 5000)) << "the frame stayed open";
+    ASSERT_TRUE(ClickIn(window, kSkinButton));
+    frame = kestro.WaitForClassWindow(5000, L"UISkinFrame");
+    ASSERT_NE(frame, nullptr) << "the skin frame did not open again";
+    ASSERT_TRUE(e2e::WaitForDrawn(frame, 5000));
+    EXPECT_TRUE(WaitFor([&] { return marked(0, 2); }, 3000)) << "the shown colour is not marked on opening";
+    for (int column = 0; column < 3; ++column)
+        EXPECT_FALSE(marked(1, column)) << column;
+
+    ASSERT_TRUE(ClickIn(frame, kSkinReset));
+    EXPECT_TRUE(WaitFor([&] { return marked(0, 0); }, 3000)) << "the default picture is not marked after a reset";
 }
 
 TEST_F(KestroSecondaryWindows, TrayItemsOpenSettingsWhoseLanguageChoiceIsKeptAndAbout)

@@ -92,12 +92,12 @@ protected:
         answers.pop_front();
         return answer;
     }
-    bool ShowOpenFileDialog(LPCTSTR, HWND, std::wstring& path) override
+    bool ShowOpenFileDialog(const filedialogs::FileRequest&, std::wstring& path) override
     {
         path = dialogPath;
         return !path.empty();
     }
-    bool ShowSaveFileDialog(LPCTSTR, HWND, std::wstring& path) override
+    bool ShowSaveFileDialog(const filedialogs::FileRequest&, std::wstring& path) override
     {
         path = dialogPath;
         return !path.empty();
