@@ -5,7 +5,7 @@
 // - a click on the key panel's function already chosen keeps the panel as it is;
 // - the mouse page lights the one tab of the page it shows, and "Reset all buttons" shows only with the
 //   buttons.
-#include "DrawnWindowInput.h"
+#include "WindowClicks.h"
 #include "KeptAutoStart.h"
 #include "RenderedMainWindow.h"
 #include "UiTestEnvironment.h"
@@ -20,10 +20,10 @@
 #include <vector>
 
 using namespace DuiLib;
-using drawn_window::Centre;
-using drawn_window::ShownPlace;
-using drawn_window::Shows;
-using drawn_window::UserPointer;
+using window_clicks::CentreOf;
+using window_clicks::Clicker;
+using window_clicks::IsShown;
+using window_clicks::ShownPlace;
 using rendered_window::FillPagesAsConnected;
 using rendered_window::RenderedMainWnd;
 
@@ -52,7 +52,7 @@ protected:
         PlaceShippedLanguageConfig();
         ASSERT_NE(nullptr, m_window.Create(nullptr, _T("Ivra"), 0x96CA0000, 0, 0, 0, 1200, 768, nullptr));
         ASSERT_TRUE(PumpUntil([&] { return m_window.GetThreadSlot(0).stopEvent != nullptr; }, 10000));
-        m_pointer = std::make_unique<UserPointer>(m_window.GetHWND());
+        m_pointer = std::make_unique<Clicker>(m_window.GetHWND());
         FillPagesAsConnected(m_window);
     }
     void TearDown() override
@@ -81,8 +81,8 @@ protected:
     bool ClickShown(CTolvarenUSBDevice* page, const wchar_t* name)
     {
         CControlUI* control = page->FindSubControl(name);
-        if (control == nullptr || !Shows(control, Hwnd())) return false;
-        const POINT centre = Centre(ShownPlace(control, Hwnd()));
+        if (control == nullptr || !IsShown(control, Hwnd())) return false;
+        const POINT centre = CentreOf(ShownPlace(control, Hwnd()));
         EXPECT_EQ(control, m_window.Manager().FindControl(centre)) << WideToUtf8(name) << " is covered";
         m_pointer->ClickAt(centre);
         PumpFor(30);
@@ -96,16 +96,16 @@ protected:
         CControlUI* box = page->FindSubControl(L"start_on_boot");
         if (box == nullptr) return nullptr;
         for (const wchar_t* tab : {L"about_Op_tab", L"Other_Op_tab"}) {
-            if (Shows(box, Hwnd())) break;
+            if (IsShown(box, Hwnd())) break;
             ClickShown(page, tab);
         }
-        return Shows(box, Hwnd()) ? box : nullptr;
+        return IsShown(box, Hwnd()) ? box : nullptr;
     }
 
     // The window's start-up check already writes "Setting.json".
     KeptAutoStart m_keptAutoStart;
     PageWnd m_window;
-    std::unique_ptr<UserPointer> m_pointer;
+    std::unique_ptr<Clicker> m_pointer;
 };
 
 // ---- "Start with Windows" ----
@@ -149,7 +149,7 @@ TEST_F(PageControls, TheWheelScrollsAnOpenDropDownListAndKeepsItsChoice)
     for (CTolvarenUSBDevice* page : Pages(PageFamily::Keyboard)) {
         Show(page);
         auto* combo = static_cast<CComboUI*>(page->FindSubControl(L"light_combo_modeSelect"));
-        if (combo == nullptr || !Shows(combo, Hwnd())) continue;
+        if (combo == nullptr || !IsShown(combo, Hwnd())) continue;
         SCOPED_TRACE(ModelOf(page));
         // The effects a keyboard's mode list brings, more than the open list shows at once.
         for (int mode = combo->GetCount(); mode < 24; ++mode) {
@@ -173,7 +173,7 @@ TEST_F(PageControls, TheWheelScrollsAnOpenDropDownListAndKeepsItsChoice)
         // the pointer (or the focus window, which the open list takes).
         RECT listPlace;
         ::GetWindowRect(drop, &listPlace);
-        const POINT at = Centre(listPlace);
+        const POINT at = CentreOf(listPlace);
         HWND target = ::WindowFromPoint(at);
         ASSERT_EQ(drop, target);
         for (int notch = 0; notch < 3; ++notch)
@@ -203,7 +203,7 @@ TEST_F(PageControls, AClickOnTheChosenKeyFunctionKeepsThePanelAndTheCapturedKey)
     page->SelectKey(0);
     PumpFor(30);
     CControlUI* panelLayout = page->FindSubControl(L"keyset_layout");
-    ASSERT_TRUE(panelLayout != nullptr && Shows(panelLayout, Hwnd())) << "no key panel shows";
+    ASSERT_TRUE(panelLayout != nullptr && IsShown(panelLayout, Hwnd())) << "no key panel shows";
     auto* panel = static_cast<CKeySetControlUI*>(page->FindSubControl(L"KeySetControlItem"));
     ASSERT_NE(nullptr, panel);
 
@@ -213,7 +213,7 @@ TEST_F(PageControls, AClickOnTheChosenKeyFunctionKeepsThePanelAndTheCapturedKey)
     CControlUI* functionPage = page->FindSubControl(L"function_switch_6");
     CControlUI* keyText = page->FindSubControl(L"keyset_keyboard_text_edit");
     ASSERT_TRUE(IsSelected(box));
-    ASSERT_TRUE(Shows(functionPage, Hwnd()));
+    ASSERT_TRUE(IsShown(functionPage, Hwnd()));
     // A key captured as the key capture shows it.
     panel->SetKeyboardKeyText(L"A");
     ASSERT_EQ(std::wstring(L"A"), keyText->GetText().GetData());
@@ -221,7 +221,7 @@ TEST_F(PageControls, AClickOnTheChosenKeyFunctionKeepsThePanelAndTheCapturedKey)
     for (int click = 1; click <= 2; ++click) {
         ASSERT_TRUE(ClickShown(page, kKeyboardFunction)) << "click " << click;
         EXPECT_TRUE(IsSelected(box)) << "click " << click << " on the chosen function unchecks it";
-        EXPECT_TRUE(Shows(functionPage, Hwnd())) << "click " << click << " on the chosen function hides its page";
+        EXPECT_TRUE(IsShown(functionPage, Hwnd())) << "click " << click << " on the chosen function hides its page";
         EXPECT_EQ(std::wstring(L"A"), keyText->GetText().GetData()) << "click " << click << " cleared the captured key";
     }
 }
@@ -265,7 +265,7 @@ void ExpectTabsOfShownPage(CTolvarenUSBDevice* page, HWND window, const std::str
     EXPECT_EQ(" " + std::to_string(shown), lit) << ModelOf(page) << " after " << after << ": settings page " << shown
                                                  << " shows, lit tabs:" << lit;
     EXPECT_EQ(shown == 0, IsSelected(tabs.keys)) << ModelOf(page) << " after " << after << ": the key tab";
-    EXPECT_EQ(shown == 0, Shows(tabs.reset, window)) << ModelOf(page) << " after " << after << ": Reset all buttons";
+    EXPECT_EQ(shown == 0, IsShown(tabs.reset, window)) << ModelOf(page) << " after " << after << ": Reset all buttons";
 }
 
 TEST_F(PageControls, TheMousePageLightsTheTabOfThePageItShowsAcrossPageSwitches)
