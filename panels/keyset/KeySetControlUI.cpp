@@ -5,6 +5,7 @@
 #include "panels/keyset/KeySetControlParts.h"
 #include "panels/keytables/KeyFunctionFields.h"
 
+#include <cstdint>
 #include <string>
 
 using namespace DuiLib;
@@ -266,7 +267,9 @@ void CKeySetControlUI::AddMacroOption(LPCTSTR name)
     item->SetFixedHeight(30);
     item->SetFixedWidth(244);
     item->SetTag(static_cast<UINT_PTR>(m_pMacroList->GetCount()));
-    item->SetGroup(L"macro_option_item");
+    // Option groups belong to the window, where every page has a key panel: each panel's macro items need a
+    // group of their own, or choosing a macro on one page clears the choice on the others.
+    item->SetGroup((L"macro_options_" + std::to_wstring(reinterpret_cast<uintptr_t>(this))).c_str());
     item->SetAttribute(L"style", L"macro_option_style");
     item->SetAttribute(L"align", L"left");
     item->SetPadding({0, before == 0 ? 6 : 0, 0, 0});
