@@ -188,8 +188,6 @@ int KeyboardCustomColours::UploadCustomLightColors()
 
 int KeyboardCustomColours::Upload(const uint8_t* slot)
 {
-    if (WriteSlot(slot) == kCommandSuccess) return kWritten;
-    // A keyboard that did not take the slot gets a moment before the next transfer.
-    if (CanTransfer() && !KeyboardColoursUnknown(TransferGroup())) ::Sleep(m_page.GetFailedFramePause());
-    return kNotWritten;
+    // A keyboard that did not take the slot is told to the user by the caller; the UI thread never waits for it.
+    return WriteSlot(slot) == kCommandSuccess ? kWritten : kNotWritten;
 }

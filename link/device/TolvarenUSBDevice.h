@@ -146,9 +146,6 @@ public:
     void SetTickSource(std::function<DWORD()> source) { m_tickSource = std::move(source); }
     // Sends a computed light frame, unless the device did not take the last one and its next try has not come.
     void StreamLightFrame(const uint8_t* frame, uint32_t length);
-    // Pause of the UI thread after a custom-colour transfer the keyboard did not take.
-    void SetFailedFramePause(DWORD milliseconds) { m_failedFramePauseMs = milliseconds; }
-    DWORD GetFailedFramePause() const { return m_failedFramePauseMs; }
 
     // Set while the main window builds the page.
     void SetDeviceXml(const wchar_t* name) { m_deviceXml = name ? name : L""; }
@@ -328,7 +325,6 @@ protected:
     } m_keyEffects[kMaxLedCount];
 
     std::function<DWORD()> m_tickSource = [] { return ::GetTickCount(); };
-    DWORD m_failedFramePauseMs = 200;
     LightFrameGate m_frameGate;  // UI thread only
 
     LONG m_batteryCapable = 0;

@@ -15,7 +15,6 @@ public:
     {
         SetLedCount(ledCount);
         SetTickSource([this] { return now; });
-        SetFailedFramePause(0);
     }
 
     using CTolvarenUSBDevice::m_audioLightInfo;

@@ -232,7 +232,6 @@ TEST_F(CustomColourTest, ColoursThatWereNotReadNeverReachTheProfileOrTheKeyboard
     }
     // While the keyboard's colours of the group are unknown, nothing is built over them.
     keySlots = kKeySlots;
-    page.SetFailedFramePause(0);
     EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.UploadGroupColors());
     EXPECT_EQ(KeyboardCustomColours::kNotWritten, colours.FillAllLeds(true));
     EXPECT_TRUE(Transfers(kWriteColours).empty());
