@@ -225,6 +225,29 @@ TEST(KeySetPanel, MacroListOpensAsADropDownAndKeepsItemNamesAfterARemoval)
     EXPECT_EQ(L"Выберите записанный макрос", host.Text(L"macro_option"));
 }
 
+TEST(KeySetPanel, AMacroChosenOnOnePagesPanelKeepsTheOtherPagesChoice)
+{
+    // Every device page of the main window has its own key panel, all in the one window.
+    Host host(2, {L"Reload", L"Burst", L"Combo"});
+    ASSERT_NE(nullptr, host.panel);
+    CDialogBuilder builder;
+    auto* other = static_cast<CKeySetControlUI*>(
+        builder.Create(L"XML\\CustomControlXML\\KeySetControl.xml", nullptr, nullptr, &host.wnd.pm(), nullptr));
+    ASSERT_NE(nullptr, other);
+    auto* root = static_cast<CContainerUI*>(host.wnd.pm().GetRoot());
+    ASSERT_TRUE(root->Add(other));
+    other->SetVisible(false);
+    other->BindControls();
+    other->SetDeviceKind(1);
+    other->ResetControls();
+    other->SetMacroNames({L"Reload", L"Burst", L"Combo"});
+
+    host.panel->ShowKeyFunction({3, 0x70, 1, 0});
+    other->ShowKeyFunction({3, 0x70, 2, 0});
+    EXPECT_EQ(1, host.panel->GetSelectedMacroOption()) << "choosing on the other page cleared this page's macro";
+    EXPECT_EQ(2, other->GetSelectedMacroOption());
+}
+
 TEST(KeySetPanel, NothingChosenBuildsTheDefaultAndAnEmptyMacroListChangesNothing)
 {
     Host host;
