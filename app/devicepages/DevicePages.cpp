@@ -3,7 +3,7 @@
 
 #include "app/discovery/DeviceSlotLists.h"
 #include "app/log/AppLog.h"
-#include "devices/PageOptionGroups.h"
+#include "app/devicepages/PageOptionGroups.h"
 #include "link/TextConvert.h"
 #include "link/ModelTables.h"
 #include "link/device/TolvarenUSBDevice.h"

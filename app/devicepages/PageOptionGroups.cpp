@@ -1,4 +1,4 @@
-#include "devices/PageOptionGroups.h"
+#include "app/devicepages/PageOptionGroups.h"
 
 #include <cstdint>
 #include <string>
