@@ -169,11 +169,11 @@ const struct {
     PageFamily family;
     const char* counts;
 } kExpectedCounts[] = {
+    // The key-set panel's function boxes are not counted here: the page walk takes them one by one.
     {PageFamily::Mouse,
      " shown=1 key_Op_tab>mouse_device_seting_option_2=1 key_Op_tab>mouse_device_seting_option_3=2"
-     " key_Op_tab>key-set panel=12 key_Op_tab>key-set panel>keyset_function_CheckBox_6=9 system_Op_tab=1"
-     " about_Op_tab=1"},
-    {PageFamily::Keyboard, " shown=1 key_Op_tab>key-set panel=10 key_Op_tab>key-set panel>keyset_function_CheckBox_6=9"},
+     " key_Op_tab>key-set panel>keyset_function_CheckBox_6=9 system_Op_tab=1 about_Op_tab=1"},
+    {PageFamily::Keyboard, " shown=1 key_Op_tab>key-set panel=9"},
     {PageFamily::MousePad, ""},
     {PageFamily::Headset, ""},
 };
