@@ -7,6 +7,7 @@
 #include "app/RegisteredMessages.h"
 #include "app/discovery/DeviceScan.h"
 #include "app/lighting/PageLightSetting.h"
+#include "link/DeviceCommand.h"
 #include "link/DeviceCommandChannel.h"
 #include "link/PrivateMessages.h"
 #include "link/device/ConnectReads.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr int k5820QX = 5;  // the plugged keyboard; the 6194's page stays without a device
 constexpr int kT4416 = 7;   // the plugged mouse
 constexpr int kNoCommand = -1;
-constexpr uint8_t kStartSoftLight = 0x1C;
-constexpr uint8_t kWriteSettingsBlock = 0x06;
 constexpr int kStaticKeyboardLightMode = 6;  // synchronised as "static"
 
 // The program's main window whose message boxes are recorded instead of shown.
@@ -96,15 +95,15 @@ const Action kActions[] = {
     {"lighting control switched off by the user", [](ActionsMainWnd& w) { Click(w, _T("control_light_status")); },
      kNoCommand, 0, 0},
     {"lighting control switched on by the user", [](ActionsMainWnd& w) { Click(w, _T("control_light_status")); },
-     kStartSoftLight, 1, 0},
+     CMD_START_SOFT_LIGHT, 1, 0},
     {"another program gives the lighting back",
-     [](ActionsMainWnd& w) { ::SendMessageW(w.GetHWND(), UWM_LIGHT_CONTROL_REQUEST, 1, 1); }, kStartSoftLight, 1,
+     [](ActionsMainWnd& w) { ::SendMessageW(w.GetHWND(), UWM_LIGHT_CONTROL_REQUEST, 1, 1); }, CMD_START_SOFT_LIGHT, 1,
      0},
     {"power suspend", [](ActionsMainWnd& w) { ::SendMessageW(w.GetHWND(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0); },
      kNoCommand, 0, 0},
     {"power resume",
      [](ActionsMainWnd& w) { ::SendMessageW(w.GetHWND(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0); },
-     kStartSoftLight, 1, 0},
+     CMD_START_SOFT_LIGHT, 1, 0},
     {"window deactivated and activated",
      [](ActionsMainWnd& w) {
          ::SendMessageW(w.GetHWND(), WM_ACTIVATE, WA_INACTIVE, 0);
@@ -137,7 +136,8 @@ const Action kActions[] = {
          w.SetPageAutoStart(false);
      },
      kNoCommand, 0, 0},
-    {"lighting synchronised", [](ActionsMainWnd& w) { Click(w, _T("deng_same_mode")); }, kWriteSettingsBlock, 1, 1,
+    // One settings-block write each, in one configuration (the block itself may take several frames).
+    {"lighting synchronised", [](ActionsMainWnd& w) { Click(w, _T("deng_same_mode")); }, CMD_BEGIN_CONFIG, 1, 1,
      ShowKeyboardInStaticLight},
 };
 
