@@ -58,7 +58,8 @@ void CMainWnd::SetLightControlFlag(int control)
 {
     for (PageFamily family : {PageFamily::Mouse, PageFamily::MousePad, PageFamily::Keyboard})
         for (CTolvarenUSBDevice* page : Pages().Pages(family))
-            // A keyboard that did not start its software light tells the user who asked for it.
+            // Every page keeps the flag, also one whose device is plugged in later; only a connected keyboard is
+            // asked to start its software light, and one that did not tells the user who asked for it.
             if (page != nullptr && page->SetLightControl(control != 0) != kCommandSuccess && m_lightControlByUser)
                 page->TellIfNotWritten(kCommandNoReply);
 }

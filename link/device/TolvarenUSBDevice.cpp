@@ -283,7 +283,8 @@ void CTolvarenUSBDevice::SetVisible(bool bVisible)
 int CTolvarenUSBDevice::SetLightControl(bool on)
 {
     m_lightControl = on ? 1 : 0;
-    if (!on || m_deviceKind != kKindKeyboard) return kCommandSuccess;
+    // A page without its device keeps the flag for the device it gets later and asks nothing.
+    if (!on || m_deviceKind != kKindKeyboard || !m_commandChannel.IsConnected()) return kCommandSuccess;
     const int started = m_commandChannel.StartSoftLight();
     if (started != kCommandSuccess) DebugOutput(L"the keyboard did not start its software light\n");
     return started;

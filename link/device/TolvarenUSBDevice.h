@@ -188,8 +188,8 @@ public:
     bool IsBatteryCapable() const { return m_batteryCapable != 0; }
     void SetInBackground(bool inBackground);
     bool IsInBackground() const { return m_inBackground != 0; }
-    // The result of the keyboard's soft-light start when switching on sends one (kCommandSuccess when
-    // nothing was sent).
+    // The result of the keyboard's soft-light start when switching on sends one to a connected keyboard
+    // (kCommandSuccess when nothing was sent).
     int SetLightControl(bool on);
     bool IsLightControlOn() const { return m_lightControl != 0; }
     void SetWindowActive(bool active) { m_windowActive = active ? 1 : 0; }

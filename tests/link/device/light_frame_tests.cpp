@@ -118,11 +118,15 @@ TEST_F(LightFrameTest, AKeySlotCountOfAnEarlierConnectSendsNoFrame)
     EXPECT_EQ(ExpectedFrame(11), m_mouse->lastLightFrame());
 }
 
-// Switching the software light on sends a keyboard its start; the page says whether the keyboard took it.
+// Switching the software light on sends a keyboard its start; the page says whether the keyboard took it. A
+// keyboard page without its device keeps the flag and has nothing to start.
 TEST_F(LightFrameTest, AKeyboardsSoftLightStartReportsWhatTheKeyboardAnswered)
 {
-    Connect(DeviceCommandChannel::kWiredMode);
     m_page.SetDeviceKind(kKindKeyboard, 0);
+    m_page.SetLightControl(false);
+    EXPECT_EQ(kCommandSuccess, m_page.SetLightControl(true));
+    EXPECT_TRUE(m_page.IsLightControlOn());
+    Connect(DeviceCommandChannel::kWiredMode);
     sim::CommandFault refuse;
     refuse.kind = sim::CommandFault::Kind::Status;
     refuse.value = 0xFF;
