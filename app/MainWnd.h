@@ -385,6 +385,10 @@ protected:
     virtual void SetPageAutoStart(bool on);
     virtual void EnablePageFixedDelayEdit(bool enable);
     // The three passes of a click; the first says whether the click ends there.
+    struct ClickRows;  // the rows of the three passes, with the handler
+    // The names the click handler tests, pass by pass in its order; a numbered name's start ends in its
+    // underscore. Tests click each control of these names that the skin shows.
+    static std::vector<std::wstring> ClickRowNames();
     bool OnWindowControlClick(DuiLib::TNotifyUI& msg, const DuiLib::CDuiString& name);
     void OnIndexedControlClick(const DuiLib::CDuiString& name);
     void OnNamedControlClick(DuiLib::TNotifyUI& msg, const DuiLib::CDuiString& name);

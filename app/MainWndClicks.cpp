@@ -13,6 +13,7 @@
 #include "link/TextConvert.h"
 
 #include <string>
+#include <vector>
 
 using namespace DuiLib;
 
@@ -20,6 +21,14 @@ namespace {
 
 // The DuiLib event on which a custom edit opens its in-place edit window.
 constexpr int kEventOpenInPlaceEdit = 29;
+
+// A window or status control, by name or (the caption buttons) by being the cached control of that name;
+// an action that returns true ends the click.
+struct WindowClick {
+    LPCTSTR name;
+    CControlUI* CMainWnd::*cached;
+    bool (*action)(CMainWnd&);
+};
 
 struct IndexedClick {
     LPCTSTR prefix;
@@ -56,43 +65,72 @@ void CMainWnd::OnClickNotify(TNotifyUI& msg)
     OnNamedControlClick(msg, name);
 }
 
+// The rows of the three passes, in the order they are tested. A nested class, so that the rows reach the
+// window's own members.
+struct CMainWnd::ClickRows {
+    static const std::vector<WindowClick>& Window();
+    static const std::vector<IndexedClick>& Indexed();
+    static const std::vector<NamedClick>& Named();
+};
+
+std::vector<std::wstring> CMainWnd::ClickRowNames()
+{
+    std::vector<std::wstring> names;
+    for (const WindowClick& row : ClickRows::Window())
+        names.push_back(row.name);
+    for (const IndexedClick& row : ClickRows::Indexed())
+        names.push_back(row.prefix);
+    for (const NamedClick& row : ClickRows::Named())
+        names.push_back(row.name);
+    return names;
+}
+
+const std::vector<WindowClick>& CMainWnd::ClickRows::Window()
+{
+    using W = CMainWnd;
+    auto hideMessageBar = [](W& w) {
+        w.ShowMessageBar(_T(""), false);
+        return false;
+    };
+    auto checkFirmware = [](W& w) {
+        if (!w.CheckFirmwareUpdate())
+            w.ShowMessageBar(_T("message_text_33"), true);
+        return false;
+    };
+    static const std::vector<WindowClick> rows = {
+        {_T("closebtn"), nullptr, [](W& w) { w.HideToTray(); return true; }},
+        {_T("nodevice_ok_btn"), nullptr, [](W& w) { ::ShowWindow(w.m_hWnd, SW_HIDE); return false; }},
+        {_T("confirm_btn"), nullptr, hideMessageBar},
+        {_T("closetipbtn"), nullptr, hideMessageBar},
+        {_T("check_firmware_update"), nullptr, checkFirmware},
+        {_T("check_dongle_update"), nullptr, checkFirmware},
+        {_T("device_set_btn"), nullptr, [](W& w) { w.ShowDeviceSwitchControls(1); return false; }},
+        {_T("returnbtn"), nullptr, [](W& w) { w.WriteReturnFlag(1); return false; }},
+        {_T("control_light_status"), nullptr, [](W& w) { w.ToggleLightControl(); return false; }},
+        {_T("minbtn"), &W::m_pMinBtn,
+         [](W& w) {
+             if (w.m_pSetBtn != nullptr)
+                 w.m_pSetBtn->SetFocus();
+             ::SendMessageW(w.m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+             return true;
+         }},
+        {_T("maxbtn"), &W::m_pMaxBtn,
+         [](W& w) { ::SendMessageW(w.m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0); return true; }},
+        {_T("restorebtn"), &W::m_pRestoreBtn,
+         [](W& w) { ::SendMessageW(w.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0); return true; }},
+        {_T("skinbtn"), &W::m_pSkinBtn, [](W& w) { w.ShowSkinFrame(); return false; }},
+        // The title bar's gear opens the settings window as the tray menu's item does.
+        {_T("setbtn"), &W::m_pSetBtn, [](W& w) { w.OpenSetWnd(1); return true; }},
+    };
+    return rows;
+}
+
 bool CMainWnd::OnWindowControlClick(TNotifyUI& msg, const CDuiString& name)
 {
-    if (name.CompareNoCase(_T("closebtn")) == 0) {
-        HideToTray();
-        return true;
-    }
-    if (name.CompareNoCase(_T("nodevice_ok_btn")) == 0) {
-        ::ShowWindow(m_hWnd, SW_HIDE);
-    } else if (name.CompareNoCase(_T("confirm_btn")) == 0 || name.CompareNoCase(_T("closetipbtn")) == 0) {
-        ShowMessageBar(_T(""), false);
-    } else if (name.CompareNoCase(_T("check_firmware_update")) == 0 ||
-               name.CompareNoCase(_T("check_dongle_update")) == 0) {
-        if (!CheckFirmwareUpdate())
-            ShowMessageBar(_T("message_text_33"), true);
-    } else if (name.CompareNoCase(_T("device_set_btn")) == 0) {
-        ShowDeviceSwitchControls(1);
-    } else if (name.CompareNoCase(_T("returnbtn")) == 0) {
-        WriteReturnFlag(1);
-    } else if (name.CompareNoCase(_T("control_light_status")) == 0) {
-        ToggleLightControl();
-    } else if (msg.pSender == m_pMinBtn) {
-        if (m_pSetBtn != nullptr)
-            m_pSetBtn->SetFocus();
-        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        return true;
-    } else if (msg.pSender == m_pMaxBtn) {
-        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        return true;
-    } else if (msg.pSender == m_pRestoreBtn) {
-        ::SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-        return true;
-    } else if (msg.pSender == m_pSkinBtn) {
-        ShowSkinFrame();
-    } else if (msg.pSender == m_pSetBtn) {
-        // The title bar's gear opens the settings window as the tray menu's item does.
-        OpenSetWnd(1);
-        return true;
+    for (const WindowClick& row : ClickRows::Window()) {
+        const bool match = row.cached != nullptr ? msg.pSender == this->*row.cached : name.CompareNoCase(row.name) == 0;
+        if (match)
+            return row.action(*this);
     }
     return false;
 }
@@ -119,21 +157,26 @@ void CMainWnd::SetLightControlStatus(int control)
         status->SetText(control != 0 ? _T("light_control_on_text") : _T("light_control_off_text"));
 }
 
-void CMainWnd::OnIndexedControlClick(const CDuiString& name)
+const std::vector<IndexedClick>& CMainWnd::ClickRows::Indexed()
 {
     using W = CMainWnd;
-    static const IndexedClick rows[] = {
+    static const std::vector<IndexedClick> rows = {
         {_T("key_"), [](W& w, int n) { w.OnKeyClick(n); }},
         {_T("color_option_"), [](W& w, int n) { w.OnLightPresetColor(n); }},
         {_T("audiocolor_option_"), [](W& w, int n) { w.OnAudioPresetColor(n); }},
         {_T("windowdeviceset_"), [](W& w, int n) { w.StartSystemDeviceSettings(n); }},
         {_T("DPI_color_option_"), [](W& w, int n) { w.OpenColorSelectWnd(n); }},
     };
+    return rows;
+}
+
+void CMainWnd::OnIndexedControlClick(const CDuiString& name)
+{
     std::wstring prefix;
     int n = 0;
     if (!SplitIndexedName(name.GetData(), prefix, n))
         return;
-    for (const IndexedClick& row : rows) {
+    for (const IndexedClick& row : ClickRows::Indexed()) {
         if (_wcsicmp(prefix.c_str(), row.prefix) == 0) {
             row.action(*this, n);
             return;
@@ -141,11 +184,11 @@ void CMainWnd::OnIndexedControlClick(const CDuiString& name)
     }
 }
 
-void CMainWnd::OnNamedControlClick(TNotifyUI& msg, const CDuiString& name)
+const std::vector<NamedClick>& CMainWnd::ClickRows::Named()
 {
     using W = CMainWnd;
     using M = TNotifyUI;
-    static const NamedClick rows[] = {
+    static const std::vector<NamedClick> rows = {
         // Profile and device commands.
         {_T("default_btn"), false, [](W& w, M&) { w.OnDefaultButton(); }},
         {_T("reset_repeat_btn"), false,
@@ -234,7 +277,12 @@ void CMainWnd::OnNamedControlClick(TNotifyUI& msg, const CDuiString& name)
          [](W& w, M& m) { w.SelectMacroAction(TagOf(ParentOf(ParentOf(m.pSender)))); }},
         {_T("key_fictitious_keyboard"), false, [](W& w, M&) { w.OpenOnScreenKeyboard(); }},
     };
-    for (const NamedClick& row : rows) {
+    return rows;
+}
+
+void CMainWnd::OnNamedControlClick(TNotifyUI& msg, const CDuiString& name)
+{
+    for (const NamedClick& row : ClickRows::Named()) {
         const bool match = row.exact ? name == row.name : name.CompareNoCase(row.name) == 0;
         if (!match)
             continue;

@@ -3,6 +3,7 @@
 // - "Start with Windows" is one setting, and every keyboard and mouse page's box shows it;
 // - the wheel scrolls an open drop-down list;
 // - a click on the key panel's function already chosen keeps the panel as it is;
+// - each page family shows its settings tabs: a mouse page all four, other pages none;
 // - the mouse page lights the one tab of the page it shows, and "Reset all buttons" shows only with the
 //   buttons.
 #include "WindowClicks.h"
@@ -268,6 +269,42 @@ void ExpectTabsOfShownPage(CTolvarenUSBDevice* page, HWND window, const std::str
     EXPECT_EQ(shown == 0, IsShown(tabs.reset, window)) << ModelOf(page) << " after " << after << ": Reset all buttons";
 }
 
+// The settings tabs each page family shows as its page first shows, by number.
+struct FamilyTabs {
+    PageFamily family;
+    const char* name;
+    std::vector<int> shown;
+};
+const FamilyTabs kFamilyTabs[] = {
+    {PageFamily::Mouse, "mouse", {0, 1, 2, 3}},  // buttons, DPI, performance, recoil
+    {PageFamily::Keyboard, "keyboard", {}},
+    {PageFamily::MousePad, "mouse pad", {}},
+    {PageFamily::Headset, "headset", {}},
+};
+
+std::vector<int> ShownSettingsTabs(CTolvarenUSBDevice* page, HWND window)
+{
+    constexpr int kMostTabs = 8;
+    std::vector<int> shown;
+    for (int i = 0; i < kMostTabs; ++i) {
+        CControlUI* tab = page->FindSubControl((kSettingsTabPrefix + std::to_wstring(i)).c_str());
+        if (tab != nullptr && IsShown(tab, window)) shown.push_back(i);
+    }
+    return shown;
+}
+
+TEST_F(PageControls, EachPageFamilyShowsItsSettingsTabs)
+{
+    for (const FamilyTabs& family : kFamilyTabs) {
+        for (CTolvarenUSBDevice* page : Pages(family.family)) {
+            Show(page);
+            EXPECT_EQ(family.shown, ShownSettingsTabs(page, Hwnd())) << family.name << " page " << ModelOf(page);
+        }
+    }
+    EXPECT_FALSE(Pages(PageFamily::Mouse).empty());
+    EXPECT_FALSE(Pages(PageFamily::Keyboard).empty());
+}
+
 TEST_F(PageControls, TheMousePageLightsTheTabOfThePageItShowsAcrossPageSwitches)
 {
     const std::vector<CTolvarenUSBDevice*> mice = Pages(PageFamily::Mouse);
@@ -283,7 +320,7 @@ TEST_F(PageControls, TheMousePageLightsTheTabOfThePageItShowsAcrossPageSwitches)
     for (size_t i = 1; i < TabsOf(first).settings.size(); ++i) {
         Show(first);
         const std::string tab = WideToUtf8(kSettingsTabPrefix) + std::to_string(i);
-        if (!ClickShown(first, (kSettingsTabPrefix + std::to_wstring(i)).c_str())) continue;
+        ASSERT_TRUE(ClickShown(first, (kSettingsTabPrefix + std::to_wstring(i)).c_str())) << tab << " does not show";
         ExpectTabsOfShownPage(first, Hwnd(), "a click on " + tab);
         Show(second);
         ExpectTabsOfShownPage(second, Hwnd(), "the other page's " + tab);

@@ -6,7 +6,8 @@
 // simulated mouse. Every row: no exception leaves the action, the file's bytes are still in the file or in a
 // kept-aside copy, a device memory area an upload would fill from the file keeps what it held, and the user is
 // told exactly as often as the row says (once when something was not saved or sent); a key of any profile that
-// played a macro the action did not delete still plays it.
+// played a macro the action did not delete still plays it, but in another profile whose file was missing or
+// damaged, which starts afresh with the default key.
 #include "tests/app/profiles/CommandHostWnd.h"
 
 #include "tests/devices/MousePageFixture.h"
@@ -180,21 +181,53 @@ public:
         m_host.ApplySelectedProfile();
     }
 
-    // Each profile file's key that played the second macro: a macro key there still plays it, by its Guid.
-    void ExpectTheSecondMacroStillPlays()
+    // What a profile's key that played the second macro holds after a delete of the first: still the second
+    // macro, by its Guid (renumbered with the list, or the list kept). The page's own profile holds the page's
+    // keys whatever its file was; another profile whose file was missing or damaged starts afresh with the
+    // default profile's key.
+    enum class KeyHolds { SecondMacro, Default };
+
+    static KeyHolds MustHold(Target file, Target damaged, State state)
     {
-        const Json::Value macros = ReadJsonFile(MacroList().c_str())["MacroInfo"];
-        const std::pair<std::wstring, int> keys[] = {{ProfilePath(), 3}, {OtherProfilePath(), kOtherMacroKey}};
-        for (const auto& [path, key] : keys) {
-            using profile_json::Element;
-            using profile_json::Member;
-            const Json::Value file = ReadJsonFile(path.c_str());
-            const Json::Value& assignment = Member(Element(Member(Element(Member(file, "Device"), 0), "KeyList"), key),
-                                                   "Assignment");
-            if (!assignment.isInt()) continue;  // the file was replaced or not read
-            const KeyFunction function = UnpackKeyFunction(assignment.asInt(), 0);
-            if (function.type != 0x70) continue;  // back on its default: its file started afresh
-            EXPECT_EQ("macro-b", macros[function.code]["Guid"].asString()) << WideToUtf8(path) << " key " << key;
+        const bool unusable = state == State::Missing || state == State::NotJson || state == State::WrongShape;
+        return file == Target::OtherProfile && damaged == file && unusable ? KeyHolds::Default : KeyHolds::SecondMacro;
+    }
+
+    static Json::Value AssignmentOf(const std::wstring& path, int key)
+    {
+        using profile_json::Element;
+        using profile_json::Member;
+        const Json::Value file = ReadJsonFile(path.c_str());
+        return Member(Element(Member(Element(Member(file, "Device"), 0), "KeyList"), key), "Assignment");
+    }
+
+    void ExpectEachMacroKeyHolds(Target damaged, State state)
+    {
+        using profile_json::Element;
+        using profile_json::Member;
+        const Json::Value macros = Member(ReadJsonFile(MacroList().c_str()), "MacroInfo");
+        struct MacroKey {
+            Target file;
+            std::wstring path;
+            int key;
+        };
+        const MacroKey keys[] = {{Target::CurrentProfile, ProfilePath(), 3},
+                                 {Target::OtherProfile, OtherProfilePath(), kOtherMacroKey}};
+        for (const MacroKey& key : keys) {
+            SCOPED_TRACE(WideToUtf8(key.path) + " key " + std::to_string(key.key));
+            const Json::Value assignment = AssignmentOf(key.path, key.key);
+            switch (MustHold(key.file, damaged, state)) {
+            case KeyHolds::Default:
+                EXPECT_EQ(AssignmentOf(m_page->GetDefaultProfilePath(), key.key), assignment);
+                break;
+            case KeyHolds::SecondMacro: {
+                ASSERT_TRUE(assignment.isInt()) << "the key holds no assignment";
+                const KeyFunction function = UnpackKeyFunction(assignment.asInt(), 0);
+                ASSERT_EQ(0x70, function.type) << "the key plays no macro";
+                EXPECT_EQ("macro-b", Member(Element(macros, function.code), "Guid").asString());
+                break;
+            }
+            }
         }
     }
 
@@ -304,7 +337,7 @@ struct Row {
     bool uploads = false;  // sends the file's content to the mouse
     bool replaces = false; // deleting or resetting the file is what the user asked for
     bool startsAfresh = false;  // a damaged file is kept aside and the action goes on with the defaults
-    std::function<void(UserFileSweep&)> check = nullptr;  // what else must hold afterwards
+    std::function<void(UserFileSweep&, State)> check = nullptr;  // what else must hold afterwards
 };
 
 TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTellsTheUserOnce)
@@ -388,9 +421,11 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
          true, false, true},
         // Every profile is renumbered with the macro list, or the macro stays.
         {"delete a macro", T::OtherProfile, [](UserFileSweep& t) { t.m_host.OnDeleteMacroClick(t.TagOfMacro(0)); },
-         {0, 1, 1, 1, 1}, true, false, true, [](UserFileSweep& t) { t.ExpectTheSecondMacroStillPlays(); }},
+         {0, 1, 1, 1, 1}, true, false, true,
+         [](UserFileSweep& t, State state) { t.ExpectEachMacroKeyHolds(T::OtherProfile, state); }},
         {"delete a macro", T::CurrentProfile, [](UserFileSweep& t) { t.m_host.OnDeleteMacroClick(t.TagOfMacro(0)); },
-         {0, 1, 1, 1, 1}, true, false, true, [](UserFileSweep& t) { t.ExpectTheSecondMacroStillPlays(); }},
+         {0, 1, 1, 1, 1}, true, false, true,
+         [](UserFileSweep& t, State state) { t.ExpectEachMacroKeyHolds(T::CurrentProfile, state); }},
         {"reset all buttons", T::CurrentProfile, [](UserFileSweep& t) { t.m_host.OnResetAllButtons(); },
          {1, 1, 1, 1, 1}, true},
     };
@@ -441,7 +476,7 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
             if (std::string(row.action) == "delete a macro" && row.target == Target::MacroList) {
                 EXPECT_EQ(startProfile, ReadWholeFile(ProfilePath()));
             }
-            if (row.check) row.check(*this);
+            if (row.check) row.check(*this, state);
         }
     }
 }
