@@ -7,6 +7,7 @@
 
 #include "duilib/UIlib.h"
 
+#include "app/CloseAfterModal.h"
 #include "app/DeviceHook.h"
 #include "app/FileDialogs.h"
 #include "app/MainPage.h"
@@ -500,6 +501,7 @@ protected:
     ThreadSlot m_threads[kThreadSlotCount];
     bool m_threadsStopped = false;
     int m_lightControl = 1;
+    CloseAfterModal m_closeAfterModal;
     // Set while the user's click pushes the lighting-control flag: a device that did not take it tells.
     bool m_lightControlByUser = false;
 

@@ -42,6 +42,11 @@ int DpiForMonitorSize(int width, int height)
 
 LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    // A close waits for the modal loops over the window; the handler that opened one goes on with it.
+    if (uMsg == WM_CLOSE && m_closeAfterModal.Hold(m_hWnd))
+        return 0;
+    if (uMsg == WM_ENABLE && wParam != FALSE)
+        m_closeAfterModal.OnEnabled(m_hWnd);
     // A device that does not answer costs one exchange's wait per action, not one per exchange.
     DeviceActionScope action;
     const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);

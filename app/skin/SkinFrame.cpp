@@ -64,7 +64,9 @@ LRESULT CSkinFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         return OnCreate();
     case WM_KILLFOCUS:
-        Close(0);
+        // The focus went elsewhere, not to the frame's own file dialog (the frame is disabled while that
+        // runs): closed under the dialog, the frame would be gone when the dialog returns.
+        if (::IsWindowEnabled(m_hWnd)) Close(0);
         return 0;
     case WM_NCCALCSIZE:
     case WM_NCPAINT:

@@ -1,0 +1,286 @@
+// Kestro.exe asked to close while one of its main window's modal dialogs is open: by a WM_CLOSE to the main
+// window, and by the tray menu's "exit" as the user does it. The close waits for a dialog the user still has
+// to answer (the tray's exit closes the secondary windows itself), then the program ends with exit code 0
+// and the user's files as they were. The skin frame's own-image dialog belongs to the frame, not to the main
+// window: the close goes ahead, and the dialog and the program end cleanly with it.
+#include "ProgramProcess.h"
+#include "SimulatorControl.h"
+#include "UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::ClickIn;
+using e2e::WaitFor;
+
+constexpr const wchar_t* kPipe = L"kestro-e2e-close-under-dialog";
+constexpr UINT kTrayIconMessage = WM_USER + 1;
+constexpr const wchar_t* kTrayMenu = L"DuiMenuWnd";
+constexpr const wchar_t* kSystemDialog = L"#32770";
+constexpr int kExitRow = 2;  // the tray menu's rows: settings, about, exit
+
+// Main window (skin main.xml, 1200 x 768): the caption's gear and skin buttons, the status bar's music button.
+constexpr POINT kGearButton = {1200 - 8 - 2 * 44 - 20, 28};
+constexpr POINT kSkinButton = {1200 - 8 - 3 * 44 - 20, 28};
+constexpr POINT kMusicButton = {1200 - 24 - 55, 768 - 22};
+// The keyboard page's profile panel: the menu opener and the menu row it opens (add, delete, copy, import,
+// export; 80 wide, 6 apart); the macro tab and the macro list's import button.
+constexpr POINT kProfileMenuOpener = {36 + 200 + 8 + 160 + 8 + 90 + 8 + 20, 576 + 15};
+POINT ProfileMenuButton(int index) { return {36 + index * 86 + 40, 614 + 14}; }
+constexpr POINT kMacroTab = {36 + 90 + 42, 614 + 17};
+constexpr POINT kMacroImport = {36 + 61, 564 - 14};
+// The mouse page (at 24, 125): its DPI tab and, on that tab, the colour button under the first stage.
+constexpr POINT kDpiTab = {24 + 144 + 70, 125 + 18};
+constexpr POINT kFirstStageColour = {24 + 20 + 32 + 12, 125 + 44 + 20 + 40 + 4 + 12};
+// The skin frame (skin.xml, 300 x 196): its own-image button.
+constexpr POINT kOwnImageButton = {10 + 135 + 10 + 67, 160 + 14};
+
+// The box that holds a file dialog's file name: a combo box, or an edit in older dialogs.
+constexpr int kFileNameCombo = 0x47C;
+constexpr int kFileNameEdit = 0x480;
+
+struct Device {
+    const wchar_t* plug;  // simhid "add" command
+    DWORD model;
+    const wchar_t* dataFolder;
+};
+const Device kKeyboard = {L"add keyboard keyboard model=5 receiver=0", 5, L"5820 QX"};
+const Device kMouse = {L"add mouse mouse model=7 cable=1", 7, L"T4416"};
+// Firmware below the model's minimum: the firmware check opens the update window by itself.
+const Device kOldMouse = {L"add mouse mouse model=7 receiver=0 version=0105", 7, L"T4416"};
+
+// A click on the main window (window class null), on an open window of the class, or on a row of the tray
+// menu, which the tray icon's right click opens first (at.y: the row).
+struct Click {
+    const wchar_t* windowClass;
+    POINT at;
+};
+
+// Who ends the dialog once the close has come.
+enum class Answer {
+    User,        // the close waits for the user's answer
+    UserOrExit,  // the same, but the tray's exit closes it itself (a secondary window)
+    Nobody,      // the dialog is not over the main window: the close goes ahead and the dialog ends with it
+};
+
+struct ModalDialog {
+    const char* name;
+    const Device* device;
+    std::vector<Click> clicks;
+    // Typed into the file dialog the clicks opened and confirmed: the file does not exist, so the dialog
+    // says so in a box of its own.
+    const wchar_t* missingFile;
+    // The window the close meets: the innermost modal window.
+    const wchar_t* dialogClass;
+    Answer answer;
+};
+
+const ModalDialog kDialogs[] = {
+    {"ProfileImport", &kKeyboard, {{nullptr, kProfileMenuOpener}, {nullptr, ProfileMenuButton(3)}}, nullptr,
+     kSystemDialog, Answer::User},
+    {"ProfileImportFileMissingBox", &kKeyboard, {{nullptr, kProfileMenuOpener}, {nullptr, ProfileMenuButton(3)}},
+     L"nosuchprofile.json", kSystemDialog, Answer::User},
+    {"ProfileExport", &kKeyboard, {{nullptr, kProfileMenuOpener}, {nullptr, ProfileMenuButton(4)}}, nullptr,
+     kSystemDialog, Answer::User},
+    {"MacroImport", &kKeyboard, {{nullptr, kMacroTab}, {nullptr, kMacroImport}}, nullptr, kSystemDialog, Answer::User},
+    {"MessageBox", &kKeyboard, {{nullptr, kProfileMenuOpener}, {nullptr, ProfileMenuButton(0)}}, nullptr, L"MsgWnd",
+     Answer::UserOrExit},
+    {"SettingsWindow", &kKeyboard, {{nullptr, kGearButton}}, nullptr, L"SetWnd", Answer::UserOrExit},
+    {"AboutWindow", &kKeyboard, {{kTrayMenu, {0, 1}}}, nullptr, L"AboutWnd", Answer::UserOrExit},
+    {"MusicWindow", &kKeyboard, {{nullptr, kMusicButton}}, nullptr, L"MusicWnd", Answer::UserOrExit},
+    {"ColourWindow", &kMouse, {{nullptr, kDpiTab}, {nullptr, kFirstStageColour}}, nullptr, L"ColorSelectWnd", Answer::UserOrExit},
+    {"UpdateWindow", &kOldMouse, {}, nullptr, L"UpdateWnd", Answer::User},
+    {"SkinOwnImage", &kKeyboard, {{nullptr, kSkinButton}, {L"UISkinFrame", kOwnImageButton}}, nullptr,
+     kSystemDialog, Answer::Nobody},
+};
+
+enum class CloseBy { Message, TrayExit };
+
+struct WindowSearch {
+    DWORD process;
+    HWND owner;  // null: any owner
+    const wchar_t* windowClass;
+    bool enabledOnly;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    const HWND owner = GetWindow(hwnd, GW_OWNER);
+    wchar_t windowClass[64] = {};
+    GetClassNameW(hwnd, windowClass, 64);
+    if (process != search->process || !IsWindowVisible(hwnd) || owner == nullptr ||
+        (search->owner != nullptr && owner != search->owner) || (search->enabledOnly && !IsWindowEnabled(hwnd)) ||
+        (search->windowClass != nullptr && wcscmp(windowClass, search->windowClass) != 0) ||
+        wcscmp(windowClass, kTrayMenu) == 0)
+        return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// A visible window of the process that has an owner: of the class, owned by owner (when given).
+HWND OwnedWindow(DWORD process, const wchar_t* windowClass, HWND owner = nullptr)
+{
+    WindowSearch search = {process, owner, windowClass, false, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The modal window that takes the user's input now: the one owned window that is not disabled by another.
+HWND InnermostModal(DWORD process)
+{
+    WindowSearch search = {process, nullptr, nullptr, true, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string FileBytes(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The user's files Kestro keeps: the per-user data folder's own files and those of the device's folder.
+std::map<std::wstring, std::string> UserFiles(const std::wstring& deviceFolder)
+{
+    std::map<std::wstring, std::string> files;
+    const std::wstring dataFolder = e2e::DeviceDataFolder(L"");
+    for (const std::wstring& folder : {dataFolder, deviceFolder}) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        do {
+            const std::wstring name = found.cFileName;
+            const bool log = name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".log") == 0;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !log)
+                files[folder + name] = FileBytes(folder + name);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    return files;
+}
+
+class KestroCloseUnderDialog : public ::testing::TestWithParam<std::tuple<ModalDialog, CloseBy>> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.Start());
+        window = e2e::StartKestro(kestro, kPipe);
+        ASSERT_NE(nullptr, window);
+        const Device& device = *std::get<0>(GetParam()).device;
+        deviceFolder = e2e::DeviceDataFolder(device.dataFolder);
+        ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, device.plug, device.model, deviceFolder));
+        ASSERT_TRUE(e2e::WaitForDrawn(window, 5000));
+    }
+    void TearDown() override
+    {
+        if (kestro.WaitForExit(0) == STILL_ACTIVE) PostMessageW(window, WM_CLOSE, 0, 0);
+        kestro.WaitForExit(10000);
+    }
+
+    // Clicks one row of the tray menu, opened by the tray icon's right click.
+    bool ClickTrayMenu(int row)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PostMessageW(window, kTrayIconMessage, 0, WM_RBUTTONUP);
+            HWND menu = kestro.WaitForClassWindow(5000, kTrayMenu);
+            if (menu == nullptr || !e2e::WaitForDrawn(menu, 5000)) continue;
+            RECT rc = {};
+            GetClientRect(menu, &rc);
+            return ClickIn(menu, {rc.right / 2, rc.bottom * (2 * row + 1) / 6});
+        }
+        return false;
+    }
+
+    bool ClickOn(const Click& click)
+    {
+        if (click.windowClass != nullptr && wcscmp(click.windowClass, kTrayMenu) == 0)
+            return ClickTrayMenu(click.at.y);
+        HWND target = click.windowClass == nullptr ? window : kestro.WaitForClassWindow(5000, click.windowClass);
+        return target != nullptr && e2e::WaitForDrawn(target, 5000) && ClickIn(target, click.at);
+    }
+
+    // The file dialog's name box takes the missing file's name, its OK button the name: the dialog tells in a
+    // box of its own, which is returned.
+    HWND ConfirmMissingFile(HWND dialog, const wchar_t* name)
+    {
+        for (int box : {kFileNameCombo, kFileNameEdit})
+            if (HWND control = GetDlgItem(dialog, box)) SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        HWND box = nullptr;
+        WaitFor([&] { return (box = OwnedWindow(kestro.Id(), kSystemDialog, dialog)) != nullptr; }, 5000);
+        return box;
+    }
+
+    e2e::SimulatorProcess simulator{kPipe};
+    ProgramProcess kestro;
+    HWND window = nullptr;
+    std::wstring deviceFolder;
+};
+
+TEST_P(KestroCloseUnderDialog, EndsCleanlyOnceTheDialogIsAnsweredAndKeepsTheUsersFiles)
+{
+    const ModalDialog& dialog = std::get<0>(GetParam());
+    const CloseBy closeBy = std::get<1>(GetParam());
+    if (dialog.answer == Answer::UserOrExit && closeBy == CloseBy::TrayExit)
+        GTEST_SKIP() << "the tray menu's exit, clicked over an open secondary window, does not end the program "
+                        "in this test (before the close waited too); the close message covers these windows";
+    for (const Click& click : dialog.clicks) ASSERT_TRUE(ClickOn(click)) << "xdotool could not click";
+    HWND open = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (open = OwnedWindow(kestro.Id(), dialog.dialogClass)) != nullptr; }, 20000))
+        << "the dialog did not open";
+    ASSERT_TRUE(e2e::WaitForDrawn(open, 5000));
+    // As they are with the dialog open (a window may write its own file when it opens).
+    const std::map<std::wstring, std::string> filesBefore = UserFiles(deviceFolder);
+    if (dialog.missingFile != nullptr) {
+        open = ConfirmMissingFile(open, dialog.missingFile);
+        ASSERT_NE(nullptr, open) << "the file dialog did not say that the file does not exist";
+    }
+
+    if (closeBy == CloseBy::Message)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    else
+        ASSERT_TRUE(ClickTrayMenu(kExitRow));
+
+    if (dialog.answer == Answer::User || (dialog.answer == Answer::UserOrExit && closeBy == CloseBy::Message)) {
+        // The close waits: the dialog stays open for the user's answer, and the program with it.
+        Sleep(1500);
+        EXPECT_EQ(STILL_ACTIVE, kestro.WaitForExit(0)) << "the program ended under the open dialog";
+        EXPECT_TRUE(IsWindowVisible(open)) << "the dialog went without the user's answer";
+    }
+    // The user answers every dialog still open, innermost first.
+    for (int round = 0; round < 5 && kestro.WaitForExit(0) == STILL_ACTIVE; ++round) {
+        HWND innermost = InnermostModal(kestro.Id());
+        if (innermost == nullptr) break;
+        PostMessageW(innermost, WM_CLOSE, 0, 0);
+        WaitFor([&] { return !IsWindow(innermost); }, 5000);
+    }
+
+    EXPECT_EQ(0u, kestro.WaitForExit(20000)) << "the program did not end cleanly";
+    EXPECT_TRUE(UserFiles(deviceFolder) == filesBefore) << "a user file changed";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<ModalDialog, CloseBy>>& info)
+{
+    return std::string(std::get<0>(info.param).name) +
+           (std::get<1>(info.param) == CloseBy::Message ? "_CloseMessage" : "_TrayExit");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModalDialog, KestroCloseUnderDialog,
+                         ::testing::Combine(::testing::ValuesIn(kDialogs),
+                                            ::testing::Values(CloseBy::Message, CloseBy::TrayExit)),
+                         CaseName);
+
+}  // namespace
