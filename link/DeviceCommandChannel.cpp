@@ -37,8 +37,9 @@ namespace {
 constexpr int kMaxReadsCounted = 2;
 
 // The longest a timer's exchange waits for a write to complete or a reply to come. A device answers in a few
-// milliseconds; the timers ask again within seconds, so waiting longer only keeps the window from answering.
-constexpr DWORD kTimerWaitMs = 250;
+// milliseconds; the timers ask again within seconds, so waiting longer only keeps the window from answering. A
+// tick that waits in vain (a receiver that does not answer at all) leaves the window answering within 200 ms.
+constexpr DWORD kTimerWaitMs = 150;
 // A device that does not answer is probed by the timers after a pause that doubles with each probe it leaves
 // unanswered, from one second up to half a minute.
 constexpr uint64_t kFirstProbePauseMs = 1000;

@@ -338,7 +338,7 @@ void CDeviceOptionUI::OnConnectTimer()
     DeviceCommandChannel& channel = m_device->CommandChannel();
     const bool onReceiver = channel.IsReceiverLink();
     if (onReceiver && channel.IsConnected()) {
-        if (!m_device->IsLinkOnline()) {
+        if (!AskLinkBriefly()) {
             m_linked = false;
             if (IsTabVisible()) {
                 SetVisible(false);
@@ -355,6 +355,14 @@ void CDeviceOptionUI::OnConnectTimer()
     ArmTimer(TIMER_LIGHT_FRAME, kFirstLightFrameMs);
     if (m_device->IsBatteryCapable() && channel.IsConnected()) ArmTimer(TIMER_DEVICE_BATTERY, kFirstBatteryMs);
     if (channel.IsReceiverLink()) StartPresenceTimer(kFirstPresenceMs);
+}
+
+bool CDeviceOptionUI::AskLinkBriefly()
+{
+    // Asked again every few seconds until the device is linked: a receiver that does not answer keeps the window
+    // waiting no longer than the other timers' exchanges do, not for a whole connect's retries.
+    DeviceActionScope linkTest(DeviceActionPace::Timer);
+    return m_device->IsLinkOnline() != 0;
 }
 
 void CDeviceOptionUI::OnLightFrameTimer()

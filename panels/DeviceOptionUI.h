@@ -71,6 +71,8 @@ private:
     void KillOwnTimer(UINT timerId);
     void ReportPresence(bool linked);
     void OnConnectTimer();
+    // Whether the device behind the receiver is linked, asked at a timer's pace.
+    bool AskLinkBriefly();
     void OnLightFrameTimer();
     void PauseLightFrames();
     // While the frames are stopped the tab watches its window's messages for a resume another thread posts.

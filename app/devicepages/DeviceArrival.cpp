@@ -11,13 +11,10 @@
 #include "link/device/NotifyChannelOwner.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
-#include "panels/DeviceTabTimers.h"
 
 #include <mutex>
 
 namespace {
-
-constexpr int kLinkTestTries = 26;
 
 // Mouse pads and headsets match on product id, vendor id and kind only.
 bool SameProduct(const DeviceInterfaceInfo& a, const DeviceInterfaceInfo& b)
@@ -345,14 +342,6 @@ void DevicePages::CloseWindow(HWND window)
     if (window != nullptr && IsWindow(window)) PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
-void DevicePages::WaitForReceiverLink(CTolvarenUSBDevice& page)
-{
-    for (int attempt = 0; attempt < kLinkTestTries; ++attempt) {
-        if (page.CommandChannel().QueryLink()) return;
-        Sleep(m_linkWaitPauseMs);
-    }
-}
-
 void DevicePages::SwitchDeviceLink(int slot)
 {
     if (!m_slots.IsValidSlot(slot)) return;
@@ -372,10 +361,10 @@ void DevicePages::SwitchDeviceLink(int slot)
     DeviceCommandChannel& channel = page->CommandChannel();
     const bool wasOnReceiver = channel.IsReceiverLink();
     const std::wstring target = wasOnReceiver ? info.devicePath : partner.devicePath;
-    bool opened = false;
     {
         std::lock_guard<CriticalSection> lock(channel.IoLock());
         channel.SetConnected(false);
+        bool opened = false;
         if (wasOnReceiver) {
             channel.WiredDevice().Close();
             opened = OpenShared(channel.WiredDevice(), target.c_str());
@@ -384,33 +373,24 @@ void DevicePages::SwitchDeviceLink(int slot)
             channel.ReceiverDevice().Close();
             opened = OpenShared(channel.ReceiverDevice(), target.c_str());
         }
+        if (!opened) return;
+        channel.SetConnectionMode(wasOnReceiver ? DeviceCommandChannel::kWiredMode
+                                                : DeviceCommandChannel::kReceiverMode);
+        channel.SetConnected(true);
     }
-    if (!opened) return;
-    channel.SetConnected(true);
     CDeviceOptionUI* tab = page->GetDeviceOption();
-    HWND settings = m_host.SettingsWindow();
-    if (!wasOnReceiver) {
-        channel.SetConnectionMode(DeviceCommandChannel::kReceiverMode);
-        if (page->IsBatteryCapable()) {
-            WaitForReceiverLink(*page);
-            page->QueryPowerStatus();
-        }
-        if (tab != nullptr) {
-            channel.BeginConfig();
-            tab->StartPresenceTimer(kFirstPresenceMs);
-            page->OnConnected();
-            CloseWindow(settings);
-        }
-    } else {
-        channel.SetConnectionMode(DeviceCommandChannel::kWiredMode);
-        if (tab != nullptr) {
-            tab->StartConnectTimer();
-            OwnMessages::Send(m_host.MainWindowHandle(), UIMSG_DEVICE_PRESENCE,
-                              static_cast<WPARAM>(page->GetModelIndex()), 1);
-            CloseWindow(settings);
-        }
-        if (page->IsBatteryCapable()) page->QueryPowerStatus();
+    if (tab == nullptr) return;
+    // Nothing is asked of the device here: a receiver whose mouse sleeps, or that does not answer at all,
+    // would hold the window. The connect timer asks (through the receiver: is the device linked), then reads
+    // the device and starts its battery, light and presence timers; while a receiver's device is away its tab
+    // stays hidden and the timer asks again.
+    tab->StartConnectTimer();
+    if (wasOnReceiver) {
+        // On the cable the device is there, whatever its receiver said: its tab shows again.
+        OwnMessages::Send(m_host.MainWindowHandle(), UIMSG_DEVICE_PRESENCE, static_cast<WPARAM>(page->GetModelIndex()),
+                          1);
     }
+    CloseWindow(m_host.SettingsWindow());
 }
 
 void DevicePages::OnDevicePresence(int modelIndex, int linked)

@@ -72,9 +72,6 @@ public:
     };
     const Selection& CurrentSelection() const { return m_selection; }
 
-    // Pause between link tests while a page moves to its receiver (tests shorten it).
-    void SetLinkWaitPauseMs(DWORD pauseMs) { m_linkWaitPauseMs = pauseMs; }
-
 private:
     DuiLib::CControlUI* Find(const wchar_t* name);
     DuiLib::CContainerUI* FindContainer(const wchar_t* name);
@@ -88,7 +85,6 @@ private:
     void LoseCommandInterface(PageFamily family, int slot);
     void LoseCableOnlyInterface(PageFamily family, int slot);
     void CloseWindow(HWND window);
-    void WaitForReceiverLink(CTolvarenUSBDevice& page);
 
     DeviceSlotLists& m_slots;
     IDevicePageHost& m_host;
@@ -99,5 +95,4 @@ private:
     std::vector<CMpDevicePowerUI*> m_powerPanels;
     std::wstring m_profileName;  // stays empty; every new page gets it
     Selection m_selection;
-    DWORD m_linkWaitPauseMs = 50;
 };

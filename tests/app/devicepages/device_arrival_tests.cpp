@@ -73,7 +73,6 @@ protected:
         ASSERT_NE(nullptr, window->Open());
         window->BuildPages({k5820QX, kT4416, kT4406});
         ASSERT_EQ(3, window->pages.TabCount());
-        window->pages.SetLinkWaitPauseMs(1);
         settings.mainWindow = window->GetHWND();
         settings.pauseMs = 0;
     }
@@ -245,6 +244,7 @@ TEST_F(DeviceArrivalTest, PageMovesBetweenCableAndReceiverAsTheyComeAndGo)
     EXPECT_TRUE(channel.IsConnected());
     EXPECT_TRUE(channel.IsReceiverLink());
     EXPECT_TRUE(channel.ReceiverDevice().IsOpen());
+    window->TabOf(kT4416)->OnDeviceTimer(TIMER_DEVICE_CONNECT);
     EXPECT_EQ(1, page->connects);
     EXPECT_TRUE(window->IsArmed(kT4416, TIMER_WIRELESS_PRESENCE));
     EXPECT_TRUE(Visible(kT4416));
@@ -264,6 +264,77 @@ TEST_F(DeviceArrivalTest, PageMovesBetweenCableAndReceiverAsTheyComeAndGo)
     EXPECT_FALSE(channel.IsReceiverLink());
     EXPECT_TRUE(Visible(kT4416));
 }
+
+// The cable of a mouse in use is pulled while its receiver is plugged. Whatever the receiver says, the move asks
+// nothing of the device on the window's thread; the connect timer asks once whether the device is linked, with
+// a timer's short wait, and shows and reads the page or hides it until the device comes.
+enum class ReceiverState { Linked, Asleep, Silent };
+
+struct LinkSwitchCase {
+    const char* name;
+    ReceiverState receiver;
+    bool connected;  // the page read the device and runs its presence check
+};
+
+class ReceiverSwitchTest : public DeviceArrivalTest, public ::testing::WithParamInterface<LinkSwitchCase> {};
+
+TEST_P(ReceiverSwitchTest, PulledCableLeavesTheLinkQuestionToTheConnectTimer)
+{
+    const LinkSwitchCase& row = GetParam();
+    auto mouse = bus->addProduct("mouse", Product(sim::ProductKind::Mouse, kT4416, true, true));
+    Pass();
+    TestDevicePage* page = window->PageOf(kT4416);
+    CDeviceOptionUI* tab = window->TabOf(kT4416);
+    DeviceCommandChannel& channel = page->CommandChannel();
+    ASSERT_TRUE(Visible(kT4416));
+    ASSERT_TRUE(page->IsBatteryCapable()) << "a wireless mouse, whose battery is read once linked";
+    if (row.receiver == ReceiverState::Asleep) mouse->setLinked(false);
+    if (row.receiver == ReceiverState::Silent) {
+        sim::CommandFault silent;
+        silent.kind = sim::CommandFault::Kind::NoReply;
+        silent.via = sim::Transport::Receiver;
+        mouse->addFault(silent);
+    }
+    const auto linkTests = [&] { return mouse->counters().requests[CMD_LINK_TEST]; };
+    const int before = linkTests();
+
+    bus->unplug("mouse");
+    Pass();
+    EXPECT_EQ(before, linkTests()) << "the move waited for the link on the window's thread";
+    EXPECT_TRUE(channel.IsConnected());
+    EXPECT_TRUE(channel.IsReceiverLink());
+    EXPECT_EQ(0, page->connects);
+    EXPECT_TRUE(window->IsArmed(kT4416, TIMER_DEVICE_CONNECT));
+
+    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    EXPECT_EQ(before + 1, linkTests()) << "one link test, tried once";
+    EXPECT_EQ(row.connected, Visible(kT4416));
+    EXPECT_EQ(row.connected ? 1 : 0, page->connects);
+    EXPECT_EQ(row.connected, window->IsArmed(kT4416, TIMER_WIRELESS_PRESENCE));
+    EXPECT_EQ(row.connected, window->IsArmed(kT4416, TIMER_DEVICE_BATTERY));
+    if (!row.connected) {
+        EXPECT_EQ(kConnectRetryMs, window->armedTimers[tab][TIMER_DEVICE_CONNECT]);
+    }
+    EXPECT_EQ(row.receiver != ReceiverState::Silent, channel.IsAnswering());
+    if (row.receiver == ReceiverState::Silent) {
+        // The retry does not wait for the silent receiver again until its next probe is due.
+        tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        EXPECT_EQ(before + 1, linkTests());
+        EXPECT_EQ(0, page->connects);
+    }
+    if (row.receiver == ReceiverState::Asleep) {
+        mouse->setLinked(true);
+        tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        EXPECT_TRUE(Visible(kT4416));
+        EXPECT_EQ(1, page->connects);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReceiverStates, ReceiverSwitchTest,
+                         ::testing::Values(LinkSwitchCase{"Linked", ReceiverState::Linked, true},
+                                           LinkSwitchCase{"Asleep", ReceiverState::Asleep, false},
+                                           LinkSwitchCase{"Silent", ReceiverState::Silent, false}),
+                         [](const ::testing::TestParamInfo<LinkSwitchCase>& info) { return info.param.name; });
 
 TEST_F(DeviceArrivalTest, RemovingATabRenumbersTheOnesBehindIt)
 {
