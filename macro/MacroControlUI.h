@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMacroActionControlUI;
@@ -93,6 +94,10 @@ public:
     void OnRecordMouseInsertBefore(WPARAM message, LPARAM record);
     void OnRecordMouseInsertAfter(WPARAM message, LPARAM record);
     void OnRecordMouseReplace(WPARAM message, LPARAM record);
+    // Takes back the click that ended the recording by hiding the window (its close button, the tray icon):
+    // the mouse hook passed its button's down and up on before the window saw the click. The rows return to
+    // what they were before that button went down; nothing changes when anything else was recorded since.
+    void TakeBackEndingClick();
 
     // The action list.
     int GetActionCount();
@@ -166,6 +171,18 @@ private:
     void ReplaceSelectedAction(const MacroAction& action);
     int NextDelayValue();
     void ScrollActionListToEnd();
+    // Keeps the rows as they stand when a mouse button goes down. True for that button's down and its up.
+    bool FollowClick(bool mouse, WPARAM message);
+
+    // The rows as they stood before the latest mouse button went down: each row's tag and stored action.
+    struct RowsBeforeClick {
+        bool kept = false;
+        UINT down = 0;  // the button's down message
+        bool upSeen = false;
+        int redioFlag = 0;
+        std::vector<std::pair<UINT_PTR, DuiLib::CDuiString>> rows;
+    };
+    RowsBeforeClick m_beforeClick;
 
     int m_MacroRedioTime = kDelayMeasured;
     int m_MacroRedioFlag = 0;
