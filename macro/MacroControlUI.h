@@ -14,7 +14,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CMacroActionControlUI;
@@ -174,13 +173,17 @@ private:
     // Keeps the rows as they stand when a mouse button goes down. True for that button's down and its up.
     bool FollowClick(bool mouse, WPARAM message);
 
-    // The rows as they stood before the latest mouse button went down: each row's tag and stored action.
+    // The rows as they stood before the latest mouse button went down.
+    struct RowBeforeClick {
+        DuiLib::CDuiString action;  // the stored action
+        long shownDelay = 0;        // a recording's newest row shows 0 ms, which a stored action never does
+    };
     struct RowsBeforeClick {
         bool kept = false;
         UINT down = 0;  // the button's down message
         bool upSeen = false;
         int redioFlag = 0;
-        std::vector<std::pair<UINT_PTR, DuiLib::CDuiString>> rows;
+        std::map<UINT_PTR, RowBeforeClick> rows;  // by tag
     };
     RowsBeforeClick m_beforeClick;
 

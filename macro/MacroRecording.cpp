@@ -7,7 +7,6 @@
 #include "macro/MacroFiles.h"
 #include "macro/RecorderTables.h"
 
-#include <map>
 #include <string>
 
 using namespace DuiLib;
@@ -248,7 +247,8 @@ bool CMacroControlUI::FollowClick(bool mouse, WPARAM message)
         m_beforeClick.redioFlag = m_MacroRedioFlag;
         for (int i = 0; i < GetActionCount(); ++i)
             if (CMacroActionControlUI* row = GetActionRow(i))
-                m_beforeClick.rows.emplace_back(row->GetTag(), row->GetUserData());
+                m_beforeClick.rows[row->GetTag()] = {row->GetUserData(),
+                                                     macro_files::LeadingNumber(row->GetDelayText().GetData())};
         return true;
     }
     if (m_beforeClick.kept && !m_beforeClick.upSeen && message == ButtonUpOf(m_beforeClick.down)) {
@@ -264,15 +264,16 @@ void CMacroControlUI::TakeBackEndingClick()
     if (!m_beforeClick.kept || list == nullptr) return;
     // Recording only adds rows and changes stored actions (the delay of the row before a new one, the key
     // of the replaced one); it never moves a row.
-    std::map<UINT_PTR, CDuiString> before(m_beforeClick.rows.begin(), m_beforeClick.rows.end());
     for (int i = list->GetCount() - 1; i >= 0; --i) {
         CMacroActionControlUI* row = GetActionRow(i);
         if (row == nullptr) continue;
-        const auto kept = before.find(row->GetTag());
-        if (kept == before.end())
+        const auto kept = m_beforeClick.rows.find(row->GetTag());
+        if (kept == m_beforeClick.rows.end()) {
             list->RemoveAt(i);
-        else if (kept->second != row->GetUserData())
-            FillActionRow(row, macro_files::ParseEventText(kept->second.GetData()));
+        } else if (kept->second.action != row->GetUserData()) {
+            FillActionRow(row, macro_files::ParseEventText(kept->second.action.GetData()));
+            row->SetDelay(static_cast<int>(kept->second.shownDelay));
+        }
     }
     m_MacroRedioFlag = m_beforeClick.redioFlag;
     m_beforeClick = RowsBeforeClick{};
