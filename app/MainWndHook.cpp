@@ -31,6 +31,10 @@ void CMainWnd::EndKeyCaptureIfRunning()
 
 void CMainWnd::EndHookedInputOnHide()
 {
+    // The click that hid the window reached the recording through the mouse hook first: it is no part of
+    // the macro.
+    if (m_macroRecording)
+        if (CMacroControlUI* panel = MacroPanelOf(GetCurrentDevice())) panel->TakeBackEndingClick();
     // Ended as when the shown device goes away.
     if (m_macroRecording || m_keyCapturing) EndKeyCapture();
 }

@@ -90,7 +90,11 @@ void CMainWnd::OnShootExport()
 {
     CShootControlUI* shoot = CurrentShootPanel();
     std::wstring path;
-    if (shoot == nullptr || !ShowSaveFileDialog(UserFileRequest(kShootFilter, L"shoot"), path) || path.empty())
+    if (shoot == nullptr)
+        return;
+    // The gun is offered under its own file's name, as the profiles and macros are under theirs.
+    const std::wstring name = recoil::GunFileStem(shoot->GetCurrentGun());
+    if (!ShowSaveFileDialog(UserFileRequest(kShootFilter, L"shoot", name), path) || path.empty())
         return;
     shoot->ExportGunFile(path);  // a failure is told by the panel, naming the file
 }

@@ -175,24 +175,60 @@ bool CTolvarenHS7719Device::ApplyBands(const std::vector<int>& bands)
     std::vector<int> bounded(kEqBandCount, 0);
     for (int band = 0; band < kEqBandCount && band < static_cast<int>(bands.size()); ++band)
         bounded[band] = std::clamp(bands[band], kMinEqBandValue, kMaxEqBandValue);
-    bool written = m_buffers.WriteInt(PlaybackEndpoint, L"Enable_EQ_GFX", 1);
-    for (int band = 0; band < kEqBandCount && written; ++band)
-        written = m_buffers.WriteInt(PlaybackEndpoint, BandProperty(band).c_str(), bounded[band]);
-    if (!Taken(written)) return false;
+    int32_t enabledBefore = 0;
+    const bool enabledKnown = m_buffers.ReadInt(PlaybackEndpoint, L"Enable_EQ_GFX", &enabledBefore);
+    const bool enabled = m_buffers.WriteInt(PlaybackEndpoint, L"Enable_EQ_GFX", 1);
+    int bandsTaken = 0;
+    bool written = enabled;
+    while (written && bandsTaken < kEqBandCount) {
+        written = m_buffers.WriteInt(PlaybackEndpoint, BandProperty(bandsTaken).c_str(), bounded[bandsTaken]);
+        if (written) ++bandsTaken;
+    }
+    if (!Taken(written)) {
+        // A preset refused part-way leaves the library as the panel shows it.
+        PutBandsBack(bounded, bandsTaken);
+        if (enabled && enabledKnown && enabledBefore != 1)
+            m_buffers.WriteInt(PlaybackEndpoint, L"Enable_EQ_GFX", enabledBefore);
+        return false;
+    }
     m_bandValues = bounded;
     for (int band = 0; band < kEqBandCount; ++band)
         if (m_voicePanel != nullptr) m_voicePanel->SetEqBand(band, bounded[band]);
     return true;
 }
 
+void CTolvarenHS7719Device::PutBandsBack(const std::vector<int>& written, int count)
+{
+    if (m_voicePanel == nullptr) return;
+    for (int band = 0; band < count; ++band) {
+        const int shown = m_voicePanel->GetEqBand(band);
+        if (!m_buffers.WriteInt(PlaybackEndpoint, BandProperty(band).c_str(), shown))
+            m_voicePanel->SetEqBand(band, written[band]);
+    }
+}
+
+int CTolvarenHS7719Device::BandHeld(int band)
+{
+    int32_t held = 0;
+    if (m_buffers.ReadInt(PlaybackEndpoint, BandProperty(band).c_str(), &held)) return held;
+    return band < static_cast<int>(m_bandValues.size()) ? m_bandValues[band] : 0;
+}
+
 void CTolvarenHS7719Device::SelectEqPreset(int n)
 {
     if (m_voicePanel == nullptr || n < kFirstBuiltInEq || n > kCustomEqType) return;
     if (n == kCustomEqType) {
+        const int previous = m_audio.eqType;
         m_audio.eqType = kCustomEqType;
         m_voicePanel->SelectEqPreset(kCustomEqType);
         m_voicePanel->EnableCustomEq(true);
-        ApplyCustomEqPreset();
+        if (!ApplySelectedCustomEq()) {
+            // The panel shows the preset the headset still has.
+            m_audio.eqType = previous;
+            m_voicePanel->SelectEqPreset(previous);
+            m_voicePanel->EnableCustomEq(previous == kCustomEqType);
+            return;
+        }
         SaveProfile();
         return;
     }
@@ -212,29 +248,35 @@ void CTolvarenHS7719Device::SelectEqPreset(int n)
 void CTolvarenHS7719Device::SetEqBand(int n)
 {
     if (m_voicePanel == nullptr || n < 0 || n >= kEqBandCount) return;
+    const int value = m_voicePanel->GetEqBand(n);
+    // The band changes the headset only; a custom preset keeps it once saved.
+    if (!Taken(m_buffers.WriteInt(PlaybackEndpoint, BandProperty(n).c_str(), value))) {
+        // The slider, and the preset the panel shows, stay with what the library holds.
+        m_voicePanel->SetEqBand(n, BandHeld(n));
+        return;
+    }
     if (m_audio.eqType != kCustomEqType) {
         m_audio.eqType = kCustomEqType;
         m_voicePanel->SelectEqPreset(kCustomEqType);
         m_voicePanel->SelectCustomEq(-1);
         m_voicePanel->EnableCustomEq(true);
     }
-    const int value = m_voicePanel->GetEqBand(n);
-    // The band changes the headset only; a custom preset keeps it once saved.
-    if (!m_buffers.WriteInt(PlaybackEndpoint, BandProperty(n).c_str(), value))
-        DebugOutputFormat(L"equaliser band %d not written\n", n + 1);
 }
 
-void CTolvarenHS7719Device::ApplyCustomEqPreset()
+void CTolvarenHS7719Device::ApplyCustomEqPreset() { ApplySelectedCustomEq(); }
+
+bool CTolvarenHS7719Device::ApplySelectedCustomEq()
 {
-    if (m_voicePanel == nullptr) return;
+    if (m_voicePanel == nullptr) return true;
     const int k = m_voicePanel->GetSelectedCustomEq();
-    if (k < 0 || k >= static_cast<int>(m_customEqNames.size())) return;
+    if (k < 0 || k >= static_cast<int>(m_customEqNames.size())) return true;
     if (!ApplyBands(m_profile.GetCustomEqBandValues(k))) {
         m_voicePanel->SelectCustomEq(m_audio.customEqSelectIndex);
-        return;
+        return false;
     }
     m_audio.customEqSelectIndex = k;
     SaveAudioCache();
+    return true;
 }
 
 int CTolvarenHS7719Device::SaveCustomEqPreset()

@@ -4,6 +4,8 @@
 #include "devices/KeyTableImage.h"
 #include "devices/ProfileLightState.h"
 
+#include <algorithm>
+
 int CTolvarenMouseDevice::LoadProfile()
 {
     UpdateProfilePaths();
@@ -11,7 +13,7 @@ int CTolvarenMouseDevice::LoadProfile()
     m_keyTable = m_profile.GetKeyList();
     UnmarkKeyButtons();
     ApplyProfileLighting();
-    m_dpiStages = m_profile.GetDpiStages();
+    TakeProfileDpiStages();
     m_systemSettings = m_profile.GetSystemStages();
     return 1;
 }
@@ -20,8 +22,26 @@ void CTolvarenMouseDevice::TakeProfileSettings()
 {
     m_keyTable = m_profile.GetKeyList();
     ApplyProfileLighting();
-    m_dpiStages = m_profile.GetDpiStages();
+    TakeProfileDpiStages();
     m_systemSettings = m_profile.GetSystemStages();
+}
+
+void CTolvarenMouseDevice::TakeProfileDpiStages()
+{
+    m_dpiStages = m_profile.GetDpiStages();
+    // A stage value past the sensor's end (an imported or hand-made profile) is taken as the end, the value
+    // the mouse is sent: the screen, the profile file and the device hold the same. Nothing is bounded while
+    // the sensor is unknown.
+    const int maximum = SettingsBlockLimits().stageValueMaximum;
+    bool bounded = false;
+    for (DpiStage& stage : m_dpiStages) {
+        if (stage.x > maximum || stage.y > maximum) bounded = true;
+        stage.x = static_cast<uint16_t>(std::min<int>(stage.x, maximum));
+        stage.y = static_cast<uint16_t>(std::min<int>(stage.y, maximum));
+    }
+    if (!bounded) return;
+    m_profile.SetDpiStages(m_dpiStages);
+    SaveProfile();
 }
 
 int CTolvarenMouseDevice::ApplyProfileLighting()

@@ -72,7 +72,17 @@ private:
     void SaveAudioCache();
     // Writes "Enable_EQ_GFX" = 1 and the ten bands, each bounded to what a band slider holds; only when the
     // library took every write are they the page's band values and shown in the voice panel.
+    // A refused write is told, and the library keeps what the panel shows: the bands taken before it go
+    // back.
     bool ApplyBands(const std::vector<int>& bands);
+    // Bands 0 to count - 1 back to what the sliders show; a slider whose band the library does not take back
+    // shows the value written.
+    void PutBandsBack(const std::vector<int>& written, int count);
+    // What the library holds for the band; the page's band value when it cannot be read.
+    int BandHeld(int band);
+    // The selected custom preset to the library. False only when the library refused it (told; the combo
+    // shows the preset the headset has).
+    bool ApplySelectedCustomEq();
     // True when the library took a write; a refused one is told to the user (the caller puts its control
     // back and saves nothing).
     bool Taken(bool written) const;

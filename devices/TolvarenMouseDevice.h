@@ -204,6 +204,8 @@ private:
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     CBasicProfiledata& Store() override { return m_profile; }
     void TakeProfileSettings() override;
+    // The profile's DPI stages, each value bounded to what the sensor's sliders reach.
+    void TakeProfileDpiStages();
     // Slider steps of the model's report-rate and stabilisation choices.
     int RateChoiceCount() const;
     int StabilizationChoiceCount() const;

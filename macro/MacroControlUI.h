@@ -93,6 +93,10 @@ public:
     void OnRecordMouseInsertBefore(WPARAM message, LPARAM record);
     void OnRecordMouseInsertAfter(WPARAM message, LPARAM record);
     void OnRecordMouseReplace(WPARAM message, LPARAM record);
+    // Takes back the click that ended the recording by hiding the window (its close button, the tray icon):
+    // the mouse hook passed its button's down and up on before the window saw the click. The rows return to
+    // what they were before that button went down; nothing changes when anything else was recorded since.
+    void TakeBackEndingClick();
 
     // The action list.
     int GetActionCount();
@@ -166,6 +170,22 @@ private:
     void ReplaceSelectedAction(const MacroAction& action);
     int NextDelayValue();
     void ScrollActionListToEnd();
+    // Keeps the rows as they stand when a mouse button goes down. True for that button's down and its up.
+    bool FollowClick(bool mouse, WPARAM message);
+
+    // The rows as they stood before the latest mouse button went down.
+    struct RowBeforeClick {
+        DuiLib::CDuiString action;  // the stored action
+        long shownDelay = 0;        // a recording's newest row shows 0 ms, which a stored action never does
+    };
+    struct RowsBeforeClick {
+        bool kept = false;
+        UINT down = 0;  // the button's down message
+        bool upSeen = false;
+        int redioFlag = 0;
+        std::map<UINT_PTR, RowBeforeClick> rows;  // by tag
+    };
+    RowsBeforeClick m_beforeClick;
 
     int m_MacroRedioTime = kDelayMeasured;
     int m_MacroRedioFlag = 0;

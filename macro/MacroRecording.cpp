@@ -27,6 +27,15 @@ UINT g_mouseMemory[kRecorderCount] = {};
 
 bool IsKeyDownMessage(WPARAM message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
 
+bool IsButtonDownMessage(WPARAM message)
+{
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_XBUTTONDOWN;
+}
+
+// Each button's up message follows its down message.
+UINT ButtonUpOf(UINT down) { return down + 1; }
+
 }  // namespace
 
 void ResetMacroRecorderMemories()
@@ -42,10 +51,15 @@ void CMacroControlUI::StartRecording(int delayMode, int)
     m_MacroRedioTime = delayMode;
     m_MacroLastTick = GetTickCount();
     if (delayMode == kDelayFixed) ReadFixedDelay();
+    m_beforeClick = RowsBeforeClick{};
     EnableEditControls(false);
 }
 
-void CMacroControlUI::StopRecording() { EnableEditControls(true); }
+void CMacroControlUI::StopRecording()
+{
+    m_beforeClick = RowsBeforeClick{};
+    EnableEditControls(true);
+}
 
 bool CMacroControlUI::IsCustomDelayChecked()
 {
@@ -211,12 +225,59 @@ void CMacroControlUI::Record(Recorder recorder, WPARAM message, LPARAM record)
     };
     const Shape& shape = kShapes[static_cast<int>(recorder)];
     if (shape.replaces && GetSelectedActionIndex() < 0) return;
+    const bool partOfLatestClick = FollowClick(shape.mouse, message);
     MacroAction action;
     const bool passed = shape.mouse ? PassMouseEvent(recorder, message, record, action)
                                     : PassKeyEvent(recorder, message, record, action);
     if (!passed) return;
+    // Once anything else is recorded, the latest click can no longer be the one that ends the recording.
+    if (!partOfLatestClick) m_beforeClick = RowsBeforeClick{};
     if (shape.replaces) ReplaceSelectedAction(action);
     else RecordAction(action, shape.place);
+}
+
+bool CMacroControlUI::FollowClick(bool mouse, WPARAM message)
+{
+    if (!mouse) return false;
+    if (IsButtonDownMessage(message)) {
+        // Taken before the down is filtered: its up may still be recorded.
+        m_beforeClick = RowsBeforeClick{};
+        m_beforeClick.kept = true;
+        m_beforeClick.down = static_cast<UINT>(message);
+        m_beforeClick.redioFlag = m_MacroRedioFlag;
+        for (int i = 0; i < GetActionCount(); ++i)
+            if (CMacroActionControlUI* row = GetActionRow(i))
+                m_beforeClick.rows[row->GetTag()] = {row->GetUserData(),
+                                                     macro_files::LeadingNumber(row->GetDelayText().GetData())};
+        return true;
+    }
+    if (m_beforeClick.kept && !m_beforeClick.upSeen && message == ButtonUpOf(m_beforeClick.down)) {
+        m_beforeClick.upSeen = true;
+        return true;
+    }
+    return false;
+}
+
+void CMacroControlUI::TakeBackEndingClick()
+{
+    CContainerUI* list = ActionList();
+    if (!m_beforeClick.kept || list == nullptr) return;
+    // Recording only adds rows and changes stored actions (the delay of the row before a new one, the key
+    // of the replaced one); it never moves a row.
+    for (int i = list->GetCount() - 1; i >= 0; --i) {
+        CMacroActionControlUI* row = GetActionRow(i);
+        if (row == nullptr) continue;
+        const auto kept = m_beforeClick.rows.find(row->GetTag());
+        if (kept == m_beforeClick.rows.end()) {
+            list->RemoveAt(i);
+        } else if (kept->second.action != row->GetUserData()) {
+            FillActionRow(row, macro_files::ParseEventText(kept->second.action.GetData()));
+            row->SetDelay(static_cast<int>(kept->second.shownDelay));
+        }
+    }
+    m_MacroRedioFlag = m_beforeClick.redioFlag;
+    m_beforeClick = RowsBeforeClick{};
+    UpdateActionButtons();
 }
 
 void CMacroControlUI::OnRecordKeyAppend(WPARAM message, LPARAM record) { Record(Recorder::KeyAppend, message, record); }

@@ -58,7 +58,9 @@ bool IsDown(const Json::Value& event)
 
 }  // namespace
 
-std::wstring GunFileName(int gun) { return L"ShootData_" + std::to_wstring(gun) + L".Shoot"; }
+std::wstring GunFileStem(int gun) { return L"ShootData_" + std::to_wstring(gun); }
+
+std::wstring GunFileName(int gun) { return GunFileStem(gun) + L".Shoot"; }
 
 Bullet ReadBullet(const Json::Value& file, int bullet)
 {

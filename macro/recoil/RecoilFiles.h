@@ -28,6 +28,8 @@ struct Bullet {
     int delay = 0;
 };
 
+// The gun's file name without its extension: what an export of the gun offers as the file's name.
+std::wstring GunFileStem(int gun);
 std::wstring GunFileName(int gun);
 
 // The bullet's values; members the file lacks read as 0 and "up".

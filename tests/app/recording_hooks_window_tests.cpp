@@ -7,7 +7,10 @@
 #include "WindowClicks.h"
 
 #include "app/DeviceHook.h"
+#include "app/HookDelivery.h"
 #include "app/MacroPanels.h"
+#include "app/RegisteredMessages.h"
+#include "link/JsonFile.h"
 #include "link/PrivateMessages.h"
 #include "macro/MacroControlUI.h"
 #include "tests/link/RemoveFolder.h"
@@ -98,6 +101,38 @@ protected:
         return static_cast<COptionUI*>(device_page_walk::ShownControl(*m_page, name, m_window.GetHWND()));
     }
     CControlUI* MainControl(const wchar_t* name) { return m_window.Manager().FindControl(name); }
+    // The hooks' events, as they reach the window while a recording runs.
+    void HookKey(WPARAM message, DWORD scanCode)
+    {
+        KBDLLHOOKSTRUCT key = {};
+        key.scanCode = scanCode;
+        HookDelivery::Deliver(m_window.GetHWND(), WM_HOOK_KEY_KBMACRO_MSG, message, &key);
+    }
+    void HookButton(WPARAM message, POINT onScreen)
+    {
+        MOUSEHOOKSTRUCTEX mouse = {};
+        mouse.pt = onScreen;
+        HookDelivery::Deliver(m_window.GetHWND(), WM_HOOK_KEY_MSMACRO_MSG, message, &mouse);
+    }
+    POINT OnScreen(CControlUI* control)
+    {
+        POINT at = CentreOf(ShownPlace(control, m_window.GetHWND()));
+        ::ClientToScreen(m_window.GetHWND(), &at);
+        return at;
+    }
+    // "Action Type/Button Delay" of each action of the macro's file.
+    std::vector<std::string> SavedActions()
+    {
+        const Json::Value config = ReadJsonFile((m_folder.Path() + L"macro.config").c_str());
+        const std::string guid = config["MacroInfo"][0]["Guid"].asString();
+        const Json::Value events =
+            ReadJsonFile((m_folder.Path() + std::wstring(guid.begin(), guid.end()) + L".mac").c_str())["Events"];
+        std::vector<std::string> actions;
+        for (const Json::Value& event : events)
+            actions.push_back(event["Action"].asString() + " " + std::to_string(event["Type"].asInt()) + "/" +
+                              std::to_string(event["Button"].asInt()) + " " + event["Delay"].asString());
+        return actions;
+    }
     // A left click on the tray icon, as the shell reports it.
     void ClickTrayIcon()
     {
@@ -145,6 +180,47 @@ TEST_F(RecordingHooks, HidingTheWindowEndsTheRecordingAndItsHook)
         ASSERT_EQ(m_recordBox, Shown(L"macro_redio_checkbox"));
     }
     EXPECT_TRUE(m_window.messages.empty());
+}
+
+// The mouse hook hands a click on the close button or the tray icon to the recording before the window sees
+// it. That click is no part of the macro, which keeps exactly what was recorded before it: the keys typed, an
+// earlier click, and the last action's delay as it stood.
+TEST_F(RecordingHooks, TheClickThatHidesTheWindowIsNotRecorded)
+{
+    ResetMacroRecorderMemories();
+    const POINT elsewhere = {3, 3};
+    for (const bool byTray : {false, true}) {
+        SCOPED_TRACE(byTray ? "tray icon" : "close button");
+        m_panel->ClearActions();
+        m_clicker->Click(m_recordBox);
+        ASSERT_TRUE(m_window.IsMacroRecording());
+        HookKey(WM_KEYDOWN, 0x1E);  // A
+        HookKey(WM_KEYUP, 0x1E);
+        HookButton(WM_RBUTTONDOWN, elsewhere);
+        HookButton(WM_RBUTTONUP, elsewhere);
+        HookKey(WM_KEYDOWN, 0x30);  // B
+        HookKey(WM_KEYUP, 0x30);
+        const std::vector<std::string> typed = {"down 10/4", "up 10/4", "down 1/2", "up 1/2", "down 10/5", "up 10/5"};
+
+        // The hook sees the button go down and up; then the window takes the click and hides.
+        const POINT at = byTray ? elsewhere : OnScreen(MainControl(_T("closebtn")));
+        HookButton(WM_LBUTTONDOWN, at);
+        HookButton(WM_LBUTTONUP, at);
+        if (byTray)
+            ClickTrayIcon();
+        else
+            m_clicker->Click(MainControl(_T("closebtn")));
+
+        ASSERT_FALSE(::IsWindowVisible(m_window.GetHWND()));
+        EXPECT_FALSE(m_window.IsMacroRecording());
+        std::vector<std::string> saved = SavedActions();
+        ASSERT_EQ(typed.size(), saved.size()) << ::testing::PrintToString(saved);
+        for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(typed[i], saved[i].substr(0, typed[i].size())) << i;
+        EXPECT_EQ(" 0", saved.back().substr(typed.back().size())) << "the last action keeps no pause";
+        EXPECT_EQ(static_cast<int>(typed.size()), m_panel->GetActionCount());
+        ClickTrayIcon();
+        ASSERT_TRUE(::IsWindowVisible(m_window.GetHWND()));
+    }
 }
 
 // A keyboard hook that cannot be installed: the user is told, nothing records, and the editor, its record

@@ -163,6 +163,22 @@ TEST_F(ShootClickTest, ExportImportAndResetChangeTheGunFile)
     EXPECT_NE(L"9", Text(_T("bullet_x_eidt")));
 }
 
+// The export dialog offers the shown gun's file by its name, as the profile and macro exports offer theirs.
+TEST_F(ShootClickTest, ExportOffersTheShownGunsFileName)
+{
+    macrotest::ScratchFolder outside;
+    for (int gun : {0, 3}) {
+        m_panel->SelectGun(gun);
+        m_window.dialogPath = outside.Path() + L"gun.shoot";
+        m_window.offeredName.clear();
+
+        ClickNamed(_T("shootdate_export_btn"));
+
+        EXPECT_EQ(L"ShootData_" + std::to_wstring(gun) + L".shoot", m_window.offeredName);
+        EXPECT_EQ(GunFile(gun), ReadFileText(m_window.dialogPath.c_str()));
+    }
+}
+
 // Reset with the shipped default missing or damaged names that default to the user and leaves the gun as
 // it was.
 TEST_F(ShootClickTest, ResetWithoutAUsableDefaultTellsTheUserAndKeepsTheGun)

@@ -259,9 +259,10 @@ int TakeFailureNotices(HWND window)
     return notices;
 }
 
-// A preset, custom-preset, voice-changer or level operation whose write the library refuses saves nothing:
-// the control the user worked goes back to what the library still holds, the profile file stays as it was,
-// and the user is told once. The same operation taken afterwards is saved and tells nothing.
+// A preset, custom-preset, band, voice-changer or level operation whose write the library refuses saves
+// nothing: the control the user worked goes back to what the library still holds (a preset refused part-way
+// takes back the bands it had changed), the profile file stays as it was, and the user is told once. The
+// same operation taken afterwards is saved and tells nothing.
 TEST_F(HeadsetAudio, OperationsTheLibraryRefusesPutTheirControlBackSaveNothingAndAreTold)
 {
     Open();
@@ -283,7 +284,21 @@ TEST_F(HeadsetAudio, OperationsTheLibraryRefusesPutTheirControlBackSaveNothingAn
         for (int band = 0; band < kEqBandCount; ++band) values.push_back(Band(band)->GetValue());
         return values;
     };
+    auto bandsHeld = [&] {
+        const auto playback = Playback();
+        std::vector<int> values;
+        for (int band = 1; band <= kEqBandCount; ++band)
+            values.push_back(std::stoi(playback.at(L"EQ_Slider" + std::to_wstring(band))));
+        return values;
+    };
     const std::vector<int> preset3 = CTolvarenHS7719Device::BuiltInEqBands(3);
+    auto expectPreset3Shown = [&] {
+        EXPECT_TRUE(option(L"7719_eq_option_3")->IsSelected());
+        EXPECT_FALSE(option(L"7719_eq_option_13")->IsSelected());
+        EXPECT_FALSE(m_window->Find<CControlUI>(L"custom_eq_option_layout")->IsEnabled());
+        EXPECT_EQ(3, m_page->AudioCache().eqType);
+        EXPECT_EQ(preset3, bandsShown());
+    };
 
     struct Row {
         const char* operation;
@@ -302,6 +317,18 @@ TEST_F(HeadsetAudio, OperationsTheLibraryRefusesPutTheirControlBackSaveNothingAn
              EXPECT_FALSE(option(L"7719_eq_option_7")->IsSelected());
              EXPECT_EQ(preset3, bandsShown());
          }},
+        {"custom equaliser option", "EQ_Slider3",
+         [&] {
+             option(L"7719_eq_option_13")->Selected(true, false);
+             m_page->SelectEqPreset(kCustomEqType);
+         },
+         expectPreset3Shown},
+        {"band slider", "EQ_Slider4",
+         [&] {
+             Band(3)->SetValue(15);
+             m_page->SetEqBand(3);
+         },
+         expectPreset3Shown},
         {"custom preset", "EQ_Slider1",
          [&] {
              Voice().SelectCustomEq(0);
@@ -346,6 +373,7 @@ TEST_F(HeadsetAudio, OperationsTheLibraryRefusesPutTheirControlBackSaveNothingAn
         row.userAction();
 
         row.expectControlBack();
+        EXPECT_EQ(bandsShown(), bandsHeld()) << "the sliders and the library disagree";
         EXPECT_EQ(before, ReadWholeFile(path)) << "the profile file changed";
         EXPECT_EQ(1, TakeFailureNotices(told));
         Configure("");

@@ -1,8 +1,10 @@
 // A DPI typed on the mouse page, for every kind of sensor: the edit shows the DPI that the simulated mouse's
 // settings block and the profile file hold, the three agree in every row; a DPI past the slider's end is the
-// end's DPI, never a value the slider (and the mouse) lacks.
+// end's DPI, never a value the slider (and the mouse) lacks; so is a stage value past the end that a profile
+// brings.
 #include "MousePageWindowTest.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <ostream>
 #include <string>
@@ -77,6 +79,44 @@ TEST_P(MouseDpiBoundsTest, ATypedDpiIsShownStoredAndSentAsOneValue)
         EXPECT_EQ(row.value, saved["StageDPIX"].asInt()) << "X in the profile";
         EXPECT_EQ(row.value, saved["StageDPIY"].asInt()) << "Y in the profile";
     }
+}
+
+// A stage value past the sensor's end in an imported profile is taken as the end when the profile is loaded,
+// as the main window applies a chosen profile: the stage's controls, the profile file and the mouse all hold
+// the end.
+TEST_P(MouseDpiBoundsTest, AnImportedStageValuePastTheEndIsShownSavedAndSentAsTheEnd)
+{
+    const ModelCase& model = GetParam().model;
+    const std::vector<Typed>& rows = GetParam().rows;
+    const Typed& end = *std::max_element(rows.begin(), rows.end(),
+                                         [](const Typed& a, const Typed& b) { return a.value < b.value; });
+    const int stage = 1;
+    const std::wstring path = m_page->GetProfilePath();
+    Json::Value document = ReadJsonFile(path.c_str());
+    Json::Value& imported = document["Device"][0]["DPIStages"]["StageDPIs"][stage];
+    imported["StageDPIX"] = 0xFFFF;
+    imported["StageDPIY"] = 0xFFFF;
+    ASSERT_TRUE(WriteJsonFile(path.c_str(), document));
+
+    m_page->LoadProfile();
+    m_page->RefreshSettingsUI();
+    ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
+
+    ShowSettingsPage(1);
+    const std::wstring shown = std::to_wstring(end.shown);
+    if (model.stageRows) {
+        EXPECT_EQ(shown, std::wstring(Control(L"DPI_edit_1")->GetText().GetData())) << "on the stage's row";
+    } else {
+        EXPECT_EQ(shown, std::wstring(Control(L"dpi_option_item_1")->GetText().GetData())) << "on the stage's button";
+        Click(L"dpi_option_item_1");
+        EXPECT_EQ(shown, std::wstring(Control(L"DPI_value_edit")->GetText().GetData())) << "in the DPI edit";
+    }
+    EXPECT_EQ(end.value, m_page->GetDpiStages()[stage].x);
+    EXPECT_EQ(end.value, WordAt(Block(), StageByte(stage, 2))) << "X in the mouse";
+    EXPECT_EQ(end.value, WordAt(Block(), StageByte(stage, 4))) << "Y in the mouse";
+    const Json::Value saved = Entry()["DPIStages"]["StageDPIs"][stage];
+    EXPECT_EQ(end.value, saved["StageDPIX"].asInt()) << "X in the profile file";
+    EXPECT_EQ(end.value, saved["StageDPIY"].asInt()) << "Y in the profile file";
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySensorKind, MouseDpiBoundsTest, ::testing::ValuesIn(SensorCases()),

@@ -36,6 +36,10 @@ POINT MacroRenameButton(int row) { return {36 + 250 - 4 - 26 - 4 - 13, 171 + 32 
 constexpr COLORREF kMacroRowColour = RGB(0x23, 0x27, 0x2F);
 constexpr COLORREF kSelectedMacroRowColour = RGB(0x3A, 0x40, 0x4C);
 constexpr POINT kRecordSwitch = {36 + 250 + 12 + 65, 137 + 14};
+// The title bar's close button (40 x 40), last in the bar's inset of 8 on a window 1200 wide.
+constexpr POINT kCloseButton = {1200 - 8 - 20, 8 + 20};
+// The tray icon's message, as the shell reports a click on it.
+constexpr UINT kTrayIconMessage = WM_USER + 1;
 // The A key of the keyboard picture (float position 106,126, 30 x 30).
 constexpr POINT kKeyA = {36 + 106 + 15, 133 + 126 + 15};
 // The key-assignment panel beside the shrunken keyboard column (840 wide): inset 8 at the sides and 12 at the
@@ -180,6 +184,43 @@ protected:
         ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
     }
 
+    // The first macro holds "ab" as typed: the press and release of A, then of B, and nothing else.
+    void ExpectTypedAB()
+    {
+        const Json::Value events = FirstMacroEvents(folder);
+        ASSERT_EQ(4u, events.size()) << "recorded: " << events.toStyledString();
+        const char* actions[] = {"down", "up", "down", "up"};
+        const int usages[] = {0x04, 0x04, 0x05, 0x05};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(actions[i], events[i]["Action"].asString()) << i;
+            EXPECT_EQ(usages[i], events[i]["Button"].asInt()) << i;
+            EXPECT_EQ(10, events[i]["Type"].asInt()) << i;
+        }
+    }
+
+    // The first macro assigned to the A key in the key-assignment panel, and the keyboard's macro memory
+    // then holding "ab".
+    void AssignToKeyAAndExpectABUploaded()
+    {
+        ASSERT_TRUE(e2e::ClickIn(window, kKeyTab));
+        ASSERT_TRUE(e2e::ClickIn(window, kKeyA));
+        ASSERT_TRUE(e2e::ClickIn(window, kMacroFunction));
+        ASSERT_TRUE(e2e::ClickIn(window, kMacroListOpener));
+        ASSERT_TRUE(e2e::ClickIn(window, kFirstMacroOption));
+        ASSERT_TRUE(e2e::ClickIn(window, kApplyButton));
+
+        // One macro of four key events: 16 + 2 + 4 + 16 bytes. Each event: delay, type with the press bit, usage.
+        const bool uploaded = WaitFor([] { return KeyboardMemory(L"macros", 0, 6) == "aa5526000100"; }, 5000);
+        ASSERT_TRUE(uploaded) << KeyboardMemory(L"macros", 0, 38);
+        const std::string image = KeyboardMemory(L"macros", 16, 22);
+        EXPECT_EQ("1200", image.substr(0, 4));   // the entry follows the offset table
+        EXPECT_EQ("04000000", image.substr(4, 8));  // four events
+        EXPECT_EQ("8a04", image.substr(16, 4));
+        EXPECT_EQ("0a04", image.substr(24, 4));
+        EXPECT_EQ("8a05", image.substr(32, 4));
+        EXPECT_EQ("0a05", image.substr(40, 4));
+    }
+
     e2e::SimulatorProcess simulator{kPipe};
     const std::wstring folder = e2e::DeviceDataFolder(L"5820 QX");
     ProgramProcess kestro;
@@ -192,33 +233,32 @@ TEST_F(KestroMacroRecording, AMacroTypedOnTheKeyboardIsRecordedAssignedAndUpload
     TypeAndStopRecording(L"ab");
     ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder).size() == 4; }, 5000))
         << "recorded: " << FirstMacroEvents(folder).toStyledString();
-    const Json::Value events = FirstMacroEvents(folder);
-    const char* actions[] = {"down", "up", "down", "up"};
-    const int usages[] = {0x04, 0x04, 0x05, 0x05};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(actions[i], events[i]["Action"].asString()) << i;
-        EXPECT_EQ(usages[i], events[i]["Button"].asInt()) << i;
-        EXPECT_EQ(10, events[i]["Type"].asInt()) << i;
-    }
-
-    ASSERT_TRUE(e2e::ClickIn(window, kKeyTab));
-    ASSERT_TRUE(e2e::ClickIn(window, kKeyA));
-    ASSERT_TRUE(e2e::ClickIn(window, kMacroFunction));
-    ASSERT_TRUE(e2e::ClickIn(window, kMacroListOpener));
-    ASSERT_TRUE(e2e::ClickIn(window, kFirstMacroOption));
-    ASSERT_TRUE(e2e::ClickIn(window, kApplyButton));
-
-    // One macro of four key events: 16 + 2 + 4 + 16 bytes. Each event: delay, type with the press bit, usage.
-    const bool uploaded = WaitFor([] { return KeyboardMemory(L"macros", 0, 6) == "aa5526000100"; }, 5000);
-    ASSERT_TRUE(uploaded) << KeyboardMemory(L"macros", 0, 38);
-    const std::string image = KeyboardMemory(L"macros", 16, 22);
-    EXPECT_EQ("1200", image.substr(0, 4));   // the entry follows the offset table
-    EXPECT_EQ("04000000", image.substr(4, 8));  // four events
-    EXPECT_EQ("8a04", image.substr(16, 4));
-    EXPECT_EQ("0a04", image.substr(24, 4));
-    EXPECT_EQ("8a05", image.substr(32, 4));
-    EXPECT_EQ("0a05", image.substr(40, 4));
+    ExpectTypedAB();
+    AssignToKeyAAndExpectABUploaded();
 }
+
+// A recording stopped by the close button: the mouse hook hands the button's click to the recording before
+// the window takes it and hides, and that click is no part of the macro. Shown again from the tray icon, the
+// keyboard gets exactly the keys typed.
+TEST_F(KestroMacroRecording, ARecordingStoppedByTheCloseButtonUploadsExactlyTheKeysTyped)
+{
+    ASSERT_TRUE(e2e::ClickIn(window, kRecordSwitch));
+    Sleep(300);
+    ASSERT_TRUE(e2e::TypeText(L"ab"));
+    Sleep(300);
+    ASSERT_TRUE(e2e::ClickIn(window, kCloseButton));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 5000))
+        << "the close button did not hide the window";
+    ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder).size() >= 4; }, 5000))
+        << "the recording was not saved";
+    ExpectTypedAB();
+
+    PostMessageW(window, kTrayIconMessage, 0, WM_LBUTTONUP);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(window) != FALSE; }, 5000))
+        << "the tray icon did not show the window";
+    AssignToKeyAAndExpectABUploaded();
+}
+
 
 // The action list through the window: recording before a chosen action and in place of it, a mouse click
 // put in by hand, deleting an action and typing an action's delay, each saved to the macro's file.

@@ -61,6 +61,7 @@ public:
     std::deque<int> answers;
     std::vector<std::wstring> messages;
     std::wstring dialogPath;
+    std::wstring offeredName;  // the file name the last save dialog offered
     std::vector<std::string> keySaveCalls;
 
     using CMainWnd::ApplySelectedProfile;
@@ -97,8 +98,9 @@ protected:
         path = dialogPath;
         return !path.empty();
     }
-    bool ShowSaveFileDialog(const filedialogs::FileRequest&, std::wstring& path) override
+    bool ShowSaveFileDialog(const filedialogs::FileRequest& request, std::wstring& path) override
     {
+        offeredName = request.name;
         path = dialogPath;
         return !path.empty();
     }
