@@ -116,6 +116,14 @@ int CfuCount(const std::string& state, const std::string& name)
     return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + name.size() + 1);
 }
 
+// Closes an update window with its caption's close button.
+bool CloseByCaption(HWND window)
+{
+    RECT rc = {};
+    GetClientRect(window, &rc);
+    return e2e::ClickIn(window, {rc.right - 20, 20}) && WaitFor([&] { return !IsWindow(window); }, 5000);
+}
+
 // Kestro in English against the simulator; closed at the end.
 class FirmwareUpdate : public ::testing::Test {
 protected:
@@ -217,7 +225,6 @@ TEST_F(FirmwareUpdate, OldMousePluggedBesideTheKeyboardIsOfferedOnceAndStrangers
     EXPECT_EQ(offer, e2e::InkOf(updateWindow, kPageArea)) << "another program's status changed the window";
 
     // The user closes it without updating; the mouse's tab then shows the mouse and asks nothing again.
-    RECT rc = {};
     ASSERT_TRUE(CloseByCaption(updateWindow));
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(e2e::ClickIn(mainWindow, DeviceTab(1)));
@@ -300,14 +307,6 @@ std::string UpdateFromSettings(HWND settings, DWORD processId, bool tick, HWND* 
     const std::string failed = StartUpdateFromSettings(settings, processId, tick, updateWindow);
     if (!failed.empty()) return failed;
     return WaitForResultPage(*updateWindow) ? std::string() : "no result page";
-}
-
-// Closes an update window with its caption's close button.
-bool CloseByCaption(HWND window)
-{
-    RECT rc = {};
-    GetClientRect(window, &rc);
-    return e2e::ClickIn(window, {rc.right - 20, 20}) && WaitFor([&] { return !IsWindow(window); }, 5000);
 }
 
 // The user closes the firmware check's prompt for the old mouse and opens the settings window with the gear;

@@ -403,7 +403,9 @@ TEST_F(SetWindowUpdateTest, RowFollowsARunThatDoesNotEndInTheUpdateWindow)
         for (const auto& step : c.laterSteps) {
             EXPECT_TRUE(handedOn.Step(step.first, step.second)) << "the open window stopped listening";
             uitest::Pump(30);
-            if (step.first == UpdateRunState::Running) EXPECT_EQ(L"60%", TextOf(Row(0), L"update_progress_value"));
+            if (step.first == UpdateRunState::Running) {
+                EXPECT_EQ(L"60%", TextOf(Row(0), L"update_progress_value"));
+            }
         }
         EXPECT_EQ(c.shown, TextOf(Row(0), L"update_status_text"));
         EXPECT_EQ(2u, m_launches.launches.size()) << "the second device had its turn";
