@@ -21,6 +21,7 @@
 #include "app/ThreadSlot.h"
 #include "link/DeviceInterfaceInfo.h"
 #include "link/ModelTables.h"
+#include "panels/FollowedUpdateRun.h"
 #include "panels/UpdateRun.h"
 
 #include <json/json.h>
@@ -210,8 +211,17 @@ protected:
     // The one road to the update window, for the firmware prompt and the settings window: modal over owner,
     // one at a time (nothing starts while one is open), followed as the opener asks.
     UpdateRunState RunUpdateWindow(HWND owner, const FirmwareUpdateTarget& target, const UpdateRunFollow& follow);
-    // The updater's status message goes on to the open update window (MainWndFirmware.cpp).
+    // The updater's status message goes on to the open update window, or to the run followed here.
     void ForwardUpdateStatus(WPARAM code, LPARAM value);
+    // An update window open, or a run followed on after its window closed: every guard counts it as the one
+    // update under way.
+    bool UpdateUnderWay() const { return m_hUpdateWnd != nullptr || m_followedUpdate.Running(); }
+    // Follows a run whose update window closed while its updater still ran, to its end; the opener hears its
+    // steps while it listens.
+    void FollowUpdater(HANDLE updater, const UpdateRunFollow& opener);
+    // TIMER_WATCH_FOLLOWED_UPDATE: an updater that ended without a result failed.
+    void WatchFollowedUpdate();
+    void EndFollowedUpdate(const FollowedUpdateRun::End& end);
     // The about panel of every keyboard and mouse page: its picture and the autostart check.
     void PrepareAboutPanels();
     // Composes the about panel of every connected keyboard and mouse page again, in the current language:
@@ -547,6 +557,7 @@ protected:
     HWND m_hColorWnd = nullptr;
     HWND m_hMusicWnd = nullptr;
     HWND m_hUpdateWnd = nullptr;
+    FollowedUpdateRun m_followedUpdate;
     std::vector<FirmwareInfoEntry> m_firmwareInfo;  // one entry per FirmwareInfoTable row
 
     Json::Value m_audioStyles;  // the "Device" object of "AudioFile.json"

@@ -167,9 +167,9 @@ void CMainWnd::EndKeyCapture()
 
 HWND CMainWnd::SettingsWindow()
 {
-    // Asked for to close it. While an update window is open the settings window stays: the update window
-    // may sit over it, and would close with it in the middle of writing firmware.
-    return m_hUpdateWnd == nullptr ? m_hSetWnd : nullptr;
+    // Asked for to close it. While an update is under way the settings window stays: the update window may
+    // sit over it and would close with it in the middle of writing firmware, and its rows wait for the run.
+    return UpdateUnderWay() ? nullptr : m_hSetWnd;
 }
 
 HWND CMainWnd::MessageBoxWindow()

@@ -14,6 +14,7 @@
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/FirmwareVersionText.h"
+#include "panels/MsgWnd.h"
 #include "panels/UpdateWnd.h"
 
 using namespace DuiLib;
@@ -116,8 +117,8 @@ void CMainWnd::AnnounceFirmware(int modelIndex)
 void CMainWnd::CheckAnnouncedFirmware()
 {
     // The device that announced itself is checked, whichever page is shown; once, so that its tab does not
-    // ask again on every click. An update window already open checks the rest once it is closed.
-    if (m_hUpdateWnd != nullptr) return;
+    // ask again on every click. An update under way checks the rest once it is over.
+    if (UpdateUnderWay()) return;
     while (!m_firmwareCheckDue.empty()) {
         const int model = *m_firmwareCheckDue.begin();
         m_firmwareCheckDue.erase(m_firmwareCheckDue.begin());
@@ -135,16 +136,48 @@ void CMainWnd::OpenUpdateWnd(int cable, int modelIndex)
 
 UpdateRunState CMainWnd::RunUpdateWindow(HWND owner, const FirmwareUpdateTarget& target, const UpdateRunFollow& follow)
 {
-    if (m_hUpdateWnd != nullptr) return UpdateRunState::NotStarted;
-    const UpdateRunState state = RunUpdateWnd(owner, GetDpi(), target, &m_hUpdateWnd, follow);
+    if (UpdateUnderWay()) return UpdateRunState::NotStarted;
+    HANDLE stillRunning = nullptr;
+    const UpdateRunState state = RunUpdateWnd(owner, GetDpi(), target, &m_hUpdateWnd, follow, &stillRunning);
+    // Closed while its updater runs, the run is followed on here, whoever opened the window.
+    if (stillRunning != nullptr) {
+        FollowUpdater(stillRunning, follow);
+        return state;
+    }
     if (!m_firmwareCheckDue.empty()) ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
     return state;
 }
 
 void CMainWnd::ForwardUpdateStatus(WPARAM code, LPARAM value)
 {
-    // Any program can post this message; it means something only while an update window follows an update,
-    // and only with one of the updater's codes.
-    if (m_hUpdateWnd == nullptr || !::IsWindow(m_hUpdateWnd) || !IsUpdateStatusCode(code)) return;
-    ::PostMessageW(m_hUpdateWnd, UWM_UPDATE_STATUS, code, value);
+    // Any program can post this message; it means something only while an update is under way, and only
+    // with one of the updater's codes.
+    if (!IsUpdateStatusCode(code)) return;
+    if (m_hUpdateWnd != nullptr && ::IsWindow(m_hUpdateWnd))
+        ::PostMessageW(m_hUpdateWnd, UWM_UPDATE_STATUS, code, value);
+    if (const auto end = m_followedUpdate.OnStatus(code, value)) EndFollowedUpdate(*end);
+}
+
+void CMainWnd::FollowUpdater(HANDLE updater, const UpdateRunFollow& opener)
+{
+    m_followedUpdate.Follow(updater, opener);
+    ::SetTimer(m_hWnd, TIMER_WATCH_FOLLOWED_UPDATE, kWatchFollowedUpdateMs, nullptr);
+}
+
+void CMainWnd::WatchFollowedUpdate()
+{
+    if (const auto end = m_followedUpdate.CheckUpdaterEnded())
+        EndFollowedUpdate(*end);
+    else if (m_followedUpdate.Running())
+        ::SetTimer(m_hWnd, TIMER_WATCH_FOLLOWED_UPDATE, kWatchFollowedUpdateMs, nullptr);
+}
+
+void CMainWnd::EndFollowedUpdate(const FollowedUpdateRun::End& end)
+{
+    ::KillTimer(m_hWnd, TIMER_WATCH_FOLLOWED_UPDATE);
+    // The window that asked for the update has closed meanwhile: the result still reaches the user.
+    if (!end.heard)
+        ShowMessage(end.result == UpdateRunState::Finished ? _T("message_text_37") : _T("update_failed_text"),
+                    MSGWND_CONFIRM, true, true);
+    if (!m_firmwareCheckDue.empty()) ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
 }

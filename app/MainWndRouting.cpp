@@ -343,7 +343,8 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_POLL_SETTINGS:
     case TIMER_HIDE_MODIFY_TIP:
     case TIMER_FIRMWARE_CHECK:
-    case TIMER_ADD_TRAY_ICON: ::KillTimer(m_hWnd, id); break;
+    case TIMER_ADD_TRAY_ICON:
+    case TIMER_WATCH_FOLLOWED_UPDATE: ::KillTimer(m_hWnd, id); break;
     default: return 0;  // DuiLib's own control timers on this window
     }
     switch (id) {
@@ -354,6 +355,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_HIDE_MODIFY_TIP: ShowModifyTip(0); break;
     case TIMER_FIRMWARE_CHECK: CheckAnnouncedFirmware(); break;
     case TIMER_ADD_TRAY_ICON: AddTrayIcon(); break;
+    case TIMER_WATCH_FOLLOWED_UPDATE: WatchFollowedUpdate(); break;
     default: break;
     }
     return 0;

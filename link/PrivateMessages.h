@@ -27,6 +27,7 @@ constexpr UINT_PTR TIMER_POLL_SETTINGS = 1067;
 constexpr UINT_PTR TIMER_HIDE_MODIFY_TIP = 1069;
 constexpr UINT_PTR TIMER_FIRMWARE_CHECK = 1070;
 constexpr UINT_PTR TIMER_ADD_TRAY_ICON = 1071;
+constexpr UINT_PTR TIMER_WATCH_FOLLOWED_UPDATE = 1072;  // looks whether a followed updater has ended
 
 constexpr UINT kShowTrayMenuDelayMs = 10;
 constexpr UINT kApplyProfileDelayMs = 400;
@@ -35,3 +36,4 @@ constexpr UINT kPollSettingsFirstDelayMs = 5000;
 constexpr UINT kPollSettingsDelayMs = 500;
 constexpr UINT kHideModifyTipDelayMs = 1000;
 constexpr UINT kFirmwareCheckDelayMs = 1100;
+constexpr UINT kWatchFollowedUpdateMs = 250;

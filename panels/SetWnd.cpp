@@ -53,10 +53,7 @@ DUI_END_MESSAGE_MAP()
 
 CSetWnd::CSetWnd() : m_languageConfig(DefaultLanguageConfig()), m_updateTimeFile(UserDataFilePath(L"updatetime.config")) {}
 
-CSetWnd::~CSetWnd()
-{
-    if (m_followedUpdater != nullptr) ::CloseHandle(m_followedUpdater);
-}
+CSetWnd::~CSetWnd() = default;
 
 LPCTSTR CSetWnd::GetWindowClassName() const { return _T("SetWnd"); }
 
@@ -179,11 +176,7 @@ CUpdateInfoListItemUI* CSetWnd::UpdateRow(int index)
 
 bool CSetWnd::AnyUpdateRowChecked()
 {
-    for (int i = 0; m_pUpdateList != nullptr && i < m_pUpdateList->GetCount(); ++i) {
-        CUpdateInfoListItemUI* row = UpdateRow(i);
-        if (row != nullptr && row->IsChecked()) return true;
-    }
-    return false;
+    return FindUpdateRow([](CUpdateInfoListItemUI& row) { return row.IsChecked(); }) >= 0;
 }
 
 void CSetWnd::ShowUpdateButton(bool show)
@@ -227,14 +220,10 @@ void CSetWnd::OnClick(TNotifyUI& msg)
 LRESULT CSetWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
-    // The updater's status broadcast reaches this window too: it counts only for a run this window follows
-    // itself (the update window follows its own), as any program can send it.
+    // The updater's status broadcast reaches this window too and means nothing here: the run's steps come
+    // from the update window and, once it has closed, from the main window.
     if (uMsg == kRunNextUpdate) {
         RunNextUpdate();
-    } else if (uMsg == UpdateStatusMessage() && uMsg != 0) {
-        OnFollowedStatus(wParam, lParam);
-    } else if (uMsg == WM_TIMER && wParam == kFollowedUpdaterTimer) {
-        CheckFollowedUpdaterEnded();
     } else if (uMsg == WM_DPICHANGED) {
         ApplyDpiChange(m_hWnd, m_pm, wParam, lParam);
     } else if (uMsg == UIMSG_LANGUAGE_CHANGED) {

@@ -10,6 +10,7 @@
 #include "panels/UpdateRun.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,28 +70,31 @@ private:
     CUpdateInfoListItemUI* UpdateRow(int index);
 
     // --- the update run (SetWndUpdates.cpp) ---
-    static constexpr UINT kRunNextUpdate = WM_APP + 1;   // posted to itself: the next waiting row's turn
-    static constexpr UINT_PTR kFollowedUpdaterTimer = 2;  // looks whether a followed updater has ended
+    static constexpr UINT kRunNextUpdate = WM_APP + 1;  // posted to itself: the next waiting row's turn
+    // The index of the first update row for which found is true, or -1: the one walk over the rows.
+    int FindUpdateRow(const std::function<bool(CUpdateInfoListItemUI& row)>& found);
+    void ForEachUpdateRow(const std::function<void(CUpdateInfoListItemUI& row)>& visit);
     // The confirm button: checked rows that need an update (or whose update failed) wait for it, the
     // others are locked until the run is over.
     void QueueCheckedRows();
     bool UpdatesRunning();
     // Updates the first waiting row's device through the update window; when none waits, unlocks the rows.
     void RunNextUpdate();
+    // A step of the current row's run: from its update window, or from the main window, which follows the
+    // run on when that window closes while the updater still runs.
+    void OnRunStep(int rowIndex, UpdateRunState state, int percent);
     // The update window's run of a row, as the row shows it.
     static void ShowRunStep(CUpdateInfoListItemUI& row, UpdateRunState state, int percent);
-    // The update window closed while its updater still runs: this window follows the rest of the run.
-    void FollowRunningUpdater(HANDLE updater, int rowIndex);
-    void OnFollowedStatus(WPARAM code, LPARAM value);
-    void CheckFollowedUpdaterEnded();
-    void EndFollowedRun(UpdateRunState result);
 
     std::vector<FirmwareInfoEntry> m_updateItems;
     std::vector<int> m_updateStates;
     std::vector<FirmwareUpdateTarget> m_updateTargets;
     FirmwareUpdateLauncher m_launchUpdate;
-    HANDLE m_followedUpdater = nullptr;  // a run whose update window was closed early, until it ends
-    int m_followedRow = -1;
+    // Listens to the current row's run; let go when the window goes, so that the run's result is told to
+    // the user instead.
+    std::shared_ptr<UpdateStepObserver> m_runObserver;
+    int m_runRow = -1;             // the row whose update runs, or -1
+    bool m_runHandedOn = false;    // its update window closed while the updater ran: its end comes as a step
     DuiLib::CListUI* m_pUpdateList = nullptr;
     DuiLib::CControlUI* m_pLaterBtn = nullptr;
     DuiLib::CComboUI* m_pLanguageCombo = nullptr;

@@ -1,44 +1,60 @@
 // CSetWnd: the update page's run. The devices of the ticked rows are updated one at a time through the main
 // window's road to the update window, and each row shows how its update really stands: waiting, updating
 // with the percent done, updated, or failed. A row whose update window closes before the update started is
-// back to "Update available"; one whose window closes while the updater runs is followed here to its end.
+// back to "Update available"; one whose window closes while the updater runs hears the rest of the run from
+// the main window, which follows it on.
 #include "panels/SetWnd.h"
 
 #include "panels/UpdateInfoListItemUI.h"
 
 namespace {
 
-constexpr UINT kFollowedUpdaterMs = 250;
-
-bool CanBeQueued(int state)
+bool CanBeQueued(const CUpdateInfoListItemUI& row)
 {
+    const int state = row.GetState();
     return state == CUpdateInfoListItemUI::kNeedsUpdate || state == CUpdateInfoListItemUI::kNeedsUpdateToo ||
            state == CUpdateInfoListItemUI::kUpdateFailed;
 }
 
+bool IsResult(UpdateRunState state)
+{
+    return state == UpdateRunState::Finished || state == UpdateRunState::Failed;
+}
+
 }  // namespace
+
+int CSetWnd::FindUpdateRow(const std::function<bool(CUpdateInfoListItemUI& row)>& found)
+{
+    for (int i = 0; m_pUpdateList != nullptr && i < m_pUpdateList->GetCount(); ++i)
+        if (CUpdateInfoListItemUI* row = UpdateRow(i); row != nullptr && found(*row)) return i;
+    return -1;
+}
+
+void CSetWnd::ForEachUpdateRow(const std::function<void(CUpdateInfoListItemUI& row)>& visit)
+{
+    FindUpdateRow([&visit](CUpdateInfoListItemUI& row) {
+        visit(row);
+        return false;
+    });
+}
 
 void CSetWnd::QueueCheckedRows()
 {
-    for (int i = 0; m_pUpdateList != nullptr && i < m_pUpdateList->GetCount(); ++i) {
-        CUpdateInfoListItemUI* row = UpdateRow(i);
-        if (row == nullptr || !CanBeQueued(row->GetState())) continue;
-        if (row->IsChecked())
-            row->SetState(CUpdateInfoListItemUI::kWaitingForDownload);
+    ForEachUpdateRow([](CUpdateInfoListItemUI& row) {
+        if (!CanBeQueued(row)) return;
+        if (row.IsChecked())
+            row.SetState(CUpdateInfoListItemUI::kWaitingForDownload);
         else
-            row->SetCheckEnabled(false);
-    }
+            row.SetCheckEnabled(false);
+    });
 }
 
 bool CSetWnd::UpdatesRunning()
 {
-    for (int i = 0; m_pUpdateList != nullptr && i < m_pUpdateList->GetCount(); ++i) {
-        CUpdateInfoListItemUI* row = UpdateRow(i);
-        const int state = row != nullptr ? row->GetState() : CUpdateInfoListItemUI::kUpToDate;
-        if (state == CUpdateInfoListItemUI::kWaitingForDownload || state == CUpdateInfoListItemUI::kUpdating)
-            return true;
-    }
-    return false;
+    return FindUpdateRow([](CUpdateInfoListItemUI& row) {
+               return row.GetState() == CUpdateInfoListItemUI::kWaitingForDownload ||
+                      row.GetState() == CUpdateInfoListItemUI::kUpdating;
+           }) >= 0;
 }
 
 void CSetWnd::ShowRunStep(CUpdateInfoListItemUI& row, UpdateRunState state, int percent)
@@ -59,78 +75,51 @@ void CSetWnd::ShowRunStep(CUpdateInfoListItemUI& row, UpdateRunState state, int 
 
 void CSetWnd::RunNextUpdate()
 {
-    if (m_followedUpdater != nullptr) return;  // one update at a time: the next waits for its end
-    int index = 0;
-    CUpdateInfoListItemUI* row = nullptr;
-    for (; m_pUpdateList != nullptr && index < m_pUpdateList->GetCount(); ++index) {
-        row = UpdateRow(index);
-        if (row != nullptr && row->GetState() == CUpdateInfoListItemUI::kWaitingForDownload) break;
-        row = nullptr;
-    }
+    if (m_runRow >= 0) return;  // one update at a time: the next waits for the end of this one
+    const int index = FindUpdateRow(
+        [](CUpdateInfoListItemUI& row) { return row.GetState() == CUpdateInfoListItemUI::kWaitingForDownload; });
+    CUpdateInfoListItemUI* row = index >= 0 ? UpdateRow(index) : nullptr;
     if (row == nullptr) {
         // The run is over: the rows that still need an update can be ticked again.
-        for (int i = 0; m_pUpdateList != nullptr && i < m_pUpdateList->GetCount(); ++i)
-            if (CUpdateInfoListItemUI* other = UpdateRow(i); other != nullptr && CanBeQueued(other->GetState()))
-                other->SetCheckEnabled(true);
+        ForEachUpdateRow([](CUpdateInfoListItemUI& other) {
+            if (CanBeQueued(other)) other.SetCheckEnabled(true);
+        });
         ShowUpdateButton(AnyUpdateRowChecked());
         return;
     }
     const size_t item = static_cast<size_t>(index);
     if (!m_launchUpdate || item >= m_updateTargets.size()) {
         ShowRunStep(*row, UpdateRunState::Failed, 0);  // nothing here can update this row's device
-    } else {
-        HANDLE stillRunning = nullptr;
-        UpdateRunFollow follow;
-        follow.onStep = [row](UpdateRunState state, int percent) { ShowRunStep(*row, state, percent); };
-        follow.stillRunning = &stillRunning;
-        // The update window is modal over this window; its run's steps reach the row as they come.
-        const UpdateRunState state = m_launchUpdate(m_hWnd, m_updateTargets[item], follow);
-        if (!::IsWindow(m_hWnd)) {
-            if (stillRunning != nullptr) ::CloseHandle(stillRunning);
-            return;
-        }
-        if (state == UpdateRunState::Running && stillRunning != nullptr) {
-            FollowRunningUpdater(stillRunning, index);
-            return;
-        }
-        // A run still going without its updater to follow cannot be told apart from a lost one.
-        ShowRunStep(*row, state == UpdateRunState::Running ? UpdateRunState::Failed : state, 0);
+        ::PostMessageW(m_hWnd, kRunNextUpdate, 0, 0);
+        return;
     }
+    m_runRow = index;
+    m_runHandedOn = false;
+    m_runObserver = std::make_shared<UpdateStepObserver>(
+        [this, index](UpdateRunState state, int percent) { OnRunStep(index, state, percent); });
+    // The update window is modal over this window; its run's steps reach the row as they come.
+    const UpdateRunState state = m_launchUpdate(m_hWnd, m_updateTargets[item], UpdateRunFollow{m_runObserver});
+    if (!::IsWindow(m_hWnd)) {
+        m_runObserver.reset();  // gone meanwhile: a run still going is told to the user by the main window
+        return;
+    }
+    if (state == UpdateRunState::Running) {
+        m_runHandedOn = true;  // the main window follows the run on; its result comes as a step
+        return;
+    }
+    OnRunStep(index, state, 0);
+    m_runRow = -1;
+    m_runObserver.reset();
     ::PostMessageW(m_hWnd, kRunNextUpdate, 0, 0);
 }
 
-void CSetWnd::FollowRunningUpdater(HANDLE updater, int rowIndex)
+void CSetWnd::OnRunStep(int rowIndex, UpdateRunState state, int percent)
 {
-    m_followedUpdater = updater;
-    m_followedRow = rowIndex;
-    ::SetTimer(m_hWnd, kFollowedUpdaterTimer, kFollowedUpdaterMs, nullptr);
-}
-
-void CSetWnd::OnFollowedStatus(WPARAM code, LPARAM value)
-{
-    if (m_followedUpdater == nullptr) return;
-    const UpdateRunState state = RunStateAfterStatus(code);
-    if (state != UpdateRunState::Running) {
-        EndFollowedRun(state);
-    } else if (code == UPDATE_STATUS_PROGRESS && value >= 0 && value <= 100) {
-        if (CUpdateInfoListItemUI* row = UpdateRow(m_followedRow)) row->SetProgress(static_cast<int>(value));
-    }
-}
-
-void CSetWnd::CheckFollowedUpdaterEnded()
-{
-    // The updater's last messages were posted before its process ended, so they have been handled by now: a
-    // run that ended without a result did not update.
-    if (m_followedUpdater != nullptr && ::WaitForSingleObject(m_followedUpdater, 0) != WAIT_TIMEOUT)
-        EndFollowedRun(UpdateRunState::Failed);
-}
-
-void CSetWnd::EndFollowedRun(UpdateRunState result)
-{
-    ::KillTimer(m_hWnd, kFollowedUpdaterTimer);
-    ::CloseHandle(m_followedUpdater);
-    m_followedUpdater = nullptr;
-    if (CUpdateInfoListItemUI* row = UpdateRow(m_followedRow)) ShowRunStep(*row, result, 0);
-    m_followedRow = -1;
+    if (!::IsWindow(m_hWnd)) return;
+    if (CUpdateInfoListItemUI* row = UpdateRow(rowIndex)) ShowRunStep(*row, state, percent);
+    if (!m_runHandedOn || rowIndex != m_runRow || !IsResult(state)) return;
+    m_runRow = -1;
+    m_runHandedOn = false;
+    m_runObserver.reset();  // the caller holds it until this call returns
     ::PostMessageW(m_hWnd, kRunNextUpdate, 0, 0);
 }

@@ -1,13 +1,10 @@
 #include "panels/UpdateRun.h"
 
-bool IsUpdateStatusCode(WPARAM code)
-{
-    return code >= UPDATE_STATUS_FINISHED && code <= UPDATE_STATUS_ENDED;
-}
+#include "sharedmessages/SharedMessageNames.h"
 
 UINT UpdateStatusMessage()
 {
-    static const UINT message = ::RegisterWindowMessageW(L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}");
+    static const UINT message = ::RegisterWindowMessageW(MessageNames::kUpdateStatus);
     return message;
 }
 
@@ -19,4 +16,12 @@ UpdateRunState RunStateAfterStatus(WPARAM code)
     case UPDATE_STATUS_STEP_FAILED: return UpdateRunState::Failed;
     default: return UpdateRunState::Running;  // progress, the run's end (its process ending tells), others
     }
+}
+
+bool UpdateRunFollow::Step(UpdateRunState state, int percent) const
+{
+    const std::shared_ptr<UpdateStepObserver> listening = observer.lock();
+    if (!listening || !*listening) return false;
+    (*listening)(state, percent);
+    return true;
 }

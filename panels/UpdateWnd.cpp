@@ -185,19 +185,20 @@ LRESULT CUpdateWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
 }
 
 UpdateRunState RunUpdateWnd(HWND owner, int dpi, const FirmwareUpdateTarget& target, HWND* openWindow,
-                            const UpdateRunFollow& follow)
+                            const UpdateRunFollow& follow, HANDLE* stillRunning)
 {
+    *stillRunning = nullptr;
     CUpdateWnd window;
     if (window.Create(owner, _T("  "), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr)
         return UpdateRunState::NotStarted;
     window.SetDPI(dpi);
     window.SetModelIndex(target.modelIndex);
     window.SetWiredConnection(target.cable);
-    window.SetRunObserver(follow.onStep);
+    window.SetRunObserver([follow](UpdateRunState state, int percent) { follow.Step(state, percent); });
     window.CenterWindow();
     if (openWindow != nullptr) *openWindow = window.GetHWND();
     window.ShowModal();
     if (openWindow != nullptr) *openWindow = nullptr;
-    if (follow.stillRunning != nullptr) *follow.stillRunning = window.TakeRunningUpdater();
+    *stillRunning = window.TakeRunningUpdater();
     return window.GetRunState();
 }

@@ -76,6 +76,7 @@ private:
 
 // What the main window runs: the update window as a modal pop-up of the owner at the given DPI. The window's
 // handle goes to *openWindow while the modal loop runs (null again afterwards), so status messages can be
-// passed on to it. The opener follows the run as it asked; the run's state when the window closed comes back.
+// passed on to it; the opener hears the run's steps meanwhile. The run's state when the window closed comes
+// back; when it is still running, *stillRunning receives the updater's process (the caller closes it).
 UpdateRunState RunUpdateWnd(HWND owner, int dpi, const FirmwareUpdateTarget& target, HWND* openWindow,
-                            const UpdateRunFollow& follow = {});
+                            const UpdateRunFollow& follow, HANDLE* stillRunning);

@@ -34,6 +34,7 @@ public:
         m_hMusicWnd = music;
     }
     void RunCloseHelperWindows() { CMainWnd::CloseHelperWindows(); }
+    void RunFollowUpdater(HANDLE updater, const UpdateRunFollow& opener) { FollowUpdater(updater, opener); }
     // The real colour window for a DPI stage of the current mouse page, past the recording override.
     void RunOpenColorSelectWnd(int stage) { CMainWnd::OpenColorSelectWnd(stage); }
     HWND ColourWindow() const { return m_hColorWnd; }

@@ -625,6 +625,18 @@ TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
     window->RunCloseHelperWindows();
     EXPECT_FALSE(IsWindow(settings));
     EXPECT_FALSE(IsWindow(update));
+    // A run followed on after its update window closed keeps the settings window as well, till its result.
+    settings = make(nullptr);
+    window->SetHelperWindows(settings, nullptr, nullptr, nullptr);
+    std::vector<UpdateRunState> heard;
+    auto observer = std::make_shared<UpdateStepObserver>([&heard](UpdateRunState state, int) { heard.push_back(state); });
+    window->RunFollowUpdater(CreateEventW(nullptr, TRUE, FALSE, nullptr), UpdateRunFollow{observer});
+    window->RunCloseHelperWindows();
+    EXPECT_TRUE(IsWindow(settings)) << "the settings window waits for the followed run";
+    SendMessageW(window->GetHWND(), UWM_UPDATE_STATUS, UPDATE_STATUS_FINISHED, 0);
+    EXPECT_EQ(std::vector<UpdateRunState>{UpdateRunState::Finished}, heard);
+    window->RunCloseHelperWindows();
+    EXPECT_FALSE(IsWindow(settings));
     update = make(nullptr);
     window->SetHelperWindows(nullptr, nullptr, nullptr, nullptr);
     window->SetUpdateWindow(update);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,21 @@ std::string CfuState()
     std::string answer;
     e2e::Control(kPipe, L"cfu mouse-cfu state", &answer);
     return answer;
+}
+
+// A number of the CFU device's state line ("packets", "offers", ...); -1 when it is missing.
+int CfuCount(const std::string& state, const std::string& name)
+{
+    const size_t at = state.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + name.size() + 1);
+}
+
+// Closes an update window with its caption's close button.
+bool CloseByCaption(HWND window)
+{
+    RECT rc = {};
+    GetClientRect(window, &rc);
+    return e2e::ClickIn(window, {rc.right - 20, 20}) && WaitFor([&] { return !IsWindow(window); }, 5000);
 }
 
 // Kestro in English against the simulator; closed at the end.
@@ -209,10 +225,7 @@ TEST_F(FirmwareUpdate, OldMousePluggedBesideTheKeyboardIsOfferedOnceAndStrangers
     EXPECT_EQ(offer, e2e::InkOf(updateWindow, kPageArea)) << "another program's status changed the window";
 
     // The user closes it without updating; the mouse's tab then shows the mouse and asks nothing again.
-    RECT rc = {};
-    GetClientRect(updateWindow, &rc);
-    ASSERT_TRUE(e2e::ClickIn(updateWindow, {rc.right - 20, 20}));
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(updateWindow); }, 5000));
+    ASSERT_TRUE(CloseByCaption(updateWindow));
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(e2e::ClickIn(mainWindow, DeviceTab(1)));
         ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 5000));
@@ -263,22 +276,54 @@ int StatusWidth(HWND settings)
     return first < 0 ? 0 : last - first + 1;
 }
 
+// Whether a button of the skin's accent colour is drawn at a point: "Update now" shows only while a ticked row
+// can be updated, OK only on the confirm page.
+bool AccentButtonAt(HWND window, POINT at) { return IsAccent(e2e::PixelOf(window, at)); }
+
 // The user ticks the old mouse in the settings window, presses "Update now" and OK, and presses the update
-// button of the update window that opens; that window's result page comes back, or null.
-HWND UpdateFromSettings(HWND settings, DWORD processId, bool tick)
+// button of the update window that opens. Each click waits for what it needs to be drawn. The update window
+// comes back in *updateWindow; the step that failed comes back, empty when none did.
+std::string StartUpdateFromSettings(HWND settings, DWORD processId, bool tick, HWND* updateWindow)
 {
-    if (tick && !e2e::ClickIn(settings, kFirstRowCheck)) return nullptr;
+    if (tick && !e2e::ClickIn(settings, kFirstRowCheck)) return "the click on the row's check box";
+    if (!WaitFor([&] { return AccentButtonAt(settings, kUpdateNowButton); }, 10000))
+        return IsWindow(settings) ? "\"Update now\" was never shown" : "the settings window closed";
+    if (!e2e::ClickIn(settings, kUpdateNowButton)) return "the click on \"Update now\"";
+    if (!WaitFor([&] { return AccentButtonAt(settings, kConfirmButton); }, 10000))
+        return "the confirm page was never shown";
+    if (!e2e::ClickIn(settings, kConfirmButton)) return "the click on OK";
+    if (!WaitFor([&] { return (*updateWindow = FindUpdateWindow(processId)) != nullptr; }, 10000))
+        return "no update window opened";
+    if (!e2e::WaitForDrawn(*updateWindow, 5000)) return "the update window was never drawn";
     Sleep(300);
-    if (!e2e::ClickIn(settings, kUpdateNowButton)) return nullptr;
+    SetForegroundWindow(*updateWindow);
+    if (!e2e::ClickIn(*updateWindow, kUpdateButton)) return "the click on the update button";
+    return std::string();
+}
+
+// As StartUpdateFromSettings, then waits for the update window's result page.
+std::string UpdateFromSettings(HWND settings, DWORD processId, bool tick, HWND* updateWindow)
+{
+    const std::string failed = StartUpdateFromSettings(settings, processId, tick, updateWindow);
+    if (!failed.empty()) return failed;
+    return WaitForResultPage(*updateWindow) ? std::string() : "no result page";
+}
+
+// The user closes the firmware check's prompt for the old mouse and opens the settings window with the gear;
+// the drawn settings window, or null.
+HWND SettingsAfterThePrompt(DWORD processId, HWND mainWindow)
+{
+    HWND prompt = nullptr;
+    if (!WaitFor([&] { return (prompt = FindUpdateWindow(processId)) != nullptr; }, 20000)) return nullptr;
+    if (!e2e::WaitForDrawn(prompt, 5000)) return nullptr;
     Sleep(300);
-    if (!e2e::ClickIn(settings, kConfirmButton)) return nullptr;
-    HWND updateWindow = nullptr;
-    if (!WaitFor([&] { return (updateWindow = FindUpdateWindow(processId)) != nullptr; }, 10000)) return nullptr;
-    if (!e2e::WaitForDrawn(updateWindow, 5000)) return nullptr;
+    if (!CloseByCaption(prompt) || !e2e::WaitForSelectedDevice(kT4416, 5000)) return nullptr;
+    if (!e2e::ClickIn(mainWindow, kGearButton)) return nullptr;
+    HWND settings = nullptr;
+    if (!WaitFor([&] { return (settings = FindSettingsWindow(processId)) != nullptr; }, 5000)) return nullptr;
+    if (!e2e::WaitForDrawn(settings, 5000)) return nullptr;
     Sleep(300);
-    SetForegroundWindow(updateWindow);
-    if (!e2e::ClickIn(updateWindow, kUpdateButton) || !WaitForResultPage(updateWindow)) return nullptr;
-    return updateWindow;
+    return settings;
 }
 
 bool CloseResultPage(HWND updateWindow)
@@ -298,27 +343,16 @@ TEST_F(FirmwareUpdate, OldMouseTickedInTheSettingsWindowIsUpdatedAndARefusedUpda
     ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu default-offer reject"));
 
     // The firmware check's own prompt comes first; the user closes it and opens the settings window.
-    HWND prompt = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (prompt = FindUpdateWindow(kestro.Id())) != nullptr; }, 20000));
-    ASSERT_TRUE(e2e::WaitForDrawn(prompt, 5000));
-    Sleep(300);
-    RECT rc = {};
-    GetClientRect(prompt, &rc);
-    ASSERT_TRUE(e2e::ClickIn(prompt, {rc.right - 20, 20}));
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(prompt); }, 5000));
-    ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 5000));
-    ASSERT_TRUE(e2e::ClickIn(mainWindow, kGearButton));
-    HWND settings = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (settings = FindSettingsWindow(kestro.Id())) != nullptr; }, 5000));
-    ASSERT_TRUE(e2e::WaitForDrawn(settings, 5000));
-    Sleep(300);
+    const HWND settings = SettingsAfterThePrompt(kestro.Id(), mainWindow);
+    ASSERT_NE(nullptr, settings) << "no settings window after the firmware prompt";
     const int offeredWidth = StatusWidth(settings);  // "Update available"
     ASSERT_GT(offeredWidth, 0) << "the mouse's row shows no status";
     ASSERT_GE(NameBlue(settings), 200) << "the old mouse's row cannot be ticked";
 
     // The refused update: the update window's result page says it failed, and so does the row.
-    HWND updateWindow = UpdateFromSettings(settings, kestro.Id(), true);
-    ASSERT_NE(nullptr, updateWindow) << "no update ran from the settings window: " << CfuState();
+    HWND updateWindow = nullptr;
+    std::string failed = UpdateFromSettings(settings, kestro.Id(), true, &updateWindow);
+    ASSERT_EQ("", failed) << "no update ran from the settings window: " << CfuState();
     EXPECT_GT(TextWidthOn(updateWindow, kFinishButton), 80) << "the update window does not say the update failed";
     EXPECT_NE(CfuState().find("completed=0"), std::string::npos) << CfuState();
     ASSERT_TRUE(CloseResultPage(updateWindow));
@@ -330,8 +364,8 @@ TEST_F(FirmwareUpdate, OldMouseTickedInTheSettingsWindowIsUpdatedAndARefusedUpda
 
     // Tried again, with the row still ticked, once the device takes the update.
     ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu default-offer accept"));
-    updateWindow = UpdateFromSettings(settings, kestro.Id(), false);
-    ASSERT_NE(nullptr, updateWindow) << "the second update did not run: " << CfuState();
+    failed = UpdateFromSettings(settings, kestro.Id(), false, &updateWindow);
+    ASSERT_EQ("", failed) << "the second update did not run: " << CfuState();
     const int resultWidth = TextWidthOn(updateWindow, kFinishButton);
     EXPECT_GT(resultWidth, 0);
     EXPECT_LT(resultWidth, 80) << "the update window does not say the update succeeded";
@@ -346,6 +380,53 @@ TEST_F(FirmwareUpdate, OldMouseTickedInTheSettingsWindowIsUpdatedAndARefusedUpda
     EXPECT_NE(CfuState().find("completed=1"), std::string::npos) << CfuState();
     ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu reset"));
     EXPECT_NE(CfuState().find("fw=10009001"), std::string::npos) << CfuState();
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+}
+
+// The user closes the update window while the updater writes the firmware: the run goes on and is still the
+// one update under way. The shown mouse leaves meanwhile, as a device does when it restarts, and the settings
+// window stays; a second old mouse plugged in meanwhile is not offered an update until the run is over. The
+// mouse comes back on the new firmware and its row says it is updated.
+TEST_F(FirmwareUpdate, UpdateWindowClosedMidRunStillEndsUpdatedInTheSettingsRow)
+{
+    ASSERT_TRUE(e2e::Control(kPipe, L"add mouse mouse model=7 receiver=0 version=0105"));
+    // A slow device, so that the run lasts while the test plugs and unplugs.
+    ASSERT_TRUE(e2e::Control(kPipe, L"add cfu mouse-cfu vid=38EE pid=0010 product=mouse after=0109 delay=8"));
+
+    const HWND settings = SettingsAfterThePrompt(kestro.Id(), mainWindow);
+    ASSERT_NE(nullptr, settings) << "no settings window after the firmware prompt";
+
+    // The update starts from the settings window; its window is closed once the firmware is on its way.
+    HWND updateWindow = nullptr;
+    ASSERT_EQ("", StartUpdateFromSettings(settings, kestro.Id(), true, &updateWindow));
+    ASSERT_TRUE(WaitFor([] { return CfuCount(CfuState(), "packets") > 0; }, 60000)) << CfuState();
+    ASSERT_TRUE(CloseByCaption(updateWindow));
+
+    // A second old mouse comes; the shown one leaves. The settings window stays, no update is offered.
+    ASSERT_TRUE(e2e::Control(kPipe, L"add mouse second model=13 receiver=0 version=0101"));
+    Sleep(2000);
+    ASSERT_TRUE(e2e::Control(kPipe, L"unplug mouse"));
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(13, 20000)) << "the second mouse's page did not come";
+    EXPECT_FALSE(WaitFor([&] { return FindUpdateWindow(kestro.Id()) != nullptr; }, 4000))
+        << "an update was offered while another one runs";
+    ASSERT_EQ(CfuCount(CfuState(), "completed"), 0) << "the run ended before the test was done with it";
+    ASSERT_TRUE(IsWindow(settings)) << "the settings window closed in the middle of the run";
+    EXPECT_GE(NameBlue(settings), 150) << "the row does not show the update under way";
+
+    // The firmware arrives; the mouse restarts on it and comes back, and its row says it is updated.
+    ASSERT_TRUE(WaitFor([] { return CfuCount(CfuState(), "completed") == 1; }, kUpdateTimeoutMs)) << CfuState();
+    ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu reset"));
+    ASSERT_TRUE(e2e::Control(kPipe, L"plug mouse"));
+    EXPECT_NE(CfuState().find("fw=10009001"), std::string::npos) << CfuState();
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings) || NameBlue(settings) < 40; }, 20000))
+        << "the row does not say the mouse is updated";
+    ASSERT_TRUE(IsWindow(settings)) << "the settings window closed before the run's result";
+
+    // Once the run is over, the second mouse is offered its update.
+    HWND offered = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (offered = FindUpdateWindow(kestro.Id())) != nullptr; }, 20000))
+        << "the second mouse's update was dropped, not deferred";
+    if (offered != nullptr) PostMessageW(offered, WM_SYSCOMMAND, SC_CLOSE, 0);
     PostMessageW(settings, WM_CLOSE, 0, 0);
 }
 

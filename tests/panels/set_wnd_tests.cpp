@@ -263,9 +263,9 @@ struct UpdateLaunches {
 UpdateLaunches::Run RunTo(UpdateRunState result, int progress = 37)
 {
     return [result, progress](const UpdateRunFollow& follow) {
-        follow.onStep(UpdateRunState::Running, 0);
-        follow.onStep(UpdateRunState::Running, progress);
-        follow.onStep(result, 0);
+        follow.Step(UpdateRunState::Running, 0);
+        follow.Step(UpdateRunState::Running, progress);
+        follow.Step(result, 0);
         return result;
     };
 }
@@ -322,10 +322,10 @@ TEST_F(SetWindowUpdateTest, TickedDevicesAreUpdatedOneAtATimeAndEachRowShowsItsR
     std::vector<std::wstring> shownWhileRunning;
     m_launches.runs = {
         [&](const UpdateRunFollow& follow) {
-            follow.onStep(UpdateRunState::Running, 0);
-            follow.onStep(UpdateRunState::Running, 37);
+            follow.Step(UpdateRunState::Running, 0);
+            follow.Step(UpdateRunState::Running, 37);
             shownWhileRunning = {TextOf(Row(0), L"update_status_text"), TextOf(Row(0), L"update_progress_value")};
-            follow.onStep(UpdateRunState::Finished, 0);
+            follow.Step(UpdateRunState::Finished, 0);
             return UpdateRunState::Finished;
         },
         RunTo(UpdateRunState::Failed),
@@ -365,35 +365,32 @@ TEST_F(SetWindowUpdateTest, TickedDevicesAreUpdatedOneAtATimeAndEachRowShowsItsR
 }
 
 // The row's update window can close before or during the run: the row never says "Updating" for an update
-// that does not run, and never waits for ever.
+// that does not run, and never waits for ever. A run whose window closed while the updater ran goes on in the
+// main window, which tells the row its further steps; the window that goes meanwhile no longer listens.
 TEST_F(SetWindowUpdateTest, RowFollowsARunThatDoesNotEndInTheUpdateWindow)
 {
     struct Case {
         const char* what;
         UpdateRunState closedAt;  // the run's state when the update window closed
-        std::vector<std::pair<WPARAM, LPARAM>> statuses;  // the updater's broadcasts afterwards
-        bool updaterEnds;
+        std::vector<std::pair<UpdateRunState, int>> laterSteps;  // what the main window tells afterwards
         const wchar_t* shown;
     };
     const Case cases[] = {
-        {"closed before the update started", UpdateRunState::NotStarted, {}, false, L"Update available"},
+        {"closed before the update started", UpdateRunState::NotStarted, {}, L"Update available"},
         {"closed while running, then finished", UpdateRunState::Running,
-         {{UPDATE_STATUS_PROGRESS, 60}, {UPDATE_STATUS_FINISHED, 0}}, false, L"Updated"},
-        {"closed while running, then a step failed", UpdateRunState::Running, {{UPDATE_STATUS_STEP_FAILED, 0}}, false,
+         {{UpdateRunState::Running, 60}, {UpdateRunState::Finished, 0}}, L"Updated"},
+        {"closed while running, then failed", UpdateRunState::Running, {{UpdateRunState::Failed, 0}},
          L"Update failed"},
-        {"closed while running, then the updater ended without a result", UpdateRunState::Running,
-         {{UPDATE_STATUS_PROGRESS, 60}, {UPDATE_STATUS_ENDED, 0}}, true, L"Update failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_launches = UpdateLaunches();
         OpenWithOldDevices();
-        HANDLE updater = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        UpdateRunFollow handedOn;
         m_launches.runs = {[&](const UpdateRunFollow& follow) {
             if (c.closedAt == UpdateRunState::Running) {
-                follow.onStep(UpdateRunState::Running, 20);
-                DuplicateHandle(GetCurrentProcess(), updater, GetCurrentProcess(), follow.stillRunning, 0, FALSE,
-                                DUPLICATE_SAME_ACCESS);
+                follow.Step(UpdateRunState::Running, 20);
+                handedOn = follow;
             }
             return c.closedAt;
         }};
@@ -403,22 +400,30 @@ TEST_F(SetWindowUpdateTest, RowFollowsARunThatDoesNotEndInTheUpdateWindow)
             EXPECT_EQ(1u, m_launches.launches.size()) << "the next device waits for the running update";
             EXPECT_EQ(CUpdateInfoListItemUI::kWaitingForDownload, Row(1)->GetState());
         }
-        for (const auto& status : c.statuses) {
-            PostMessageW(m_window->GetHWND(), UpdateStatusMessage(), status.first, status.second);
+        for (const auto& step : c.laterSteps) {
+            EXPECT_TRUE(handedOn.Step(step.first, step.second)) << "the open window stopped listening";
             uitest::Pump(30);
-            if (status.first == UPDATE_STATUS_PROGRESS) {
+            if (step.first == UpdateRunState::Running) {
                 EXPECT_EQ(L"60%", TextOf(Row(0), L"update_progress_value"));
             }
         }
-        if (c.updaterEnds) {
-            SetEvent(updater);
-            uitest::Pump(600);
-        }
         EXPECT_EQ(c.shown, TextOf(Row(0), L"update_status_text"));
         EXPECT_EQ(2u, m_launches.launches.size()) << "the second device had its turn";
-        CloseHandle(updater);
         DestroyWindow(m_window->GetHWND());
     }
+
+    // The window goes while its run is followed on: the run's end is no longer its to hear.
+    m_launches = UpdateLaunches();
+    OpenWithOldDevices();
+    UpdateRunFollow handedOn;
+    m_launches.runs = {[&](const UpdateRunFollow& follow) {
+        handedOn = follow;
+        return UpdateRunState::Running;
+    }};
+    TickAndConfirm({0});
+    DestroyWindow(m_window->GetHWND());
+    m_window.reset();
+    EXPECT_FALSE(handedOn.Step(UpdateRunState::Finished, 0));
 }
 
 // Without the main window's road to the update window, a confirmed update does not run and says so.

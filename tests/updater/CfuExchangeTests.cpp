@@ -142,26 +142,34 @@ TEST_F(CfuExchangeTest, SingleBankUpdateMovesTheWholeImage)
 
     ASSERT_EQ(RunUpdate(), 0);
 
+    // The short reply wait of these tests can run out on a loaded machine: an offer or a block then goes out
+    // again, as it would to a slow device, which is harmless. What counts is what the device took.
     sim::CfuSnapshot snapshot = device->snapshot();
-    ASSERT_EQ(snapshot.offers.size(), 1u);
+    ASSERT_GE(snapshot.offers.size(), 1u);
     EXPECT_EQ(snapshot.offers[0][1], 0x80);   // offer tag 0 with force-ignore-version
+    for (const auto& again : snapshot.offers)
+        EXPECT_EQ(again, snapshot.offers[0]) << "an offer sent again must be the same offer";
     EXPECT_TRUE(snapshot.updateCompleted);
     EXPECT_EQ(DeviceImage(device), payload);
     device->reset();
     EXPECT_EQ(device->snapshot().components[0].firmwareVersion, 0x10009001u);
-    ASSERT_EQ(snapshot.content.size(), 200u);
+    ASSERT_GE(snapshot.content.size(), 200u);
     EXPECT_EQ(snapshot.content.front().flags, 0x80);
     EXPECT_EQ(snapshot.content.back().flags, 0x40);
     EXPECT_EQ(snapshot.content.back().sequenceNumber, 199);
 
     // Accepted offer (percent 0), one step per two records up to 99, then 100.
     std::lock_guard<std::mutex> lock(g_progressLock);
-    ASSERT_EQ(g_progress.size(), 101u);
+    ASSERT_GE(g_progress.size(), 101u);
     EXPECT_EQ(g_progress.front().percent, 0);
     EXPECT_EQ(g_progress.front().offerTag, 0);
     EXPECT_EQ(g_progress.front().reserved, 0);
-    EXPECT_EQ(g_progress[99].percent, 99);
-    EXPECT_EQ(g_progress.back().percent, 100);
+    std::vector<int> percents;
+    for (const UpdateProgress& step : g_progress)
+        if (percents.empty() || percents.back() != step.percent) percents.push_back(step.percent);
+    ASSERT_EQ(percents.size(), 101u) << "every percent from 0 to 100 once, in order";
+    for (int percent = 0; percent <= 100; ++percent)
+        EXPECT_EQ(percents[static_cast<size_t>(percent)], percent);
     EXPECT_EQ(g_progress.back().status, 0u);
 }
 

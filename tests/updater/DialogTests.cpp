@@ -14,6 +14,7 @@
 #include "app/TempFiles.h"
 #include "app/UpdateStatusBroadcast.h"
 #include "res/resource.h"
+#include "sharedmessages/SharedMessageNames.h"
 #include "support/AdminDigest.h"
 #include "support/Language.h"
 #include "sim/ScopedBus.h"
@@ -195,7 +196,7 @@ std::vector<uint8_t> FileBytes(const std::wstring& path)
 TEST(PyreltDialog, StartUpWritesTheResourcesAndReadsTheDeviceDescription)
 {
     MessageBoxRecorder boxes;
-    g_updateStatusMessage = RegisterWindowMessageW(L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}");
+    g_updateStatusMessage = RegisterWindowMessageW(MessageNames::kUpdateStatus);
     ProbedPyreltDialog dialog;
     std::wstring english, chinese[2], offerPath, payloadPath;
     dialog.probe = [&](ProbedPyreltDialog& d) {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "UpdaterTestFiles.h"
-#include "support/UpdateStatus.h"
+#include "sharedmessages/SharedMessageNames.h"
+#include "sharedmessages/UpdateStatus.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ class StatusListener {
 public:
     StatusListener()
     {
-        m_message = RegisterWindowMessageW(kUpdateStatusMessageName);
+        m_message = RegisterWindowMessageW(MessageNames::kUpdateStatus);
         WNDCLASSW windowClass = {};
         windowClass.lpfnWndProc = &StatusListener::WindowProc;
         windowClass.hInstance = GetModuleHandleW(nullptr);

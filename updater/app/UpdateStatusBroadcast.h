@@ -6,7 +6,7 @@
 
 #include "engine/CfuTypes.h"
 #include "support/DeviceInfoFile.h"
-#include "support/UpdateStatus.h"
+#include "sharedmessages/UpdateStatus.h"
 
 // UWM_UPDATE_STATUS, registered at start under the text of string resource 101.
 extern UINT g_updateStatusMessage;

@@ -1,9 +1,8 @@
-// The status broadcast: Kestro follows an update by the registered message UWM_UPDATE_STATUS, posted to all
-// top-level windows, with an UpdateStatusCode in wParam.
+// The updater's status broadcast, as the updater sends it and Kestro follows it: the registered message
+// MessageNames::kUpdateStatus, posted to all top-level windows, with an UpdateStatusCode in wParam.
 #pragma once
 
-// Name the message is registered under (also the text of string resource 101).
-constexpr const wchar_t* kUpdateStatusMessageName = L"{4695579F-999A-41d4-9FAF-EFFCE93EBF15}";
+#include <cstdint>
 
 enum UpdateStatusCode : unsigned {
     UPDATE_STATUS_FINISHED = 1,     // the payload reached 100 %, after a 2000 ms pause; lParam 0
@@ -12,3 +11,9 @@ enum UpdateStatusCode : unsigned {
     UPDATE_STATUS_PROGRESS = 4,     // lParam the percent
     UPDATE_STATUS_ENDED = 5,        // the run that opened the device ended, 10 s after closing; lParam 0
 };
+
+// Any program can post the message: only these codes are the updater's.
+constexpr bool IsUpdateStatusCode(std::uintptr_t code)
+{
+    return code >= UPDATE_STATUS_FINISHED && code <= UPDATE_STATUS_ENDED;
+}
