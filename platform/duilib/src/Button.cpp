@@ -1,6 +1,9 @@
 // CButtonUI: pressed/hot tracking, state images and colours, "click", tab binding.
 #include "Internal.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace DuiLib {
 
 using namespace detail;
@@ -276,6 +279,11 @@ void COptionUI::SetGroup(LPCTSTR pStrGroupName)
     if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName, this);
     m_sGroupName = name;
     if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName, this);
+}
+
+CDuiString OptionGroupOf(LPCTSTR group, const void* owner)
+{
+    return std::wstring(group != NULL ? group : _T("")) + L"@" + std::to_wstring(reinterpret_cast<uintptr_t>(owner));
 }
 
 bool COptionUI::IsSelected() const { return m_bSelected; }
