@@ -2,6 +2,7 @@
 // CMD_WRITE_MACROS. A failed exchange is reported, so the user learns the keyboard kept its old macros.
 #include "devices/TolvarenKeyboardDevice.h"
 
+#include "devices/ConfiguredWrite.h"
 #include "devices/MacroUpload.h"
 #include "devices/MacroUploadImage.h"
 
@@ -31,10 +32,7 @@ int CTolvarenKeyboardDevice::WriteMacros(std::vector<int> macroNumbers)
     const size_t capacity = MacroAreaCapacity(infoRead ? info : m_deviceInfo);
 
     return UploadListedMacros(folder, config, macroNumbers, capacity, [&channel](const std::vector<uint8_t>& image) {
-        const bool begun = Succeeded(channel.BeginConfig());
-        const bool written =
-            begun && Succeeded(channel.WriteMacroData(image.data(), static_cast<uint32_t>(image.size())));
-        const bool ended = Succeeded(channel.EndConfig());
-        return begun && written && ended;
+        const uint32_t size = static_cast<uint32_t>(image.size());
+        return WriteInConfiguration(channel, [&] { return channel.WriteMacroData(image.data(), size); });
     });
 }

@@ -10,8 +10,6 @@
 #include "link/TextConvert.h"
 #include "link/profile/ProfileSaveNotice.h"
 
-#include <cstdint>
-
 using namespace DuiLib;
 
 namespace {
@@ -94,23 +92,17 @@ CMacroNameControlUI* CMacroControlUI::BuildNameRow(const CDuiString& name, const
     list->Add(row);
     if (auto* option = dynamic_cast<CHorizontalLayoutOptionUI*>(
             GetManager()->FindSubControlByName(row, _T("MacroNameControlItemLayout"))))
-        option->SetGroup(OwnGroup(_T("macro_rows_")).c_str());
+        option->SetGroup(OptionGroupOf(_T("macro_rows"), this));
     row->SetMacroName(name);
     row->SetUserData(guid);
     return row;
-}
-
-std::wstring CMacroControlUI::OwnGroup(LPCTSTR prefix) const
-{
-    // Option groups belong to the window: the keyboard's and the mouse's editor each need their own.
-    return std::wstring(prefix) + std::to_wstring(reinterpret_cast<uintptr_t>(this));
 }
 
 void CMacroControlUI::LoadMacroList()
 {
     if (m_MacroFolder.empty()) return;
     for (LPCTSTR name : {_T("macro_redio_delay_checkbox"), _T("macro_redio_customize_delay_checkbox")})
-        if (auto* option = dynamic_cast<COptionUI*>(Find(name))) option->SetGroup(OwnGroup(_T("macro_delay_")).c_str());
+        if (auto* option = dynamic_cast<COptionUI*>(Find(name))) option->SetGroup(OptionGroupOf(_T("macro_delay"), this));
     if (auto* delayOption = dynamic_cast<COptionUI*>(Find(_T("macro_redio_delay_checkbox"))))
         delayOption->Selected(true, false);
     EnableControl(_T("macro_fixed_time_edit"), false);

@@ -135,7 +135,6 @@ private:
     enum class Recorder { KeyAppend, KeyBefore, KeyAfter, KeyReplace, MouseAppend, MouseBefore, MouseAfter, MouseReplace };
 
     DuiLib::CControlUI* Find(LPCTSTR name);
-    std::wstring OwnGroup(LPCTSTR prefix) const;
     DuiLib::CContainerUI* NameList();
     DuiLib::CContainerUI* ActionList();
     void EnableControl(LPCTSTR name, bool enable);

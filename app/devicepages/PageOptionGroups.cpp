@@ -1,23 +1,20 @@
 #include "app/devicepages/PageOptionGroups.h"
 
-#include <cstdint>
-#include <string>
-
 namespace {
 
-void KeepGroups(DuiLib::CControlUI& control, const std::wstring& pageMark)
+void KeepGroups(DuiLib::CControlUI& control, const DuiLib::CControlUI& page)
 {
     if (auto* option = static_cast<DuiLib::COptionUI*>(control.GetInterface(_T("Option")))) {
-        const std::wstring group = option->GetGroup() != nullptr ? option->GetGroup() : L"";
-        if (!group.empty()) option->SetGroup((group + pageMark).c_str());
+        const LPCTSTR group = option->GetGroup();
+        if (group != nullptr && *group != L'\0') option->SetGroup(DuiLib::OptionGroupOf(group, &page));
     }
     if (auto* container = static_cast<DuiLib::CContainerUI*>(control.GetInterface(_T("Container"))))
-        for (int i = 0; i < container->GetCount(); ++i) KeepGroups(*container->GetItemAt(i), pageMark);
+        for (int i = 0; i < container->GetCount(); ++i) KeepGroups(*container->GetItemAt(i), page);
 }
 
 }  // namespace
 
 void KeepOptionGroupsInPage(DuiLib::CControlUI& page)
 {
-    KeepGroups(page, L"@" + std::to_wstring(reinterpret_cast<uintptr_t>(&page)));
+    KeepGroups(page, page);
 }

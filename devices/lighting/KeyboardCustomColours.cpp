@@ -165,7 +165,7 @@ int KeyboardCustomColours::PaintCustomKeyColour(unsigned key)
     if (m_host.saveProfile) m_host.saveProfile();
     uint8_t slot[kSlotBufferSize];
     BuildSlot(slot, false);
-    return WriteSlot(slot) == kCommandSuccess ? kWritten : kNotWritten;
+    return Upload(slot);
 }
 
 int KeyboardCustomColours::UploadGroupColors()
@@ -188,6 +188,5 @@ int KeyboardCustomColours::UploadCustomLightColors()
 
 int KeyboardCustomColours::Upload(const uint8_t* slot)
 {
-    // A keyboard that did not take the slot is told to the user by the caller; the UI thread never waits for it.
     return WriteSlot(slot) == kCommandSuccess ? kWritten : kNotWritten;
 }

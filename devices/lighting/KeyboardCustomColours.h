@@ -43,7 +43,7 @@ public:
     // Keys 0..125 take the panel colour (on) or black.
     int FillAllLeds(bool on);
     int PaintCustomKeyColour(unsigned key);
-    // A failed upload pauses the UI thread before it reports kNotWritten.
+    // kNotWritten when the keyboard did not take the slot; the caller tells the user, the UI thread never waits.
     int UploadGroupColors();
     int UploadCustomLightColors();
 
@@ -56,6 +56,7 @@ private:
     void BuildSlot(uint8_t* slot, bool scaled) const;
     // The group's slot to the keyboard; the channel's result, 0 when nothing may be sent.
     int WriteSlot(const uint8_t* slot);
+    // The slot to the keyboard: kWritten when it took it, kNotWritten otherwise.
     int Upload(const uint8_t* slot);
     int TransferLength() const;
     bool CanTransfer() const;

@@ -5,7 +5,6 @@
 #include "panels/keyset/KeySetControlParts.h"
 #include "panels/keytables/KeyFunctionFields.h"
 
-#include <cstdint>
 #include <string>
 
 using namespace DuiLib;
@@ -269,7 +268,7 @@ void CKeySetControlUI::AddMacroOption(LPCTSTR name)
     item->SetTag(static_cast<UINT_PTR>(m_pMacroList->GetCount()));
     // Option groups belong to the window, where every page has a key panel: each panel's macro items need a
     // group of their own, or choosing a macro on one page clears the choice on the others.
-    item->SetGroup((L"macro_options_" + std::to_wstring(reinterpret_cast<uintptr_t>(this))).c_str());
+    item->SetGroup(OptionGroupOf(L"macro_options", this));
     item->SetAttribute(L"style", L"macro_option_style");
     item->SetAttribute(L"align", L"left");
     item->SetPadding({0, before == 0 ? 6 : 0, 0, 0});

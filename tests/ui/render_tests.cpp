@@ -226,6 +226,58 @@ TEST(Render, NineSliceImagesKeepTheirCornersAndStatesFollowTheMouse)
     ::DeleteFileW(hot.c_str());
 }
 
+// A button and a combo draw the image of their first state that has one that loads, in the order disabled,
+// pushed, hot, focused; else their normal image.
+TEST(Render, ButtonsAndCombosDrawTheImageOfTheirFirstStateThatHasOne)
+{
+    const DWORD kNormal = 0x0000FF, kFocused = 0xFFFF00, kHot = 0x00FF00, kPushed = 0xFF0000, kDisabled = 0x808080;
+    std::vector<std::wstring> files;
+    auto image = [&files](const wchar_t* name, DWORD rgb) {
+        files.push_back(MakePng(name, 8, 8, 0xFF000000 | rgb, 0xFF000000 | rgb));
+        return files.back();
+    };
+    const std::wstring images = L" normalimage=\"" + image(L"dui_state_normal.png", kNormal) + L"\" focusedimage=\"" +
+                                image(L"dui_state_focused.png", kFocused) + L"\" pushedimage=\"" +
+                                image(L"dui_state_pushed.png", kPushed) + L"\" disabledimage=\"" +
+                                image(L"dui_state_disabled.png", kDisabled) + L"\"";
+    const std::wstring hotImage = image(L"dui_state_hot.png", kHot);
+    enum Step { Focus = 1, Hover = 2, Press = 4, Disable = 8 };
+    struct Case { const wchar_t* tag; int steps; bool hotLoads; DWORD drawn; } cases[] = {
+        { L"Button", 0, true, kNormal },
+        { L"Button", Focus, true, kFocused },
+        { L"Button", Focus | Hover, true, kHot },
+        { L"Button", Focus | Hover, false, kFocused },  // a hot image that does not load gives way
+        { L"Button", Focus | Hover | Press, true, kPushed },
+        { L"Button", Focus | Disable, true, kDisabled },
+        { L"Combo", 0, true, kNormal },
+        { L"Combo", Focus, true, kFocused },
+        { L"Combo", Focus | Hover, true, kHot },
+        { L"Combo", Focus | Hover, false, kFocused },
+        { L"Combo", Focus | Disable, true, kDisabled },
+    };
+    for (const Case& c : cases) {
+        const std::wstring hot = c.hotLoads ? hotImage : L"dui_state_missing.png";
+        Scene s(L"<HorizontalLayout><" + std::wstring(c.tag) + L" name=\"c\" width=\"100\" height=\"100\"" + images +
+                L" hotimage=\"" + hot + L"\"/></HorizontalLayout>");
+        ASSERT_NE(s.root, nullptr);
+        CControlUI* control = s.Find(L"c");
+        auto send = [control](int type) {
+            TEventUI e = {};
+            e.Type = type;
+            e.pSender = control;
+            e.ptMouse = { 50, 50 };
+            control->Event(e);
+        };
+        if (c.steps & Focus) send(UIEVENT_SETFOCUS);
+        if (c.steps & Hover) send(UIEVENT_MOUSEENTER);
+        if (c.steps & Press) send(UIEVENT_BUTTONDOWN);
+        if (c.steps & Disable) control->SetEnabled(false);
+        Snapshot snap(s.root, { 0, 0, 200, 100 });
+        EXPECT_EQ(snap.At(50, 50), c.drawn) << c.tag << " steps " << c.steps << (c.hotLoads ? "" : ", no hot image");
+    }
+    for (const std::wstring& file : files) ::DeleteFileW(file.c_str());
+}
+
 TEST(Render, TintRecoloursAnImageAtItsOwnBrightness)
 {
     std::wstring white = MakePng(L"dui_white.png", 10, 10, 0xFFFFFFFF, 0x00000000);

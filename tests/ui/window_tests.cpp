@@ -2,6 +2,7 @@
 #include "UiTestSupport.h"
 #include "duilib/Core/UIInvalidateBatch.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 using namespace DuiLib;
@@ -518,6 +519,67 @@ TEST(Window, ABatchOfRepaintsShowsEveryControlsNewColour)
             EXPECT_EQ(differing, 0) << frames[frame].size() << " changed";
         }
         ::DestroyWindow(hwnd);
+    }
+}
+
+// A filter that records that it was asked; it may handle the message or take itself out of the list.
+class RecordingFilter : public IMessageFilterUI {
+public:
+    RecordingFilter(std::vector<int>& asked, int id, bool handles, std::function<void()> onAsked = nullptr)
+        : m_asked(asked), m_id(id), m_handles(handles), m_onAsked(std::move(onAsked)) {}
+    LRESULT MessageHandler(UINT, WPARAM, LPARAM, bool& bHandled) override
+    {
+        m_asked.push_back(m_id);
+        if (m_onAsked) m_onAsked();
+        bHandled = m_handles;
+        return m_id;
+    }
+
+private:
+    std::vector<int>& m_asked;
+    int m_id;
+    bool m_handles;
+    std::function<void()> m_onAsked;
+};
+
+// The pre-filters and the filters are asked in turn until one handles the message, whose result comes back; one
+// that takes itself out while it runs makes the walk skip no other.
+TEST(Window, MessageFiltersAreAskedInTurnUntilOneHandlesTheMessage)
+{
+    Window w;
+    CPaintManagerUI& pm = w.wnd.pm();
+    struct Walk {
+        const char* name;
+        bool (CPaintManagerUI::*add)(IMessageFilterUI*);
+        bool (CPaintManagerUI::*remove)(IMessageFilterUI*);
+        bool (CPaintManagerUI::*offer)(UINT, WPARAM, LPARAM, LRESULT&);
+    } walks[] = {
+        { "pre-filters", &CPaintManagerUI::AddPreMessageFilter, &CPaintManagerUI::RemovePreMessageFilter,
+          &CPaintManagerUI::PreMessageHandler },
+        { "filters", &CPaintManagerUI::AddMessageFilter, &CPaintManagerUI::RemoveMessageFilter,
+          &CPaintManagerUI::MessageHandler },
+    };
+    const UINT kMessage = WM_APP + 0x123;
+    for (const Walk& walk : walks) {
+        std::vector<int> asked;
+        RecordingFilter* leaving = nullptr;
+        RecordingFilter first(asked, 1, false, [&] { (pm.*walk.remove)(leaving); });
+        leaving = &first;
+        RecordingFilter second(asked, 2, false), third(asked, 3, true), fourth(asked, 4, true);
+        for (RecordingFilter* f : { &first, &second, &third, &fourth }) (pm.*walk.add)(f);
+
+        LRESULT result = 0;
+        EXPECT_TRUE((pm.*walk.offer)(kMessage, 0, 0, result)) << walk.name;
+        EXPECT_EQ(result, 3) << walk.name;
+        EXPECT_EQ(asked, (std::vector<int>{ 1, 2, 3 })) << walk.name;
+        asked.clear();
+        EXPECT_TRUE((pm.*walk.offer)(kMessage, 0, 0, result)) << walk.name;
+        EXPECT_EQ(asked, (std::vector<int>{ 2, 3 })) << walk.name;  // the first took itself out
+
+        for (RecordingFilter* f : { &second, &third, &fourth }) (pm.*walk.remove)(f);
+        asked.clear();
+        EXPECT_FALSE((pm.*walk.offer)(kMessage, 0, 0, result)) << walk.name;
+        EXPECT_TRUE(asked.empty()) << walk.name;
     }
 }
 

@@ -1,6 +1,9 @@
 // CButtonUI: pressed/hot tracking, state images and colours, "click", tab binding.
 #include "Internal.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace DuiLib {
 
 using namespace detail;
@@ -222,19 +225,26 @@ void CButtonUI::PaintBkColor(HDC hDC)
     m_dwBackColor = saved;
 }
 
+bool detail::PaintStateImage(CControlUI& control, HDC hDC, UINT& state, const StateImages& images)
+{
+    if (control.IsFocused()) state |= UISTATE_FOCUSED;
+    else state &= ~UISTATE_FOCUSED;
+    if (!control.IsEnabled()) state |= UISTATE_DISABLED;
+    else state &= ~UISTATE_DISABLED;
+
+    const std::pair<UINT, const CDuiString*> byState[] = {
+        { UISTATE_DISABLED, &images.disabled }, { UISTATE_PUSHED, &images.pushed },
+        { UISTATE_HOT, &images.hot },           { UISTATE_FOCUSED, &images.focused },
+    };
+    for (const auto& entry : byState)
+        if ((state & entry.first) && !entry.second->IsEmpty() && control.DrawImage(hDC, *entry.second)) return true;
+    return !images.normal.IsEmpty() && control.DrawImage(hDC, images.normal);
+}
+
 void CButtonUI::PaintStatusImage(HDC hDC)
 {
-    if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
-    else m_uButtonState &= ~UISTATE_FOCUSED;
-    if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
-    else m_uButtonState &= ~UISTATE_DISABLED;
-
-    // The first state image that exists and draws wins; the normal image is the fallback.
-    if ((m_uButtonState & UISTATE_DISABLED) && !m_sDisabledImage.IsEmpty() && DrawImage(hDC, m_sDisabledImage)) return;
-    if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty() && DrawImage(hDC, m_sPushedImage)) return;
-    if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty() && DrawImage(hDC, m_sHotImage)) return;
-    if ((m_uButtonState & UISTATE_FOCUSED) && !m_sFocusedImage.IsEmpty() && DrawImage(hDC, m_sFocusedImage)) return;
-    if (!m_sNormalImage.IsEmpty()) DrawImage(hDC, m_sNormalImage);
+    PaintStateImage(*this, hDC, m_uButtonState,
+                    { m_sDisabledImage, m_sPushedImage, m_sHotImage, m_sFocusedImage, m_sNormalImage });
 }
 
 void CButtonUI::PaintForeImage(HDC hDC)
@@ -276,6 +286,11 @@ void COptionUI::SetGroup(LPCTSTR pStrGroupName)
     if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroupName, this);
     m_sGroupName = name;
     if (!m_sGroupName.IsEmpty() && m_pManager) m_pManager->AddOptionGroup(m_sGroupName, this);
+}
+
+CDuiString OptionGroupOf(LPCTSTR group, const void* owner)
+{
+    return std::wstring(group != NULL ? group : _T("")) + L"@" + std::to_wstring(reinterpret_cast<uintptr_t>(owner));
 }
 
 bool COptionUI::IsSelected() const { return m_bSelected; }

@@ -458,15 +458,9 @@ bool CComboUI::DoPaint(HDC hDC, const RECT& rcPaint, CControlUI* pStopControl)
 
 void CComboUI::PaintStatusImage(HDC hDC)
 {
-    if (IsFocused()) m_uButtonState |= UISTATE_FOCUSED;
-    else m_uButtonState &= ~UISTATE_FOCUSED;
-    if (!IsEnabled()) m_uButtonState |= UISTATE_DISABLED;
-    else m_uButtonState &= ~UISTATE_DISABLED;
-    if ((m_uButtonState & UISTATE_DISABLED) && !m_sDisabledImage.IsEmpty() && DrawImage(hDC, m_sDisabledImage)) return;
-    if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty() && DrawImage(hDC, m_sPushedImage)) return;
-    if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty() && DrawImage(hDC, m_sHotImage)) return;
-    if ((m_uButtonState & UISTATE_FOCUSED) && !m_sFocusedImage.IsEmpty() && DrawImage(hDC, m_sFocusedImage)) return;
-    if (!m_sNormalImage.IsEmpty() && DrawImage(hDC, m_sNormalImage)) return;
+    if (PaintStateImage(*this, hDC, m_uButtonState,
+                        { m_sDisabledImage, m_sPushedImage, m_sHotImage, m_sFocusedImage, m_sNormalImage }))
+        return;
     // No images: a chevron at the right edge.
     if (m_pManager == NULL) return;
     int s = m_pManager->GetDPIObj()->Scale(4);

@@ -246,11 +246,16 @@ void CContainerUI::SetPos(RECT rc, bool bNeedInvalidate)
     CControlUI::SetPos(rc, bNeedInvalidate);
     if (m_items.IsEmpty()) return;
     RECT client = GetClientPos();
+    PlaceChildren([&](CControlUI* child) { child->SetPos(client, bNeedInvalidate); });
+}
+
+void CContainerUI::PlaceChildren(const std::function<void(CControlUI* child)>& place)
+{
     for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* pControl = GetItemAt(i);
-        if (!pControl->IsVisible()) continue;
-        if (pControl->IsFloat()) SetFloatPos(i);
-        else pControl->SetPos(client, bNeedInvalidate);
+        CControlUI* child = GetItemAt(i);
+        if (!child->IsVisible()) continue;
+        if (child->IsFloat()) SetFloatPos(i);
+        else place(child);
     }
 }
 

@@ -61,6 +61,19 @@ void DrawImagePart(HDC hDC, const TImageInfo* img, const RECT& rcDest, const REC
                    BYTE uFade, bool hole, bool xtiled, bool ytiled,
                    bool tint, DWORD tintColor, int brightness, bool loaded);
 
+// The state images of a button or combo. The first whose state is on and which is set and draws wins, in this
+// order; the normal image is the fallback.
+struct StateImages {
+    const CDuiString& disabled;
+    const CDuiString& pushed;
+    const CDuiString& hot;
+    const CDuiString& focused;
+    const CDuiString& normal;
+};
+// Brings the focused and disabled bits of `state` up to date with the control, then draws its state image;
+// false when none was drawn.
+bool PaintStateImage(CControlUI& control, HDC hDC, UINT& state, const StateImages& images);
+
 // Narrows a DC's clip to a rectangle for the life of the scope and puts the previous clip back after.
 // Cheaper than SaveDC/RestoreDC, which under Wine re-selects the DC's bitmap and font (each as costly as
 // drawing a small image) for every container of every update piece; painting code puts back any other

@@ -139,13 +139,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
 {
     CControlUI::SetPos(rc, bNeedInvalidate);
     rc = GetClientPos();
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* p = GetItemAt(i);
-        if (!p->IsVisible()) continue;
-        if (p->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+    PlaceChildren([&](CControlUI* p) {
         RECT pad = p->GetPadding();
         SIZE avail = { rc.right - rc.left, rc.bottom - rc.top };
         SIZE sz = p->EstimateSize(avail);
@@ -155,7 +149,7 @@ void CTabLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
         sz.cy = ClampToLimits(sz.cy, p->GetMinHeight(), p->GetMaxHeight());
         RECT rcCtrl = { rc.left + pad.left, rc.top + pad.top, rc.left + pad.left + sz.cx, rc.top + pad.top + sz.cy };
         p->SetPos(rcCtrl, bNeedInvalidate);
-    }
+    });
 }
 
 void CTabLayoutUI::SetAttribute(LPCTSTR pstrName, LPCTSTR pstrValue)
@@ -217,13 +211,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
     SIZE scroll = GetScrollPos();
 
     int col = 0, y = rc.top - scroll.cy, rowHeight = 0, cyNeeded = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* p = GetItemAt(i);
-        if (!p->IsVisible()) continue;
-        if (p->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+    PlaceChildren([&](CControlUI* p) {
         SIZE avail = { cellW, rc.bottom - rc.top };
         SIZE sz = p->EstimateSize(avail);
         int cellH = item.cy > 0 ? item.cy : (sz.cy > 0 ? sz.cy : cellW);
@@ -238,7 +226,7 @@ void CTileLayoutUI::SetPos(RECT rc, bool bNeedInvalidate)
             cyNeeded += rowHeight + childPadding;
             rowHeight = 0;
         }
-    }
+    });
     cyNeeded += rowHeight;
     ProcessScrollBar(rc, 0, cyNeeded);
 }

@@ -1151,9 +1151,8 @@ CControlUI* CPaintManagerUI::FindNativeWindowOwner(HWND hChildWnd) const
     return NULL;
 }
 
-bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
+bool OfferToFilters(std::vector<IMessageFilterUI*> filters, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
 {
-    std::vector<IMessageFilterUI*> filters = m_pImpl->preFilters;
     for (IMessageFilterUI* f : filters) {
         bool bHandled = false;
         LRESULT r = f->MessageHandler(uMsg, wParam, lParam, bHandled);
@@ -1162,6 +1161,12 @@ bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam,
             return true;
         }
     }
+    return false;
+}
+
+bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes)
+{
+    if (OfferToFilters(m_pImpl->preFilters, uMsg, wParam, lParam, lRes)) return true;
     if (uMsg == WM_KEYDOWN && wParam == VK_TAB && ::GetFocus() == m_hWndPaint) {
         // Tab moves between controls unless the focused control takes Tab itself.
         if (m_pFocus && m_pFocus->IsVisible() && m_pFocus->IsEnabled() &&

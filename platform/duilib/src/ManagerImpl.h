@@ -91,6 +91,10 @@ struct CPaintManagerUI::Impl {
     void UnregisterName(CControlUI* pControl, LPCTSTR oldName = NULL);
 };
 
+// Offers a message to the filters in turn, by value: a filter may add or remove filters while it runs. True, with
+// the filter's result in lRes, at the first that handles it.
+bool OfferToFilters(std::vector<IMessageFilterUI*> filters, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
+
 // Window messages the manager posts to itself.
 enum {
     WM_DUI_ASYNCNOTIFY = WM_APP + 0x3E0,

@@ -85,15 +85,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 {
     if (m_hWndPaint == NULL) return false;
 
-    std::vector<IMessageFilterUI*> filters = m_pImpl->filters;
-    for (IMessageFilterUI* f : filters) {
-        bool bHandled = false;
-        LRESULT r = f->MessageHandler(uMsg, wParam, lParam, bHandled);
-        if (bHandled) {
-            lRes = r;
-            return true;
-        }
-    }
+    if (OfferToFilters(m_pImpl->filters, uMsg, wParam, lParam, lRes)) return true;
 
     // Lays the tree out to the client area; the first layout sends "windowinit". Each pass takes the client
     // area anew: a handler of the previous one ("windowinit" taking the monitor's DPI) may have resized the window.

@@ -102,13 +102,7 @@ void CContainerUI::PlaceStacked(RECT rc, bool bNeedInvalidate, bool vertical)
     // Pass 2: place the children.
     SIZE needed = { 0, 0 };
     int stretched = 0, placed = 0;
-    for (int i = 0; i < m_items.GetSize(); ++i) {
-        CControlUI* p = GetItemAt(i);
-        if (!p->IsVisible()) continue;
-        if (p->IsFloat()) {
-            SetFloatPos(i);
-            continue;
-        }
+    PlaceChildren([&](CControlUI* p) {
         const RECT pad = p->GetPadding();
         SIZE sz = p->EstimateSize(available);
         LONG& length = axis.Main(sz);
@@ -131,7 +125,7 @@ void CContainerUI::PlaceStacked(RECT rc, bool bNeedInvalidate, bool vertical)
         axis.Main(needed) += length + axis.MainPadding(pad) + (placed > 0 ? childPadding : 0);
         axis.Cross(needed) = std::max<int>(axis.Cross(needed), breadth + axis.CrossPadding(pad));
         ++placed;
-    }
+    });
     ProcessScrollBar(rc, needed.cx, needed.cy);
 }
 

@@ -62,6 +62,11 @@ protected:
     CDuiString m_sSelectedForeImage;
 };
 
+// Option groups belong to the window. Controls a window holds more than once (a device page, each page's key
+// panel or macro editor) keep their choices apart with a group of their owner's own: this names it
+// ("group@owner").
+CDuiString OptionGroupOf(LPCTSTR group, const void* owner);
+
 class UILIB_API CCheckBoxUI : public COptionUI {
 public:
     LPCTSTR GetClass() const override;               // "CheckBoxUI"

@@ -4,6 +4,8 @@
 
 #include "duilib/Core/UIControl.h"
 
+#include <functional>
+
 namespace DuiLib {
 
 class CScrollBarUI;
@@ -108,6 +110,9 @@ public:
 
 protected:
     virtual void SetFloatPos(int iIndex);
+    // The layouts' walk over the children, in order: a hidden child is passed over, a floating one placed where
+    // it floats (SetFloatPos), and each other one handed to place.
+    void PlaceChildren(const std::function<void(CControlUI* child)>& place);
     virtual void ProcessScrollBar(RECT rc, int cxRequired, int cyRequired);
     // The vertical and horizontal layouts' placement: children one after another along one axis.
     void PlaceStacked(RECT rc, bool bNeedInvalidate, bool vertical);
