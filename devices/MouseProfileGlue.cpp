@@ -9,6 +9,7 @@ int CTolvarenMouseDevice::LoadProfile()
     UpdateProfilePaths();
     m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
     m_keyTable = m_profile.GetKeyList();
+    m_heldKeys.Clear();
     UnmarkKeyButtons();
     ApplyProfileLighting();
     m_dpiStages = m_profile.GetDpiStages();
@@ -19,6 +20,7 @@ int CTolvarenMouseDevice::LoadProfile()
 void CTolvarenMouseDevice::TakeProfileSettings()
 {
     m_keyTable = m_profile.GetKeyList();
+    m_heldKeys.Clear();
     ApplyProfileLighting();
     m_dpiStages = m_profile.GetDpiStages();
     m_systemSettings = m_profile.GetSystemStages();
