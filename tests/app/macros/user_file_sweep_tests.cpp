@@ -1,12 +1,13 @@
 // The user-file sweep of the macro and recoil editors and of the profiles their keys use: each of their files
 // ("macro.config", a ".mac" file, a ".Shoot" gun file, the outside file an import reads, the current and another
-// listed profile) is put in each state - missing, locked (cannot be
+// listed profile, the latter also chosen or deleted towards while "ProfileList.ini" is locked) is put in each state - missing, locked (cannot be
 // read), not JSON, of another shape, read-only (held open by another program, so it reads but cannot be
 // replaced) - and each action that reads or writes it runs as the main window runs it on a mouse page with a
 // simulated mouse. Every row: no exception leaves the action, the file's bytes are still in the file or in a
 // kept-aside copy, a device memory area an upload would fill from the file keeps what it held, and the user is
 // told exactly as often as the row says (once when something was not saved or sent); a key of any profile that
-// played a macro the action did not delete still plays it.
+// played a macro the action did not delete still plays it; the next start (the page connects again) writes
+// nothing to the mouse.
 #include "tests/app/profiles/CommandHostWnd.h"
 
 #include "tests/devices/MousePageFixture.h"
@@ -56,6 +57,7 @@ public:
     using CMainWnd::ApplySelectedProfile;
     using CMainWnd::OnAddMacroClick;
     using CMainWnd::OnDeleteMacroClick;
+    using CMainWnd::OnDeleteProfile;
     using CMainWnd::OnExportMacroClick;
     using CMainWnd::OnImportMacroClick;
     using CMainWnd::OnMacroNameEdited;
@@ -178,6 +180,33 @@ public:
     {
         m_profileCombo->SelectItem(1, false, false);
         m_host.ApplySelectedProfile();
+    }
+
+    // The user deletes the profile on screen (the first): the other one is selected next. Then a settings write,
+    // as after the first edit of a setting.
+    void DeleteProfileOnScreen()
+    {
+        m_host.OnDeleteProfile();
+        m_page->WriteSettingsBlock(0, 0, 1, 0, 0);
+    }
+
+    // Runs the command while another program holds "ProfileList.ini" open.
+    void WithListLocked(const std::function<void()>& command)
+    {
+        const HANDLE lock = CreateFileW((m_folder + L"ProfileList.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+        command();
+        CloseHandle(lock);
+    }
+
+    // The profile on screen is the first still, listed and selected as before.
+    void ExpectTheFirstProfileStays()
+    {
+        EXPECT_EQ(0, m_profileCombo->GetCurSel());
+        EXPECT_EQ(2, m_profiles->GetProfileCount());
+        EXPECT_EQ(std::wstring(kCurrentProfileId), m_profiles->GetCurrentProfilePath());
+        EXPECT_EQ(ProfilePath(), m_page->GetProfilePath());
     }
 
     // Each profile file's key that played the second macro: a macro key there still plays it, by its Guid.
@@ -305,6 +334,7 @@ struct Row {
     bool replaces = false; // deleting or resetting the file is what the user asked for
     bool startsAfresh = false;  // a damaged file is kept aside and the action goes on with the defaults
     std::function<void(UserFileSweep&)> check = nullptr;  // what else must hold afterwards
+    bool missingIsUnread = false;  // a missing file is not taken either: the device keeps what it holds
 };
 
 TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTellsTheUserOnce)
@@ -393,6 +423,23 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
          {0, 1, 1, 1, 1}, true, false, true, [](UserFileSweep& t) { t.ExpectTheSecondMacroStillPlays(); }},
         {"reset all buttons", T::CurrentProfile, [](UserFileSweep& t) { t.m_host.OnResetAllButtons(); },
          {1, 1, 1, 1, 1}, true},
+
+        // The profile selected after a delete must read as a whole profile, or the default would stand in for
+        // it on the screen and the mouse: the profile on screen stays, and the mouse keeps it. A read-only one
+        // reads, and is taken.
+        {"delete the profile on screen", T::OtherProfile, [](UserFileSweep& t) { t.DeleteProfileOnScreen(); },
+         {1, 1, 1, 1, 0}, true, false, false,
+         [](UserFileSweep& t) {
+             if (t.m_profiles->GetProfileCount() == 2) t.ExpectTheFirstProfileStays();
+         },
+         true},
+        // Without the list no profile is known to be chosen or deleted: the one on screen stays.
+        {"choose with the list locked", T::OtherProfile,
+         [](UserFileSweep& t) { t.WithListLocked([&t] { t.ChooseOtherProfile(); }); }, {1, 1, 1, 1, 1}, true, false,
+         false, [](UserFileSweep& t) { t.ExpectTheFirstProfileStays(); }, true},
+        {"delete with the list locked", T::OtherProfile,
+         [](UserFileSweep& t) { t.WithListLocked([&t] { t.DeleteProfileOnScreen(); }); }, {1, 1, 1, 1, 1}, true,
+         false, false, [](UserFileSweep& t) { t.ExpectTheFirstProfileStays(); }, true},
     };
 
     for (const Row& row : rows) {
@@ -427,13 +474,15 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
                 EXPECT_NE(kept.end(), std::find(kept.begin(), kept.end(), bytes)) << "the file's bytes are lost";
             }
             const bool damaged = state == State::NotJson || state == State::WrongShape;
-            const bool unread = state == State::Locked || (damaged && !row.startsAfresh);
+            const bool unread = state == State::Locked || (damaged && !row.startsAfresh) ||
+                                (row.missingIsUnread && state == State::Missing);
             if (row.uploads && unread) {
                 EXPECT_EQ(memory, DeviceMemory()) << "the mouse took what was not read";
             }
             std::vector<std::wstring> told = notices.All();
             for (const std::wstring& message : m_host.messages)
-                if (message != L"message_text_2") told.push_back(message);  // the question before a delete
+                if (message != L"message_text_2" && message != L"message_text_29")
+                    told.push_back(message);  // the question before a delete
             told.insert(told.end(), m_panelNotices.begin(), m_panelNotices.end());
             EXPECT_EQ(static_cast<size_t>(row.told[static_cast<int>(state)]), told.size())
                 << (told.empty() ? std::string() : std::string(told[0].begin(), told[0].end()));
@@ -442,6 +491,15 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
                 EXPECT_EQ(startProfile, ReadWholeFile(ProfilePath()));
             }
             if (row.check) row.check(*this);
+
+            // The next start: the connect writes nothing, and the files keep what they held.
+            const std::vector<sim::Bytes> afterAction = DeviceMemory();
+            const std::string otherProfile = ReadWholeFile(OtherProfilePath());
+            m_page->OnConnected();
+            EXPECT_EQ(afterAction, DeviceMemory()) << "the restart wrote to the mouse";
+            if (row.missingIsUnread && unread) {
+                EXPECT_EQ(otherProfile, ReadWholeFile(OtherProfilePath())) << "the restart changed the other profile";
+            }
         }
     }
 }
