@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string>
@@ -80,6 +81,7 @@ public:
     void SetUp() override
     {
         MousePageTest::SetUp();
+        m_panelNotices.clear();
         AttachMouse(kT4416, false);
         m_page->SetDeviceKind(kPageKindMouse, 0);
         m_folder = m_page->GetUserDataFolder();
@@ -133,7 +135,16 @@ public:
         m_page->SaveProfile();
         m_host.page = m_page.get();
         ASSERT_NO_FATAL_FAILURE(ListTwoProfiles());
-        // The mouse holds both macros and the four guns, as the files say.
+        // The user's light differs from the default's; the mouse holds it, both macros and the four guns, as the
+        // files say.
+        LightInfo light = m_page->CurrentLightInfo();
+        light.red = static_cast<uint8_t>(light.red ^ 0x5A);
+        light.brightness = static_cast<uint8_t>(light.brightness == 0 ? 1 : light.brightness - 1);
+        uint32_t words[4] = {};
+        std::memcpy(words, &light, sizeof(light));
+        m_page->SetLightInfo(words[0], words[1], words[2], words[3]);
+        m_page->SaveProfile();
+        ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
         m_host.OnSaveKeyProfile();
         m_host.OnSendShootData();
         ASSERT_EQ(0x55AA, m_mouse->read(sim::MemoryArea::Macros, 0, 2)[0] | m_mouse->read(sim::MemoryArea::Macros, 1, 1)[0] << 8);
