@@ -53,18 +53,6 @@ int ListIndexOfProfile(CDeviceProfileUI& panel, const std::wstring& folder, cons
     return -1;
 }
 
-// Reads a profile document whose first "Device" entry is an object; false for a file that cannot be read,
-// does not parse or has another shape.
-bool ReadWholeProfile(const std::wstring& path, Json::Value& document)
-{
-    JsonReadStatus status = JsonReadStatus::Ok;
-    document = ReadJsonFile(path.c_str(), &status);
-    if (status != JsonReadStatus::Ok || !document.isObject())
-        return false;
-    const Json::Value& entries = profile_json::Member(document, "Device");
-    return entries.isArray() && profile_json::Element(entries, 0).isObject();
-}
-
 }  // namespace
 
 CTolvarenUSBDevice* CMainWnd::GetCurrentDevice()
@@ -169,8 +157,18 @@ void CMainWnd::OnAddProfile()
 void CMainWnd::OnDeleteProfile()
 {
     CDeviceProfileUI* panel = ConfirmedProfilePanel(_T("message_text_29"));
+    if (panel == nullptr)
+        return;
+    // The page goes on with the profile the panel selects after the delete. One without a whole profile in its
+    // file would leave the page the default in its place, with nothing of the user's to show or write, and the
+    // device holding the deleted profile's settings: the profile on screen stays, and the user is told.
+    const std::wstring next = panel->ProfilePathAfterDelete();
+    if (!next.empty() && !profile_checks::ReadWholeProfile(next)) {
+        TellAboutFile(_T("profile_file_unreadable_text"), next);
+        return;
+    }
     // The deleted profile's file is gone: the page goes on with the profile the panel now selects.
-    if (panel != nullptr && panel->DeleteProfile())
+    if (panel->DeleteProfile())
         ApplySelectedProfile();
 }
 
@@ -294,9 +292,15 @@ void CMainWnd::ApplySelectedProfile()
     if (panel == nullptr)
         return;
     const int chosen = panel->GetSelectedIndex();
+    // The list as it is now names the chosen profile's file. A list that cannot be read names none: the page and
+    // the device stay on the profile they hold, the combo shows it again, and the user is told.
+    if (chosen >= panel->GetProfileCount()) {
+        TellAboutFile(_T("profile_list_unreadable_text"), panel->ListFilePath());
+        panel->ShowCurrentProfile();
+        return;
+    }
     // A profile whose file cannot be read now would have the default profile stand in for it, and the stand-in's
     // settings, macros and keys would replace the user's on the device: it is not taken, and the user is told.
-    panel->GetProfileCount();  // takes the profile list as it is now, for the path below
     const std::wstring chosenPath = panel->GetProfilePath(chosen);
     if (!chosenPath.empty() && profile_checks::CannotBeRead(chosenPath)) {
         TellAboutFile(_T("profile_file_unreadable_text"), chosenPath);
@@ -421,12 +425,12 @@ void CMainWnd::OnResetAllButtons()
     // Both files must be whole profiles: one that exists but cannot be read, or reads as something else, keeps
     // the user's settings, and a default of that kind has nothing to reset to.
     Json::Value defaults;
-    if (!ReadWholeProfile(page->GetDefaultProfilePath(), defaults)) {
+    if (!profile_checks::ReadWholeProfile(page->GetDefaultProfilePath(), &defaults)) {
         TellAboutFile(_T("profile_file_unreadable_text"), page->GetDefaultProfilePath());
         return;
     }
     Json::Value profile;
-    if (!ReadWholeProfile(path, profile)) {
+    if (!profile_checks::ReadWholeProfile(path, &profile)) {
         TellAboutFile(_T("profile_file_unreadable_text"), path);
         return;
     }

@@ -151,3 +151,9 @@ int CDevicePage::RefuseForUnusableMacroList() const
     TellUserFileNotUsable(macro_files::ListPath(GetUserDataFolder()));
     return kRefusedUnusableFile;
 }
+
+int CDevicePage::RefuseUploadOverHeldMacros()
+{
+    TellUserFileNotUsable(Store().GetProfilePath());
+    return kRefusedUnusableFile;
+}

@@ -5,6 +5,7 @@
 // keeps only what differs.
 #pragma once
 
+#include "devices/DeviceHeldKeys.h"
 #include "devices/DeviceNameLists.h"
 #include "devices/NotifySyncThreads.h"
 #include "link/device/NotifyChannelOwner.h"
@@ -97,6 +98,9 @@ protected:
     // A key-table write that depends on a macro list that cannot be used: the user is told which file, and
     // the answer is kRefusedUnusableFile.
     int RefuseForUnusableMacroList() const;
+    // A macro upload while keys play the device's own macros (see DeviceHeldKeys) would change what they play:
+    // the user is told that the page's profile could not be read, and the answer is kRefusedUnusableFile.
+    int RefuseUploadOverHeldMacros();
 
     int NotifyModelIndex() const override { return m_modelIndex; }
 
@@ -109,4 +113,5 @@ protected:
 
     const NotifySetup m_notifySetup;
     NotifySyncThreads m_sync;
+    DeviceHeldKeys m_heldKeys;
 };

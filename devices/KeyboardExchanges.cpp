@@ -138,8 +138,12 @@ int CTolvarenKeyboardDevice::SyncKeyTableFromDevice()
         if (slot < 0 || slot >= m_keySlotCount) continue;
         const uint8_t* function = m_keyFunctions + slot * kKeyBytesPerSlot;
         KeyFunction& current = m_keyTable[static_cast<size_t>(i)].current;
-        // The device holds macro positions of its last upload; the profile keeps the macro numbers.
-        if (IsMacro(function[0])) continue;
+        // The device holds macro positions of its last upload; the profile keeps the macro numbers. A profile
+        // without an entry of its own has no macro there: the key keeps what the device holds.
+        if (IsMacro(function[0])) {
+            if (m_profile.CurrentEntryFromDefault()) m_heldKeys.Hold(i, slot);
+            continue;
+        }
         current.type = function[0];
         current.code = function[1];
         current.parameter = static_cast<uint16_t>((current.parameter & 0xFF00) | function[2]);
@@ -216,6 +220,7 @@ int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssi
         bytes[1] = entry.current.code;
         bytes[2] = static_cast<uint8_t>(entry.current.parameter & 0xFF);
     }
+    m_heldKeys.KeepDeviceBytes(image, imageSize, m_keyFunctions);
 
     if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
     const uint32_t bank = static_cast<uint32_t>(profileIndex);

@@ -22,6 +22,7 @@ int CTolvarenKeyboardDevice::WriteMacros(std::vector<int> macroNumbers)
     Json::Value config;
     const macro_files::StoredFile list = ReadMacroListForUpload(folder, config);
     if (list == macro_files::StoredFile::NotUsable) return kRefusedUnusableFile;
+    if (!macroNumbers.empty() && m_heldKeys.Any()) return RefuseUploadOverHeldMacros();
 
     const bool connected = channel.IsConnected();
     uint8_t info[kDeviceInfoBlockSize] = {};

@@ -23,6 +23,7 @@ int CTolvarenKeyboardDevice::RestoreDefaultProfile()
 void CTolvarenKeyboardDevice::TakeProfileSettings()
 {
     m_keyTable = m_profile.GetKeyList();
+    m_heldKeys.Clear();
     ApplyProfileLighting();
     m_systemSettings = m_profile.GetSystemStages();
 }
@@ -67,6 +68,7 @@ void CTolvarenKeyboardDevice::ResetStaleMacroKeys()
 
 void CTolvarenKeyboardDevice::SetKeyAssignments(std::vector<KeyAssignmentEntry> keys)
 {
+    m_heldKeys.ReleaseChanged(m_keyTable, keys);
     m_keyTable = std::move(keys);
     m_profile.SetKeyList(m_keyTable);
 }
@@ -81,5 +83,6 @@ void CTolvarenKeyboardDevice::SetSelectedKeyAssignment(const KeyAssignmentEntry&
 {
     if (m_selectedKey < 0 || m_selectedKey >= static_cast<int>(m_keyTable.size())) return;
     m_keyTable[static_cast<size_t>(m_selectedKey)] = entry;
+    m_heldKeys.Release(m_selectedKey);
     m_profile.SetKeyList(m_keyTable);
 }

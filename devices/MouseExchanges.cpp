@@ -184,6 +184,8 @@ int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
     m_lightInfo.red = read.red;
     m_lightInfo.green = read.green;
     m_lightInfo.blue = read.blue;
+    // The direction is the profile's; a profile without an entry of its own has the device's.
+    if (m_profile.CurrentEntryFromDefault()) m_lightInfo.direction = MouseBlockDirection(block);
     if (position != m_previousLightState.bytes[DeviceLightState::kMode] &&
         position == MouseLightEngine::kMusicLightMode)
         m_lighting.engine.ResetReactiveState();
@@ -209,8 +211,12 @@ int CTolvarenMouseDevice::SyncKeyTableFromDevice()
     for (const KeySlot& key : SlottedKeys()) {
         if (key.keyIndex >= static_cast<int>(m_keyTable.size())) continue;
         const uint8_t* function = m_keyFunctions + key.slot * kKeyBytesPerSlot;
-        // The profile keeps its macro numbers; the device only knows macro positions.
-        if (function[0] == kMacroFunctionType || function[0] == kRepeatedMacroFunctionType) continue;
+        // The profile keeps its macro numbers; the device only knows macro positions. A profile without an
+        // entry of its own has no macro there: the key keeps what the device holds.
+        if (function[0] == kMacroFunctionType || function[0] == kRepeatedMacroFunctionType) {
+            if (m_profile.CurrentEntryFromDefault()) m_heldKeys.Hold(key.keyIndex, key.slot);
+            continue;
+        }
         KeyFunction& current = m_keyTable[key.keyIndex].current;
         current.type = function[0];
         current.code = function[1];
@@ -277,8 +283,9 @@ int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignm
     if (macroCount < 0) return RefuseForUnusableMacroList();
     if (RefreshDeviceInfo() != kCommandSuccess) return 0;
     // The macros' positions follow the order in which WriteMacros packed them.
-    const std::vector<uint8_t> image =
+    std::vector<uint8_t> image =
         BuildKeyTableImage(m_keyCodes, channel.TransferSize(), keys, SlottedKeys(), macroCount);
+    m_heldKeys.KeepDeviceBytes(image.data(), image.size(), m_keyFunctions);
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
     if (!WriteInConfiguration([&] { return channel.WriteKeyAssignments(image.data(), bank); })) return 0;
     NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
@@ -294,6 +301,7 @@ int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)
     const macro_files::StoredFile list = ReadMacroListForUpload(folder, config);
     if (list == macro_files::StoredFile::NotUsable) return kRefusedUnusableFile;
     if (macroNumbers.empty()) return kMacrosUploaded;  // nothing to upload
+    if (m_heldKeys.Any()) return RefuseUploadOverHeldMacros();
     // The macro area's size comes from the information block, read afresh for this upload.
     if (!ReadyForExchange() || RefreshDeviceInfo() != kCommandSuccess) return kMacroUploadFailed;
     if (list == macro_files::StoredFile::Missing) return kMacrosUploaded;  // no list: nothing to upload

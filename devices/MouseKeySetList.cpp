@@ -196,5 +196,6 @@ void CTolvarenMouseDevice::SetSelectedKeyAssignment(KeyAssignmentEntry entry)
     // No key selected, or one the table does not hold: nothing to overwrite.
     if (key < 0 || key >= static_cast<int>(m_keyTable.size())) return;
     m_keyTable[static_cast<size_t>(key)] = entry;
+    m_heldKeys.Release(key);
     m_profile.SetKeyList(m_keyTable);
 }

@@ -11,6 +11,7 @@ int CTolvarenMouseDevice::LoadProfile()
     UpdateProfilePaths();
     m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
     m_keyTable = m_profile.GetKeyList();
+    m_heldKeys.Clear();
     UnmarkKeyButtons();
     ApplyProfileLighting();
     TakeProfileDpiStages();
@@ -21,6 +22,7 @@ int CTolvarenMouseDevice::LoadProfile()
 void CTolvarenMouseDevice::TakeProfileSettings()
 {
     m_keyTable = m_profile.GetKeyList();
+    m_heldKeys.Clear();
     ApplyProfileLighting();
     TakeProfileDpiStages();
     m_systemSettings = m_profile.GetSystemStages();

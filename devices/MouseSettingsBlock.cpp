@@ -94,6 +94,8 @@ bool UsesExtendedMouseLayout(uint16_t wiredProductId, uint16_t receiverProductId
 
 uint8_t MouseBlockLightModeCode(const uint8_t* block) { return block[kLightModeByte]; }
 
+uint8_t MouseBlockDirection(const uint8_t* block) { return Flag(block[kDirectionByte]); }
+
 MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, const MouseBlockFields& current)
 {
     MouseBlockFields fields = current;

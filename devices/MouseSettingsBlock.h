@@ -51,6 +51,8 @@ MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, c
 
 // The light-mode code a block holds.
 uint8_t MouseBlockLightModeCode(const uint8_t* block);
+// The light direction a block holds (0 or 1); the page keeps the profile's own where it has one.
+uint8_t MouseBlockDirection(const uint8_t* block);
 
 // Writes the fields, bounded as on reading, into a block that already holds the kept bytes of the last read.
 void EncodeMouseSettingsBlock(uint8_t* block, bool extended, const MouseBlockFields& fields);

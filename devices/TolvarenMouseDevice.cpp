@@ -209,6 +209,7 @@ void CTolvarenMouseDevice::SetSystemSettings(MouseSystemSettings settings)
 
 void CTolvarenMouseDevice::SetKeyAssignments(std::vector<KeyAssignmentEntry> keys)
 {
+    m_heldKeys.ReleaseChanged(m_keyTable, keys);
     m_keyTable = std::move(keys);
     m_profile.SetKeyList(m_keyTable);
 }

@@ -412,6 +412,30 @@ bool CDeviceProfileUI::DeleteProfile()
     return true;
 }
 
+std::wstring CDeviceProfileUI::ProfilePathAfterDelete()
+{
+    CComboUI* combo = Combo();
+    if (combo == nullptr) return std::wstring();
+    const int selected = combo->GetCurSel();
+    if (selected < 0 || combo->GetCount() <= 1) return std::wstring();
+    ListRead read = ReadProfileList(ListPath());
+    if (read.state != ListState::Ok || selected >= EntryCount(read.document)) return std::wstring();
+    // After the delete the entry before the selected one is selected; the first one's place goes to the second.
+    return ProfileFile(EntryUuid(read.document, selected == 0 ? 1 : selected - 1));
+}
+
+void CDeviceProfileUI::ShowCurrentProfile()
+{
+    CComboUI* combo = Combo();
+    if (combo == nullptr) return;
+    for (int i = 0; i < EntryCount(m_listDocument); ++i) {
+        if (Utf8ToWide(EntryUuid(m_listDocument, i)) != m_currentUuid) continue;
+        combo->SelectItem1(i, true, false);
+        if (CControlUI* item = combo->GetItemAt(i)) SetNameEditText(item->GetText());
+        return;
+    }
+}
+
 bool CDeviceProfileUI::ResetProfile()
 {
     CComboUI* combo = Combo();

@@ -47,6 +47,13 @@ public:
     void AddProfile();
     // True when the profile was deleted; the profile before it (or the first) is then selected.
     bool DeleteProfile();
+    // The file of the profile DeleteProfile would select, as the list names it now; empty when there would be
+    // no delete (one profile, none selected, a list that cannot be read).
+    std::wstring ProfilePathAfterDelete();
+    // The combo and the name edit show the current profile again, as the list last read names it.
+    void ShowCurrentProfile();
+    // "ProfileList.ini" in the device's folder; empty without one.
+    std::wstring ListFilePath() const { return ListPath(); }
     void CopyProfile();
     void ImportProfile(const std::wstring& path);
     void ExportProfile(const std::wstring& path);

@@ -1,6 +1,7 @@
 #include "panels/ProfileFileChecks.h"
 
 #include "link/JsonFile.h"
+#include "link/profile/ProfileJson.h"
 #include "panels/ProfileListFile.h"
 
 #include <windows.h>
@@ -30,6 +31,17 @@ bool CannotBeRead(const std::wstring& path)
     JsonReadStatus status = JsonReadStatus::Ok;
     ReadJsonFile(path.c_str(), &status);
     return status == JsonReadStatus::Unreadable;
+}
+
+bool ReadWholeProfile(const std::wstring& path, Json::Value* document)
+{
+    JsonReadStatus status = JsonReadStatus::Ok;
+    Json::Value read = ReadJsonFile(path.c_str(), &status);
+    const bool whole = status == JsonReadStatus::Ok && read.isObject() &&
+                       profile_json::Member(read, "Device").isArray() &&
+                       profile_json::Element(profile_json::Member(read, "Device"), 0).isObject();
+    if (document != nullptr) *document = std::move(read);
+    return whole;
 }
 
 Obstacle FirstListedProfileThatCannotChange(const std::wstring& folder)

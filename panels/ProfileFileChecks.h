@@ -3,12 +3,18 @@
 // what it holds. No UI; the caller tells the user.
 #pragma once
 
+#include <json/json.h>
+
 #include <string>
 
 namespace profile_checks {
 
 // True when the file exists but cannot be read now (locked by another program, no access, a folder).
 bool CannotBeRead(const std::wstring& path);
+
+// Reads a profile document whose first "Device" entry is an object; false for a file that is missing, cannot
+// be read, does not parse or has another shape (document is then what the read gave, or null).
+bool ReadWholeProfile(const std::wstring& path, Json::Value* document = nullptr);
 
 // What stops a change to every listed profile: the notice's text key and the file it names.
 struct Obstacle {

@@ -206,10 +206,12 @@ Json::Value CBasicProfiledata::LoadEntry(const wchar_t* path, LoadedEntry& loade
     loaded.entry = EntryAt(root, m_entryIndex);
     loaded.standIn = false;
     loaded.standInBase = Json::Value();
+    loaded.fromDefault = false;
     if (!loaded.entry.isNull())
         return loaded.entry;
 
     loaded.entry = ReadDefaultEntry();
+    loaded.fromDefault = !loaded.entry.isNull();
     if (status == JsonReadStatus::Unreadable) {
         // The file may be fine and merely locked: it is not written over now. The default entry stands in,
         // and the next save tries the file again (SaveEntry).

@@ -46,6 +46,9 @@ public:
     // entry, written back at once.
     Json::Value LoadProfile(const wchar_t* path);
     Json::Value LoadOtherProfile(const wchar_t* path);
+    // True when the last LoadProfile found no entry of its own in the file (missing, unreadable or damaged)
+    // and the default profile's entry took its place: nothing of the current entry is the user's.
+    bool CurrentEntryFromDefault() const { return m_current.fromDefault; }
 
     // Writes. False when nothing was written: no path, a relative path, a
     // file that could not be read (its content is unknown, so it is left
@@ -86,6 +89,7 @@ private:
         Json::Value entry;
         Json::Value standInBase;
         bool standIn = false;
+        bool fromDefault = false;  // the file gave no entry of its own
     };
 
     Json::Value LoadEntry(const wchar_t* path, LoadedEntry& loaded);

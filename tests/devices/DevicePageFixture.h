@@ -5,6 +5,7 @@
 
 #include "link/JsonFile.h"
 #include "tests/link/RemoveFolder.h"
+#include "tests/link/TempFolder.h"  // FileExists
 #include "link/device/TolvarenUSBDevice.h"
 #include "sim/ScopedBus.h"
 
@@ -25,8 +26,6 @@ inline std::string ReadWholeFile(const std::wstring& path)
     CloseHandle(file);
     return bytes;
 }
-
-inline bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 inline bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
 {

@@ -10,7 +10,9 @@
 // write_failure_told_tests.)
 #include "IntegrityRig.h"
 
+#include "devices/KeyTableImage.h"
 #include "link/DeviceAction.h"
+#include "tests/link/UserFileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -577,6 +579,143 @@ TEST_P(KeyPageSweep, DeviceThatFallsSilentCostsOneExchangePerAction)
             EXPECT_TRUE(kProfileSelect.run(rig));
         }
         EXPECT_TRUE(rig.Page().CommandChannel().IsAnswering());
+    }
+}
+
+// ---- the profile file the connect finds in a fault state ----
+
+// The key beside the user's key plays the user's macro; the device holds it as a macro position.
+size_t MacroKey(Rig& rig) { return rig.UserKey() + 1; }
+
+struct StateOutcome {
+    bool written = false;
+    bool fired = false;   // the connect found the profile in its fault state
+    bool kept = true;     // the file's bytes are still in it or in a kept-aside copy
+    Memory initial;       // the device holding the user's profile, before the connect
+    Memory after;         // after the action and a restart (the page connects again)
+    Json::Value user;     // the user's entry before the connect
+    Json::Value profile;  // the entry after the restart
+};
+
+// The user's profile, held by the device (its settings block, its keys and its macro); then the page connects
+// with the profile file in `fault` (none: as it is), the action runs, the file's fault ends and the page connects
+// again, as at the next start.
+StateOutcome RunOnProfileState(PageKind kind, bool receiver, const Action& action, const FileFault* fault)
+{
+    Rig rig(kind, receiver);
+    EXPECT_TRUE(rig.Opened());
+    const std::wstring path = rig.ProfilePath(kProfileName);
+    Json::Value profile = UserProfile(kind, receiver, action);
+    // A direction other than the default's: the mouse keeps it in the profile, not in what it reads back.
+    Json::Value& direction = profile["Device"][0u]["LightInfo"]["Fx"];
+    direction = direction.asInt() == 0 ? 1 : 0;
+    WriteJsonFile(path.c_str(), profile);
+    if (action.prepare) action.prepare(rig);
+    WriteMacroFiles(rig, {"usermacro"});
+    rig.Page().OnConnected();
+    std::vector<KeyAssignmentEntry> keys = rig.Keys();
+    EXPECT_LT(MacroKey(rig), keys.size());
+    SetFunction(keys[MacroKey(rig)].current, 0x70, 0, 1);
+    rig.SetKeys(keys);
+    EXPECT_TRUE(WriteMacrosAndKeys(rig.Page()));
+    EXPECT_TRUE(WriteLight(rig.Page()));
+    rig.Page().SaveProfile();
+
+    StateOutcome outcome;
+    outcome.user = rig.Entry();
+    outcome.initial = rig.Snapshot();
+    {
+        RecordingFileNotices notices;
+        const std::string text = ReadWholeFile(path);
+        std::unique_ptr<FaultyFile> file;
+        if (fault != nullptr) {
+            file = std::make_unique<FaultyFile>(path, *fault, text, "[5, \"x\"]");
+            EXPECT_TRUE(file->Ready());
+        }
+        {
+            DeviceActionScope connect;
+            rig.Page().OnConnected();
+        }
+        // Without an entry of its own the page holds the default's key there; a read-only file reads, and the
+        // connect's save of what the device holds is refused.
+        const bool ownKey = IsMacroFunction(rig.Keys()[MacroKey(rig)].current);
+        if (fault == nullptr)
+            outcome.fired = ownKey && notices.notSaved.empty();
+        else if (*fault == FileFault::ReadOnly)
+            outcome.fired = ownKey && !notices.notSaved.empty();
+        else
+            outcome.fired = !ownKey;
+        {
+            DeviceActionScope user;
+            outcome.written = action.run(rig);
+        }
+        if (file != nullptr) {
+            file->Release();
+            outcome.kept = file->OriginalBytesKept();
+        }
+    }
+    rig.Page().OnConnected();
+    outcome.after = rig.Snapshot();
+    outcome.profile = rig.Entry();
+    return outcome;
+}
+
+// A profile file that has no entry of its own for the connect (missing, locked, not JSON, of another shape) or
+// cannot be saved (read-only), with the user's macro on the device: each action puts on the device only what
+// it held or what the user set (what the action writes for a page holding the user's profile), and after the
+// next start every value of the profile is the user's, the device's or the user's change, or, where the file
+// started afresh beside its kept-aside copy, the default's.
+TEST_P(KeyPageSweep, ProfileWithoutAnEntryOfItsOwnPutsNothingOnTheDeviceThatItDidNotHoldOrTheUserDidNotSet)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    const auto defaults = Flattened(ReadJsonFile((ShippedDataFolder() + DefaultProfileName(kind)).c_str())["Device"][0u]);
+    for (const Action& action : kActions) {
+        // The custom colours have their own sweep rows (custom_colour_tests); the panel's reset writes the
+        // defaults over a file it could read (its refusals: the user-file sweep).
+        if (!Covers(action.pages, kind) || action.customColours || std::string(action.name) == "profile reset") continue;
+        SCOPED_TRACE(action.name);
+        const StateOutcome clean = RunOnProfileState(kind, receiver, action, nullptr);
+        EXPECT_TRUE(clean.fired);
+        const auto cleanValues = Flattened(clean.profile);
+        for (FileFault fault : kAllFileFaults) {
+            SCOPED_TRACE(FaultName(fault));
+            const StateOutcome faulted = RunOnProfileState(kind, receiver, action, &fault);
+            EXPECT_TRUE(faulted.fired);
+            EXPECT_TRUE(faulted.kept);
+            for (const Area& area : kAreas) {
+                SCOPED_TRACE(area.name);
+                const sim::Bytes& after = faulted.after.at(area.name);
+                const bool asClean = after == clean.after.at(area.name);
+                EXPECT_TRUE(after == faulted.initial.at(area.name) || asClean);
+                // Done is said only of a device that holds what the action meant. (The reset-all helper writes
+                // the file without the product's check: on a read-only file it sends the keys the page holds; the
+                // product's refusal is in the user-file sweep.)
+                if (faulted.written && !(fault == FileFault::ReadOnly && std::string(action.name) == "reset all buttons")) {
+                    EXPECT_TRUE(asClean);
+                }
+            }
+            const bool afresh = fault != FileFault::Locked && fault != FileFault::ReadOnly;
+            const auto userValues = Flattened(faulted.user);
+            const auto values = Flattened(faulted.profile);
+            for (const auto& [at, value] : values) {
+                if (OwnedBy(action, kind, at) || at.compare(0, 17, "/CustomLightMode/") == 0) continue;
+                const auto known = [&](const std::map<std::string, std::string>& from) {
+                    const auto found = from.find(at);
+                    return found != from.end() && found->second == value;
+                };
+                EXPECT_TRUE(known(cleanValues) || known(userValues) || (afresh && known(defaults)) ||
+                            FilledAsMissingColour(at, value, userValues))
+                    << at << " = " << value;
+            }
+            if (!afresh) {
+                for (const auto& [at, value] : userValues) {
+                    if (!OwnedBy(action, kind, at) && at.compare(0, 17, "/CustomLightMode/") != 0) {
+                        EXPECT_EQ(1u, values.count(at)) << at << " lost";
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -1,13 +1,14 @@
 // The user-file sweep of the macro and recoil editors and of the profiles their keys use: each of their files
 // ("macro.config", a ".mac" file, a ".Shoot" gun file, the outside file an import reads, the current and another
-// listed profile) is put in each state - missing, locked (cannot be
+// listed profile, the latter also chosen or deleted towards while "ProfileList.ini" is locked) is put in each state - missing, locked (cannot be
 // read), not JSON, of another shape, read-only (held open by another program, so it reads but cannot be
 // replaced) - and each action that reads or writes it runs as the main window runs it on a mouse page with a
 // simulated mouse. Every row: no exception leaves the action, the file's bytes are still in the file or in a
 // kept-aside copy, a device memory area an upload would fill from the file keeps what it held, and the user is
 // told exactly as often as the row says (once when something was not saved or sent); a key of any profile that
 // played a macro the action did not delete still plays it, but in another profile whose file was missing or
-// damaged, which starts afresh with the default key.
+// damaged, which starts afresh with the default key; the next start (the page connects again) writes nothing
+// to the mouse.
 #include "tests/app/profiles/CommandHostWnd.h"
 
 #include "tests/devices/MousePageFixture.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string>
@@ -57,6 +59,7 @@ public:
     using CMainWnd::ApplySelectedProfile;
     using CMainWnd::OnAddMacroClick;
     using CMainWnd::OnDeleteMacroClick;
+    using CMainWnd::OnDeleteProfile;
     using CMainWnd::OnExportMacroClick;
     using CMainWnd::OnImportMacroClick;
     using CMainWnd::OnMacroNameEdited;
@@ -79,6 +82,7 @@ public:
     void SetUp() override
     {
         MousePageTest::SetUp();
+        m_panelNotices.clear();
         AttachMouse(kT4416, false);
         m_page->SetDeviceKind(kPageKindMouse, 0);
         m_folder = m_page->GetUserDataFolder();
@@ -132,7 +136,16 @@ public:
         m_page->SaveProfile();
         m_host.page = m_page.get();
         ASSERT_NO_FATAL_FAILURE(ListTwoProfiles());
-        // The mouse holds both macros and the four guns, as the files say.
+        // The user's light differs from the default's; the mouse holds it, both macros and the four guns, as the
+        // files say.
+        LightInfo light = m_page->CurrentLightInfo();
+        light.red = static_cast<uint8_t>(light.red ^ 0x5A);
+        light.brightness = static_cast<uint8_t>(light.brightness == 0 ? 1 : light.brightness - 1);
+        uint32_t words[4] = {};
+        std::memcpy(words, &light, sizeof(light));
+        m_page->SetLightInfo(words[0], words[1], words[2], words[3]);
+        m_page->SaveProfile();
+        ASSERT_EQ(1, m_page->WriteSettingsBlock(0, 0, 1, 0, 0));
         m_host.OnSaveKeyProfile();
         m_host.OnSendShootData();
         ASSERT_EQ(0x55AA, m_mouse->read(sim::MemoryArea::Macros, 0, 2)[0] | m_mouse->read(sim::MemoryArea::Macros, 1, 1)[0] << 8);
@@ -179,6 +192,33 @@ public:
     {
         m_profileCombo->SelectItem(1, false, false);
         m_host.ApplySelectedProfile();
+    }
+
+    // The user deletes the profile on screen (the first): the other one is selected next. Then a settings write,
+    // as after the first edit of a setting.
+    void DeleteProfileOnScreen()
+    {
+        m_host.OnDeleteProfile();
+        m_page->WriteSettingsBlock(0, 0, 1, 0, 0);
+    }
+
+    // Runs the command while another program holds "ProfileList.ini" open.
+    void WithListLocked(const std::function<void()>& command)
+    {
+        const HANDLE lock = CreateFileW((m_folder + L"ProfileList.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+        command();
+        CloseHandle(lock);
+    }
+
+    // The profile on screen is the first still, listed and selected as before.
+    void ExpectTheFirstProfileStays()
+    {
+        EXPECT_EQ(0, m_profileCombo->GetCurSel());
+        EXPECT_EQ(2, m_profiles->GetProfileCount());
+        EXPECT_EQ(std::wstring(kCurrentProfileId), m_profiles->GetCurrentProfilePath());
+        EXPECT_EQ(ProfilePath(), m_page->GetProfilePath());
     }
 
     // What a profile's key that played the second macro holds after a delete of the first: still the second
@@ -338,6 +378,7 @@ struct Row {
     bool replaces = false; // deleting or resetting the file is what the user asked for
     bool startsAfresh = false;  // a damaged file is kept aside and the action goes on with the defaults
     std::function<void(UserFileSweep&, State)> check = nullptr;  // what else must hold afterwards
+    bool missingIsUnread = false;  // a missing file is not taken either: the device keeps what it holds
 };
 
 TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTellsTheUserOnce)
@@ -428,6 +469,23 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
          [](UserFileSweep& t, State state) { t.ExpectEachMacroKeyHolds(T::CurrentProfile, state); }},
         {"reset all buttons", T::CurrentProfile, [](UserFileSweep& t) { t.m_host.OnResetAllButtons(); },
          {1, 1, 1, 1, 1}, true},
+
+        // The profile selected after a delete must read as a whole profile, or the default would stand in for
+        // it on the screen and the mouse: the profile on screen stays, and the mouse keeps it. A read-only one
+        // reads, and is taken.
+        {"delete the profile on screen", T::OtherProfile, [](UserFileSweep& t) { t.DeleteProfileOnScreen(); },
+         {1, 1, 1, 1, 0}, true, false, false,
+         [](UserFileSweep& t, State) {
+             if (t.m_profiles->GetProfileCount() == 2) t.ExpectTheFirstProfileStays();
+         },
+         true},
+        // Without the list no profile is known to be chosen or deleted: the one on screen stays.
+        {"choose with the list locked", T::OtherProfile,
+         [](UserFileSweep& t) { t.WithListLocked([&t] { t.ChooseOtherProfile(); }); }, {1, 1, 1, 1, 1}, true, false,
+         false, [](UserFileSweep& t, State) { t.ExpectTheFirstProfileStays(); }, true},
+        {"delete with the list locked", T::OtherProfile,
+         [](UserFileSweep& t) { t.WithListLocked([&t] { t.DeleteProfileOnScreen(); }); }, {1, 1, 1, 1, 1}, true,
+         false, false, [](UserFileSweep& t, State) { t.ExpectTheFirstProfileStays(); }, true},
     };
 
     for (const Row& row : rows) {
@@ -462,13 +520,15 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
                 EXPECT_NE(kept.end(), std::find(kept.begin(), kept.end(), bytes)) << "the file's bytes are lost";
             }
             const bool damaged = state == State::NotJson || state == State::WrongShape;
-            const bool unread = state == State::Locked || (damaged && !row.startsAfresh);
+            const bool unread = state == State::Locked || (damaged && !row.startsAfresh) ||
+                                (row.missingIsUnread && state == State::Missing);
             if (row.uploads && unread) {
                 EXPECT_EQ(memory, DeviceMemory()) << "the mouse took what was not read";
             }
             std::vector<std::wstring> told = notices.All();
             for (const std::wstring& message : m_host.messages)
-                if (message != L"message_text_2") told.push_back(message);  // the question before a delete
+                if (message != L"message_text_2" && message != L"message_text_29")
+                    told.push_back(message);  // the question before a delete
             told.insert(told.end(), m_panelNotices.begin(), m_panelNotices.end());
             EXPECT_EQ(static_cast<size_t>(row.told[static_cast<int>(state)]), told.size())
                 << (told.empty() ? std::string() : std::string(told[0].begin(), told[0].end()));
@@ -477,6 +537,15 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
                 EXPECT_EQ(startProfile, ReadWholeFile(ProfilePath()));
             }
             if (row.check) row.check(*this, state);
+
+            // The next start: the connect writes nothing, and the files keep what they held.
+            const std::vector<sim::Bytes> afterAction = DeviceMemory();
+            const std::string otherProfile = ReadWholeFile(OtherProfilePath());
+            m_page->OnConnected();
+            EXPECT_EQ(afterAction, DeviceMemory()) << "the restart wrote to the mouse";
+            if (row.missingIsUnread && unread) {
+                EXPECT_EQ(otherProfile, ReadWholeFile(OtherProfilePath())) << "the restart changed the other profile";
+            }
         }
     }
 }

@@ -673,8 +673,8 @@ TEST_F(ProfilePanelCommandTest, EachPanelButtonClickChangesTheListAndFiles)
     EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
 }
 
-// The profile on screen is deleted while the one the panel then selects cannot be read: the page shows the
-// default profile in its place, the mouse keeps the deleted profile's keys and settings, and the user is told.
+// The profile on screen is deleted while the one the panel then selects cannot be read: the profile on screen
+// stays, listed and on the mouse, and the user is told (every file state: the user-file sweep).
 TEST_F(ProfilePanelCommandTest, DeletingTheProfileOnScreenBeforeOneThatCannotBeReadWritesNothingToTheMouse)
 {
     ASSERT_NO_FATAL_FAILURE(StartOver());
@@ -697,7 +697,7 @@ TEST_F(ProfilePanelCommandTest, DeletingTheProfileOnScreenBeforeOneThatCannotBeR
     Click(_T("device_sub_btn"));
 
     CloseHandle(lock);
-    EXPECT_EQ(1, ListedCount());
+    EXPECT_EQ(2, ListedCount());
     EXPECT_EQ(keyMemory, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
     EXPECT_EQ(settings, DeviceBlock(0));
     // The question, then the notice.
