@@ -276,9 +276,16 @@ int StatusWidth(HWND settings)
     return first < 0 ? 0 : last - first + 1;
 }
 
-// Whether a button of the skin's accent colour is drawn at a point: "Update now" shows only while a ticked row
-// can be updated, OK only on the confirm page.
-bool AccentButtonAt(HWND window, POINT at) { return IsAccent(e2e::PixelOf(window, at)); }
+// Whether a button of the skin's accent colour is drawn around a point: "Update now" shows only while a ticked
+// row can be updated, OK only on the confirm page. The button's middle may be its white text, so the points
+// looked at lie above, below and beside the text, inside both buttons (32 high, 110 or 160 wide).
+bool AccentButtonAt(HWND window, POINT at)
+{
+    const POINT around[] = {{at.x, at.y - 12}, {at.x, at.y + 12}, {at.x - 45, at.y}, {at.x + 45, at.y}};
+    for (const POINT& point : around)
+        if (IsAccent(e2e::PixelOf(window, point))) return true;
+    return false;
+}
 
 // The user ticks the old mouse in the settings window, presses "Update now" and OK, and presses the update
 // button of the update window that opens. Each click waits for what it needs to be drawn. The update window

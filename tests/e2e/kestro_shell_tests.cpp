@@ -161,7 +161,14 @@ TEST(KestroShell, StartsWithADamagedStylesFileKeptAside)
     ASSERT_TRUE(defaults.isObject());
     EXPECT_EQ(ReadJsonFile(styles.c_str()), defaults);
 
+    // The user is told in a box over the main window. A close that comes meanwhile waits for the answer.
+    const HWND notice = kestro.WaitForClassWindow(5000, L"MsgWnd");
+    EXPECT_NE(notice, nullptr) << "the user was not told that the styles file was kept aside";
     PostMessageW(window, WM_CLOSE, 0, 0);
+    if (notice != nullptr) {
+        EXPECT_EQ(kestro.WaitForExit(1000), static_cast<DWORD>(STILL_ACTIVE)) << "closed under the notice";
+        PostMessageW(notice, WM_CLOSE, 0, 0);
+    }
     EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";
 
     DeleteFileW((styles + L".damaged").c_str());
