@@ -2,6 +2,7 @@
 // every other model's page without a device (among them a second keyboard page): no action tells a write
 // failure, and each plugged device receives the action's command as often as the table says.
 #include "KeptAutoStart.h"
+#include "KeptDeviceFolders.h"
 #include "RenderedMainWindow.h"
 
 #include "app/RegisteredMessages.h"
@@ -9,6 +10,7 @@
 #include "app/lighting/PageLightSetting.h"
 #include "link/DeviceCommand.h"
 #include "link/DeviceCommandChannel.h"
+#include "link/ModelTables.h"
 #include "link/PrivateMessages.h"
 #include "link/device/ConnectReads.h"
 #include "sim/ScopedBus.h"
@@ -212,6 +214,8 @@ protected:
                 if (page != nullptr && page->CommandChannel().IsConnected()) ++connected;
     }
 
+    // The plugged devices' pages write profiles into the user's folders: the test's own stay with the test.
+    KeptDeviceFolders m_keptFolders{{DeviceOptionTable[k5820QX].modelName, DeviceOptionTable[kT4416].modelName}};
     sim::ScopedBus m_bus;
     std::shared_ptr<sim::CommandProduct> m_keyboard;
     std::shared_ptr<sim::CommandProduct> m_mouse;

@@ -140,14 +140,9 @@ TEST_F(KestroWithCabledMouse, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsSt
 
     const int stage = 1;
     const int stageOffset = 14 + 9 * stage;
-    // The tab's controls are laid out when the window next paints; on a loaded machine the stage's click can
-    // reach the window before that and meet nothing, so the two clicks are repeated until the mouse has it.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return e2e::ClickIn(window, kDpiTab) && e2e::ClickIn(window, StageOption(stage)) &&
-                   WaitFor([] { return Memory(L"mouse", L"settings", 12, 1) == "01"; }, 1500);
-        },
-        10000))
+    ASSERT_TRUE(e2e::ClickIn(window, kDpiTab)) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::ClickIn(window, StageOption(stage)));
+    ASSERT_TRUE(WaitFor([] { return Memory(L"mouse", L"settings", 12, 1) == "01"; }, 5000))
         << "stage 1 did not become the active stage";
     const std::string before = Memory(L"mouse", L"settings", stageOffset, 9);
     const std::string firstStage = Memory(L"mouse", L"settings", 14, 9);

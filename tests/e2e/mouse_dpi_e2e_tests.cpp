@@ -61,16 +61,9 @@ TEST_F(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverA
     ASSERT_EQ(9u * 8 * 2, stagesBefore.size());
     EXPECT_EQ(400, HexByte(stagesBefore, 2) | HexByte(stagesBefore, 3) << 8);
 
-    // The tab's controls are laid out when the window next paints; on a loaded machine the stage's click can
-    // reach the window before that and meet nothing, so the two clicks are repeated until the mouse has it.
-    const auto stage2Active = [] { return HexByte(MemoryHex(kPipe, L"mouse", L"settings", 12, 1), 0) == 2; };
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            ClickAt(window, kDpiTab);
-            ClickAt(window, kStage2);
-            return WaitFor(stage2Active, 1500);
-        },
-        10000))
+    ClickAt(window, kDpiTab);
+    ClickAt(window, kStage2);
+    ASSERT_TRUE(WaitFor([] { return HexByte(MemoryHex(kPipe, L"mouse", L"settings", 12, 1), 0) == 2; }, 5000))
         << "stage 2 did not become the active stage";
     // Choosing a stage writes no stage value back: every stage is as the mouse held it.
     EXPECT_EQ(stagesBefore, MemoryHex(kPipe, L"mouse", L"settings", 14, 9 * 8));
