@@ -161,6 +161,10 @@ protected:
         TypeThenPress(name, text, VK_TAB);
         // Leaving by a click when no other control takes the Tab key: on the settings tab already shown.
         if (edit->GetNativeWindow() != nullptr) Click(L"mouse_device_seting_option_" + std::to_wstring(m_settingsPage));
+        // The edit hands its text to the page when its own window has closed, which a loaded machine may
+        // take longer to get to than the pumps above.
+        ASSERT_TRUE(PumpUntil([&] { return edit->GetNativeWindow() == nullptr; }, 5000)) << "the edit stayed open";
+        Pump(20);
     }
 
     // Types the text into an edit and presses Enter, staying in the edit.
