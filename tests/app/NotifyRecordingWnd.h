@@ -35,6 +35,8 @@ public:
     }
     void RunCloseHelperWindows() { CMainWnd::CloseHelperWindows(); }
     void RunFollowUpdater(HANDLE updater, const UpdateRunFollow& opener) { FollowUpdater(updater, opener); }
+    // What a device's firmware check does for an outdated cable: asks for the update window.
+    UpdateRunState RunUpdateWindowFor(int model) { return RunUpdateWindow(m_hWnd, FirmwareUpdateTarget{model, 1}, {}); }
     // The real colour window for a DPI stage of the current mouse page, past the recording override.
     void RunOpenColorSelectWnd(int stage) { CMainWnd::OpenColorSelectWnd(stage); }
     HWND ColourWindow() const { return m_hColorWnd; }

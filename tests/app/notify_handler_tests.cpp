@@ -606,6 +606,20 @@ TEST_F(NotifyHandlers, CloseHelperWindowsClosesTheColourWindowWithoutAChange)
     root->Remove(mouse);
 }
 
+// A run followed on after its update window closed is the update under way: a device that arrives meanwhile
+// and asks for an update (its firmware check) starts no second updater until the run has ended.
+TEST_F(NotifyHandlers, AFollowedRunStartsNoSecondUpdate)
+{
+    std::vector<UpdateRunState> heard;
+    auto observer = std::make_shared<UpdateStepObserver>([&heard](UpdateRunState state, int) { heard.push_back(state); });
+    window->RunFollowUpdater(CreateEventW(nullptr, TRUE, FALSE, nullptr), UpdateRunFollow{observer});
+    constexpr int kT4416 = 7;
+    EXPECT_EQ(UpdateRunState::NotStarted, window->RunUpdateWindowFor(kT4416));
+    EXPECT_EQ(nullptr, window->GetUpdateWindow());
+    SendMessageW(window->GetHWND(), UWM_UPDATE_STATUS, UPDATE_STATUS_FINISHED, 0);
+    EXPECT_EQ(std::vector<UpdateRunState>{UpdateRunState::Finished}, heard) << "the followed run did not end";
+}
+
 TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
 {
     auto make = [](HWND owner) {
