@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr size_t kBytesPerSlot = 3;
-
 bool SameFunction(const KeyFunction& a, const KeyFunction& b)
 {
     return a.type == b.type && a.code == b.code && a.parameter == b.parameter;
@@ -41,8 +39,8 @@ void DeviceHeldKeys::ReleaseChanged(const std::vector<KeyAssignmentEntry>& befor
 void DeviceHeldKeys::KeepDeviceBytes(uint8_t* image, size_t imageLength, const uint8_t* deviceFunctions) const
 {
     for (const KeySlot& key : m_held) {
-        const size_t at = static_cast<size_t>(key.slot) * kBytesPerSlot;
-        if (key.slot < 0 || at + kBytesPerSlot > imageLength) continue;
-        std::memcpy(image + at, deviceFunctions + at, kBytesPerSlot);
+        const size_t at = static_cast<size_t>(key.slot) * kKeyBytesPerSlot;
+        if (key.slot < 0 || at + kKeyBytesPerSlot > imageLength) continue;
+        std::memcpy(image + at, deviceFunctions + at, kKeyBytesPerSlot);
     }
 }

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr size_t kBytesPerSlot = 3;
-
 bool InTable(const std::vector<KeyAssignmentEntry>& table, int keyIndex)
 {
     return keyIndex >= 0 && keyIndex < static_cast<int>(table.size());
@@ -69,8 +67,8 @@ std::vector<uint8_t> BuildKeyTableImage(const uint8_t* keyCodes, size_t imageLen
                                                           (entry.defaultFunction.parameter & 0xFF));
             }
         }
-        const size_t at = static_cast<size_t>(key.slot) * kBytesPerSlot;
-        if (key.slot < 0 || at + kBytesPerSlot > image.size()) continue;
+        const size_t at = static_cast<size_t>(key.slot) * kKeyBytesPerSlot;
+        if (key.slot < 0 || at + kKeyBytesPerSlot > image.size()) continue;
         image[at] = current.type;
         image[at + 1] = current.code;
         image[at + 2] = static_cast<uint8_t>(current.parameter & 0xFF);

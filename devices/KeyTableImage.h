@@ -14,6 +14,9 @@ struct KeySlot {
     int slot;
 };
 
+// A slot of a device's key-function table: the function's type, code and parameter byte.
+constexpr int kKeyBytesPerSlot = 3;
+
 constexpr uint8_t kMacroFunctionType = 0x70;
 constexpr uint8_t kRepeatedMacroFunctionType = 0x71;
 inline bool IsMacroFunction(const KeyFunction& function)

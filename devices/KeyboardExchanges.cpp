@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kSlotCountByte = 5;
-constexpr int kKeyBytesPerSlot = 3;
 constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesPerSlot;  // 170
 constexpr uint8_t kMacroType = 0x70;
 constexpr uint8_t kRepeatedMacroType = 0x71;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kSlotCountByte = 5;
-constexpr int kKeyBytesPerSlot = 3;
 // A key-slot count outside this range is not a mouse's.
 constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesPerSlot;
 constexpr int kStatusLength = 6;
