@@ -23,6 +23,9 @@ add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-Werror=int-to-pointer-cast>
 
 # The programs ship without MinGW's runtime DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Linked programs keep their symbols but not the debug sections: with the runtime linked in statically, each test
+# program would otherwise carry tens of megabytes of them, and the trees would fill a small build disk.
+add_link_options(-Wl,--strip-debug)
 
 # The shipped program folder: Kestro.exe, skin\, DefaultData\, SDK\, Font\ and Pyrelt.exe beside it.
 # Both trees assemble into the same folder.
