@@ -2,6 +2,8 @@
 
 #include "ProgramProcess.h"
 
+#include "sharedmessages/SharedMessageNames.h"
+
 #include <shlobj.h>
 
 #include <cstdio>
@@ -12,6 +14,17 @@ namespace {
 
 constexpr wchar_t kKestroWindowClass[] = L"MainWnd";
 constexpr DWORD kEarlierKestroEndMs = 30000;
+
+// An earlier Kestro still counts until its process has ended: its window goes first, but its single-instance
+// claim (a mutex under the program's registered name) stays until the process is gone.
+bool EarlierKestroRunning()
+{
+    if (FindWindowW(kKestroWindowClass, nullptr) != nullptr) return true;
+    HANDLE claim = OpenMutexW(SYNCHRONIZE, FALSE, MessageNames::kAppActive);
+    if (claim == nullptr) return false;
+    CloseHandle(claim);
+    return true;
+}
 
 }  // namespace
 
@@ -140,13 +153,18 @@ HWND StartKestro(ProgramProcess& kestro, const std::wstring& pipe)
     ForgetSelectedDevice();
     // Kestro runs once per session: started while an earlier one is still ending, it only hands over to that
     // one and exits.
-    if (!WaitFor([] { return FindWindowW(kKestroWindowClass, nullptr) == nullptr; }, kEarlierKestroEndMs)) {
-        std::fprintf(stderr, "an earlier Kestro window is still there after %lu ms\n",
+    if (!WaitFor([] { return !EarlierKestroRunning(); }, kEarlierKestroEndMs)) {
+        std::fprintf(stderr, "an earlier Kestro is still running after %lu ms\n",
                      static_cast<unsigned long>(kEarlierKestroEndMs));
         return nullptr;
     }
     SetEnvironmentVariableW(L"KESTRO_SIM_BUS", pipe.c_str());
-    return kestro.Start(L"Kestro.exe") ? kestro.WaitForWindow(20000) : nullptr;
+    if (!kestro.Start(L"Kestro.exe")) return nullptr;
+    HWND window = kestro.WaitForWindow(20000);
+    if (window == nullptr)
+        std::fprintf(stderr, "Kestro showed no window (exit code %lu)\n",
+                     static_cast<unsigned long>(kestro.WaitForExit(0)));
+    return window;
 }
 
 FILETIME FileTimeNow()
