@@ -2,6 +2,7 @@
 #include "devices/DevicePage.h"
 
 #include "link/DebugOutput.h"
+#include "link/DeviceAction.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
 #include "link/profile/ProfileSaveNotice.h"
@@ -17,11 +18,15 @@ CDevicePage::CDevicePage(const NotifySetup& setup)
 
 void CDevicePage::OnConnected()
 {
+    // A device that stops answering part-way leaves the screen as it was: the tab reads it again later.
     ReadDeviceInfo(0);
+    if (CurrentActionWentUnanswered()) return;
     LoadProfile();
     int profile = 0;
     ReadProfileBlock(&profile);
+    if (CurrentActionWentUnanswered()) return;
     SyncKeyTableFromDevice();
+    if (CurrentActionWentUnanswered()) return;
     RefreshSettingsUI();
     StartLightThread();
     NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));

@@ -1,5 +1,7 @@
 #include "devices/TolvarenMousePadDevice.h"
 
+#include "link/DeviceAction.h"
+
 #include <cstring>
 
 CTolvarenMousePadDevice::CTolvarenMousePadDevice() : CPadHeadsetPage(kKindMousePad, PadLightEngine::Family::MousePad) {}
@@ -10,6 +12,7 @@ void CTolvarenMousePadDevice::OnConnected()
 {
     BeginConnection();
     ReadDeviceInfo(0);
+    if (CurrentActionWentUnanswered()) return;  // the tab reads it again once it answers
     LoadProfile();
     RefreshSettingsUI();
     StartLightThread();

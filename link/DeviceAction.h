@@ -22,9 +22,15 @@ public:
 private:
     uint32_t m_outer;
     DeviceActionPace m_outerPace;
+    bool m_outerUnanswered;
 };
 
 // The action open on this thread; 0 outside any (worker threads, tests that call a page directly).
 uint32_t CurrentDeviceAction();
 // Whether the action open on this thread is a timer's (false outside any).
 bool IsTimerDeviceAction();
+// Marks the action open on this thread as one in which a device left an exchange unanswered, or in which an
+// exchange was not sent because the device had not answered.
+void NoteUnansweredExchange();
+// Whether that happened in the action open on this thread: what the action read is then incomplete.
+bool CurrentActionWentUnanswered();

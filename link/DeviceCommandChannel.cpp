@@ -158,12 +158,15 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
         return kCommandNoReply;
     // A device that let an exchange of this action time out is not kept waiting for again in it.
     const uint32_t action = CurrentDeviceAction();
-    if (action != 0 && m_silentAction.load() == action)
-        return kCommandNoReply;
     const bool timer = IsTimerDeviceAction();
     const bool answering = IsAnswering();
-    if (timer && !answering && GetTickCount64() < m_nextProbeAt.load())
+    const bool skipped = (action != 0 && m_silentAction.load() == action) ||
+                         (timer && !answering && GetTickCount64() < m_nextProbeAt.load());
+    if (skipped) {
+        // Not asked is not answered: whoever reads in this action learns that its reads are incomplete.
+        if (need == AnswerNeed::Needed) NoteUnansweredExchange();
         return kCommandNoReply;
+    }
     const ExchangePolicy policy = PolicyFor(requested, timer, answering);
 
     uint8_t frame[CommandFrame::kSize] = {};
@@ -240,6 +243,7 @@ void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, AnswerNeed n
     if (!answered && need == AnswerNeed::Ignored)
         return;
     if (!answered) {
+        NoteUnansweredExchange();
         m_silentAction.store(action);
         DebugOutput(L"the device did not answer: the rest of this action's exchanges are skipped");
         if (timer) {

@@ -81,9 +81,14 @@ public:
     bool IsConnected() const { return m_connected.load() != 0; }
     // Every change from closed to open starts a new connect; ConnectNumber() names the present one.
     // A closed channel has no device to wait for: one that did not answer is no longer told as silent.
+    // A new connect is asked at once, not after the probe pause of a device that was silent before it.
     void SetConnected(bool connected)
     {
-        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) ++m_connectNumber;
+        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) {
+            ++m_connectNumber;
+            m_probePauseMs.store(0);
+            m_nextProbeAt.store(0);
+        }
         if (!connected) NoteAnsweringAgain();
     }
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }

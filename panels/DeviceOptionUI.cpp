@@ -314,10 +314,9 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
     m_firingTimer = timerId;
     m_firingTimerRearmed = false;
     if (m_device != nullptr) {
-        // Connecting and reading the device again after it asked are what the user waits for; the other timers
-        // come back by themselves and keep the window waiting for a silent device only briefly.
-        const bool reading = timerId == TIMER_DEVICE_CONNECT || timerId == TIMER_DEVICE_RESYNC;
-        DeviceActionScope action(reading ? DeviceActionPace::User : DeviceActionPace::Timer);
+        // Every timer comes back by itself, the connect's too: none keeps the window waiting for a silent
+        // device longer than one brief exchange.
+        DeviceActionScope action(DeviceActionPace::Timer);
         switch (timerId) {
         case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
         case TIMER_LIGHT_FRAME: OnLightFrameTimer(); break;
@@ -336,25 +335,49 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
 void CDeviceOptionUI::OnConnectTimer()
 {
     DeviceCommandChannel& channel = m_device->CommandChannel();
-    const bool onReceiver = channel.IsReceiverLink();
-    if (onReceiver && channel.IsConnected()) {
-        if (!AskLinkBriefly()) {
-            m_linked = false;
-            if (IsTabVisible()) {
-                SetVisible(false);
-                ReportPresence(false);
-            }
-            ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
-            return;
-        }
-        ReportPresence(true);
-        m_linked = true;
+    if (!channel.IsConnected()) return;  // gone before its connect: its arrival arms the timer again
+    if (channel.IsReceiverLink() && !AskLinkBriefly()) {
+        ShowDeviceAway();
+        ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
+        return;
     }
-    m_device->OnConnected();
+    ConnectLinkedDevice();
+}
+
+void CDeviceOptionUI::ConnectLinkedDevice()
+{
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    if (!ReadConnectedDevice()) {
+        // Nothing of a read that did not complete is shown or taken as the device's: the page leaves the
+        // screen, and the device is read again once it answers.
+        ShowDeviceAway();
+        if (channel.IsConnected()) ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
+        return;
+    }
+    m_linked = true;
+    if (!IsTabVisible()) ReportPresence(true);
     m_lightFramesPaused = false;
     ArmTimer(TIMER_LIGHT_FRAME, kFirstLightFrameMs);
     if (m_device->IsBatteryCapable() && channel.IsConnected()) ArmTimer(TIMER_DEVICE_BATTERY, kFirstBatteryMs);
     if (channel.IsReceiverLink()) StartPresenceTimer(kFirstPresenceMs);
+}
+
+bool CDeviceOptionUI::ReadConnectedDevice()
+{
+    // An action of its own, at a timer's pace: a device that leaves one exchange unanswered is not asked the
+    // rest, and the window waits for no more than that one exchange.
+    DeviceActionScope connect(DeviceActionPace::Timer);
+    m_device->OnConnected();
+    return m_device->CommandChannel().IsConnected() && !CurrentActionWentUnanswered();
+}
+
+void CDeviceOptionUI::ShowDeviceAway()
+{
+    m_linked = false;
+    if (!IsTabVisible()) return;
+    // The main window hides the tab and shows another device, or the no-device view, if this one was shown.
+    ReportPresence(false);
+    if (IsTabVisible()) SetVisible(false);  // a tab outside the main window hides itself
 }
 
 bool CDeviceOptionUI::AskLinkBriefly()
@@ -454,17 +477,17 @@ void CDeviceOptionUI::OnPresenceTimer()
     // A closed channel means the receiver itself is gone: its device cannot be linked.
     if (channel.IsConnected() && m_device->IsLinkOnline()) {
         if (!m_linked) {
-            DeviceActionScope reading;  // the device came back: read it again, as at its connect
-            m_device->OnConnected();
+            // The device came back: it is read again, as at its connect, which shows its tab and starts its
+            // timers again, or tries again later.
+            ConnectLinkedDevice();
+            return;
         }
-        m_linked = true;
         if (!IsTabVisible()) {
             ReportPresence(true);
             if (m_device->IsBatteryCapable()) m_device->QueryPowerStatus();
         }
     } else {
-        m_linked = false;
-        if (IsTabVisible()) ReportPresence(false);
+        ShowDeviceAway();
     }
     StartPresenceTimer(kPresenceMs);
 }

@@ -71,6 +71,13 @@ private:
     void KillOwnTimer(UINT timerId);
     void ReportPresence(bool linked);
     void OnConnectTimer();
+    // Reads the device behind a link that answers, and shows its tab and starts its timers once the whole read
+    // came; otherwise the tab goes from the screen and the connect is tried again.
+    void ConnectLinkedDevice();
+    // The page's connect read; false unless the device answered every exchange of it.
+    bool ReadConnectedDevice();
+    // The device cannot be used now: its tab goes (the main window switches away from a shown page).
+    void ShowDeviceAway();
     // Whether the device behind the receiver is linked, asked at a timer's pace.
     bool AskLinkBriefly();
     void OnLightFrameTimer();

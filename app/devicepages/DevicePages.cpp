@@ -290,7 +290,8 @@ void DevicePages::SwitchAwayFromDevice(int tabIndex)
     CDeviceOptionUI* tab = TabAt(tabIndex);
     if (tab == nullptr) return;
     int other = -1;
-    if (tab->IsTabVisible() && tab->IsDeviceSelected()) {
+    // A selected tab's page is the one shown, whether or not the tab itself is still in the row.
+    if (tab->IsDeviceSelected()) {
         m_host.CloseHelperWindows();
         if (!m_host.IsKeySaveIdle()) m_host.EndKeyCapture();
         for (int i = 0; i < TabCount(); ++i) {

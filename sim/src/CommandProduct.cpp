@@ -485,6 +485,7 @@ bool CommandProduct::takeFault(Transport via, int command, int offset, CommandFa
 {
     for (auto it = faults_.begin(); it != faults_.end(); ++it) {
         if (it->command >= 0 && it->command != command) continue;
+        if (it->spared >= 0 && it->spared == command) continue;
         if (it->offset >= 0 && it->offset != offset) continue;
         if (it->via != Transport::Any && it->via != via) continue;
         if (it->after > 0) {

@@ -219,7 +219,7 @@ std::string SimBus::control(const std::string& line)
             need(a, 3, "delay <product> <ms>");
             productNamed(a[1])->setReplyDelay(static_cast<int>(number(a[2], 10)));
         } else if (verb == "fault") {
-            need(a, 3, "fault <product> <kind> [cmd= offset= times= after= delay= value= via=]");
+            need(a, 3, "fault <product> <kind> [cmd= spare= offset= times= after= delay= value= via=]");
             auto kind = faultNames().find(a[2]);
             if (kind == faultNames().end()) throw Failure{"unknown fault " + a[2]};
             const Options o = options(a, 3);
@@ -229,6 +229,7 @@ std::string SimBus::control(const std::string& line)
             f.offset = static_cast<int>(option(o, "offset", -1, 10));
             f.times = static_cast<int>(option(o, "times", -1, 10));
             f.after = static_cast<int>(option(o, "after", 0, 10));
+            f.spared = static_cast<int>(option(o, "spare", -1, 16));
             f.delayMs = static_cast<int>(option(o, "delay", 0, 10));
             f.value = static_cast<uint8_t>(option(o, "value", f.kind == CommandFault::Kind::Status ? 0xFF : 0, 16));
             auto via = o.find("via");

@@ -12,6 +12,8 @@
 
 #include "devices/KeyTableImage.h"
 #include "link/DeviceAction.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/DeviceTabTimers.h"
 #include "tests/link/UserFileFaults.h"
 
 #include <gtest/gtest.h>
@@ -724,6 +726,74 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info)
     const PageKind kind = std::get<0>(info.param);
     if (!HasKeys(kind)) return NameOf(kind);
     return std::string(NameOf(kind)) + (std::get<1>(info.param) ? "ByReceiver" : "ByCable");
+}
+
+// ---- a device silent at its connect, as the page's tab connects it ----
+
+struct ConnectSilence {
+    const char* name;
+    sim::CommandFault::Kind kind;
+    int spared;         // the command the device still answers (-1: none)
+    bool receiverOnly;  // only a receiver answers for its device
+};
+
+const ConnectSilence kConnectSilences[] = {
+    {"silent from its arrival", sim::CommandFault::Kind::NoReply, -1, false},
+    {"answers the link test and nothing else", sim::CommandFault::Kind::NoReply, CMD_LINK_TEST, true},
+    {"never takes a write", sim::CommandFault::Kind::WriteStall, -1, false},
+};
+
+// The tab's connect tick leaves one exchange unanswered (any link test the device answers aside), takes the
+// tab from the screen, starts no timer that works with the device, and leaves the device's memory and the
+// profile file as they were; ticks within the device's probe pause ask nothing. Once the device answers, the
+// next tick reads it, and the page then holds what the connect of a device that always answered gives.
+TEST_P(IntegritySweep, DeviceSilentAtItsConnectIsShownOnlyOnceItsWholeReadCame)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    if (kind == PageKind::Headset) GTEST_SKIP() << "the headset asks its device nothing at its connect";
+    for (const ConnectSilence& silence : kConnectSilences) {
+        if (silence.receiverOnly && !receiver) continue;
+        SCOPED_TRACE(silence.name);
+        Rig rig(kind, receiver);
+        ASSERT_TRUE(rig.Opened());
+        std::map<UINT, UINT> armed;
+        CDeviceOptionUI tab;
+        tab.SetTimerHooks([&](UINT id, UINT ms) { armed[id] = ms; }, [&](UINT id) { armed.erase(id); });
+        tab.BindDevice(&rig.Page());
+        const Memory memoryBefore = rig.Snapshot();
+        const std::string fileBefore = ReadWholeFile(rig.ProfilePath(kProfileName));
+
+        sim::CommandFault fault;
+        fault.kind = silence.kind;
+        fault.spared = silence.spared;
+        rig.Product().addFault(fault);
+        tab.OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        EXPECT_EQ(1, rig.Product().counters().faultsTaken) << "exchanges left unanswered";
+        EXPECT_FALSE(tab.IsTabVisible());
+        EXPECT_FALSE(tab.IsLinked());
+        EXPECT_EQ(kConnectRetryMs, armed[TIMER_DEVICE_CONNECT]);
+        for (UINT timer : {TIMER_LIGHT_FRAME, TIMER_DEVICE_BATTERY, TIMER_WIRELESS_PRESENCE})
+            EXPECT_EQ(0u, armed.count(timer)) << timer;
+
+        tab.OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        EXPECT_EQ(1, rig.Product().counters().faultsTaken) << "asked again within the probe pause";
+        EXPECT_FALSE(tab.IsLinked());
+        EXPECT_EQ(memoryBefore, rig.Snapshot());
+        EXPECT_EQ(fileBefore, ReadWholeFile(rig.ProfilePath(kProfileName)));
+
+        rig.Product().clearFaults();
+        Sleep(1100);  // the silent device's first probe pause
+        tab.OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        EXPECT_TRUE(tab.IsLinked());
+        EXPECT_EQ(0u, armed.count(TIMER_DEVICE_CONNECT));
+        EXPECT_EQ(1u, armed.count(TIMER_LIGHT_FRAME));
+        Rig answering(kind, receiver);
+        answering.Page().OnConnected();
+        EXPECT_EQ(Flattened(answering.Entry()), Flattened(rig.Entry()));
+        EXPECT_EQ(answering.Snapshot(), rig.Snapshot());
+        rig.Page().SetDeviceOption(nullptr);  // the tab goes first
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, IntegritySweep, ::testing::ValuesIn(SweptPages()), RowName);

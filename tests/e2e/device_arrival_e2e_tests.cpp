@@ -118,4 +118,59 @@ TEST(KestroDeviceArrival, WithEveryDeviceUnpluggedOnlyTheNoDeviceViewShows)
     EXPECT_FALSE(BatteryShows(window)) << "the battery icon still shows";
 }
 
+// The shown mouse moves to its receiver while it sleeps: the window shows the keyboard, lit, and not the mouse's
+// page without its tab; once the mouse wakes its tab is back beside the lit keyboard, and a click on it shows it.
+TEST(KestroDeviceArrival, MouseAsleepOnItsReceiverLeavesNoPageWithoutItsTab)
+{
+    SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    ProgramProcess kestro;
+    const HWND window = StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7", kT4416, DeviceDataFolder(L"T4416")));
+    const FILETIME plugged = FileTimeNow();
+    ASSERT_TRUE(Control(L"add keyboard keyboard model=5 receiver=0"));
+    ASSERT_TRUE(WaitForProfileWrite(DeviceDataFolder(L"5820 QX"), plugged, 10000));
+    ASSERT_TRUE(WaitForSelectedDevice(kT4416, 0)) << "the mouse's page stays in front";
+    ASSERT_TRUE(WaitFor([&] { return MousePictureShows(window); }, 5000));
+
+    ASSERT_TRUE(Control(L"link mouse off"));
+    ASSERT_TRUE(Control(L"unplug mouse"));
+    EXPECT_TRUE(WaitForSelectedDevice(k5820QX, 10000)) << "the keyboard was not shown";
+    EXPECT_TRUE(WaitFor([&] { return !MousePictureShows(window); }, 5000)) << "the mouse page stayed";
+
+    ASSERT_TRUE(Control(L"link mouse on"));
+    Sleep(5000);  // the connect timer asks the receiver again within three seconds
+    EXPECT_TRUE(WaitForSelectedDevice(k5820QX, 0)) << "the waking mouse took the front from the lit keyboard";
+    EXPECT_FALSE(MousePictureShows(window));
+    ASSERT_TRUE(ClickIn(window, DeviceTab(1))) << "xdotool could not be started";
+    EXPECT_TRUE(WaitForSelectedDevice(kT4416, 5000)) << "the mouse's tab did not come back";
+    EXPECT_TRUE(WaitFor([&] { return MousePictureShows(window); }, 5000)) << "the mouse page is not shown";
+}
+
+// A cable mouse that answers nothing at its connect gets no page, and its profile is not written, until it
+// answers; then its page is shown with what it holds, without a replug.
+TEST(KestroDeviceArrival, CableMouseSilentAtItsConnectIsShownOnceItAnswers)
+{
+    SimulatorProcess simulator(kPipe);
+    ASSERT_TRUE(simulator.Start());
+    ProgramProcess kestro;
+    const HWND window = StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
+    const FILETIME plugged = FileTimeNow();
+    ASSERT_TRUE(Control(L"add mouse mouse model=7 receiver=0 cableplugged=0"));
+    ASSERT_TRUE(Control(L"fault mouse noreply"));
+    ASSERT_TRUE(Control(L"plug mouse"));
+    Sleep(6000);  // found, and its connect tried and retried
+    EXPECT_FALSE(WaitForProfileWrite(DeviceDataFolder(L"T4416"), plugged, 0)) << "written from reads that failed";
+    EXPECT_TRUE(WaitFor([&] { return PixelOf(window, kNoDeviceButton) == kButtonFill; }, 5000))
+        << "a page shows for a device that did not answer";
+    EXPECT_FALSE(MousePictureShows(window));
+
+    ASSERT_TRUE(Control(L"clearfaults mouse"));
+    EXPECT_TRUE(WaitForProfileWrite(DeviceDataFolder(L"T4416"), plugged, 40000)) << "not read once it answered";
+    EXPECT_TRUE(WaitForSelectedDevice(kT4416, 10000));
+    EXPECT_TRUE(WaitFor([&] { return MousePictureShows(window); }, 5000)) << "the mouse page is not shown";
+}
+
 }  // namespace

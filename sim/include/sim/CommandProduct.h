@@ -82,6 +82,7 @@ struct CommandFault {
     uint8_t value = 0;
     Transport via = Transport::Any;
     int after = 0;  // matching requests that pass untouched before the fault starts
+    int spared = -1;  // a command the fault leaves alone (-1: none), e.g. the link test of a receiver that answers it
 };
 
 struct ProductCounters {

@@ -5,15 +5,23 @@
 #include "link/device/NotifyChannelOwner.h"
 #include "link/device/TolvarenUSBDevice.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class TestDevicePage : public CTolvarenUSBDevice, public INotifyChannelOwner {
 public:
     int connects = 0;
+    // The connect reads the device's information block, as the keyboard and mouse pages do first.
+    bool readsAtConnect = false;
     std::vector<std::wstring> notifyEvents;  // "open 2", "reopen 2", "close 6", ...
 
-    void OnConnected() override { ++connects; }
+    void OnConnected() override
+    {
+        ++connects;
+        uint8_t info[kDeviceInfoBlockSize] = {};
+        if (readsAtConnect) CommandChannel().ReadDeviceInfo(info);
+    }
     int IsLinkOnline() override
     {
         DeviceCommandChannel& channel = CommandChannel();

@@ -336,6 +336,65 @@ INSTANTIATE_TEST_SUITE_P(ReceiverStates, ReceiverSwitchTest,
                                            LinkSwitchCase{"Silent", ReceiverState::Silent, false}),
                          [](const ::testing::TestParamInfo<LinkSwitchCase>& info) { return info.param.name; });
 
+// The shown device that cannot be used at its connect, asleep behind its receiver once its cable is pulled or
+// silent on its cable, takes its page from the screen: the other device is shown and lit. When it can be used
+// again its tab comes back beside the lit one, and the page shown is still the lit tab's.
+struct GoneAtConnectCase {
+    const char* name;
+    bool asleepOnReceiver;  // else silent on its cable
+};
+
+class GoneAtConnectTest : public DeviceArrivalTest, public ::testing::WithParamInterface<GoneAtConnectCase> {
+protected:
+    int ShownPageIndex() { return static_cast<DuiLib::CTabLayoutUI*>(window->Find(L"device_switch"))->GetCurSel(); }
+};
+
+TEST_P(GoneAtConnectTest, ShownDeviceGoneAtItsConnectShowsTheOtherDevice)
+{
+    const bool asleep = GetParam().asleepOnReceiver;
+    auto mouse = bus->addProduct("mouse", Product(sim::ProductKind::Mouse, kT4416, true, asleep));
+    bus->addProduct("keyboard", Product(sim::ProductKind::Keyboard, k5820QX, true, false));
+    Pass();
+    ASSERT_TRUE(Selected(kT4416));  // the first device found
+    CDeviceOptionUI* tab = window->TabOf(kT4416);
+    if (asleep) {
+        mouse->setLinked(false);
+        bus->unplug("mouse");
+        Pass();
+        ASSERT_TRUE(window->PageOf(kT4416)->CommandChannel().IsReceiverLink());
+    } else {
+        window->PageOf(kT4416)->readsAtConnect = true;
+        sim::CommandFault silent;
+        silent.kind = sim::CommandFault::Kind::NoReply;
+        mouse->addFault(silent);
+    }
+    ASSERT_TRUE(Visible(kT4416));
+    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    EXPECT_FALSE(Visible(kT4416));
+    EXPECT_FALSE(Selected(kT4416));
+    EXPECT_TRUE(Selected(k5820QX));
+    EXPECT_EQ(window->PageOf(k5820QX), window->pages.GetCurrentDevice());
+    EXPECT_EQ(window->TabOf(k5820QX)->GetDevicePageIndex(), ShownPageIndex());
+    EXPECT_EQ(kConnectRetryMs, window->armedTimers[tab][TIMER_DEVICE_CONNECT]);
+
+    if (asleep) {
+        mouse->setLinked(true);
+    } else {
+        mouse->clearFaults();
+        Sleep(1100);  // the silent device's first probe pause
+    }
+    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    EXPECT_TRUE(Visible(kT4416));
+    EXPECT_FALSE(Selected(kT4416));
+    EXPECT_TRUE(Selected(k5820QX));
+    EXPECT_EQ(window->TabOf(k5820QX)->GetDevicePageIndex(), ShownPageIndex());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GoneAtConnectTest,
+                         ::testing::Values(GoneAtConnectCase{"AsleepOnItsReceiver", true},
+                                           GoneAtConnectCase{"SilentOnItsCable", false}),
+                         [](const ::testing::TestParamInfo<GoneAtConnectCase>& info) { return info.param.name; });
+
 TEST_F(DeviceArrivalTest, RemovingATabRenumbersTheOnesBehindIt)
 {
     CDeviceOptionUI* last = window->TabOf(kT4406);

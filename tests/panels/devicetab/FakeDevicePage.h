@@ -17,10 +17,16 @@ public:
     int powerQueries = 0;
     int linkTests = 0;
     bool online = true;
+    // The device leaves an exchange of the connect's read unanswered.
+    bool connectUnanswered = false;
     // For each slot called, whether its last call ran as a timer's device action (DeviceAction.h).
     std::map<std::string, bool> timerPaced;
 
-    void OnConnected() override { Count(connects, "OnConnected"); }
+    void OnConnected() override
+    {
+        Count(connects, "OnConnected");
+        if (connectUnanswered) NoteUnansweredExchange();
+    }
     void SendLightFrame() override { Count(lightFrames, "SendLightFrame"); }
     void OnResync() override { Count(resyncs, "OnResync"); }
     void OnSpareTimerA() override { Count(spareA, "OnSpareTimerA"); }

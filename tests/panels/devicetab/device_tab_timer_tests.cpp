@@ -297,6 +297,45 @@ TEST_F(DeviceTabTimerTest, ReceiverWhoseDeviceIsOffRetriesUntilItIsSwitchedOn)
     EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kReceiverLightFrameMs));
 }
 
+// A device whose connect read went unanswered, by cable or behind a receiver that answers the link test: its
+// tab goes (the main window is told while the tab still shows, so that it can switch away), no timer works with
+// the device, and the connect is tried again until the whole read comes; then the tab is back.
+TEST_F(DeviceTabTimerTest, ConnectReadLeftUnansweredKeepsTheTabAwayUntilTheWholeReadComes)
+{
+    for (int mode : {DeviceCommandChannel::kWiredMode, DeviceCommandChannel::kReceiverMode}) {
+        SCOPED_TRACE(mode == DeviceCommandChannel::kWiredMode ? "cable" : "receiver");
+        armed.clear();
+        presence.reports.clear();
+        page.connects = 0;
+        page.SetBatteryCapable(true);
+        page.Link(mode, true);
+        tab.SetVisible(true);  // shown at arrival, or by an earlier connect
+        page.connectUnanswered = true;
+        tab.StartConnectTimer();
+        for (int i = 0; i < 2; ++i) {
+            Fire(TIMER_DEVICE_CONNECT);
+            EXPECT_TRUE(IsArmed(TIMER_DEVICE_CONNECT, kConnectRetryMs));
+        }
+        EXPECT_EQ(2, page.connects);
+        EXPECT_TRUE(page.timerPaced["OnConnected"]);
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}}), presence.reports);
+        EXPECT_FALSE(tab.IsTabVisible());
+        EXPECT_FALSE(tab.IsLinked());
+        for (UINT timer : {TIMER_LIGHT_FRAME, TIMER_DEVICE_BATTERY, TIMER_WIRELESS_PRESENCE})
+            EXPECT_FALSE(armed.count(timer)) << timer;
+
+        page.connectUnanswered = false;
+        Fire(TIMER_DEVICE_CONNECT);
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}, {kModel, 1}}), presence.reports);
+        EXPECT_TRUE(tab.IsLinked());
+        EXPECT_FALSE(armed.count(TIMER_DEVICE_CONNECT));
+        EXPECT_TRUE(IsArmed(TIMER_LIGHT_FRAME, kFirstLightFrameMs));
+        EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs));
+        EXPECT_EQ(mode == DeviceCommandChannel::kReceiverMode, IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
+        page.Link(mode, false);
+    }
+}
+
 TEST_F(DeviceTabTimerTest, VisibleReceiverTabWithoutItsDeviceHidesAndReportsOnce)
 {
     page.Link(DeviceCommandChannel::kReceiverMode, true);
@@ -321,24 +360,25 @@ TEST_F(DeviceTabTimerTest, LinkedDeviceGoingOutOfRangeIsReportedWhileShownAndRea
     page.online = false;
     Fire(TIMER_WIRELESS_PRESENCE);
     Fire(TIMER_WIRELESS_PRESENCE);
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}, {kModel, 0}}), presence.reports);
+    // Told while the tab is still shown, so that the main window can switch away from its page; a tab the
+    // main window left in the row then hides itself.
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}}), presence.reports);
+    EXPECT_FALSE(tab.IsTabVisible());
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
-    EXPECT_TRUE(tab.IsTabVisible());  // the main window hides it on that message
-    tab.SetVisible(false);
-    presence.reports.clear();
-    Fire(TIMER_WIRELESS_PRESENCE);
-    EXPECT_TRUE(presence.reports.empty());
 
-    EXPECT_FALSE(page.timerPaced["OnConnected"]);
+    EXPECT_TRUE(page.timerPaced["OnConnected"]);
     EXPECT_TRUE(page.timerPaced["IsLinkOnline"]);
 
     page.online = true;
-    Fire(TIMER_WIRELESS_PRESENCE);
+    presence.reports.clear();
     Fire(TIMER_WIRELESS_PRESENCE);
     EXPECT_EQ(2, page.connects);  // once at connect, once when the link came back
-    EXPECT_FALSE(page.timerPaced["OnConnected"]) << "the device is read again as at its connect";
+    EXPECT_TRUE(page.timerPaced["OnConnected"]) << "the device is read again, as at its connect";
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs));
+    EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
+    Fire(TIMER_WIRELESS_PRESENCE);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 1}, {kModel, 1}}), presence.reports);
-    EXPECT_EQ(2, page.powerQueries);  // while the tab is still hidden
+    EXPECT_EQ(1, page.powerQueries);  // while the tab is still hidden
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
 }
 
@@ -386,8 +426,8 @@ TEST_F(DeviceTabTimerTest, ClosedChannelStopsTheLightCadenceButNotTheBatteryQuer
     EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kBatteryMs));
 }
 
-// Each timer's slot runs as a device action of its own: the reading after the device asked for it as one the
-// user waits for, the periodic work as a timer's, which waits for a silent device only briefly.
+// Each timer's slot runs as a device action of its own, at a timer's pace: none waits for a silent device
+// longer than one brief exchange.
 TEST_F(DeviceTabTimerTest, EachTimerKillsItselfAndCallsItsSlot)
 {
     struct Case {
@@ -397,7 +437,7 @@ TEST_F(DeviceTabTimerTest, EachTimerKillsItselfAndCallsItsSlot)
         bool timerPaced;
     };
     const Case cases[] = {
-        {TIMER_DEVICE_RESYNC, &FakeDevicePage::resyncs, "OnResync", false},
+        {TIMER_DEVICE_RESYNC, &FakeDevicePage::resyncs, "OnResync", true},
         {TIMER_DEVICE_SPARE_A, &FakeDevicePage::spareA, "OnSpareTimerA", true},
         {TIMER_DEVICE_SPARE_B, &FakeDevicePage::spareB, "OnSpareTimerB", true},
         {TIMER_LIGHT_FRAME, &FakeDevicePage::lightFrames, "SendLightFrame", true},
