@@ -1,7 +1,8 @@
 // How long the window stops answering while a device does not answer its connect: Kestro.exe is started with
 // simhid.exe and one device that is silent from the start (a receiver mouse that answers only its receiver's link
 // test, the same with writes that never complete, a cable mouse, a cable keyboard); a thread of this bench sends
-// the main window WM_NULL over and over, timing each answer. After the silent period the device answers again and
+// the main window WM_NULL over and over, timing each answer. The mouse is a ZE TRI, which discovery finds without
+// asking it anything (no other model shares its product id). After the silent period the device answers again and
 // the bench watches for a few seconds more, while the page reads it. Prints the longest and the mean answer of
 // each period beside the goal.
 //
@@ -32,11 +33,12 @@ struct SilentDevice {
 };
 
 const SilentDevice kDevices[] = {
-    {"receiver mouse answering only the link test", "add mouse mouse cableplugged=0\nfault mouse noreply spare=aa\n",
+    {"receiver mouse answering only the link test",
+     "add mouse mouse model=6 cableplugged=0\nfault mouse noreply spare=aa\n", "mouse"},
+    {"receiver mouse whose writes never complete",
+     "add mouse mouse model=6 cableplugged=0\nfault mouse stall spare=aa\n", "mouse"},
+    {"cable mouse silent from discovery on", "add mouse mouse model=6 receiverplugged=0\nfault mouse noreply\n",
      "mouse"},
-    {"receiver mouse whose writes never complete", "add mouse mouse cableplugged=0\nfault mouse stall spare=aa\n",
-     "mouse"},
-    {"cable mouse silent from discovery on", "add mouse mouse receiverplugged=0\nfault mouse noreply\n", "mouse"},
     {"cable keyboard silent from discovery on", "add keyboard keyboard receiverplugged=0\nfault keyboard noreply\n",
      "keyboard"},
 };

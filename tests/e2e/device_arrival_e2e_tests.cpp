@@ -149,28 +149,30 @@ TEST(KestroDeviceArrival, MouseAsleepOnItsReceiverLeavesNoPageWithoutItsTab)
 }
 
 // A cable mouse that answers nothing at its connect gets no page, and its profile is not written, until it
-// answers; then its page is shown with what it holds, without a replug.
+// answers; then its page is shown with what it holds, without a replug. (The ZE TRI is found without asking
+// it anything: no other model shares its product id.)
 TEST(KestroDeviceArrival, CableMouseSilentAtItsConnectIsShownOnceItAnswers)
 {
+    constexpr int kZeTri = 6;
     SimulatorProcess simulator(kPipe);
     ASSERT_TRUE(simulator.Start());
     ProgramProcess kestro;
     const HWND window = StartKestro(kestro, kPipe);
     ASSERT_NE(nullptr, window);
+    const std::wstring folder = DeviceDataFolder(L"ZE TRI");
     const FILETIME plugged = FileTimeNow();
-    ASSERT_TRUE(Control(L"add mouse mouse model=7 receiver=0 cableplugged=0"));
+    ASSERT_TRUE(Control(L"add mouse mouse model=6 receiver=0 cableplugged=0"));
     ASSERT_TRUE(Control(L"fault mouse noreply"));
     ASSERT_TRUE(Control(L"plug mouse"));
-    Sleep(6000);  // found, and its connect tried and retried
-    EXPECT_FALSE(WaitForProfileWrite(DeviceDataFolder(L"T4416"), plugged, 0)) << "written from reads that failed";
-    EXPECT_TRUE(WaitFor([&] { return PixelOf(window, kNoDeviceButton) == kButtonFill; }, 5000))
-        << "a page shows for a device that did not answer";
-    EXPECT_FALSE(MousePictureShows(window));
+    Sleep(6000);  // found, and its connect tried and tried again
+    EXPECT_FALSE(WaitForProfileWrite(folder, plugged, 0)) << "written from reads that failed";
+    EXPECT_EQ(kButtonFill, PixelOf(window, kNoDeviceButton)) << "a page shows for a device that did not answer";
 
     ASSERT_TRUE(Control(L"clearfaults mouse"));
-    EXPECT_TRUE(WaitForProfileWrite(DeviceDataFolder(L"T4416"), plugged, 40000)) << "not read once it answered";
-    EXPECT_TRUE(WaitForSelectedDevice(kT4416, 10000));
-    EXPECT_TRUE(WaitFor([&] { return MousePictureShows(window); }, 5000)) << "the mouse page is not shown";
+    EXPECT_TRUE(WaitForProfileWrite(folder, plugged, 40000)) << "not read once it answered";
+    EXPECT_TRUE(WaitForSelectedDevice(kZeTri, 10000));
+    EXPECT_TRUE(WaitFor([&] { return PixelOf(window, kNoDeviceButton) != kButtonFill; }, 5000))
+        << "the mouse page is not shown";
 }
 
 }  // namespace
