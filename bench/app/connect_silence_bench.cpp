@@ -23,8 +23,8 @@ using namespace benchprogram;
 namespace {
 
 constexpr double kWorstGoalMs = 200;
-// Long enough for a silent device's probe pause to run out and the connect to be tried again.
-constexpr DWORD kAnsweringAgainMs = 8000;
+// Long enough for the longest probe pause of a silent device to run out and the connect to be tried again.
+constexpr DWORD kAnsweringAgainMs = 40000;
 
 struct SilentDevice {
     const char* what;
@@ -71,7 +71,7 @@ void Watch(const SilentDevice& device, DWORD silentSeconds)
     Report(heading, watch.Take());
     program.Simulator().control(std::string("clearfaults ") + device.product);
     Sleep(kAnsweringAgainMs);
-    Report("  then answering again, read and shown (8 s)", watch.Take());
+    Report("  then answering again, read and shown (40 s)", watch.Take());
     if (watch.WindowGone()) std::printf("  the main window went away during the bench\n");
 }
 
