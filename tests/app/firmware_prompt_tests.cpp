@@ -31,6 +31,7 @@ public:
     std::function<void()> whileOpen;
 
     using CMainWnd::AnnounceFirmware;
+    using CMainWnd::CheckFirmwareUpdate;
 
 protected:
     void OpenUpdateWnd(int cable, int modelIndex) override
@@ -109,6 +110,9 @@ TEST_F(FirmwarePrompts, AMouseUpdatedAndMovedToItsReceiverIsOfferedNothing)
     PassAndCheck();
     ASSERT_TRUE(m_window.Pages().GetDeviceById(kT4416) != nullptr) << "the mouse's page left with its cable";
     EXPECT_EQ(std::vector<int>{kCable}, m_window.prompts) << "a version read before the restart was compared";
+    // The user's own check, which asks again for what was offered, finds nothing either.
+    EXPECT_FALSE(m_window.CheckFirmwareUpdate());
+    EXPECT_EQ(std::vector<int>{kCable}, m_window.prompts) << "the user's check compared the cable's old version";
 
     m_bus->plug("mouse");
     PassAndCheck();
@@ -125,6 +129,8 @@ TEST_F(FirmwarePrompts, ACableIsOfferedOnlyWhilePluggedAndOncePerArrival)
     m_bus->unplug("mouse");
     PassAndCheck();
     EXPECT_EQ(std::vector<int>{kCable}, m_window.prompts) << "the cable was offered while out";
+    EXPECT_FALSE(m_window.CheckFirmwareUpdate());
+    EXPECT_EQ(std::vector<int>{kCable}, m_window.prompts) << "the user's check offered the cable that is out";
 
     m_bus->plug("mouse");
     PassAndCheck();
