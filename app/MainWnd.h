@@ -203,7 +203,12 @@ protected:
     void AnnounceFirmware(int modelIndex);
     // Checks the devices announced and not checked yet, each once; the device tab's click comes here too.
     virtual void CheckAnnouncedFirmware();
-    bool CheckDeviceFirmware(CTolvarenUSBDevice& page);
+    // Who asks for a device's firmware check: its arrival offers each outdated link once while that link stays
+    // plugged in; the user's own check offers them again.
+    enum class FirmwareAsk { OnArrival, ByUser };
+    // Offers the update of each outdated link of the page; true when one was offered or waits for the update
+    // under way.
+    bool CheckDeviceFirmware(CTolvarenUSBDevice& page, FirmwareAsk ask);
     // Refreshes the firmware-information list (one entry per FirmwareInfoTable row, versions of the connected
     // devices); returns the application's entry.
     const FirmwareInfoEntry& CollectFirmwareInfo();
@@ -558,6 +563,9 @@ protected:
     HWND m_hMusicWnd = nullptr;
     HWND m_hUpdateWnd = nullptr;
     FollowedUpdateRun m_followedUpdate;
+    // The settings window's row is where a followed run's result was told: the window stays until the user
+    // closes it.
+    bool m_settingsHoldUpdateResult = false;
     std::vector<FirmwareInfoEntry> m_firmwareInfo;  // one entry per FirmwareInfoTable row
 
     Json::Value m_audioStyles;  // the "Device" object of "AudioFile.json"

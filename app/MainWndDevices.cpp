@@ -169,7 +169,8 @@ HWND CMainWnd::SettingsWindow()
 {
     // Asked for to close it. While an update is under way the settings window stays: the update window may
     // sit over it and would close with it in the middle of writing firmware, and its rows wait for the run.
-    return UpdateUnderWay() ? nullptr : m_hSetWnd;
+    // Once a row tells how a run ended that the user saw nowhere else, the window stays until the user closes it.
+    return UpdateUnderWay() || m_settingsHoldUpdateResult ? nullptr : m_hSetWnd;
 }
 
 HWND CMainWnd::MessageBoxWindow()

@@ -14,7 +14,6 @@
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/FirmwareVersionText.h"
-#include "panels/MsgWnd.h"
 #include "panels/UpdateWnd.h"
 
 using namespace DuiLib;
@@ -96,16 +95,31 @@ void CMainWnd::RefreshAboutPanels()
 bool CMainWnd::CheckFirmwareUpdate()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
-    return page != nullptr && CheckDeviceFirmware(*page);
+    return page != nullptr && CheckDeviceFirmware(*page, FirmwareAsk::ByUser);
 }
 
-bool CMainWnd::CheckDeviceFirmware(CTolvarenUSBDevice& page)
+bool CMainWnd::CheckDeviceFirmware(CTolvarenUSBDevice& page, FirmwareAsk ask)
 {
+    using firmware_check::Link;
     const int model = page.GetModelIndex();
-    const auto links = firmware_check::OutdatedLinks(model, page.GetWiredVersion(), page.GetReceiverVersion());
-    // One window at a time: the receiver's opens once the cable's has been closed.
-    for (firmware_check::Link link : links) OpenUpdateWnd(link == firmware_check::Link::Cable ? 1 : 0, model);
-    return !links.empty();
+    bool offered = false;
+    // One window at a time, the cable's first. Each link is judged when its turn comes: while the window
+    // before was open, the device may have restarted or the link gone, and then its firmware is unread.
+    for (Link link : {Link::Cable, Link::Receiver}) {
+        LinkFirmware& firmware = link == Link::Cable ? page.WiredFirmware() : page.ReceiverFirmware();
+        if (!firmware_check::IsOutdated(model, link, firmware.version)) continue;
+        // Offered once while the link stays plugged in; the user's own check asks again.
+        if (firmware.updateOffered && ask == FirmwareAsk::OnArrival) continue;
+        if (UpdateUnderWay()) {
+            // The update under way comes first; the device is looked at again once it is over.
+            m_firmwareCheckDue.insert(model);
+            return true;
+        }
+        firmware.updateOffered = true;
+        OpenUpdateWnd(link == Link::Cable ? 1 : 0, model);
+        offered = true;
+    }
+    return offered;
 }
 
 void CMainWnd::AnnounceFirmware(int modelIndex)
@@ -118,14 +132,13 @@ void CMainWnd::CheckAnnouncedFirmware()
 {
     // The device that announced itself is checked, whichever page is shown; once, so that its tab does not
     // ask again on every click. An update under way checks the rest once it is over.
-    if (UpdateUnderWay()) return;
-    while (!m_firmwareCheckDue.empty()) {
+    while (!m_firmwareCheckDue.empty() && !UpdateUnderWay()) {
         const int model = *m_firmwareCheckDue.begin();
         m_firmwareCheckDue.erase(m_firmwareCheckDue.begin());
         for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard})
             for (CTolvarenUSBDevice* page : Pages().Pages(family))
                 if (page != nullptr && page->GetModelIndex() == model && page->CommandChannel().IsConnected())
-                    CheckDeviceFirmware(*page);
+                    CheckDeviceFirmware(*page, FirmwareAsk::OnArrival);
     }
 }
 
@@ -175,9 +188,14 @@ void CMainWnd::WatchFollowedUpdate()
 void CMainWnd::EndFollowedUpdate(const FollowedUpdateRun::End& end)
 {
     ::KillTimer(m_hWnd, TIMER_WATCH_FOLLOWED_UPDATE);
-    // The window that asked for the update has closed meanwhile: the result still reaches the user.
-    if (!end.heard)
-        ShowMessage(end.result == UpdateRunState::Finished ? _T("message_text_37") : _T("update_failed_text"),
-                    MSGWND_CONFIRM, true, true);
+    // The result stays until the user closes it, whatever happens meanwhile: the device leaves to restart on
+    // its new firmware, which closes the helper windows and any message box. The window that heard it (the
+    // settings window, in its row) is kept. Otherwise the window that asked for the update has closed: the
+    // result comes on the update window's result page, which nothing else closes, and which counts as the
+    // update window while open, so no other update is offered over it.
+    if (end.heard)
+        m_settingsHoldUpdateResult = true;
+    else
+        RunUpdateResultWnd(m_hWnd, GetDpi(), end.result, &m_hUpdateWnd);
     if (!m_firmwareCheckDue.empty()) ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
 }

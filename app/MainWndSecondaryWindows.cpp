@@ -27,6 +27,7 @@ void CMainWnd::OpenSetWnd(int centre)
         return RunUpdateWindow(over, target, follow);
     };
     RunSetWnd(m_hWnd, GetDpi(), GetLanguageIndex(), rows, launchUpdate, centre, &m_hSetWnd);
+    m_settingsHoldUpdateResult = false;
 }
 
 void CMainWnd::ShowSkinFrame()

@@ -168,6 +168,14 @@ void CUpdateWnd::OnUpdateStatus(WPARAM code, LPARAM value)
     }
 }
 
+void CUpdateWnd::ShowRunResult(UpdateRunState result)
+{
+    if (result == UpdateRunState::Finished)
+        ShowResult(UpdateRunState::Finished, kFinishedText, kFinishedTip);
+    else
+        ShowResult(UpdateRunState::Failed, kFailedText, kFailedText);
+}
+
 LRESULT CUpdateWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
     bHandled = FALSE;
@@ -201,4 +209,16 @@ UpdateRunState RunUpdateWnd(HWND owner, int dpi, const FirmwareUpdateTarget& tar
     if (openWindow != nullptr) *openWindow = nullptr;
     *stillRunning = window.TakeRunningUpdater();
     return window.GetRunState();
+}
+
+void RunUpdateResultWnd(HWND owner, int dpi, UpdateRunState result, HWND* openWindow)
+{
+    CUpdateWnd window;
+    if (window.Create(owner, _T("  "), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 800, 572) == nullptr) return;
+    window.SetDPI(dpi);
+    window.ShowRunResult(result);
+    window.CenterWindow();
+    if (openWindow != nullptr) *openWindow = window.GetHWND();
+    window.ShowModal();
+    if (openWindow != nullptr) *openWindow = nullptr;
 }

@@ -33,6 +33,8 @@ public:
     static std::wstring GetDefaultDataFolder();
     // One status message of the updater.
     void OnUpdateStatus(WPARAM code, LPARAM value);
+    // Shows the result of a run this window did not start: one followed on after its own window had closed.
+    void ShowRunResult(UpdateRunState result);
 
     // Where the updater copies are looked for (the program's "DefaultData" unless changed).
     void SetUpdaterFolder(std::wstring folder) { m_updaterFolder = std::move(folder); }
@@ -80,3 +82,8 @@ private:
 // back; when it is still running, *stillRunning receives the updater's process (the caller closes it).
 UpdateRunState RunUpdateWnd(HWND owner, int dpi, const FirmwareUpdateTarget& target, HWND* openWindow,
                             const UpdateRunFollow& follow, HANDLE* stillRunning);
+
+// The result of a run whose update window closed while its updater still ran: the update window again, on its
+// result page, modal over the owner until the user closes it. Its handle goes to *openWindow meanwhile, as the
+// update window's does.
+void RunUpdateResultWnd(HWND owner, int dpi, UpdateRunState result, HWND* openWindow);

@@ -43,6 +43,14 @@ DeviceInterfaceInfo DevicePages::CableRecordOf(int slot) const
     return info;
 }
 
+CTolvarenUSBDevice* DevicePages::CommandPageOf(PageFamily family, int slot)
+{
+    const DeviceInterfaceInfo cableRecord = CableRecordOf(slot);
+    for (CTolvarenUSBDevice* page : List(family))
+        if (page->GetWiredInterface().Matches(cableRecord)) return page;
+    return nullptr;
+}
+
 void DevicePages::OnDeviceArrived(int slot)
 {
     if (!m_slots.IsValidSlot(slot)) return;
@@ -127,8 +135,13 @@ void DevicePages::AddCommandInterface(PageFamily family, int slot)
     if (info.subKind != kSubKindVendor) return;
     const bool receiver = IsReceiverKind(info.deviceKind);
     if (m_slots.IsPairedSlotClaimed(slot)) {
-        // The device's other link is open already: the cable takes over; a receiver waits as a spare.
-        if (!receiver) SwitchDeviceLink(slot);
+        // The device's other link is open already: the cable takes over; a receiver waits as a spare, its
+        // firmware not read.
+        if (!receiver) {
+            SwitchDeviceLink(slot);
+        } else if (CTolvarenUSBDevice* page = CommandPageOf(family, slot)) {
+            page->ReceiverFirmware() = LinkFirmware{};
+        }
         return;
     }
     const DeviceInterfaceInfo cableRecord = CableRecordOf(slot);
@@ -147,12 +160,11 @@ void DevicePages::AddCommandInterface(PageFamily family, int slot)
         std::lock_guard<CriticalSection> lock(channel.IoLock());
         HidDevice& device = receiver ? channel.ReceiverDevice() : channel.WiredDevice();
         const bool opened = OpenShared(device, info.devicePath);
-        if (receiver) {
-            page->SetReceiverVersion(device.Attributes().VersionNumber);
-        } else {
-            page->SetWiredVersion(device.Attributes().VersionNumber);
-        }
+        // The link has just come: its firmware is what its interface says now, its update not yet offered.
+        LinkFirmware& firmware = receiver ? page->ReceiverFirmware() : page->WiredFirmware();
+        firmware = LinkFirmware{};
         if (opened) {
+            firmware.version = device.Attributes().VersionNumber;
             channel.SetConnected(true);
             channel.SetConnectionMode(receiver ? DeviceCommandChannel::kReceiverMode : DeviceCommandChannel::kWiredMode);
             if (receiver && info.hasPartner) {
@@ -211,8 +223,13 @@ void DevicePages::LoseCommandInterface(PageFamily family, int slot)
     }
     if (info.subKind != kSubKindVendor) return;
     if (m_slots.IsPairedSlotClaimed(slot)) {
-        // Still reachable over its other link: a lost cable moves the page to the receiver.
-        if (!IsReceiverKind(info.deviceKind)) SwitchDeviceLink(slot);
+        // Still reachable over its other link: a lost cable moves the page to the receiver; of a lost spare
+        // receiver nothing is known any more.
+        if (!IsReceiverKind(info.deviceKind)) {
+            SwitchDeviceLink(slot);
+        } else if (CTolvarenUSBDevice* page = CommandPageOf(family, slot)) {
+            page->ReceiverFirmware() = LinkFirmware{};
+        }
         return;
     }
     const DeviceInterfaceInfo cableRecord = CableRecordOf(slot);
@@ -225,6 +242,8 @@ void DevicePages::LoseCommandInterface(PageFamily family, int slot)
             channel.WiredDevice().Close();
             channel.ReceiverDevice().Close();
         }
+        page->WiredFirmware() = LinkFirmware{};
+        page->ReceiverFirmware() = LinkFirmware{};
         SwitchAwayFromDevice(TabIndexOf(page));
         return;
     }
@@ -365,13 +384,17 @@ void DevicePages::SwitchDeviceLink(int slot)
         std::lock_guard<CriticalSection> lock(channel.IoLock());
         channel.SetConnected(false);
         bool opened = false;
+        // The cable comes or goes: what was known of its firmware belongs to its earlier time (the device may
+        // have restarted on new firmware meanwhile). The receiver, opened anew, says its version now.
+        page->WiredFirmware() = LinkFirmware{};
         if (wasOnReceiver) {
             channel.WiredDevice().Close();
             opened = OpenShared(channel.WiredDevice(), target.c_str());
-            page->SetWiredVersion(channel.WiredDevice().Attributes().VersionNumber);
+            if (opened) page->SetWiredVersion(channel.WiredDevice().Attributes().VersionNumber);
         } else {
             channel.ReceiverDevice().Close();
             opened = OpenShared(channel.ReceiverDevice(), target.c_str());
+            page->SetReceiverVersion(opened ? channel.ReceiverDevice().Attributes().VersionNumber : 0);
         }
         if (!opened) return;
         channel.SetConnectionMode(wasOnReceiver ? DeviceCommandChannel::kWiredMode

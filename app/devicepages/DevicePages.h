@@ -79,6 +79,8 @@ private:
     std::vector<CTolvarenUSBDevice*>& List(PageFamily family);
     // The cable vendor record a slot stands for (a receiver slot's partner).
     DeviceInterfaceInfo CableRecordOf(int slot) const;
+    // The keyboard or mouse page a vendor slot of either link belongs to, or null.
+    CTolvarenUSBDevice* CommandPageOf(PageFamily family, int slot);
     bool IsReceiverKind(int kind) const { return kind == kKindMouseReceiver || kind == kKindKeyboardReceiver; }
     void AddCommandInterface(PageFamily family, int slot);
     void AddCableOnlyInterface(PageFamily family, int slot);

@@ -18,14 +18,20 @@ const MinimumVersions kMinimums[] = {
 
 }  // namespace
 
+bool IsOutdated(int modelIndex, Link link, uint16_t version)
+{
+    if (version == 0) return false;
+    for (const MinimumVersions& row : kMinimums)
+        if (modelIndex == row.firstModel || modelIndex == row.secondModel)
+            return version < (link == Link::Cable ? row.cable : row.receiver);
+    return false;
+}
+
 std::vector<Link> OutdatedLinks(int modelIndex, uint16_t cableVersion, uint16_t receiverVersion)
 {
     std::vector<Link> links;
-    for (const MinimumVersions& row : kMinimums) {
-        if (modelIndex != row.firstModel && modelIndex != row.secondModel) continue;
-        if (cableVersion != 0 && cableVersion < row.cable) links.push_back(Link::Cable);
-        if (receiverVersion != 0 && receiverVersion < row.receiver) links.push_back(Link::Receiver);
-    }
+    if (IsOutdated(modelIndex, Link::Cable, cableVersion)) links.push_back(Link::Cable);
+    if (IsOutdated(modelIndex, Link::Receiver, receiverVersion)) links.push_back(Link::Receiver);
     return links;
 }
 

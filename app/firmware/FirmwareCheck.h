@@ -9,8 +9,11 @@ namespace firmware_check {
 
 enum class Link { Cable, Receiver };
 
-// The links to update, in the order their windows open. A version of 0 (never read) is never old; models
+// Whether a link's firmware is older than its model's minimum. A version of 0 (not read) is never old; models
 // without an updater have none.
+bool IsOutdated(int modelIndex, Link link, uint16_t version);
+
+// The links to update, in the order their windows open.
 std::vector<Link> OutdatedLinks(int modelIndex, uint16_t cableVersion, uint16_t receiverVersion);
 
 }  // namespace firmware_check

@@ -10,6 +10,7 @@
 #include "link/device/DevicePowerPanel.h"
 #include "link/device/LightFrameGate.h"
 #include "link/device/LightWorkspace.h"
+#include "link/device/LinkFirmware.h"
 #include "link/profile/AudioLightInfo.h"
 #include "link/profile/KeyAssignmentEntry.h"
 #include "link/profile/KeyLightState.h"
@@ -202,11 +203,14 @@ public:
     // The function page type (GetFunctionPage) from any thread: the page's light thread asks it.
     int FunctionPageType() const { return m_functionPage.load(); }
     void SetBecameCurrentHandler(std::function<void()> handler) { m_becameCurrent = std::move(handler); }
-    // HID version numbers of the interfaces as they were when opened.
-    void SetWiredVersion(uint16_t version) { m_wiredVersion = version; }
-    uint16_t GetWiredVersion() const { return m_wiredVersion; }
-    void SetReceiverVersion(uint16_t version) { m_receiverVersion = version; }
-    uint16_t GetReceiverVersion() const { return m_receiverVersion; }
+    // The firmware of the cable and of the receiver link, each as read since that link was plugged in.
+    LinkFirmware& WiredFirmware() { return m_wiredFirmware; }
+    LinkFirmware& ReceiverFirmware() { return m_receiverFirmware; }
+    // HID version numbers of the interfaces as they were when opened (0: not read since plugged in).
+    void SetWiredVersion(uint16_t version) { m_wiredFirmware.version = version; }
+    uint16_t GetWiredVersion() const { return m_wiredFirmware.version; }
+    void SetReceiverVersion(uint16_t version) { m_receiverFirmware.version = version; }
+    uint16_t GetReceiverVersion() const { return m_receiverFirmware.version; }
 
     // Folders, each ending with a backslash.
     static std::wstring GetDefaultDataFolder();
@@ -242,8 +246,8 @@ protected:
     IDeviceLightPanel* m_lightPanel = nullptr;
     CDeviceProfileUI* m_profilePanel = nullptr;
     CAboutControlUI* m_aboutPanel = nullptr;
-    uint16_t m_receiverVersion = 0;
-    uint16_t m_wiredVersion = 0;
+    LinkFirmware m_receiverFirmware;
+    LinkFirmware m_wiredFirmware;
     DuiLib::CControlUI* m_selectPanel = nullptr;
     CDeviceOptionUI* m_deviceOption = nullptr;
     IDevicePowerPanel* m_powerPanel = nullptr;

@@ -26,8 +26,10 @@ public:
     }
     int DisplayChanged() const { return m_displayChanged; }
     void SetDisplayChanged(int value) { m_displayChanged = value; }
+    // A settings window set here is a new one: it holds no update result yet.
     void SetHelperWindows(HWND settings, HWND about, HWND colour, HWND music)
     {
+        m_settingsHoldUpdateResult = false;
         m_hSetWnd = settings;
         m_hAboutWnd = about;
         m_hColorWnd = colour;

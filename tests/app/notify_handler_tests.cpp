@@ -620,6 +620,56 @@ TEST_F(NotifyHandlers, AFollowedRunStartsNoSecondUpdate)
     EXPECT_EQ(std::vector<UpdateRunState>{UpdateRunState::Finished}, heard) << "the followed run did not end";
 }
 
+// Watches the result of a followed run from inside its window's loop: once it shows, the device leaves as it
+// does to restart on its new firmware (a removal closes the open message box, the shown device's removal the
+// helper windows); a tick later the result must still be there, and only then does the user close it. A result
+// that never shows in the update window is closed by hand after a while, so a failing test ends.
+struct ResultUnderRestart {
+    HWND shown = nullptr;
+    HWND updateWindowWhileShown = nullptr;
+    bool stayed = false;
+    int ticks = 0;
+};
+ResultUnderRestart g_result;
+void CALLBACK RestartTheDeviceUnderTheResult(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND open = FindWindowW(L"UpdateWnd", nullptr);
+    if (g_result.shown == nullptr) {
+        if (open != nullptr) {
+            g_result.shown = open;
+            g_result.updateWindowWhileShown = g_closer->GetUpdateWindow();
+            g_closer->DeviceTabs().OnDeviceRemoved(0);
+            g_closer->RunCloseHelperWindows();
+        } else if (++g_result.ticks > 30) {
+            KillTimer(nullptr, id);
+            if (HWND box = GetMsgWndHandle()) PostMessageW(box, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
+    KillTimer(nullptr, id);
+    g_result.stayed = IsWindow(g_result.shown) && IsWindowVisible(g_result.shown);
+    if (IsWindow(g_result.shown)) PostMessageW(g_result.shown, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// The update window was closed while its updater ran, and nobody else listens to the run: its result comes on
+// the update window's result page, which stays through the device's restart until the user closes it, and
+// counts as the update window meanwhile (no other update is offered over it).
+TEST_F(NotifyHandlers, AFollowedRunsResultStaysUntilTheUserClosesIt)
+{
+    for (WPARAM code : {static_cast<WPARAM>(UPDATE_STATUS_FINISHED), static_cast<WPARAM>(UPDATE_STATUS_STEP_FAILED)}) {
+        SCOPED_TRACE(code);
+        window->RunFollowUpdater(CreateEventW(nullptr, TRUE, FALSE, nullptr), UpdateRunFollow{});
+        g_closer = window;
+        g_result = ResultUnderRestart{};
+        SetTimer(nullptr, 0, 100, RestartTheDeviceUnderTheResult);
+        SendMessageW(window->GetHWND(), UWM_UPDATE_STATUS, code, 0);
+        ASSERT_NE(nullptr, g_result.shown) << "the result did not come in the update window";
+        EXPECT_EQ(g_result.shown, g_result.updateWindowWhileShown) << "the result is not the update window";
+        EXPECT_TRUE(g_result.stayed) << "the device's restart closed the result before the user did";
+        EXPECT_EQ(nullptr, window->GetUpdateWindow());
+    }
+}
+
 TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
 {
     auto make = [](HWND owner) {
@@ -649,8 +699,10 @@ TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
     EXPECT_TRUE(IsWindow(settings)) << "the settings window waits for the followed run";
     SendMessageW(window->GetHWND(), UWM_UPDATE_STATUS, UPDATE_STATUS_FINISHED, 0);
     EXPECT_EQ(std::vector<UpdateRunState>{UpdateRunState::Finished}, heard);
+    // Its row is where the result was told: the window stays until the user closes it.
     window->RunCloseHelperWindows();
-    EXPECT_FALSE(IsWindow(settings));
+    EXPECT_TRUE(IsWindow(settings)) << "the result in the settings row was closed before the user read it";
+    DestroyWindow(settings);
     update = make(nullptr);
     window->SetHelperWindows(nullptr, nullptr, nullptr, nullptr);
     window->SetUpdateWindow(update);

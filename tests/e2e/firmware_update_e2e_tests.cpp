@@ -7,33 +7,33 @@
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
 #include "ScreenPixels.h"
+#include "FirmwareRoad.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const wchar_t* kPipe = L"kestro-e2e-firmware";
-constexpr DWORD kEnglish = 1033;
 constexpr DWORD kUpdateTimeoutMs = 240000;
 
-// The update window (800 x 572 at 96 DPI): its caption is 40 high with a 1-pixel rule below; the page area
-// is inset 60 on the sides and bottom and 80 at the top, so it spans (60, 121) to (740, 512).
-// Page 0: the update button (200 x 40) is centred on the last row.
-constexpr POINT kUpdateButton = {400, 492};
-// Page 1: the progress bar (16 high) lies below the 60-high text and a 24 gap.
+// The update window's page 1: the progress bar (16 high) lies below the 60-high text and a 24 gap.
 constexpr int kProgressLeft = 60;
 constexpr int kProgressWidth = 680;
 constexpr int kProgressY = 213;
-// Page 2: the result text (60 high) and, 24 below it, the finish button (280 x 40), centred in the page together.
-constexpr RECT kFinishButton = {260, 338, 540, 378};
 
+using e2e::CloseByCaption;
+using e2e::CloseResultPage;
+using e2e::CfuCount;
+using e2e::FindUpdateWindow;
 using e2e::InkOf;
+using e2e::kFinishButton;
+using e2e::kUpdateButton;
+using e2e::TextWidthOn;
 using e2e::WaitFor;
 
 COLORREF PixelAt(HWND window, int x, int y)
@@ -54,45 +54,8 @@ bool ProgressFilledTo(HWND window, int percent)
     return IsAccent(PixelAt(window, kProgressLeft + kProgressWidth * percent / 100, kProgressY));
 }
 
-// How wide the light text drawn on the button is: the success text ("Done") is short, the failure text long.
-int TextWidthOn(HWND window, const RECT& button)
-{
-    POINT origin = {button.left, button.top};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < button.right - button.left; ++x) {
-        for (int y = 0; y < button.bottom - button.top; ++y) {
-            const COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
-            if (GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 200) {
-                if (first < 0) first = x;
-                last = x;
-                break;
-            }
-        }
-    }
-    ReleaseDC(nullptr, screen);
-    return first < 0 ? 0 : last - first + 1;
-}
-
-// The visible update window of the Kestro process, or null.
-HWND FindUpdateWindow(DWORD processId)
-{
-    HWND window = FindWindowW(L"UpdateWnd", nullptr);
-    DWORD owner = 0;
-    if (window != nullptr) GetWindowThreadProcessId(window, &owner);
-    return window != nullptr && owner == processId && IsWindowVisible(window) ? window : nullptr;
-}
-
 // The visible settings window of the Kestro process, or null.
-HWND FindSettingsWindow(DWORD processId)
-{
-    HWND window = FindWindowW(L"SetWnd", nullptr);
-    DWORD owner = 0;
-    if (window != nullptr) GetWindowThreadProcessId(window, &owner);
-    return window != nullptr && owner == processId && IsWindowVisible(window) ? window : nullptr;
-}
+HWND FindSettingsWindow(DWORD processId) { return e2e::FindProcessWindow(L"SetWnd", processId); }
 
 // Waits until the update window has left its first page for a result: the finish button carries text.
 bool WaitForResultPage(HWND updateWindow)
@@ -102,47 +65,11 @@ bool WaitForResultPage(HWND updateWindow)
            IsWindow(updateWindow);
 }
 
-std::string CfuState()
-{
-    std::string answer;
-    e2e::Control(kPipe, L"cfu mouse-cfu state", &answer);
-    return answer;
-}
+std::string CfuState() { return e2e::CfuState(kPipe, L"mouse-cfu"); }
 
-// A number of the CFU device's state line ("packets", "offers", ...); -1 when it is missing.
-int CfuCount(const std::string& state, const std::string& name)
-{
-    const size_t at = state.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + name.size() + 1);
-}
-
-// Closes an update window with its caption's close button.
-bool CloseByCaption(HWND window)
-{
-    RECT rc = {};
-    GetClientRect(window, &rc);
-    return e2e::ClickIn(window, {rc.right - 20, 20}) && WaitFor([&] { return !IsWindow(window); }, 5000);
-}
-
-// Kestro in English against the simulator; closed at the end.
-class FirmwareUpdate : public ::testing::Test {
+class FirmwareUpdate : public e2e::FirmwareSession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(simulator.Start());
-        SetLanguageSetting(kEnglish);
-        mainWindow = e2e::StartKestro(kestro, kPipe);
-        ASSERT_NE(mainWindow, nullptr);
-    }
-    void TearDown() override
-    {
-        if (mainWindow != nullptr) PostMessageW(mainWindow, WM_CLOSE, 0, 0);
-        kestro.WaitForExit(10000);
-    }
-
-    e2e::SimulatorProcess simulator{kPipe};
-    ProgramProcess kestro;
-    HWND mainWindow = nullptr;
+    FirmwareUpdate() : FirmwareSession(kPipe) {}
 };
 
 TEST_F(FirmwareUpdate, OldMouseFirmwareIsUpdatedFromTheUpdateWindow)
@@ -331,13 +258,6 @@ HWND SettingsAfterThePrompt(DWORD processId, HWND mainWindow)
     if (!e2e::WaitForDrawn(settings, 5000)) return nullptr;
     Sleep(300);
     return settings;
-}
-
-bool CloseResultPage(HWND updateWindow)
-{
-    return e2e::ClickIn(updateWindow, {(kFinishButton.left + kFinishButton.right) / 2,
-                                       (kFinishButton.top + kFinishButton.bottom) / 2}) &&
-           WaitFor([&] { return !IsWindow(updateWindow); }, 5000);
 }
 
 // The settings window offers the old mouse an update. The device refuses the first one: the update window

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -263,6 +264,61 @@ TEST_F(DeviceArrivalTest, PageMovesBetweenCableAndReceiverAsTheyComeAndGo)
     EXPECT_TRUE(channel.IsConnected());
     EXPECT_FALSE(channel.IsReceiverLink());
     EXPECT_TRUE(Visible(kT4416));
+}
+
+// What the page knows of each link's firmware holds only while that link stays plugged in: the version its
+// interface reported since it came, and whether its update was offered since. A version from before the device
+// restarted, or of a link that is out, is never kept.
+TEST_F(DeviceArrivalTest, EachLinksFirmwareIsKnownOnlySinceItWasPluggedIn)
+{
+    sim::ProductConfig config = Product(sim::ProductKind::Mouse, kT4416, true, true);
+    config.cableVersion = 0x0105;
+    config.receiverVersion = 0x0103;
+    auto mouse = bus->addProduct("mouse", config);
+    Pass();
+    TestDevicePage* page = window->PageOf(kT4416);
+    LinkFirmware& cable = page->WiredFirmware();
+    LinkFirmware& receiver = page->ReceiverFirmware();
+    auto known = [](const LinkFirmware& link) { return std::make_pair(link.version, link.updateOffered); };
+    using Known = std::pair<uint16_t, bool>;
+    ASSERT_FALSE(page->CommandChannel().IsReceiverLink());
+    EXPECT_EQ(Known(0x0105, false), known(cable));
+    EXPECT_EQ(Known(0, false), known(receiver)) << "the waiting receiver was never read";
+    cable.updateOffered = true;
+    receiver.updateOffered = true;
+
+    // The mouse restarts on new firmware and moves to its receiver: the cable is out, the receiver read anew.
+    mouse->setVersions(0x0109, 0x0104);
+    bus->unplug("mouse");
+    Pass();
+    ASSERT_TRUE(page->CommandChannel().IsReceiverLink());
+    EXPECT_EQ(Known(0, false), known(cable));
+    EXPECT_EQ(Known(0x0104, true), known(receiver)) << "the receiver stayed: its offer stands";
+
+    bus->plug("mouse");
+    Pass();
+    ASSERT_FALSE(page->CommandChannel().IsReceiverLink());
+    EXPECT_EQ(Known(0x0109, false), known(cable));
+    EXPECT_EQ(Known(0x0104, true), known(receiver));
+
+    bus->unplug("mouse:rx");
+    Pass();
+    EXPECT_EQ(Known(0, false), known(receiver));
+    receiver.version = 0x0104;
+    bus->plug("mouse:rx");
+    Pass();
+    EXPECT_EQ(Known(0, false), known(receiver)) << "a receiver back beside the cable is not read";
+    EXPECT_EQ(Known(0x0109, false), known(cable));
+
+    // The last link goes: nothing is known of either.
+    cable.updateOffered = true;
+    bus->unplug("mouse:rx");
+    Pass();
+    bus->unplug("mouse");
+    Pass();
+    EXPECT_FALSE(page->CommandChannel().IsConnected());
+    EXPECT_EQ(Known(0, false), known(cable));
+    EXPECT_EQ(Known(0, false), known(receiver));
 }
 
 // The cable of a mouse in use is pulled while its receiver is plugged. Whatever the receiver says, the move asks
