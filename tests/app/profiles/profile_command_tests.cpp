@@ -712,14 +712,28 @@ TEST_F(ProfilePanelCommandTest, OnlyTheConfirmButtonOfAQuestionLetsItsCommandGoO
     struct Row {
         LPCTSTR name;
         const wchar_t* question;
+        std::function<void()> prepare;
         std::function<bool()> done;  // what the command changes once confirmed
     };
+    // The page's own profile file, away from the defaults in its red.
+    auto pageProfileNotDefault = [&] {
+        Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+        profile["Device"][0]["LightInfo"]["Red"] = DefaultRed() ^ 1;
+        ASSERT_TRUE(WriteJsonFile(m_page->GetProfilePath().c_str(), profile));
+    };
+    // The delete needs a second profile to leave one behind.
+    auto secondProfile = [&] {
+        m_panel->AddProfile();
+        ASSERT_EQ(2, ListedCount());
+    };
     const Row rows[] = {
-        {_T("device_add_btn"), L"message_text_27", [&] { return ListedCount() == 2; }},
-        {_T("device_copy_btn"), L"message_text_26", [&] { return ListedCount() == 2; }},
-        {_T("device_sub_btn"), L"message_text_29", [&] { return ListedCount() == 1; }},
-        {_T("device_reset_btn"), L"message_text_22", [&] { return RedOf(ListedProfilePath()) == DefaultRed(); }},
-        {_T("default_btn"), L"message_text_22", [&] { return RedOf(ListedProfilePath()) == DefaultRed(); }},
+        {_T("device_add_btn"), L"message_text_27", [] {}, [&] { return ListedCount() == 2; }},
+        {_T("device_copy_btn"), L"message_text_26", [] {}, [&] { return ListedCount() == 2; }},
+        {_T("device_sub_btn"), L"message_text_29", secondProfile, [&] { return ListedCount() == 1; }},
+        {_T("device_reset_btn"), L"message_text_22", [] {},
+         [&] { return RedOf(ListedProfilePath()) == DefaultRed(); }},
+        {_T("default_btn"), L"message_text_22", pageProfileNotDefault,
+         [&] { return RedOf(m_page->GetProfilePath()) == DefaultRed(); }},
     };
     const struct {
         const char* name;
@@ -732,14 +746,11 @@ TEST_F(ProfilePanelCommandTest, OnlyTheConfirmButtonOfAQuestionLetsItsCommandGoO
         for (const auto& answer : answers) {
             SCOPED_TRACE(WideToUtf8(row.name) + ", " + answer.name);
             ASSERT_NO_FATAL_FAILURE(StartOver());
-            // The delete needs a second profile to leave one behind.
-            if (std::wstring(row.name) == L"device_sub_btn") {
-                m_panel->AddProfile();
-                ASSERT_EQ(2, ListedCount());
-            }
+            ASSERT_NO_FATAL_FAILURE(row.prepare());
             ASSERT_FALSE(row.done());
             const std::string list = ReadWholeFile(FolderFile(L"ProfileList.ini"));
             const std::string profile = ReadWholeFile(ListedProfilePath());
+            const std::string pageProfile = ReadWholeFile(m_page->GetProfilePath());
             const sim::Bytes keyMemory = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
             const sim::Bytes settings = DeviceBlock(0);
             m_window.messages.clear();
@@ -753,6 +764,7 @@ TEST_F(ProfilePanelCommandTest, OnlyTheConfirmButtonOfAQuestionLetsItsCommandGoO
             if (!answer.goesOn) {
                 EXPECT_EQ(list, ReadWholeFile(FolderFile(L"ProfileList.ini")));
                 EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
+                EXPECT_EQ(pageProfile, ReadWholeFile(m_page->GetProfilePath()));
                 EXPECT_EQ(keyMemory, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
                 EXPECT_EQ(settings, DeviceBlock(0));
             }
