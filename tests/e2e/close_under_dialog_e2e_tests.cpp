@@ -236,7 +236,9 @@ protected:
             if (menu == nullptr || !e2e::WaitForDrawn(menu, 5000)) continue;
             RECT rc = {};
             GetClientRect(menu, &rc);
-            return ClickIn(menu, {rc.right / 2, rc.bottom * (2 * row + 1) / 6});
+            // The menu goes with the click: a next opening must not find this one still closing.
+            return ClickIn(menu, {rc.right / 2, rc.bottom * (2 * row + 1) / 6}) &&
+                   WaitFor([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 5000);
         }
         return false;
     }
