@@ -2,7 +2,7 @@
 
 bool CloseAfterModal::Hold(HWND window)
 {
-    if (window == nullptr || ::IsWindowEnabled(window))
+    if (!LoopRunsOver(window))
         return false;
     m_held = true;
     return true;

@@ -27,6 +27,7 @@
 #include <json/json.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,8 @@ protected:
     // TIMER_WATCH_FOLLOWED_UPDATE: an updater that ended without a result failed.
     void WatchFollowedUpdate();
     void EndFollowedUpdate(const FollowedUpdateRun::End& end);
+    // The result box of a followed run that ended unheard; it waits while a modal loop runs over the window.
+    void TellFollowedUpdateResult();
     // The about panel of every keyboard and mouse page: its picture and the autostart check.
     void PrepareAboutPanels();
     // Composes the about panel of every connected keyboard and mouse page again, in the current language:
@@ -438,6 +441,9 @@ protected:
     virtual CTolvarenUSBDevice* GetCurrentDevice();
     // A message box over the main window (or without a parent); text is a text key unless textIsKey is 0.
     virtual int ShowMessage(LPCTSTR text, int buttons, bool textIsKey = true, bool withParent = true);
+    // A confirm-or-cancel box over the main window with the text key question: true only when the user
+    // confirmed (the box's close button means no).
+    bool Confirm(LPCTSTR question);
     // A confirm-only box with the translated textKey, path in its place-holder.
     void TellAboutFile(LPCTSTR textKey, const std::wstring& path);
     // A file dialog of the user's files (profiles, macros, gun files): over the main window, starting in the
@@ -566,6 +572,7 @@ protected:
     // The settings window's row is where a followed run's result was told: the window stays until the user
     // closes it.
     bool m_settingsHoldUpdateResult = false;
+    std::optional<UpdateRunState> m_untoldUpdateResult;  // a followed run's result the user has not seen yet
     std::vector<FirmwareInfoEntry> m_firmwareInfo;  // one entry per FirmwareInfoTable row
 
     Json::Value m_audioStyles;  // the "Device" object of "AudioFile.json"

@@ -8,6 +8,7 @@
 #include "app/RegisteredMessages.h"
 #include "app/about/AboutControlUI.h"
 #include "app/firmware/FirmwareCheck.h"
+#include "app/log/AppLog.h"
 #include "link/InstalledVersion.h"
 #include "link/PrivateMessages.h"
 #include "link/ModelTables.h"
@@ -132,6 +133,20 @@ void CMainWnd::CheckAnnouncedFirmware()
 {
     // The device that announced itself is checked, whichever page is shown; once, so that its tab does not
     // ask again on every click. An update under way checks the rest once it is over.
+    if (UpdateUnderWay()) {
+        for (int model : m_firmwareCheckDue)
+            WriteLogFormat("Firmware check of model %d waits for the update under way", model);
+        return;
+    }
+    // The prompt waits while a modal loop runs over the window: opened inside it, the loop under it could not
+    // end before the prompt is answered.
+    if (!m_firmwareCheckDue.empty() && CloseAfterModal::LoopRunsOver(m_hWnd)) {
+        for (int model : m_firmwareCheckDue)
+            WriteLogFormat("Firmware check of model %d waits for the dialog over the window", model);
+        ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
+        return;
+    }
+    // A check that meets an update under way puts its device back in the list, which waits for it.
     while (!m_firmwareCheckDue.empty() && !UpdateUnderWay()) {
         const int model = *m_firmwareCheckDue.begin();
         m_firmwareCheckDue.erase(m_firmwareCheckDue.begin());
@@ -179,6 +194,10 @@ void CMainWnd::FollowUpdater(HANDLE updater, const UpdateRunFollow& opener)
 
 void CMainWnd::WatchFollowedUpdate()
 {
+    if (m_untoldUpdateResult) {
+        TellFollowedUpdateResult();
+        return;
+    }
     if (const auto end = m_followedUpdate.CheckUpdaterEnded())
         EndFollowedUpdate(*end);
     else if (m_followedUpdate.Running())
@@ -196,6 +215,22 @@ void CMainWnd::EndFollowedUpdate(const FollowedUpdateRun::End& end)
     if (end.heard)
         m_settingsHoldUpdateResult = true;
     else
-        RunUpdateResultWnd(m_hWnd, GetDpi(), end.result, &m_hUpdateWnd);
+        m_untoldUpdateResult = end.result;
+    TellFollowedUpdateResult();
+}
+
+void CMainWnd::TellFollowedUpdateResult()
+{
+    // Opened inside a modal loop, the result would take the place of a question the user is answering, or keep
+    // the loop under it from ending: it waits for the loops to end.
+    if (m_untoldUpdateResult && CloseAfterModal::LoopRunsOver(m_hWnd)) {
+        ::SetTimer(m_hWnd, TIMER_WATCH_FOLLOWED_UPDATE, kWatchFollowedUpdateMs, nullptr);
+        return;
+    }
+    if (m_untoldUpdateResult) {
+        const UpdateRunState result = *m_untoldUpdateResult;
+        m_untoldUpdateResult.reset();
+        RunUpdateResultWnd(m_hWnd, GetDpi(), result, &m_hUpdateWnd);
+    }
     if (!m_firmwareCheckDue.empty()) ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
 }

@@ -147,7 +147,7 @@ void CMainWnd::OnDeleteMacroClick(UINT_PTR rowTag)
     std::vector<KeyAssignmentEntry> current = KeyTableOf(page);
     bool inUse = false;
     for (const KeyAssignmentEntry& key : current) inUse = inUse || macro_keys::PlaysMacro(key.current, macro);
-    if (inUse && ShowMessage(_T("message_text_2"), MSGWND_CONFIRM_AND_CANCEL) != MSGWND_RESULT_CONFIRM) return;
+    if (inUse && !Confirm(_T("message_text_2"))) return;
 
     // The list goes first: until it is written every key still plays the macro it played, and a list that
     // could not be written (the user was told) leaves every profile as it was.

@@ -65,6 +65,11 @@ int CMainWnd::ShowMessage(LPCTSTR text, int buttons, bool textIsKey, bool withPa
     return ShowMsgWnd(withParent ? m_hWnd : nullptr, nullptr, text, m_dpi, textIsKey ? 1 : 0, buttons);
 }
 
+bool CMainWnd::Confirm(LPCTSTR question)
+{
+    return GoesOn(ShowMessage(question, MSGWND_CONFIRM_AND_CANCEL));
+}
+
 void CMainWnd::TellAboutFile(LPCTSTR textKey, const std::wstring& path)
 {
     // The translation is data: the path goes into its place-holder as text, never through printf.
@@ -127,7 +132,7 @@ void CMainWnd::OnDeviceWriteFailed()
 void CMainWnd::OnDefaultButton()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
-    if (page == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
+    if (page == nullptr || !Confirm(_T("message_text_22")))
         return;
     if (!page->RestoreDefaultProfile()) {
         TellAboutFile(_T("profile_file_unreadable_text"), page->GetDefaultProfilePath());
@@ -143,7 +148,7 @@ CDeviceProfileUI* CMainWnd::ConfirmedProfilePanel(LPCTSTR question)
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
     CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
-    if (panel == nullptr || ShowMessage(question, MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
+    if (panel == nullptr || !Confirm(question))
         return nullptr;
     return panel;
 }
@@ -241,7 +246,7 @@ void CMainWnd::OnResetProfile()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
     CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
-    if (panel == nullptr || ShowMessage(_T("message_text_22"), MSGWND_CONFIRM_AND_CANCEL) == MSGWND_RESULT_CANCEL)
+    if (panel == nullptr || !Confirm(_T("message_text_22")))
         return;
     DeleteColorOptionFile();
     if (!panel->ResetProfile())

@@ -21,6 +21,8 @@ public:
     // Every key whose entry differs between before and after was set by the caller.
     void ReleaseChanged(const std::vector<KeyAssignmentEntry>& before, const std::vector<KeyAssignmentEntry>& after);
     bool Any() const { return !m_held.empty(); }
+    // The index of the first held key, -1 when none is held.
+    int FirstKey() const { return m_held.empty() ? -1 : m_held.front().keyIndex; }
     // Each held key's slot in image (imageLength bytes) takes the bytes deviceFunctions holds for it.
     void KeepDeviceBytes(uint8_t* image, size_t imageLength, const uint8_t* deviceFunctions) const;
 

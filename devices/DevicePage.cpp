@@ -159,6 +159,9 @@ int CDevicePage::RefuseForUnusableMacroList() const
 
 int CDevicePage::RefuseUploadOverHeldMacros()
 {
-    TellUserFileNotUsable(Store().GetProfilePath());
+    const int key = m_heldKeys.FirstKey();
+    std::wstring name = KeyNameOf(key);
+    if (name.empty()) name = std::to_wstring(key + 1);
+    TellMacroUploadHeldByKey(name);
     return kRefusedUnusableFile;
 }

@@ -99,8 +99,10 @@ protected:
     // the answer is kRefusedUnusableFile.
     int RefuseForUnusableMacroList() const;
     // A macro upload while keys play the device's own macros (see DeviceHeldKeys) would change what they play:
-    // the user is told that the page's profile could not be read, and the answer is kRefusedUnusableFile.
+    // the user is told so, with the name of such a key, and the answer is kRefusedUnusableFile.
     int RefuseUploadOverHeldMacros();
+    // The name the user knows key keyIndex by, in the current language; empty when the page has none for it.
+    virtual std::wstring KeyNameOf(int keyIndex) { return std::wstring(); }
 
     int NotifyModelIndex() const override { return m_modelIndex; }
 

@@ -34,22 +34,24 @@ std::wstring CTolvarenKeyboardDevice::FunctionTextOf(const KeyFunction& function
     return text.kind == KeyFunctionText::Kind::TextKey ? Translate(text.text.c_str()) : text.text;
 }
 
+std::wstring CTolvarenKeyboardDevice::KeyNameOf(int keyIndex)
+{
+    if (keyIndex < 0 || keyIndex >= kKeyboardKeyIndexCount) return std::wstring();
+    const KeyboardKeyCodes& own = kKeyboardKeyLayoutTable[keyIndex];
+    const KeyFunctionRows& keys = KeyFunctionTable.virtualKey;
+    for (int row = 0; row < keys.count; ++row) {
+        const KeyFunction& key = keys.rows[row];
+        if (key.type == own.type && key.code == own.code && key.parameter == own.parameter)
+            return Translate(keys.textKeys[row]);
+    }
+    return std::wstring();
+}
+
 void CTolvarenKeyboardDevice::SetKeyButtonTip(int keyIndex, const std::wstring& functionText)
 {
     auto* button = AsKeyButton(GetKeyButton(keyIndex));
     if (button == nullptr) return;
-    std::wstring ownName;
-    if (keyIndex < kKeyboardKeyIndexCount) {
-        const KeyboardKeyCodes& own = kKeyboardKeyLayoutTable[keyIndex];
-        const KeyFunctionRows& keys = KeyFunctionTable.virtualKey;
-        for (int row = 0; row < keys.count; ++row) {
-            const KeyFunction& key = keys.rows[row];
-            if (key.type == own.type && key.code == own.code && key.parameter == own.parameter) {
-                ownName = Translate(keys.textKeys[row]);
-                break;
-            }
-        }
-    }
+    const std::wstring ownName = KeyNameOf(keyIndex);
     button->SetUserToolTitle(ownName.c_str());
     button->SetKeySetImageOff(SameText(ownName, functionText) ? 1 : 0);
     button->SetUserToolText((ownName + Translate(L"Key_Set") + functionText).c_str());

@@ -78,12 +78,17 @@ void CTolvarenMouseDevice::FillKeySetList()
     }
 }
 
+std::wstring CTolvarenMouseDevice::KeyNameOf(int keyIndex)
+{
+    return keyIndex >= 0 && keyIndex < kMouseKeyNames ? Translate(kMouseKeyNameTable[keyIndex]) : std::wstring();
+}
+
 void CTolvarenMouseDevice::SetKeyButtonTip(int keyIndex, const std::wstring& text)
 {
     if (keyIndex < 0 || keyIndex >= static_cast<int>(m_keyButtons.size())) return;
     auto* button = dynamic_cast<DuiLib::CButtonUI*>(m_keyButtons[keyIndex]);
     if (button == nullptr) return;
-    const std::wstring name = keyIndex < kMouseKeyNames ? Translate(kMouseKeyNameTable[keyIndex]) : std::wstring();
+    const std::wstring name = KeyNameOf(keyIndex);
     button->SetUserToolTitle(name.c_str());
     button->SetUserToolText(text.c_str());
     button->SetText(text.c_str());

@@ -93,6 +93,7 @@ public:
 
     // Key-set list: key tips, key marks and the panel switch.
     void SetKeyButtonTip(int keyIndex, const std::wstring& functionText);
+    std::wstring KeyNameOf(int keyIndex) override;
     void FillKeySetList();
     void ClearKeyButtonMarks();
     void MarkReassignedKeys();

@@ -152,6 +152,7 @@ public:
     // Key-set list.
     void FillKeySetList();
     void SetKeyButtonTip(int keyIndex, const std::wstring& text);
+    std::wstring KeyNameOf(int keyIndex) override;
     void SetLogoButtonTip();
     void SwapLeftRightKeys();
     void RefreshLeftRightExchangeCheck();

@@ -61,6 +61,13 @@ private:
     bool m_ownedByCaller = false;
 };
 
+// Whether a box that asked confirm or cancel lets its command go on: only the confirm button does. Cancel,
+// the box's close button and a box the program closed all mean no.
+inline bool GoesOn(int msgWndResult)
+{
+    return msgWndResult == MSGWND_RESULT_CONFIRM;
+}
+
 // Runs the box modally on the calling (UI) thread and returns a MsgWndResult. Title and message may be
 // null (the layout's own text stays). A box that is already open is closed first (its caller gets 0).
 int ShowMsgWnd(HWND parent, LPCTSTR title, LPCTSTR message, int dpi, int textIsKey, int buttons);

@@ -74,6 +74,11 @@ void CProfileSaveAlert::UserFileNotUsable(const std::wstring& path)
     QueueOnce({UserFileMessageFor(L"user_file_not_usable_text", path), false});
 }
 
+void CProfileSaveAlert::MacroUploadHeldByKey(const std::wstring& keyName)
+{
+    QueueOnce({UserFileMessageFor(L"held_key_macro_upload_refused_text", keyName), false});
+}
+
 void CProfileSaveAlert::QueueOnce(Notice notice)
 {
     // A box that says the same is waiting or on screen already.

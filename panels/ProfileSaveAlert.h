@@ -31,6 +31,7 @@ public:
     // In the language chosen; a notice the same as one still waiting adds no second box.
     void UserFileNotWritten(const std::wstring& path) override;
     void UserFileNotUsable(const std::wstring& path) override;
+    void MacroUploadHeldByKey(const std::wstring& keyName) override;
 
     // The text the box shows for path.
     static std::wstring MessageFor(const std::wstring& path);

@@ -35,3 +35,9 @@ void TellUserFileNotUsable(const std::wstring& path)
     if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
         notifier->UserFileNotUsable(path);
 }
+
+void TellMacroUploadHeldByKey(const std::wstring& keyName)
+{
+    if (IProfileSaveNotifier* notifier = GetProfileSaveNotifier())
+        notifier->MacroUploadHeldByKey(keyName);
+}

@@ -23,6 +23,9 @@ public:
     // A user file that exists could not be read, or holds values no device takes: it was left as it is,
     // and nothing was saved over it or sent to a device from it. Called on the UI thread, once per action.
     virtual void UserFileNotUsable(const std::wstring& path) {}
+    // No macro was uploaded: the key keyName plays a macro the device held before, which the page's profile
+    // does not name, and an upload would change what it plays. Called on the UI thread, once per action.
+    virtual void MacroUploadHeldByKey(const std::wstring& keyName) {}
 };
 
 // The process-wide notifier; null (the default) tells nobody.
@@ -34,3 +37,4 @@ void TellDeviceInfoUnreadable(const std::wstring& device);
 // Tell the process-wide notifier, when there is one, about a user file.
 void TellUserFileNotWritten(const std::wstring& path);
 void TellUserFileNotUsable(const std::wstring& path);
+void TellMacroUploadHeldByKey(const std::wstring& keyName);

@@ -6,24 +6,31 @@
 // control as its sender, and the handler, run as built, must act on it. Each macro editor shows a macro with
 // its actions, so that the macro row's buttons and the action rows show too. The actions the handler calls
 // are recorded, not run, except those that only show more of the window or that the test watches: the
-// lighting-control switch, the on-screen keyboard, the profile menu and the device-settings view. A row no
-// view shows must say why.
+// lighting-control switch, the on-screen keyboard, the profile menu and the device-settings view. Message
+// boxes are answered as a user answers them; a row whose command asks first is clicked again and answered no
+// (cancel, then the box's close button), and must stop at its question. A row no view shows must say why.
 #include "DevicePageWalk.h"
 #include "RenderedMainWindow.h"
 #include "WindowClicks.h"
 
 #include "app/MacroPanels.h"
+#include "app/PagePanels.h"
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
 #include "macro/MacroControlUI.h"
 #include "macro/MacroNameControlUI.h"
+#include "panels/DeviceProfileUI.h"
+#include "panels/MsgWnd.h"
 #include "tests/link/RemoveFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +39,14 @@ using rendered_window::RenderedMainWnd;
 using namespace window_clicks;
 
 namespace {
+
+std::string FileBytes(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 // The rows whose controls no view of the sweep shows, and why.
 const char kHiddenInLayout[] = "the shipped layout hides it, and nothing shows it";
@@ -138,13 +153,15 @@ protected:
     void OnAudioPresetColor(int) override { Act("OnAudioPresetColor"); }
     void StartSystemDeviceSettings(int) override { Act("StartSystemDeviceSettings"); }
     void OpenColorSelectWnd(int) override { Act("OpenColorSelectWnd"); }
-    void OnDefaultButton() override { Act("OnDefaultButton"); }
-    void OnAddProfile() override { Act("OnAddProfile"); }
-    void OnDeleteProfile() override { Act("OnDeleteProfile"); }
+    // The commands that ask first: recorded while the user's answer is yes; run as built while it is no
+    // (cancel, or the box's close button), when they must stop at the question.
+    void OnDefaultButton() override { Asking("OnDefaultButton", [this] { CMainWnd::OnDefaultButton(); }); }
+    void OnAddProfile() override { Asking("OnAddProfile", [this] { CMainWnd::OnAddProfile(); }); }
+    void OnDeleteProfile() override { Asking("OnDeleteProfile", [this] { CMainWnd::OnDeleteProfile(); }); }
     void OnExportProfile() override { Act("OnExportProfile"); }
     void OnImportProfile() override { Act("OnImportProfile"); }
-    void OnCopyProfile() override { Act("OnCopyProfile"); }
-    void OnResetProfile() override { Act("OnResetProfile"); }
+    void OnCopyProfile() override { Asking("OnCopyProfile", [this] { CMainWnd::OnCopyProfile(); }); }
+    void OnResetProfile() override { Asking("OnResetProfile", [this] { CMainWnd::OnResetProfile(); }); }
     void OnRenameProfile() override { Act("OnRenameProfile"); }
     void OnSaveKeyAssignment() override { Act("OnSaveKeyAssignment"); }
     void OnDefaultKeyAssignment() override { Act("OnDefaultKeyAssignment"); }
@@ -191,11 +208,24 @@ protected:
     void SelectNextDevice() override { Act("SelectNextDevice"); }
     void OnClearAudioBackground() override { Act("OnClearAudioBackground"); }
     void OpenMusicWnd() override { Act("OpenMusicWnd"); }
-    // Whatever else a row reaches asks no question and opens no file dialog.
-    int ShowMessage(LPCTSTR, int, bool, bool) override
+    // A notice is closed with its confirm button; a question gets the answer the sweep gives now. No file
+    // dialog opens.
+    int ShowMessage(LPCTSTR, int buttons, bool, bool) override
     {
-        Act("ShowMessage");
-        return IDCANCEL;
+        Act(buttons == MSGWND_CONFIRM_AND_CANCEL ? "question" : "notice");
+        return buttons == MSGWND_CONFIRM_AND_CANCEL ? answer : MSGWND_RESULT_CONFIRM;
+    }
+
+public:
+    int answer = MSGWND_RESULT_CONFIRM;  // what the user answers a question
+    bool asks = false;                   // the last click reached a command that asks first
+
+private:
+    void Asking(const char* command, const std::function<void()>& run)
+    {
+        Act(command);
+        asks = true;
+        if (answer != MSGWND_RESULT_CONFIRM) run();
     }
     bool ShowOpenFileDialog(const filedialogs::FileRequest&, std::wstring&) override { return false; }
     bool ShowSaveFileDialog(const filedialogs::FileRequest&, std::wstring&) override { return false; }
@@ -286,6 +316,7 @@ private:
             if (CControlUI* repeat = page->FindSubControl(_T("repeat_input_richedit"))) repeat->SetText(_T("qqq"));
         m_window.clicked.clear();
         m_window.acted.clear();
+        m_window.asks = false;
         Click(control);
         // A control whose centre holds another click row of its own (an action row's key text) passes the
         // click on to that one.
@@ -301,11 +332,40 @@ private:
         EXPECT_TRUE(!reached || !m_window.acted.empty()) << "the click handler does nothing with it";
         // The row that acted is the sender's: a row reached only through another's control is not reached.
         if (reached && !m_window.acted.empty()) ++m_reached[Rows().RowOf(sender->GetName())];
+        if (m_window.asks) AnswerNo(control);
         // The window a row hid (to the tray, or on the no-device view's button) comes back for the next.
         if (!::IsWindowVisible(Window())) {
             ::ShowWindow(Window(), SW_SHOW);
             PumpFor(30);
         }
+    }
+
+    // The row asked first: clicked again and answered with cancel, then with the box's close button, the
+    // command stops at its question, and the current page's profiles stay as they were.
+    void AnswerNo(CControlUI* control)
+    {
+        for (int answer : {MSGWND_RESULT_CANCEL, MSGWND_RESULT_CLOSE}) {
+            SCOPED_TRACE(answer == MSGWND_RESULT_CANCEL ? "answered with cancel" : "answered with the close button");
+            const std::string before = ProfilesOfCurrentPage();
+            m_window.acted.clear();
+            m_window.answer = answer;
+            Click(control);
+            m_window.answer = MSGWND_RESULT_CONFIRM;
+            ASSERT_FALSE(m_window.acted.empty());
+            EXPECT_EQ("question", m_window.acted.back()) << "the command went on after the user said no";
+            EXPECT_EQ(before, ProfilesOfCurrentPage()) << "the command changed the profiles after the user said no";
+        }
+    }
+
+    // What the current page's profile panel lists and selects, and its profile file's bytes.
+    std::string ProfilesOfCurrentPage()
+    {
+        CTolvarenUSBDevice* page = m_window.Pages().GetCurrentDevice();
+        CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
+        if (panel == nullptr) return "no profile panel";
+        std::string state = std::to_string(panel->GetProfileCount()) + " " + WideToUtf8(panel->GetCurrentProfilePath());
+        for (int i = 0; i < panel->GetProfileCount(); ++i) state += " " + WideToUtf8(panel->GetProfilePath(i));
+        return state + " " + FileBytes(page->GetProfilePath());
     }
 
     SweptMainWnd& m_window;

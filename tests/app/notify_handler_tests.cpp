@@ -670,6 +670,52 @@ TEST_F(NotifyHandlers, AFollowedRunsResultStaysUntilTheUserClosesIt)
     }
 }
 
+// Steps run from inside the modal loop that runs when their timer fires: the followed run ends; the user
+// confirms the box that is open.
+int g_boxesConfirmed = 0;
+int g_resultsClosed = 0;
+void CALLBACK EndTheFollowedRunLater(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    SendMessageW(g_closer->GetHWND(), UWM_UPDATE_STATUS, UPDATE_STATUS_FINISHED, 0);
+}
+void CALLBACK ConfirmTheOpenBox(HWND, UINT, UINT_PTR id, DWORD)
+{
+    CMsgWnd* box = CMsgWnd::Current();
+    if (box == nullptr) return;
+    KillTimer(nullptr, id);
+    ++g_boxesConfirmed;
+    PostMessageW(box->GetHWND(), WM_CLOSE, MSGWND_RESULT_CONFIRM, 0);
+}
+
+void CALLBACK CloseTheResultWindow(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND result = FindWindowW(L"UpdateWnd", nullptr);
+    if (result == nullptr || !IsWindowVisible(result)) return;
+    KillTimer(nullptr, id);
+    ++g_resultsClosed;
+    PostMessageW(result, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// A followed run that ends while the user answers a question over the window: its result does not take the
+// question's place, and comes once the question is answered.
+TEST_F(NotifyHandlers, AFollowedRunsResultWaitsForTheQuestionTheUserIsAnswering)
+{
+    window->RunFollowUpdater(CreateEventW(nullptr, TRUE, FALSE, nullptr), UpdateRunFollow{});
+    g_closer = window;
+    g_boxesConfirmed = 0;
+    g_resultsClosed = 0;
+    SetTimer(nullptr, 0, 200, EndTheFollowedRunLater);
+    SetTimer(nullptr, 0, 800, ConfirmTheOpenBox);
+    EXPECT_EQ(MSGWND_RESULT_CONFIRM, window->RunShowMessage(_T("message_text_27"), MSGWND_CONFIRM_AND_CANCEL))
+        << "the run's result box took the place of the question";
+    EXPECT_EQ(1, g_boxesConfirmed);
+    const UINT_PTR close = SetTimer(nullptr, 0, 100, CloseTheResultWindow);
+    EXPECT_TRUE(PumpUntil([] { return g_resultsClosed == 1; }, 5000)) << "the run's result never reached the user";
+    KillTimer(nullptr, close);
+    EXPECT_TRUE(IsWindowEnabled(window->GetHWND()));
+}
+
 TEST_F(NotifyHandlers, CloseHelperWindowsLeavesTheUpdateWindow)
 {
     auto make = [](HWND owner) {

@@ -169,4 +169,26 @@ TEST_F(KeyboardMacroUploadTest, AListOrMacroFileThatCannotBeUsedSendsNothingAndI
     }
 }
 
+// A key whose slot plays a macro the keyboard held, on a page whose profile gave it no entry of its own: no
+// upload may move that macro. The user hears that cause and the key's name, not of a file that cannot be read.
+TEST_F(KeyboardMacroUploadTest, AnUploadOverAKeyThatPlaysTheKeyboardsOwnMacroIsRefusedNamingTheKey)
+{
+    ASSERT_TRUE(DeleteFileW(ProfilePath().c_str()));
+    m_keyboard->write(sim::MemoryArea::KeyFunctions, kKeyboardKeyA * 3, {0x70, 0x00, 0x00});
+    m_page->CommandChannel().SetConnected(false);
+    m_page->CommandChannel().SetConnected(true);
+    m_page->OnConnected();
+    WriteMacroFiles({{MacroEventJson("down", 10, 4, "1")}});
+    m_keyboard->clearLog();
+    RecordedFileNotices notices;
+
+    EXPECT_EQ(kRefusedUnusableFile, m_page->WriteMacros({0}));
+
+    EXPECT_EQ(0, RequestsOf(kWriteMacros));
+    EXPECT_TRUE(notices.notUsable.empty()) << "the profile reads fine";
+    ASSERT_EQ(1u, notices.heldKeys.size());
+    EXPECT_EQ(m_page->KeyNameOf(kKeyboardKeyA), notices.heldKeys[0]);
+    EXPECT_FALSE(notices.heldKeys[0].empty());
+}
+
 }  // namespace

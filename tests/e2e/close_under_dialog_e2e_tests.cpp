@@ -3,6 +3,9 @@
 // to answer (the tray's exit closes the secondary windows itself), then the program ends with exit code 0
 // and the user's files as they were. The skin frame's own-image dialog belongs to the frame, not to the main
 // window: the close goes ahead, and the dialog and the program end cleanly with it.
+// A second window over the main window while the first dialog is open (the settings or about window from the
+// tray menu, the firmware prompt of a device plugged in meanwhile) leaves the main window disabled until the
+// first dialog has ended, and a close still waits for that dialog.
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
 #include "UserInput.h"
@@ -172,14 +175,14 @@ std::map<std::wstring, std::string> UserFiles(const std::wstring& deviceFolder)
     return files;
 }
 
-class KestroCloseUnderDialog : public ::testing::TestWithParam<std::tuple<ModalDialog, CloseBy>> {
+// Kestro with a device's page shown, the dialogs it opens and the user's answers to them.
+class KestroWithDialogs : public ::testing::Test {
 protected:
-    void SetUp() override
+    void StartWith(const Device& device)
     {
         ASSERT_TRUE(simulator.Start());
         window = e2e::StartKestro(kestro, kPipe);
         ASSERT_NE(nullptr, window);
-        const Device& device = *std::get<0>(GetParam()).device;
         deviceFolder = e2e::DeviceDataFolder(device.dataFolder);
         ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, device.plug, device.model, deviceFolder));
         ASSERT_TRUE(e2e::WaitForDrawn(window, 5000));
@@ -187,7 +190,41 @@ protected:
     void TearDown() override
     {
         if (kestro.WaitForExit(0) == STILL_ACTIVE) PostMessageW(window, WM_CLOSE, 0, 0);
-        kestro.WaitForExit(10000);
+        kestro.WaitForExit(kEndMs);
+    }
+
+    // Opens the dialog as the user does; returns its innermost window (the file dialog's own box when it
+    // says that the file does not exist).
+    HWND OpenDialog(const ModalDialog& dialog)
+    {
+        for (const Click& click : dialog.clicks)
+            if (!ClickOn(click)) {
+                ADD_FAILURE() << "xdotool could not click";
+                return nullptr;
+            }
+        HWND open = nullptr;
+        if (!WaitFor([&] { return (open = OwnedWindow(kestro.Id(), dialog.dialogClass)) != nullptr; }, 20000)) {
+            ADD_FAILURE() << "the dialog did not open";
+            return nullptr;
+        }
+        if (!e2e::WaitForDrawn(open, 5000)) return nullptr;
+        if (dialog.missingFile != nullptr) {
+            open = ConfirmMissingFile(open, dialog.missingFile);
+            if (open == nullptr) ADD_FAILURE() << "the file dialog did not say that the file does not exist";
+        }
+        return open;
+    }
+
+    // The user answers every dialog still open, innermost first, with answer (WM_CLOSE's code: 1 confirms a
+    // question box, 0 cancels it and ends any other window).
+    void AnswerEveryDialog(WPARAM answer)
+    {
+        for (int round = 0; round < 5 && kestro.WaitForExit(0) == STILL_ACTIVE; ++round) {
+            HWND innermost = InnermostModal(kestro.Id());
+            if (innermost == nullptr) break;
+            PostMessageW(innermost, WM_CLOSE, answer, 0);
+            WaitFor([&] { return !IsWindow(innermost); }, 5000);
+        }
     }
 
     // Clicks one row of the tray menu, opened by the tray icon's right click.
@@ -199,7 +236,9 @@ protected:
             if (menu == nullptr || !e2e::WaitForDrawn(menu, 5000)) continue;
             RECT rc = {};
             GetClientRect(menu, &rc);
-            return ClickIn(menu, {rc.right / 2, rc.bottom * (2 * row + 1) / 6});
+            // The menu goes with the click: a next opening must not find this one still closing.
+            return ClickIn(menu, {rc.right / 2, rc.bottom * (2 * row + 1) / 6}) &&
+                   WaitFor([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 5000);
         }
         return false;
     }
@@ -224,30 +263,29 @@ protected:
         return box;
     }
 
+    // How long the program may take to end once nothing holds it: its threads and devices stop first.
+    static constexpr DWORD kEndMs = 30000;
+
     e2e::SimulatorProcess simulator{kPipe};
     ProgramProcess kestro;
     HWND window = nullptr;
     std::wstring deviceFolder;
 };
 
+class KestroCloseUnderDialog : public KestroWithDialogs,
+                               public ::testing::WithParamInterface<std::tuple<ModalDialog, CloseBy>> {
+protected:
+    void SetUp() override { StartWith(*std::get<0>(GetParam()).device); }
+};
+
 TEST_P(KestroCloseUnderDialog, EndsCleanlyOnceTheDialogIsAnsweredAndKeepsTheUsersFiles)
 {
     const ModalDialog& dialog = std::get<0>(GetParam());
     const CloseBy closeBy = std::get<1>(GetParam());
-    if (dialog.answer == Answer::UserOrExit && closeBy == CloseBy::TrayExit)
-        GTEST_SKIP() << "the tray menu's exit, clicked over an open secondary window, does not end the program "
-                        "in this test (before the close waited too); the close message covers these windows";
-    for (const Click& click : dialog.clicks) ASSERT_TRUE(ClickOn(click)) << "xdotool could not click";
-    HWND open = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (open = OwnedWindow(kestro.Id(), dialog.dialogClass)) != nullptr; }, 20000))
-        << "the dialog did not open";
-    ASSERT_TRUE(e2e::WaitForDrawn(open, 5000));
+    HWND open = OpenDialog(dialog);
+    ASSERT_NE(nullptr, open);
     // As they are with the dialog open (a window may write its own file when it opens).
     const std::map<std::wstring, std::string> filesBefore = UserFiles(deviceFolder);
-    if (dialog.missingFile != nullptr) {
-        open = ConfirmMissingFile(open, dialog.missingFile);
-        ASSERT_NE(nullptr, open) << "the file dialog did not say that the file does not exist";
-    }
 
     if (closeBy == CloseBy::Message)
         PostMessageW(window, WM_CLOSE, 0, 0);
@@ -259,18 +297,133 @@ TEST_P(KestroCloseUnderDialog, EndsCleanlyOnceTheDialogIsAnsweredAndKeepsTheUser
         Sleep(1500);
         EXPECT_EQ(STILL_ACTIVE, kestro.WaitForExit(0)) << "the program ended under the open dialog";
         EXPECT_TRUE(IsWindowVisible(open)) << "the dialog went without the user's answer";
+    } else if (dialog.answer == Answer::UserOrExit) {
+        // The tray's exit closes the secondary window itself, at once; the program then ends as it takes.
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(open); }, 3000)) << "the exit left the secondary window open";
     }
-    // The user answers every dialog still open, innermost first.
-    for (int round = 0; round < 5 && kestro.WaitForExit(0) == STILL_ACTIVE; ++round) {
-        HWND innermost = InnermostModal(kestro.Id());
-        if (innermost == nullptr) break;
-        PostMessageW(innermost, WM_CLOSE, 0, 0);
-        WaitFor([&] { return !IsWindow(innermost); }, 5000);
-    }
+    AnswerEveryDialog(0);
 
-    EXPECT_EQ(0u, kestro.WaitForExit(20000)) << "the program did not end cleanly";
+    EXPECT_EQ(0u, kestro.WaitForExit(kEndMs)) << "the program did not end cleanly";
     EXPECT_TRUE(UserFiles(deviceFolder) == filesBefore) << "a user file changed";
 }
+
+// A window that comes over the main window while the first dialog is open.
+enum class Inner {
+    TraySettings,    // the tray menu's settings row
+    TrayAbout,       // the tray menu's about row
+    FirmwarePrompt,  // the firmware check of an old mouse plugged in meanwhile
+};
+
+struct InnerWindow {
+    const char* name;
+    Inner kind;
+    const wchar_t* windowClass;
+};
+
+const InnerWindow kInnerWindows[] = {
+    {"TraySettings", Inner::TraySettings, L"SetWnd"},
+    {"TrayAbout", Inner::TrayAbout, L"AboutWnd"},
+    {"FirmwarePrompt", Inner::FirmwarePrompt, L"UpdateWnd"},
+};
+
+// The dialogs the inner windows come over: a file dialog with its own box, a question, the secondary windows.
+const ModalDialog kOuterDialogs[] = {kDialogs[1], kDialogs[4], kDialogs[5], kDialogs[6], kDialogs[7], kDialogs[8]};
+
+std::string KestroLog()
+{
+    return FileBytes(e2e::DeviceDataFolder(L"") + L"Kestro.log");
+}
+
+class KestroCloseUnderNestedWindows
+    : public KestroWithDialogs,
+      public ::testing::WithParamInterface<std::tuple<ModalDialog, InnerWindow, CloseBy>> {
+protected:
+    void SetUp() override { StartWith(*std::get<0>(GetParam()).device); }
+
+    // The inner window as its road opens it; null when none opened (one of the kind of the open dialog, or
+    // the firmware prompt, which waits for the dialog).
+    HWND OpenInner(const InnerWindow& inner, const ModalDialog& outer)
+    {
+        if (inner.kind == Inner::FirmwarePrompt) {
+            const size_t logBefore = KestroLog().size();
+            EXPECT_TRUE(e2e::Control(kPipe, L"add mouse second model=13 receiver=0 version=0101"));
+            // The check has run once it says that it waits; the prompt must not have opened over the dialog.
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::string log = KestroLog();
+                    return log.size() > logBefore &&
+                           log.find("Firmware check of model 13 waits for the dialog over the window", logBefore) !=
+                               std::string::npos;
+                },
+                30000))
+                << "the firmware of the mouse plugged in was never checked";
+            return nullptr;
+        }
+        EXPECT_TRUE(ClickTrayMenu(inner.kind == Inner::TraySettings ? 0 : 1)) << "xdotool could not click";
+        // A second request for the kind of window that is open does nothing.
+        if (wcscmp(inner.windowClass, outer.dialogClass) == 0) return nullptr;
+        HWND opened = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (opened = OwnedWindow(kestro.Id(), inner.windowClass)) != nullptr; }, 20000))
+            << "the inner window did not open";
+        if (opened != nullptr) e2e::WaitForDrawn(opened, 5000);
+        return opened;
+    }
+};
+
+TEST_P(KestroCloseUnderNestedWindows, TheMainWindowStaysDisabledAndTheCloseWaitsForTheFirstDialog)
+{
+    const ModalDialog& outer = std::get<0>(GetParam());
+    const InnerWindow& inner = std::get<1>(GetParam());
+    const CloseBy closeBy = std::get<2>(GetParam());
+    HWND outerWindow = OpenDialog(outer);
+    ASSERT_NE(nullptr, outerWindow);
+    const std::map<std::wstring, std::string> filesBefore = UserFiles(deviceFolder);
+
+    HWND innerWindow = OpenInner(inner, outer);
+    EXPECT_EQ(nullptr, OwnedWindow(kestro.Id(), L"UpdateWnd")) << "the firmware prompt opened over the dialog";
+
+    if (closeBy == CloseBy::Message)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    else
+        ASSERT_TRUE(ClickTrayMenu(kExitRow));
+    // The user closes the inner window, when the exit has not closed it already.
+    if (innerWindow != nullptr && IsWindow(innerWindow)) PostMessageW(innerWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return innerWindow == nullptr || !IsWindow(innerWindow); }, 5000));
+
+    // The tray's exit closes the program's own windows; only the file dialog stays for the user's answer.
+    const bool outerStays = closeBy == CloseBy::Message || outer.answer == Answer::User;
+    if (outerStays) {
+        Sleep(1000);
+        EXPECT_EQ(STILL_ACTIVE, kestro.WaitForExit(0)) << "the program ended under the open dialog";
+        EXPECT_TRUE(IsWindow(window) && !IsWindowEnabled(window)) << "the main window is enabled under the dialog";
+        EXPECT_TRUE(IsWindowVisible(outerWindow)) << "the dialog went without the user's answer";
+    } else {
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(outerWindow); }, 3000)) << "the exit left the dialog open";
+    }
+    // A question is confirmed: what the user confirmed is done before the program ends.
+    const bool question = wcscmp(outer.dialogClass, L"MsgWnd") == 0;
+    const std::string listBefore = FileBytes(deviceFolder + L"ProfileList.ini");
+    AnswerEveryDialog(question ? 1 : 0);
+
+    EXPECT_EQ(0u, kestro.WaitForExit(kEndMs)) << "the program did not end cleanly";
+    if (question && outerStays) {
+        const std::string listAfter = FileBytes(deviceFolder + L"ProfileList.ini");
+        EXPECT_NE(listBefore, listAfter) << "the profile the user confirmed was not added";
+    } else {
+        EXPECT_TRUE(UserFiles(deviceFolder) == filesBefore) << "a user file changed";
+    }
+}
+
+std::string NestedCaseName(const ::testing::TestParamInfo<std::tuple<ModalDialog, InnerWindow, CloseBy>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+           (std::get<2>(info.param) == CloseBy::Message ? "_CloseMessage" : "_TrayExit");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialogAndInnerWindow, KestroCloseUnderNestedWindows,
+                         ::testing::Combine(::testing::ValuesIn(kOuterDialogs), ::testing::ValuesIn(kInnerWindows),
+                                            ::testing::Values(CloseBy::Message, CloseBy::TrayExit)),
+                         NestedCaseName);
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<ModalDialog, CloseBy>>& info)
 {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,15 @@ bool IsAccent(COLORREF c) { return GetRValue(c) > 180 && GetGValue(c) < 140 && G
 bool ProgressFilledTo(HWND window, int percent)
 {
     return IsAccent(PixelAt(window, kProgressLeft + kProgressWidth * percent / 100, kProgressY));
+}
+
+// What Kestro's log holds now.
+std::string KestroLog()
+{
+    std::ifstream in((e2e::DeviceDataFolder(L"") + L"Kestro.log").c_str(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 // The visible settings window of the Kestro process, or null.
@@ -312,8 +323,8 @@ TEST_F(FirmwareUpdate, OldMouseTickedInTheSettingsWindowIsUpdatedAndARefusedUpda
 
 // The user closes the update window while the updater writes the firmware: the run goes on and is still the
 // one update under way. The shown mouse leaves meanwhile, as a device does when it restarts, and the settings
-// window stays; a second old mouse plugged in meanwhile is not offered an update until the run is over. The
-// mouse comes back on the new firmware and its row says it is updated.
+// window stays; a second old mouse plugged in meanwhile is checked, and not offered an update until the run is
+// over and the settings window closed. The mouse comes back on the new firmware and its row says it is updated.
 TEST_F(FirmwareUpdate, UpdateWindowClosedMidRunStillEndsUpdatedInTheSettingsRow)
 {
     ASSERT_TRUE(e2e::Control(kPipe, L"add mouse mouse model=7 receiver=0 version=0105"));
@@ -330,12 +341,21 @@ TEST_F(FirmwareUpdate, UpdateWindowClosedMidRunStillEndsUpdatedInTheSettingsRow)
     ASSERT_TRUE(CloseByCaption(updateWindow));
 
     // A second old mouse comes; the shown one leaves. The settings window stays, no update is offered.
+    const size_t logBefore = KestroLog().size();
     ASSERT_TRUE(e2e::Control(kPipe, L"add mouse second model=13 receiver=0 version=0101"));
     Sleep(2000);
     ASSERT_TRUE(e2e::Control(kPipe, L"unplug mouse"));
     ASSERT_TRUE(e2e::WaitForSelectedDevice(13, 20000)) << "the second mouse's page did not come";
-    EXPECT_FALSE(WaitFor([&] { return FindUpdateWindow(kestro.Id()) != nullptr; }, 4000))
-        << "an update was offered while another one runs";
+    // The check of the second mouse has run once it says that it waits; no window may have come of it.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string log = KestroLog();
+            return log.size() > logBefore &&
+                   log.find("Firmware check of model 13 waits for the update under way", logBefore) != std::string::npos;
+        },
+        20000))
+        << "the second mouse's firmware was never checked";
+    EXPECT_EQ(nullptr, FindUpdateWindow(kestro.Id())) << "an update was offered while another one runs";
     ASSERT_EQ(CfuCount(CfuState(), "completed"), 0) << "the run ended before the test was done with it";
     ASSERT_TRUE(IsWindow(settings)) << "the settings window closed in the middle of the run";
     EXPECT_GE(NameBlue(settings), 150) << "the row does not show the update under way";
@@ -349,12 +369,14 @@ TEST_F(FirmwareUpdate, UpdateWindowClosedMidRunStillEndsUpdatedInTheSettingsRow)
         << "the row does not say the mouse is updated";
     ASSERT_TRUE(IsWindow(settings)) << "the settings window closed before the run's result";
 
-    // Once the run is over, the second mouse is offered its update.
+    // The prompt waits while the settings window's modal loop runs; once the user has closed that window, the
+    // second mouse is offered its update.
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }, 5000));
     HWND offered = nullptr;
     EXPECT_TRUE(WaitFor([&] { return (offered = FindUpdateWindow(kestro.Id())) != nullptr; }, 20000))
         << "the second mouse's update was dropped, not deferred";
     if (offered != nullptr) PostMessageW(offered, WM_SYSCOMMAND, SC_CLOSE, 0);
-    PostMessageW(settings, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

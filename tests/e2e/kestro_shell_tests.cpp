@@ -166,7 +166,10 @@ TEST(KestroShell, StartsWithADamagedStylesFileKeptAside)
     EXPECT_NE(notice, nullptr) << "the user was not told that the styles file was kept aside";
     PostMessageW(window, WM_CLOSE, 0, 0);
     if (notice != nullptr) {
-        EXPECT_EQ(kestro.WaitForExit(1000), static_cast<DWORD>(STILL_ACTIVE)) << "closed under the notice";
+        // A program that merely ends slowly would still run: the notice and the window under it must be there.
+        Sleep(1000);
+        EXPECT_TRUE(IsWindow(notice) && IsWindowVisible(notice)) << "closed under the notice";
+        EXPECT_TRUE(IsWindow(window)) << "the main window went under the notice";
         PostMessageW(notice, WM_CLOSE, 0, 0);
     }
     EXPECT_EQ(kestro.WaitForExit(10000), 0u) << "still running 10 s after its window was closed";

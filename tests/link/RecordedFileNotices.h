@@ -12,6 +12,7 @@ struct RecordedFileNotices : IProfileSaveNotifier {
     std::vector<std::wstring> notWritten;
     std::vector<std::wstring> notUsable;
     std::vector<std::wstring> profilesNotSaved;
+    std::vector<std::wstring> heldKeys;  // the keys named by a refused macro upload
 
     RecordedFileNotices() { SetProfileSaveNotifier(this); }
     ~RecordedFileNotices() override { SetProfileSaveNotifier(nullptr); }
@@ -22,6 +23,7 @@ struct RecordedFileNotices : IProfileSaveNotifier {
     void DamagedFileKeptAside(const std::wstring&, const std::wstring& keptAs) override { kept.push_back(keptAs); }
     void UserFileNotWritten(const std::wstring& path) override { notWritten.push_back(path); }
     void UserFileNotUsable(const std::wstring& path) override { notUsable.push_back(path); }
+    void MacroUploadHeldByKey(const std::wstring& keyName) override { heldKeys.push_back(keyName); }
 
     // Every notice, each as "<kind> <file>".
     std::vector<std::wstring> All() const
@@ -31,6 +33,7 @@ struct RecordedFileNotices : IProfileSaveNotifier {
         for (const std::wstring& file : notWritten) all.push_back(L"not written " + file);
         for (const std::wstring& file : notUsable) all.push_back(L"not usable " + file);
         for (const std::wstring& file : profilesNotSaved) all.push_back(L"profile not saved " + file);
+        for (const std::wstring& key : heldKeys) all.push_back(L"upload held by key " + key);
         return all;
     }
 };

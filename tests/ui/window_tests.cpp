@@ -259,6 +259,68 @@ TEST(Window, QuitInsideAModalLoopEndsOnlyThatLoop)
     EXPECT_TRUE(::IsWindow(owner.hwnd));
 }
 
+// Steps that run once from inside the modal loop that is innermost when their timer fires.
+std::vector<std::function<void()>> g_insideLoop;
+
+void CALLBACK RunInsideLoop(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    std::function<void()> step = std::move(g_insideLoop.back());
+    g_insideLoop.pop_back();
+    step();
+}
+
+// Runs a modal window over owner; inside runs once from its loop and ends the window somehow.
+UINT RunModal(HWND owner, std::function<void(XmlWindow&)> inside)
+{
+    XmlWindow modal{ kLayout };
+    modal.Create(owner, L"modal", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+    g_insideLoop.push_back([&] { inside(modal); });
+    ::SetTimer(NULL, 0, 20, RunInsideLoop);
+    return modal.ShowModal();
+}
+
+// How a window ends: by its own close, or destroyed without one.
+void End(XmlWindow& window, bool destroy)
+{
+    if (destroy) ::DestroyWindow(window.GetHWND());
+    else window.Close(0);
+}
+
+TEST(Window, AModalLoopGivesBackOnlyWhatItChanged)
+{
+    for (bool destroy : { false, true }) {
+        SCOPED_TRACE(destroy ? "inner window destroyed" : "inner window closed");
+        Window owner;
+        // A window opened inside another loop leaves the owner disabled for the outer one.
+        bool disabledAfterInner = false;
+        RunModal(owner.hwnd, [&](XmlWindow& outer) {
+            RunModal(owner.hwnd, [&](XmlWindow& inner) { End(inner, destroy); });
+            disabledAfterInner = !::IsWindowEnabled(owner.hwnd);
+            outer.Close(1);
+        });
+        EXPECT_TRUE(disabledAfterInner);
+        EXPECT_TRUE(::IsWindowEnabled(owner.hwnd));
+
+        // The outer window gone first: the owner waits for the inner loop too.
+        bool disabledWithOuterGone = false;
+        RunModal(owner.hwnd, [&](XmlWindow& outer) {
+            RunModal(owner.hwnd, [&](XmlWindow& inner) {
+                ::SendMessageW(outer.GetHWND(), WM_CLOSE, 0, 0);
+                disabledWithOuterGone = !::IsWindowEnabled(owner.hwnd);
+                End(inner, destroy);
+            });
+        });
+        EXPECT_TRUE(disabledWithOuterGone);
+        EXPECT_TRUE(::IsWindowEnabled(owner.hwnd));
+
+        // An owner that a system dialog keeps disabled stays so.
+        ::EnableWindow(owner.hwnd, FALSE);
+        RunModal(owner.hwnd, [&](XmlWindow& modal) { End(modal, destroy); });
+        EXPECT_FALSE(::IsWindowEnabled(owner.hwnd));
+    }
+}
+
 TEST(Window, MenuItemClickPostsAMenuCommandToTheOwner)
 {
     Window owner;

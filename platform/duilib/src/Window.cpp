@@ -157,18 +157,60 @@ void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus)
     ::ShowWindow(m_hWnd, bShow ? (bTakeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE) : SW_HIDE);
 }
 
+// The modal loops that run over one owner are counted on the owner. The first loop that finds the owner
+// enabled disables it; the owner is enabled again only when the last loop over it ends, and only when one of
+// them disabled it. So a window opened inside another loop never enables the owner under the outer one, and
+// one opened under a system dialog leaves the owner as that dialog keeps it.
+namespace {
+
+const wchar_t kLoopsOverOwner[] = L"DuiModalLoops";
+const wchar_t kOwnerDisabledByLoop[] = L"DuiModalDisabledOwner";
+
+// What one modal loop keeps while it runs; its window points to it, so the window's close can end the loop's
+// claim on the owner before the window goes.
+struct ModalLoopState {
+    UINT result = 0;
+    HWND owner = NULL;  // null once the loop gave the owner back
+};
+
+void HoldOwner(ModalLoopState& loop, HWND owner)
+{
+    if (owner == NULL || !::IsWindow(owner)) return;
+    loop.owner = owner;
+    const INT_PTR loops = reinterpret_cast<INT_PTR>(::GetPropW(owner, kLoopsOverOwner));
+    ::SetPropW(owner, kLoopsOverOwner, reinterpret_cast<HANDLE>(loops + 1));
+    // EnableWindow answers whether the window was disabled before.
+    if (!::EnableWindow(owner, FALSE)) ::SetPropW(owner, kOwnerDisabledByLoop, reinterpret_cast<HANDLE>(1));
+}
+
+void GiveOwnerBack(ModalLoopState& loop)
+{
+    HWND owner = loop.owner;
+    loop.owner = NULL;
+    if (owner == NULL || !::IsWindow(owner)) return;
+    const INT_PTR loops = reinterpret_cast<INT_PTR>(::GetPropW(owner, kLoopsOverOwner)) - 1;
+    if (loops > 0) {
+        ::SetPropW(owner, kLoopsOverOwner, reinterpret_cast<HANDLE>(loops));
+        return;
+    }
+    ::RemovePropW(owner, kLoopsOverOwner);
+    if (::RemovePropW(owner, kOwnerDisabledByLoop) != NULL) ::EnableWindow(owner, TRUE);
+}
+
+}  // namespace
+
 UINT CWindowWnd::ShowModal()
 {
     HWND hWnd = m_hWnd;
     if (!::IsWindow(hWnd)) return 0;
     HWND hWndParent = ::GetWindow(hWnd, GW_OWNER);
     ::ShowWindow(hWnd, SW_SHOWNORMAL);
-    if (hWndParent) ::EnableWindow(hWndParent, FALSE);
     // The result is written here by the window procedure: the object may delete
     // itself when its window is destroyed.
-    UINT result = 0;
+    ModalLoopState loop;
+    HoldOwner(loop, hWndParent);
     m_bModal = true;
-    ::SetPropW(hWnd, L"DuiModalResult", (HANDLE)&result);
+    ::SetPropW(hWnd, L"DuiModalLoop", (HANDLE)&loop);
     MSG msg = {};
     bool quit = false;
     WPARAM quitCode = 0;
@@ -183,15 +225,15 @@ UINT CWindowWnd::ShowModal()
             ::DispatchMessageW(&msg);
         }
     }
-    if (hWndParent && ::IsWindow(hWndParent)) ::EnableWindow(hWndParent, TRUE);
+    GiveOwnerBack(loop);
     if (::IsWindow(hWnd)) {
         // A quit request inside the loop closes this window only.
-        ::RemovePropW(hWnd, L"DuiModalResult");
+        ::RemovePropW(hWnd, L"DuiModalLoop");
         ::DestroyWindow(hWnd);
     }
-    if (hWndParent && ::IsWindow(hWndParent)) ::SetFocus(hWndParent);
+    if (hWndParent && ::IsWindow(hWndParent) && ::IsWindowEnabled(hWndParent)) ::SetFocus(hWndParent);
     if (quit && (hWndParent == NULL || !::IsWindow(hWndParent))) ::PostQuitMessage((int)quitCode);
-    return result;
+    return loop.result;
 }
 
 void CWindowWnd::Close(UINT nRet)
@@ -266,13 +308,12 @@ void CWindowWnd::OnFinalMessage(HWND hWnd) {}
 
 static void RecordModalClose(HWND hWnd, WPARAM wParam)
 {
-    UINT* result = static_cast<UINT*>(::GetPropW(hWnd, L"DuiModalResult"));
-    if (result == NULL) return;
-    *result = (UINT)wParam;
-    ::RemovePropW(hWnd, L"DuiModalResult");
-    // Enable the owner before this window goes, so activation returns to it.
-    HWND owner = ::GetWindow(hWnd, GW_OWNER);
-    if (owner) ::EnableWindow(owner, TRUE);
+    ModalLoopState* loop = static_cast<ModalLoopState*>(::GetPropW(hWnd, L"DuiModalLoop"));
+    if (loop == NULL) return;
+    loop->result = (UINT)wParam;
+    ::RemovePropW(hWnd, L"DuiModalLoop");
+    // The owner is given back before this window goes, so activation returns to it.
+    GiveOwnerBack(*loop);
 }
 
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

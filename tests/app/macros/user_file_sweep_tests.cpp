@@ -221,6 +221,16 @@ public:
         EXPECT_EQ(ProfilePath(), m_page->GetProfilePath());
     }
 
+    // The profile on screen was deleted: the other one is the only one listed, selected and on the page.
+    void ExpectTheOtherProfileTaken()
+    {
+        EXPECT_EQ(1, m_profiles->GetProfileCount());
+        EXPECT_EQ(0, m_profileCombo->GetCurSel());
+        EXPECT_EQ(std::wstring(kOtherProfileId), m_profiles->GetCurrentProfilePath());
+        EXPECT_EQ(OtherProfilePath(), m_page->GetProfilePath());
+        EXPECT_FALSE(FileExists(ProfilePath())) << "the deleted profile's file is still there";
+    }
+
     // What a profile's key that played the second macro holds after a delete of the first: still the second
     // macro, by its Guid (renumbered with the list, or the list kept). The page's own profile holds the page's
     // keys whatever its file was; another profile whose file was missing or damaged starts afresh with the
@@ -475,8 +485,11 @@ TEST_F(UserFileSweep, EveryActionOnEveryFileStateKeepsTheBytesAndTheDeviceAndTel
         // reads, and is taken.
         {"delete the profile on screen", T::OtherProfile, [](UserFileSweep& t) { t.DeleteProfileOnScreen(); },
          {1, 1, 1, 1, 0}, true, false, false,
-         [](UserFileSweep& t, State) {
-             if (t.m_profiles->GetProfileCount() == 2) t.ExpectTheFirstProfileStays();
+         [](UserFileSweep& t, State state) {
+             if (state == State::ReadOnly)
+                 t.ExpectTheOtherProfileTaken();
+             else
+                 t.ExpectTheFirstProfileStays();
          },
          true},
         // Without the list no profile is known to be chosen or deleted: the one on screen stays.

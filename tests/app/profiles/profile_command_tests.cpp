@@ -10,6 +10,7 @@
 #include "app/log/AppLog.h"
 #include "app/PagePanels.h"
 #include "link/JsonFile.h"
+#include "link/TextConvert.h"
 #include "link/PrivateMessages.h"
 #include "panels/MsgWnd.h"
 
@@ -704,6 +705,73 @@ TEST_F(ProfilePanelCommandTest, DeletingTheProfileOnScreenBeforeOneThatCannotBeR
     EXPECT_EQ(2u, m_window.messages.size());
 }
 
+// Every command that asks first goes on only on the confirm button: cancel and the box's close button leave
+// the list, every profile file and the mouse as they were. Confirmed, each makes the change it asked about.
+TEST_F(ProfilePanelCommandTest, OnlyTheConfirmButtonOfAQuestionLetsItsCommandGoOn)
+{
+    struct Row {
+        LPCTSTR name;
+        const wchar_t* question;
+        std::function<void()> prepare;
+        std::function<bool()> done;  // what the command changes once confirmed
+    };
+    // The page's own profile file, away from the defaults in its red.
+    auto pageProfileNotDefault = [&] {
+        Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+        profile["Device"][0]["LightInfo"]["Red"] = DefaultRed() ^ 1;
+        ASSERT_TRUE(WriteJsonFile(m_page->GetProfilePath().c_str(), profile));
+    };
+    // The delete needs a second profile to leave one behind.
+    auto secondProfile = [&] {
+        m_panel->AddProfile();
+        ASSERT_EQ(2, ListedCount());
+    };
+    const Row rows[] = {
+        {_T("device_add_btn"), L"message_text_27", [] {}, [&] { return ListedCount() == 2; }},
+        {_T("device_copy_btn"), L"message_text_26", [] {}, [&] { return ListedCount() == 2; }},
+        {_T("device_sub_btn"), L"message_text_29", secondProfile, [&] { return ListedCount() == 1; }},
+        {_T("device_reset_btn"), L"message_text_22", [] {},
+         [&] { return RedOf(ListedProfilePath()) == DefaultRed(); }},
+        {_T("default_btn"), L"message_text_22", pageProfileNotDefault,
+         [&] { return RedOf(m_page->GetProfilePath()) == DefaultRed(); }},
+    };
+    const struct {
+        const char* name;
+        int answer;
+        bool goesOn;
+    } answers[] = {{"confirm", MSGWND_RESULT_CONFIRM, true},
+                   {"cancel", MSGWND_RESULT_CANCEL, false},
+                   {"close button", MSGWND_RESULT_CLOSE, false}};
+    for (const Row& row : rows) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(WideToUtf8(row.name) + ", " + answer.name);
+            ASSERT_NO_FATAL_FAILURE(StartOver());
+            ASSERT_NO_FATAL_FAILURE(row.prepare());
+            ASSERT_FALSE(row.done());
+            const std::string list = ReadWholeFile(FolderFile(L"ProfileList.ini"));
+            const std::string profile = ReadWholeFile(ListedProfilePath());
+            const std::string pageProfile = ReadWholeFile(m_page->GetProfilePath());
+            const sim::Bytes keyMemory = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
+            const sim::Bytes settings = DeviceBlock(0);
+            m_window.messages.clear();
+            m_window.answers = {answer.answer};
+
+            Click(row.name);
+
+            ASSERT_FALSE(m_window.messages.empty());
+            EXPECT_EQ(std::wstring(row.question), m_window.messages.front());
+            EXPECT_EQ(answer.goesOn, row.done());
+            if (!answer.goesOn) {
+                EXPECT_EQ(list, ReadWholeFile(FolderFile(L"ProfileList.ini")));
+                EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
+                EXPECT_EQ(pageProfile, ReadWholeFile(m_page->GetProfilePath()));
+                EXPECT_EQ(keyMemory, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+                EXPECT_EQ(settings, DeviceBlock(0));
+            }
+        }
+    }
+}
+
 // The key page's save button, clicked through the main window's click handler, writes the page's key table to
 // the mouse and into the profile file; saving the old table again gives the mouse its old key memory back.
 TEST_F(ProfileFileCommandTest, SaveKeysClickWritesTheTableToTheMouseAndTheProfile)
@@ -888,15 +956,16 @@ TEST_F(ResetProfileTest, CancelLeavesTheColourFileAndTheDeviceAlone)
     EXPECT_TRUE(m_page.calls.empty());
 }
 
-TEST_F(ResetProfileTest, ClosingTheBoxGoesOn)
+TEST_F(ResetProfileTest, ClosingTheBoxCancelsToo)
 {
     m_window.answers = {MSGWND_RESULT_CLOSE};
 
     m_window.OnResetProfile();
 
-    EXPECT_FALSE(FileExists(m_colourFile));
-    EXPECT_EQ(m_page.calls, (std::vector<std::string>{"LoadProfile", "RefreshSettingsUI", "WriteSettingsBlock(0)"}));
-    EXPECT_EQ(m_window.keySaveCalls, std::vector<std::string>{"0,1"});
+    EXPECT_EQ(m_window.messages, std::vector<std::wstring>{L"message_text_22"});
+    EXPECT_TRUE(FileExists(m_colourFile));
+    EXPECT_TRUE(m_page.calls.empty());
+    EXPECT_TRUE(m_window.keySaveCalls.empty());
 }
 
 }  // namespace
