@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace benchprogram {
@@ -69,5 +70,13 @@ private:
     std::atomic<ULONGLONG> m_pingStarted{0};
     std::thread m_thread;
 };
+
+// One line of a stall bench: the period's longest and mean answer beside the goal for the longest.
+inline void ReportStalls(const char* what, const Answers& answers, double worstGoalMs)
+{
+    const double worstMs = answers.worstSeconds * 1000;
+    std::printf("  %-58s worst %5.0f ms, mean %5.1f ms   (goal: at most %.0f ms)%s\n", what, worstMs,
+                answers.meanMs, worstGoalMs, worstMs > worstGoalMs ? "  OVER" : "");
+}
 
 }  // namespace benchprogram

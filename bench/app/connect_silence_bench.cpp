@@ -43,12 +43,7 @@ const SilentDevice kDevices[] = {
      "keyboard"},
 };
 
-void Report(const char* what, const Answers& answers)
-{
-    const double worstMs = answers.worstSeconds * 1000;
-    std::printf("  %-58s worst %5.0f ms, mean %5.1f ms   (goal: at most %.0f ms)%s\n", what, worstMs,
-                answers.meanMs, kWorstGoalMs, worstMs > kWorstGoalMs ? "  OVER" : "");
-}
+void Report(const char* what, const Answers& answers) { ReportStalls(what, answers, kWorstGoalMs); }
 
 void Watch(const SilentDevice& device, DWORD silentSeconds)
 {
