@@ -36,15 +36,6 @@ namespace {
 // Re-reads per exchange: the count is shared by all attempts.
 constexpr int kMaxReadsCounted = 2;
 
-// The longest a timer's exchange waits for a write to complete or a reply to come. A device answers in a few
-// milliseconds; the timers ask again within seconds, so waiting longer only keeps the window from answering. A
-// tick that waits in vain (a receiver that does not answer at all) leaves the window answering within 200 ms.
-constexpr DWORD kTimerWaitMs = 150;
-// A device that does not answer is probed by the timers after a pause that doubles with each probe it leaves
-// unanswered, from one second up to half a minute.
-constexpr uint64_t kFirstProbePauseMs = 1000;
-constexpr uint64_t kLongestProbePauseMs = 32000;
-
 const wchar_t kRequestHeading[] = L"\u547D\u4EE4";  // "命令"
 const wchar_t kReplyHeading[] = L"\u8FD4\u56DE";    // "返回"
 // One half of a frame as a debugger line: 32 bytes as two-digit lower-case
@@ -106,6 +97,10 @@ DeviceCommandChannel::DeviceCommandChannel() = default;
 
 DeviceCommandChannel::~DeviceCommandChannel()
 {
+    // The worker's exchange under way is released by closing the devices; nothing runs on it afterwards.
+    m_wired.Close();
+    m_receiver.Close();
+    m_worker.Stop();
     m_answerWatcher = nullptr;  // its owner is going away
     SetConnected(false);
 }
@@ -158,16 +153,13 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
         return kCommandNoReply;
     // A device that let an exchange of this action time out is not kept waiting for again in it.
     const uint32_t action = CurrentDeviceAction();
-    const bool timer = IsTimerDeviceAction();
     const bool answering = IsAnswering();
-    const bool skipped = (action != 0 && m_silentAction.load() == action) ||
-                         (timer && !answering && GetTickCount64() < m_nextProbeAt.load());
-    if (skipped) {
+    if (action != 0 && m_silentAction.load() == action) {
         // Not asked is not answered: whoever reads in this action learns that its reads are incomplete.
         if (need == AnswerNeed::Needed) NoteUnansweredExchange();
         return kCommandNoReply;
     }
-    const ExchangePolicy policy = PolicyFor(requested, timer, answering);
+    const ExchangePolicy policy = PolicyFor(requested, answering);
 
     uint8_t frame[CommandFrame::kSize] = {};
     if (request != nullptr)
@@ -210,30 +202,22 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
     }
     if (bytesRead != nullptr)
         *bytesRead = lastRead;
-    NoteAnswer(policy, need, result, action, timer);
+    NoteAnswer(policy, need, result, action);
     return result;
 }
 
-DeviceCommandChannel::ExchangePolicy DeviceCommandChannel::PolicyFor(const ExchangePolicy& policy, bool timer,
-                                                                     bool answering)
+DeviceCommandChannel::ExchangePolicy DeviceCommandChannel::PolicyFor(const ExchangePolicy& policy, bool answering)
 {
     ExchangePolicy paced = policy;
-    // A device that does not answer is tried once when the user asks, not four times.
-    if (timer || !answering) {
+    // A device that does not answer is tried once, not four times.
+    if (!answering) {
         paced.attempts = 1;
         paced.rereadWhenNothingRead = false;
-    }
-    if (timer) {
-        for (DWORD* wait : {&paced.wiredWriteMs, &paced.wiredReadMs, &paced.receiverWriteMs, &paced.receiverReadMs})
-            *wait = std::min(*wait, kTimerWaitMs);
-        // Light frames too: unanswered, each would wait again, many times a second.
-        paced.showsAnswering = true;
     }
     return paced;
 }
 
-void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, AnswerNeed need, int result, uint32_t action,
-                                      bool timer)
+void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, AnswerNeed need, int result, uint32_t action)
 {
     if (!policy.showsAnswering)
         return;
@@ -246,14 +230,6 @@ void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, AnswerNeed n
         NoteUnansweredExchange();
         m_silentAction.store(action);
         DebugOutput(L"the device did not answer: the rest of this action's exchanges are skipped");
-        if (timer) {
-            const uint64_t pause = std::min(std::max(m_probePauseMs.load() * 2, kFirstProbePauseMs),
-                                            kLongestProbePauseMs);
-            m_probePauseMs.store(pause);
-            m_nextProbeAt.store(GetTickCount64() + pause);
-        }
-    } else {
-        m_probePauseMs.store(0);
     }
     if (m_answering.exchange(answered) != answered && m_answerWatcher)
         m_answerWatcher(answered);

@@ -4,11 +4,14 @@
 #include "link/CommandResult.h"
 #include "link/CriticalSection.h"
 #include "link/DeviceCommand.h"
+#include "link/DeviceExchangeWorker.h"
+#include "link/ExchangeJournal.h"
 #include "link/HidDevice.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // One device's end of the vendor command protocol: the wired and the receiver
 // HidDevice through which it can be reached, the four locks, the exchange
@@ -77,25 +80,27 @@ public:
     int WriteCustomColors(const uint8_t* source, uint32_t length, uint32_t group, uint32_t stride);
     int WriteLightFrame(const uint8_t* source, uint32_t length);
 
+    // A light frame sent on the channel's worker, so that the window's thread never waits for the device: it
+    // returns at once, and a frame still waiting to be sent is replaced by this one.
+    void PostLightFrame(const uint8_t* source, uint32_t length);
+    // Whether a posted frame was sent since the last call, and with which result.
+    bool TakeLightFrameOutcome(int* result);
+    // Test seam: waits until the worker has sent everything handed to it.
+    bool WaitForWorker(DWORD timeoutMs) { return m_worker.WaitIdle(timeoutMs); }
+
     // State the owner and other users read or set.
     bool IsConnected() const { return m_connected.load() != 0; }
     // Every change from closed to open starts a new connect; ConnectNumber() names the present one.
     // A closed channel has no device to wait for: one that did not answer is no longer told as silent.
-    // A new connect is asked at once, not after the probe pause of a device that was silent before it.
     void SetConnected(bool connected)
     {
-        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) {
-            ++m_connectNumber;
-            m_probePauseMs.store(0);
-            m_nextProbeAt.store(0);
-        }
+        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) ++m_connectNumber;
         if (!connected) NoteAnsweringAgain();
     }
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
-    // False from an exchange that timed out (one whose answer was needed) until the device answers again. Within the user action in which
-    // an exchange timed out (see DeviceAction.h), further exchanges are not sent and give kCommandNoReply.
-    // Meanwhile a user action tries each exchange once; a timer's exchanges (which wait briefly in any case)
-    // give kCommandNoReply at once, except one probe after a pause that grows while the device stays silent.
+    // False from an exchange that timed out (one whose answer was needed) until the device answers again. Within
+    // the action in which an exchange timed out (see DeviceAction.h), further exchanges are not sent and give
+    // kCommandNoReply. Meanwhile each exchange is tried once.
     bool IsAnswering() const { return m_answering.load(); }
     // Told of every change of IsAnswering(), on the thread of the exchange. Set before the first exchange.
     void SetAnswerWatcher(std::function<void(bool answering)> watcher) { m_answerWatcher = std::move(watcher); }
@@ -131,11 +136,10 @@ private:
 
     int RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request, size_t requestLength,
                     uint8_t* reply, size_t replyLength, DWORD* bytesRead, AnswerNeed need = AnswerNeed::Needed);
-    // The waits and attempts of an exchange by who asked and whether the device answers.
-    static ExchangePolicy PolicyFor(const ExchangePolicy& policy, bool timer, bool answering);
-    // Records whether the device answered an exchange of the given action; a timer's unanswered exchange sets
-    // the time of the next probe.
-    void NoteAnswer(const ExchangePolicy& policy, AnswerNeed need, int result, uint32_t action, bool timer);
+    // The attempts of an exchange by whether the device answers.
+    static ExchangePolicy PolicyFor(const ExchangePolicy& policy, bool answering);
+    // Records whether the device answered an exchange of the given action.
+    void NoteAnswer(const ExchangePolicy& policy, AnswerNeed need, int result, uint32_t action);
     void NoteAnsweringAgain();
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                   const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead);
@@ -144,6 +148,14 @@ private:
     // One frame under lock: builds it, exchanges it, maps the reply status.
     int SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command, uint8_t dataLength,
                   uint32_t offset, const uint8_t* data, uint8_t* reply, AnswerNeed need = AnswerNeed::Needed);
+    // Sends the request's frames in order until one does not succeed; one answer per frame sent. Within an
+    // action that keeps a journal (see ExchangeJournal.h) the answers come from the journal, or the request goes
+    // to the worker and a single unanswered answer comes back at once.
+    static const ExchangePolicy& PolicyOf(Exchanger exchanger);
+    static JournalRequest RequestOf(CriticalSection& lock, Exchanger exchanger, ReplyUse use, AnswerNeed need);
+    std::vector<JournalAnswer> Transfer(const JournalRequest& request);
+    std::vector<JournalAnswer> TransferNow(const JournalRequest& request);
+    std::vector<JournalAnswer> TransferJournaled(ExchangeJournal& journal, const JournalRequest& request);
     // Cuts total bytes into chunks; copies each chunk's reply data into
     // destination, or sends each chunk of source.
     int TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base, uint8_t chunkSize,
@@ -156,8 +168,6 @@ private:
     std::atomic<uint32_t> m_connectNumber{0};
     std::atomic<bool> m_answering{true};
     std::atomic<uint32_t> m_silentAction{0};  // the action in which an exchange last timed out
-    std::atomic<uint64_t> m_probePauseMs{0};  // 0 while the device answers
-    std::atomic<uint64_t> m_nextProbeAt{0};   // GetTickCount64 time
     std::function<void(bool)> m_answerWatcher;
     std::atomic<LONG> m_syncLighting{0};
     // The locks are declared before the devices so that they are destroyed after them: closing a device
@@ -171,4 +181,8 @@ private:
     std::atomic<LONG> m_receiverLink{0};
     uint8_t m_chunkSize = kReceiverChunkSize;
     uint32_t m_dataOffset = CommandFrame::kDataOffset;
+    static constexpr int kNoLightFrameOutcome = 0x7fffffff;
+    std::atomic<int> m_lightFrameOutcome{kNoLightFrameOutcome};
+    // Last: stopped first, while everything its jobs use is still there.
+    DeviceExchangeWorker m_worker;
 };

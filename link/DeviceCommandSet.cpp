@@ -2,6 +2,7 @@
 #include "link/DeviceCommandChannel.h"
 
 #include "link/DebugOutput.h"
+#include "link/DeviceAction.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,30 +48,117 @@ int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, 
 {
     const CommandFrame frame = CommandFrame::Request(command, dataLength, static_cast<uint16_t>(offset), data,
                                                      data != nullptr ? dataLength : 0);
-    const ExchangePolicy& policy = exchanger == Exchanger::Once    ? kOncePolicy
-                                   : exchanger == Exchanger::Quiet ? kQuietPolicy
-                                                                   : kFullPolicy;
-    std::lock_guard<CriticalSection> guard(lock);
-    const int result =
-        RunExchange(policy, use, frame.bytes, CommandFrame::kSize, reply, CommandFrame::kSize, nullptr, need);
-    return ApplyReplyStatus(result, reply);
+    JournalRequest request = RequestOf(lock, exchanger, use, need);
+    request.frames.resize(1);
+    std::memcpy(request.frames[0].data(), frame.bytes, CommandFrame::kSize);
+    const std::vector<JournalAnswer> answers = Transfer(request);
+    std::memcpy(reply, answers.front().reply.data(), CommandFrame::kSize);
+    return answers.front().result;
 }
 
 int DeviceCommandChannel::TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base,
                                          uint8_t chunkSize, const uint8_t* source, uint8_t* destination)
 {
+    // Every chunk's frame is known before the first is sent: the whole transfer is one request.
+    const ReplyUse use = destination != nullptr ? ReplyUse::Data : ReplyUse::Acknowledgement;
+    JournalRequest request = RequestOf(lock, Exchanger::Full, use, AnswerNeed::Needed);
     for (uint32_t position = 0; position < total; position += chunkSize) {
         const uint8_t length = ChunkLength(position, chunkSize, total);
-        uint8_t reply[CommandFrame::kSize] = {};
-        const ReplyUse use = destination != nullptr ? ReplyUse::Data : ReplyUse::Acknowledgement;
-        const int result = SendFrame(lock, Exchanger::Full, use, command, length, base + position,
-                                     source != nullptr ? source + position : nullptr, reply);
-        if (result != kCommandSuccess)
-            return result;
-        if (destination != nullptr)
-            std::memcpy(destination + position, reply + CommandFrame::kDataOffset, length);
+        const CommandFrame frame =
+            CommandFrame::Request(command, length, static_cast<uint16_t>(base + position),
+                                  source != nullptr ? source + position : nullptr, source != nullptr ? length : 0);
+        request.frames.emplace_back();
+        std::memcpy(request.frames.back().data(), frame.bytes, CommandFrame::kSize);
     }
-    return kCommandSuccess;
+    if (request.frames.empty()) return kCommandSuccess;
+    const std::vector<JournalAnswer> answers = Transfer(request);
+    uint32_t position = 0;
+    for (const JournalAnswer& answer : answers) {
+        if (answer.result != kCommandSuccess) return answer.result;
+        const uint8_t length = ChunkLength(position, chunkSize, total);
+        if (destination != nullptr)
+            std::memcpy(destination + position, answer.reply.data() + CommandFrame::kDataOffset, length);
+        position += chunkSize;
+    }
+    return answers.size() == request.frames.size() ? kCommandSuccess : kCommandNoReply;
+}
+
+const DeviceCommandChannel::ExchangePolicy& DeviceCommandChannel::PolicyOf(Exchanger exchanger)
+{
+    return exchanger == Exchanger::Once ? kOncePolicy : exchanger == Exchanger::Quiet ? kQuietPolicy : kFullPolicy;
+}
+
+JournalRequest DeviceCommandChannel::RequestOf(CriticalSection& lock, Exchanger exchanger, ReplyUse use,
+                                               AnswerNeed need)
+{
+    JournalRequest request;
+    request.lock = &lock;
+    request.variant = static_cast<int>(exchanger);
+    request.use = static_cast<int>(use);
+    request.need = static_cast<int>(need);
+    return request;
+}
+
+std::vector<JournalAnswer> DeviceCommandChannel::Transfer(const JournalRequest& request)
+{
+    ExchangeJournal* journal = CurrentExchangeJournal();
+    // A closed channel answers at once: there is nothing to wait for.
+    if (journal == nullptr || !IsConnected()) return TransferNow(request);
+    return TransferJournaled(*journal, request);
+}
+
+std::vector<JournalAnswer> DeviceCommandChannel::TransferNow(const JournalRequest& request)
+{
+    const ExchangePolicy& policy = PolicyOf(static_cast<Exchanger>(request.variant));
+    const auto use = static_cast<ReplyUse>(request.use);
+    const auto need = static_cast<AnswerNeed>(request.need);
+    std::vector<JournalAnswer> answers;
+    for (const FrameBytes& frame : request.frames) {
+        answers.emplace_back();
+        JournalAnswer& answer = answers.back();
+        {
+            std::lock_guard<CriticalSection> guard(*request.lock);
+            answer.result = RunExchange(policy, use, frame.data(), CommandFrame::kSize, answer.reply.data(),
+                                        CommandFrame::kSize, nullptr, need);
+        }
+        answer.result = ApplyReplyStatus(answer.result, answer.reply.data());
+        if (answer.result != kCommandSuccess) break;
+    }
+    return answers;
+}
+
+std::vector<JournalAnswer> DeviceCommandChannel::TransferJournaled(ExchangeJournal& journal,
+                                                                   const JournalRequest& request)
+{
+    const std::vector<JournalAnswer> notYet(1);  // kCommandNoReply, an empty reply
+    if (journal.RunStopped()) {
+        // Not asked is not answered: whoever reads in this action learns that its reads are incomplete.
+        if (request.need == static_cast<int>(AnswerNeed::Needed)) NoteUnansweredExchange();
+        return notYet;
+    }
+    std::shared_ptr<JournalEntry> entry = journal.Next(request);
+    if (entry == nullptr) {
+        entry = std::make_shared<JournalEntry>(request);
+        journal.Append(entry);
+        m_worker.Post([this, entry] {
+            entry->answers = TransferNow(entry->request);
+            entry->done.store(true);
+        });
+    }
+    if (!entry->done.load()) {
+        // The action goes on once the answer has come; until then, what it read is incomplete.
+        journal.StopRun(entry);
+        NoteUnansweredExchange();
+        return notYet;
+    }
+    const int last = entry->answers.back().result;
+    const bool unanswered = last == kCommandNoReply || last == kCommandWriteFailed;
+    if (unanswered && request.need == static_cast<int>(AnswerNeed::Needed)) {
+        // The device let it pass unanswered within its time-outs: the rest of the action is not asked.
+        journal.StopRun(nullptr);
+        NoteUnansweredExchange();
+    }
+    return entry->answers;
 }
 
 int DeviceCommandChannel::TransferKeyTable(uint8_t command, uint32_t bank, const uint8_t* source,
@@ -233,4 +321,20 @@ int DeviceCommandChannel::WriteLightFrame(const uint8_t* source, uint32_t length
             return result;
     }
     return kCommandSuccess;
+}
+
+void DeviceCommandChannel::PostLightFrame(const uint8_t* source, uint32_t length)
+{
+    std::vector<uint8_t> frame(source, source + length);
+    m_worker.PostReplacing([this, frame = std::move(frame)] {
+        m_lightFrameOutcome.store(WriteLightFrame(frame.data(), static_cast<uint32_t>(frame.size())));
+    });
+}
+
+bool DeviceCommandChannel::TakeLightFrameOutcome(int* result)
+{
+    const int outcome = m_lightFrameOutcome.exchange(kNoLightFrameOutcome);
+    if (outcome == kNoLightFrameOutcome) return false;
+    *result = outcome;
+    return true;
 }

@@ -273,6 +273,7 @@ void CDeviceOptionUI::KillOwnTimer(UINT timerId)
 
 void CDeviceOptionUI::StartConnectTimer()
 {
+    RestartTimerWork(TIMER_DEVICE_CONNECT);
     ArmTimer(TIMER_DEVICE_CONNECT, kConnectMs);
 }
 
@@ -284,7 +285,26 @@ void CDeviceOptionUI::StartPresenceTimer(UINT periodMs)
 
 void CDeviceOptionUI::StartResyncTimer(UINT periodMs)
 {
+    // A request that comes while a read is under way: part of that read may be from before the device changed.
+    RestartTimerWork(TIMER_DEVICE_RESYNC);
     ArmTimer(TIMER_DEVICE_RESYNC, periodMs);
+}
+
+void CDeviceOptionUI::RestartTimerWork(UINT timerId)
+{
+    const auto found = m_journals.find(timerId);
+    if (found != m_journals.end() && !found->second.running) found->second.journal.Clear();
+}
+
+bool CDeviceOptionUI::AwaitsDeviceAnswer(UINT timerId) const
+{
+    const auto found = m_journals.find(timerId);
+    return found != m_journals.end() && found->second.journal.StoppedForAnswer();
+}
+
+bool CDeviceOptionUI::StoppedForAnswer() const
+{
+    return m_runningJournal != nullptr && m_runningJournal->StoppedForAnswer();
 }
 
 void CDeviceOptionUI::ReportPresence(bool linked)
@@ -314,17 +334,12 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
     m_firingTimer = timerId;
     m_firingTimerRearmed = false;
     if (m_device != nullptr) {
-        // Every timer comes back by itself, the connect's too: none keeps the window waiting for a silent
-        // device longer than one brief exchange.
-        DeviceActionScope action(DeviceActionPace::Timer);
-        switch (timerId) {
-        case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
-        case TIMER_LIGHT_FRAME: OnLightFrameTimer(); break;
-        case TIMER_DEVICE_RESYNC: m_device->OnResync(); break;
-        case TIMER_DEVICE_SPARE_A: m_device->OnSpareTimerA(); break;
-        case TIMER_DEVICE_SPARE_B: m_device->OnSpareTimerB(); break;
-        case TIMER_DEVICE_BATTERY: OnBatteryTimer(); break;
-        case TIMER_WIRELESS_PRESENCE: OnPresenceTimer(); break;
+        if (timerId == TIMER_LIGHT_FRAME) {
+            // Frames go out on the channel's worker; the window waits for none of them.
+            DeviceActionScope action(DeviceActionPace::Timer);
+            OnLightFrameTimer();
+        } else {
+            RunJournaledTimer(timerId);
         }
     }
     if (!m_firingTimerRearmed) KillOwnTimer(timerId);
@@ -332,11 +347,57 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
     m_firingTimerRearmed = outerRearmed;
 }
 
+void CDeviceOptionUI::RunJournaledTimer(UINT timerId)
+{
+    TimerJournal& timer = m_journals[timerId];
+    if (timer.running) return;  // fired again by a dialog's loop inside its own work: it comes back later
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    if (timer.journal.AwaitsAnswer()) {
+        ArmTimer(timerId, kAnswerPollMs);  // looks again soon; nothing runs before the answer is there
+        return;
+    }
+    // What was answered on another connect, or over the other link, is not this device's answer.
+    timer.journal.BeginRun(channel.ConnectNumber() * 2u + (channel.IsReceiverLink() ? 1u : 0u));
+    timer.running = true;
+    ExchangeJournal* const outerJournal = m_runningJournal;
+    m_runningJournal = &timer.journal;
+    bool incomplete;
+    {
+        DeviceActionScope action(DeviceActionPace::Timer, &timer.journal);
+        RunTimerWork(timerId);
+        incomplete = CurrentActionWentUnanswered();
+    }
+    m_runningJournal = outerJournal;
+    timer.running = false;
+    if (timer.journal.StoppedForAnswer()) {
+        ArmTimer(timerId, kAnswerPollMs);
+        return;
+    }
+    // Done, or judged unanswered within the device's time-outs: the next run asks the device anew.
+    timer.journal.Clear();
+    // The device asked to be read again: it is, until the whole read comes or the device goes.
+    if (timerId == TIMER_DEVICE_RESYNC && incomplete && channel.IsConnected())
+        ArmTimer(TIMER_DEVICE_RESYNC, kResyncRetryMs);
+}
+
+void CDeviceOptionUI::RunTimerWork(UINT timerId)
+{
+    switch (timerId) {
+    case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
+    case TIMER_DEVICE_RESYNC: m_device->OnResync(); break;
+    case TIMER_DEVICE_SPARE_A: m_device->OnSpareTimerA(); break;
+    case TIMER_DEVICE_SPARE_B: m_device->OnSpareTimerB(); break;
+    case TIMER_DEVICE_BATTERY: OnBatteryTimer(); break;
+    case TIMER_WIRELESS_PRESENCE: OnPresenceTimer(); break;
+    }
+}
+
 void CDeviceOptionUI::OnConnectTimer()
 {
     DeviceCommandChannel& channel = m_device->CommandChannel();
     if (!channel.IsConnected()) return;  // gone before its connect: its arrival arms the timer again
-    if (channel.IsReceiverLink() && !AskLinkBriefly()) {
+    if (channel.IsReceiverLink() && !AskLink()) {
+        if (StoppedForAnswer()) return;
         ShowDeviceAway();
         ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
         return;
@@ -348,6 +409,7 @@ void CDeviceOptionUI::ConnectLinkedDevice()
 {
     DeviceCommandChannel& channel = m_device->CommandChannel();
     if (!ReadConnectedDevice()) {
+        if (StoppedForAnswer()) return;
         // Nothing of a read that did not complete is shown or taken as the device's: the page leaves the
         // screen, and the device is read again once it answers.
         ShowDeviceAway();
@@ -364,9 +426,9 @@ void CDeviceOptionUI::ConnectLinkedDevice()
 
 bool CDeviceOptionUI::ReadConnectedDevice()
 {
-    // An action of its own, at a timer's pace: a device that leaves one exchange unanswered is not asked the
-    // rest, and the window waits for no more than that one exchange.
-    DeviceActionScope connect(DeviceActionPace::Timer);
+    // An action of its own within the timer's work, so that the link test before it does not count as part of
+    // the read.
+    DeviceActionScope connect(DeviceActionPace::Timer, m_runningJournal);
     m_device->OnConnected();
     return m_device->CommandChannel().IsConnected() && !CurrentActionWentUnanswered();
 }
@@ -380,11 +442,9 @@ void CDeviceOptionUI::ShowDeviceAway()
     if (IsTabVisible()) SetVisible(false);  // a tab outside the main window hides itself
 }
 
-bool CDeviceOptionUI::AskLinkBriefly()
+bool CDeviceOptionUI::AskLink()
 {
-    // Asked again every few seconds until the device is linked: a receiver that does not answer keeps the window
-    // waiting no longer than the other timers' exchanges do, not for a whole connect's retries.
-    DeviceActionScope linkTest(DeviceActionPace::Timer);
+    DeviceActionScope linkTest(DeviceActionPace::Timer, m_runningJournal);
     return m_device->IsLinkOnline() != 0;
 }
 
@@ -467,6 +527,7 @@ LRESULT CDeviceOptionUI::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&)
 void CDeviceOptionUI::OnBatteryTimer()
 {
     m_device->QueryPowerStatus();
+    if (StoppedForAnswer()) return;
     if (m_device->IsBatteryCapable()) ArmTimer(TIMER_DEVICE_BATTERY, kBatteryMs);
 }
 
@@ -487,6 +548,7 @@ void CDeviceOptionUI::OnPresenceTimer()
             if (m_device->IsBatteryCapable()) m_device->QueryPowerStatus();
         }
     } else {
+        if (StoppedForAnswer()) return;
         ShowDeviceAway();
     }
     StartPresenceTimer(kPresenceMs);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "duilib/UIlib.h"
+#include "link/ExchangeJournal.h"
 
 #include <atomic>
 #include <functional>
@@ -51,8 +52,11 @@ public:
     void StartPresenceTimer(UINT periodMs);
     // The page's re-read request: OnResync once, after periodMs.
     void StartResyncTimer(UINT periodMs);
-    // What one firing of a tab timer does.
+    // What one firing of a tab timer does. A timer that reads the device asks it without waiting: the timer
+    // runs again once the answer has come (see ExchangeJournal.h), until its work is done.
     void OnDeviceTimer(UINT timerId);
+    // Whether the timer's work waits for an answer of the device (it then runs again soon by itself).
+    bool AwaitsDeviceAnswer(UINT timerId) const;
     // Starts the light frames again at once if they stopped while the window was hidden or minimised, or
     // slowed while nothing used the LED values. Any thread: the timers belong to the window's thread, so a
     // call from another thread is posted there.
@@ -70,6 +74,14 @@ private:
     void ArmTimer(UINT timerId, UINT periodMs);
     void KillOwnTimer(UINT timerId);
     void ReportPresence(bool linked);
+    // One run of a timer's work with the timer's journal; it stops where an answer has not come yet.
+    void RunJournaledTimer(UINT timerId);
+    void RunTimerWork(UINT timerId);
+    // Whether the work running now stopped for an answer that has not come: it runs again then, and until
+    // then nothing of it is taken as the device's (neither a value nor its silence).
+    bool StoppedForAnswer() const;
+    // Forgets what a timer's work read so far: the device changed since, and the work reads it anew.
+    void RestartTimerWork(UINT timerId);
     void OnConnectTimer();
     // Reads the device behind a link that answers, and shows its tab and starts its timers once the whole read
     // came; otherwise the tab goes from the screen and the connect is tried again.
@@ -78,8 +90,8 @@ private:
     bool ReadConnectedDevice();
     // The device cannot be used now: its tab goes (the main window switches away from a shown page).
     void ShowDeviceAway();
-    // Whether the device behind the receiver is linked, asked at a timer's pace.
-    bool AskLinkBriefly();
+    // Whether the device behind the receiver is linked.
+    bool AskLink();
     void OnLightFrameTimer();
     void PauseLightFrames();
     // While the frames are stopped the tab watches its window's messages for a resume another thread posts.
@@ -113,5 +125,13 @@ private:
     KillTimerHook m_killHook;
     std::map<UINT, UINT> m_armedPeriods;  // timer id -> the period it runs with
     UINT m_firingTimer = 0;               // the timer whose work runs now, 0 for none
+    // What each timer's work has asked of the device and been answered, kept while the work waits for an
+    // answer; running while the work is under way (a dialog's loop inside it may fire the same timer).
+    struct TimerJournal {
+        ExchangeJournal journal;
+        bool running = false;
+    };
+    std::map<UINT, TimerJournal> m_journals;
+    ExchangeJournal* m_runningJournal = nullptr;  // the journal of the work running now
     bool m_firingTimerRearmed = false;    // that work asked for the timer again with the same period
 };

@@ -25,4 +25,8 @@ constexpr UINT kBatteryMs = 5000;
 constexpr UINT kFirstPresenceMs = 2000;
 constexpr UINT kPresenceMs = 3000;
 constexpr UINT kKeyboardMouseResyncMs = 50;
+// A read of the device again that the device left unanswered is tried again after this.
+constexpr UINT kResyncRetryMs = 1000;
+// How soon a timer whose work waits for the device's answer looks again.
+constexpr UINT kAnswerPollMs = 10;
 constexpr UINT kPadHeadsetResyncMs = 500;

@@ -2,6 +2,7 @@
 // while the device shows what the program streams, sends them as a frame.
 #include "link/device/TolvarenUSBDevice.h"
 
+#include "link/DeviceAction.h"
 #include "link/device/LedValue.h"
 #include "link/device/LightOverlay.h"
 
@@ -60,6 +61,15 @@ void CTolvarenUSBDevice::SendLightFrame()
 void CTolvarenUSBDevice::StreamLightFrame(const uint8_t* frame, uint32_t length)
 {
     const DWORD now = Now();
+    if (!IsTimerDeviceAction()) {
+        if (!m_frameGate.ShouldSend(now)) return;
+        m_frameGate.NoteSent(m_commandChannel.WriteLightFrame(frame, length) == kCommandSuccess, now);
+        return;
+    }
+    // The tab's frame timer: the frame goes out on the channel's worker, and the window does not wait for the
+    // device. The gate learns how the frames sent since the last tick fared.
+    int outcome = kCommandSuccess;
+    if (m_commandChannel.TakeLightFrameOutcome(&outcome)) m_frameGate.NoteSent(outcome == kCommandSuccess, now);
     if (!m_frameGate.ShouldSend(now)) return;
-    m_frameGate.NoteSent(m_commandChannel.WriteLightFrame(frame, length) == kCommandSuccess, now);
+    m_commandChannel.PostLightFrame(frame, length);
 }

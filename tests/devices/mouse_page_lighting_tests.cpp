@@ -6,6 +6,7 @@
 #include "link/device/LedValue.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceTabTimers.h"
+#include "tests/panels/devicetab/FireTabTimer.h"
 
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ protected:
     // One firing of the device tab's frame timer.
     sim::Bytes FrameTick()
     {
-        m_tab.OnDeviceTimer(TIMER_LIGHT_FRAME);
+        FireTabTimer(m_tab, TIMER_LIGHT_FRAME);
         return m_mouse->lastLightFrame();
     }
     // LEDs a frame carries: one per key slot on the cable, one per LED through the receiver.

@@ -8,6 +8,7 @@
 #include "link/device/LedValue.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceTabTimers.h"
+#include "tests/panels/devicetab/FireTabTimer.h"
 
 #include <chrono>
 #include <functional>
@@ -78,7 +79,7 @@ TEST_F(HeadsetLighting, TheThreadsColoursReachTheHeadsetAsTwelveCappedOutputRepo
     ASSERT_TRUE(m_page->IsLightThreadRunning());
     ASSERT_TRUE(EveryLedShows(MakeLedValue(200, 100, 255, 255)));
 
-    m_tab.OnDeviceTimer(TIMER_LIGHT_FRAME);
+    FireTabTimer(m_tab, TIMER_LIGHT_FRAME);
     const std::vector<sim::Bytes> all = m_device->headsetReports();
     ASSERT_GE(all.size(), 12u);
     const std::vector<sim::Bytes> frame(all.end() - 12, all.end());
@@ -124,7 +125,7 @@ TEST_F(PadLighting, OnlyTheStreamedModeSendsTheThreadsColoursToThePad)
     ASSERT_TRUE(m_page->IsLightThreadRunning());
     ASSERT_TRUE(EveryLedShows(MakeLedValue(200, 100, 255, 255)));
     m_device->clearLog();
-    m_tab.OnDeviceTimer(TIMER_LIGHT_FRAME);
+    FireTabTimer(m_tab, TIMER_LIGHT_FRAME);
     for (uint8_t command : Commands()) EXPECT_NE(CMD_LIGHT_FRAME, command);
 
     LightInfo light = m_page->Profile().GetLightInfo();
@@ -132,7 +133,7 @@ TEST_F(PadLighting, OnlyTheStreamedModeSendsTheThreadsColoursToThePad)
     m_page->Profile().SetLightInfo(light);
     m_page->ApplyProfileLighting();
     ASSERT_TRUE(EveryLedShows(MakeLedValue(10, 20, 30, 255)));
-    m_tab.OnDeviceTimer(TIMER_LIGHT_FRAME);
+    FireTabTimer(m_tab, TIMER_LIGHT_FRAME);
     // One colour per key slot the pad's information block names (15).
     sim::Bytes expected;
     for (int led = 0; led < 15; ++led) expected.insert(expected.end(), {9, 19, 29});

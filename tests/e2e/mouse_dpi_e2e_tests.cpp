@@ -5,6 +5,7 @@
 #include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
+#include "UserInput.h"
 
 #include "link/JsonFile.h"
 
@@ -85,6 +86,44 @@ TEST_F(KestroMouseDpi, StageChangedOnTheWindowReachesTheMouseThroughItsReceiverA
     EXPECT_TRUE(WaitFor([&] { return ProfileEntry(folder)["DPIStages"]["StageDPIs"][2]["StageDPIX"].asInt() == value; },
                         5000));
     EXPECT_EQ(2, ProfileEntry(folder)["DPIStages"]["StageActive"].asInt());
+}
+
+// A mouse whose every reply comes 300 ms late, well within its receiver's time-outs: its page is read and shown
+// with the values it holds, and a DPI stage clicked on the drawn window reaches its memory.
+TEST(KestroLateMouse, MouseAnswering300MsLateIsShownWithItsValuesAndTakesAStageClick)
+{
+    constexpr const wchar_t* kLatePipe = L"kestro-e2e-late-mouse";
+    constexpr int kT4416 = 7;
+    e2e::SimulatorProcess simulator(kLatePipe);
+    ASSERT_TRUE(simulator.Start());
+    ProgramProcess kestro;
+    const HWND window = e2e::StartKestro(kestro, kLatePipe);
+    ASSERT_NE(nullptr, window);
+    const std::wstring folder = e2e::DeviceDataFolder(L"T4416");
+    ASSERT_TRUE(e2e::Control(kLatePipe, L"add mouse mouse model=7 cable=0 receiverplugged=0 delay=300"));
+    // Stage 0 at 2400 DPI: a value only the mouse holds.
+    ASSERT_TRUE(e2e::Control(kLatePipe, L"poke mouse settings 16 6009"));
+    const FILETIME plugged = e2e::FileTimeNow();
+    ASSERT_TRUE(e2e::Control(kLatePipe, L"plug mouse:rx"));
+    // Its connect takes a few dozen exchanges, each answered 300 ms late.
+    ASSERT_TRUE(e2e::WaitForProfileWrite(folder, plugged, 60000));
+    EXPECT_TRUE(WaitFor([&] { return ProfileEntry(folder)["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt() == 2400; },
+                        60000))
+        << "the page does not hold the mouse's own stage: the profile has "
+        << ProfileEntry(folder)["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt() << ", the mouse "
+        << MemoryHex(kLatePipe, L"mouse", L"settings", 12, 8);
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(kT4416, 10000)) << "the late mouse was never shown";
+
+    // The user's own clicks, through the X display.
+    const auto click = [&](POINT onPage) {
+        ASSERT_TRUE(e2e::ClickIn(window, {kPageOrigin.x + onPage.x, kPageOrigin.y + onPage.y}))
+            << "xdotool could not be started";
+        Sleep(400);
+    };
+    click(kDpiTab);
+    click(kStage2);
+    EXPECT_TRUE(WaitFor([] { return HexByte(MemoryHex(kLatePipe, L"mouse", L"settings", 12, 1), 0) == 2; }, 15000))
+        << "stage 2 did not become the mouse's active stage";
 }
 
 }  // namespace

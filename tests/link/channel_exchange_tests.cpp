@@ -164,68 +164,105 @@ TEST_F(ChannelExchange, AnUnansweredExchangeWhoseAnswerIsIgnoredStopsNothing)
     EXPECT_TRUE(told.empty());
 }
 
-// A timer's exchange waits briefly for a device that does not answer; then the timers only probe it after a
-// pause that grows, sending nothing and waiting for nothing meanwhile. A user action still tries it, once. An
-// answer brings the normal pace back. (About two and a half seconds of waits.)
-TEST_F(ChannelExchange, TimersProbeASilentDeviceBrieflyAndBackOff)
+// An action with a journal waits for no answer: each run hands the first exchange not yet answered to the
+// channel's worker and stops there; the next run is answered from the journal up to that point and goes one
+// exchange further. The device sees each exchange once, in order, however late it answers.
+TEST_F(ChannelExchange, JournaledActionAsksEachExchangeOnceAndNeverWaits)
 {
     Connect(DeviceCommandChannel::kWiredMode);
-    std::atomic<bool> silent{true};
-    m_device->SetResponder([&silent](const sim::Bytes& request) {
-        return silent ? std::vector<ScriptedCommandDevice::Reply>{}
-                      : std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request)}};
+    m_device->SetResponder([](const sim::Bytes& request) {
+        sim::Bytes reply = ScriptedCommandDevice::Answer(request);
+        reply[CommandFrame::kDataOffset] = 0x5A;
+        return std::vector<ScriptedCommandDevice::Reply>{{reply, 300}};
     });
-    uint8_t status[8] = {};
-    const auto read = [&](DeviceActionPace pace) {
-        DeviceActionScope action(pace);
-        return m_channel->ReadStatus(status, 1, 0);
+    ExchangeJournal journal;
+    uint8_t status[1] = {};
+    // One run of an action that reads a status byte and then begins a configuration.
+    const auto run = [&](int* statusResult, int* beginResult) {
+        journal.BeginRun(m_channel->ConnectNumber());
+        DeviceActionScope action(DeviceActionPace::Timer, &journal);
+        *statusResult = m_channel->ReadStatus(status, 1, 0);
+        *beginResult = m_channel->BeginConfig();
+        return CurrentActionWentUnanswered();
     };
-    const auto timerTicks = [&] {
-        // The battery query and the light frames of a few timer turns.
-        const uint8_t frame[8] = {};
-        for (int tick = 0; tick < 10; ++tick) {
-            EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply);
-            DeviceActionScope action(DeviceActionPace::Timer);
-            EXPECT_EQ(m_channel->WriteLightFrame(frame, sizeof(frame)), kCommandNoReply);
-        }
-    };
+    int statusResult = 0;
+    int beginResult = 0;
+    EXPECT_TRUE(run(&statusResult, &beginResult));
+    EXPECT_EQ(kCommandNoReply, statusResult);
+    EXPECT_EQ(kCommandNoReply, beginResult);
+    EXPECT_TRUE(journal.AwaitsAnswer()) << "the run returned before the device answered";
+    ASSERT_TRUE(m_channel->WaitForWorker(5000));
+    EXPECT_EQ(1u, m_device->Requests().size()) << "nothing asked past the exchange not yet answered";
 
-    Clock::time_point start = Clock::now();
-    EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply);
-    EXPECT_LT(SecondsSince(start), 0.9) << "one short wait";
+    EXPECT_TRUE(run(&statusResult, &beginResult));
+    EXPECT_EQ(kCommandSuccess, statusResult);
+    EXPECT_EQ(0x5A, status[0]);
+    EXPECT_EQ(kCommandNoReply, beginResult);
+    ASSERT_TRUE(m_channel->WaitForWorker(5000));
+
+    EXPECT_FALSE(run(&statusResult, &beginResult));
+    EXPECT_EQ(kCommandSuccess, statusResult);
+    EXPECT_EQ(kCommandSuccess, beginResult);
+    EXPECT_FALSE(journal.StoppedForAnswer());
+    EXPECT_EQ(2u, m_device->Requests().size()) << "answered exchanges are not asked again";
+
+    // Another connect of the channel is another device: it is asked anew.
+    m_channel->SetConnected(false);
+    m_channel->SetConnected(true);
+    EXPECT_TRUE(run(&statusResult, &beginResult));
+    ASSERT_TRUE(m_channel->WaitForWorker(5000));
+    EXPECT_EQ(3u, m_device->Requests().size());
+}
+
+// A device that does not answer is judged so on the worker, after the exchange's own attempts and time-outs:
+// the run that meets that answer is incomplete and asks nothing more, and is not waiting for anything.
+TEST_F(ChannelExchange, JournaledActionJudgesASilentDeviceByTheExchangesOwnTimeOuts)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes&) { return std::vector<ScriptedCommandDevice::Reply>{}; });
+    ExchangeJournal journal;
+    uint8_t status[1] = {};
+    const auto run = [&] {
+        journal.BeginRun(m_channel->ConnectNumber());
+        DeviceActionScope action(DeviceActionPace::Timer, &journal);
+        m_channel->ReadStatus(status, 1, 0);
+        m_channel->BeginConfig();
+        return CurrentActionWentUnanswered();
+    };
+    EXPECT_TRUE(run());
+    ASSERT_TRUE(m_channel->WaitForWorker(30000));
+    EXPECT_EQ(4u, m_device->Requests().size()) << "the exchange's four attempts";
     EXPECT_FALSE(m_channel->IsAnswering());
-    start = Clock::now();
-    timerTicks();
-    EXPECT_LT(SecondsSince(start), 0.3);
-    EXPECT_EQ(m_device->Requests().size(), 1u) << "nothing sent until the probe is due";
 
-    Sleep(1000);
-    // The probe goes out on the first timer turn once its pause is over. The pause is kept in the system's tick
-    // count, which under Wine can trail the clock on a loaded machine: the timers keep turning until it is due.
-    double probeWait = 0;
-    for (int turn = 0; turn < 40 && m_device->Requests().size() == 1u; ++turn) {
-        if (turn > 0) Sleep(50);
-        start = Clock::now();
-        EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply);
-        probeWait = SecondsSince(start);
+    EXPECT_TRUE(run());
+    EXPECT_FALSE(journal.StoppedForAnswer()) << "judged, not waiting";
+    ASSERT_TRUE(m_channel->WaitForWorker(30000));
+    EXPECT_EQ(4u, m_device->Requests().size()) << "nothing asked after the unanswered exchange";
+}
+
+// Light frames of a timer go to the worker: the call returns at once, a frame waiting to be sent is replaced
+// by a newer one, and the outcome is told once.
+TEST_F(ChannelExchange, PostedLightFramesNeverWaitAndTheNewestWins)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes& request) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request), 300}};
+    });
+    int outcome = 0;
+    for (uint8_t shade = 1; shade <= 3; ++shade) {
+        const uint8_t frame[3] = {shade, shade, shade};
+        m_channel->PostLightFrame(frame, sizeof(frame));
+        EXPECT_FALSE(m_channel->TakeLightFrameOutcome(&outcome)) << "returned before the device answered";
+        // The first frame is under way before the others come.
+        for (int wait = 0; wait < 500 && m_device->Requests().empty(); ++wait) Sleep(2);
     }
-    EXPECT_LT(probeWait, 0.9) << "one short wait";
-    EXPECT_EQ(m_device->Requests().size(), 2u) << "the probe after about a second";
-    timerTicks();
-    EXPECT_EQ(m_device->Requests().size(), 2u) << "the next pause is longer";
-
-    start = Clock::now();
-    EXPECT_EQ(read(DeviceActionPace::User), kCommandNoReply);
-    EXPECT_EQ(m_device->Requests().size(), 3u) << "the user's action tries once";
-    EXPECT_LT(SecondsSince(start), 1.5) << "one read's wait, not four attempts'";
-
-    silent = false;
-    EXPECT_EQ(read(DeviceActionPace::Timer), kCommandNoReply) << "not probed again yet";
-    EXPECT_EQ(m_device->Requests().size(), 3u);
-    EXPECT_EQ(read(DeviceActionPace::User), kCommandSuccess);
-    EXPECT_TRUE(m_channel->IsAnswering());
-    EXPECT_EQ(read(DeviceActionPace::Timer), kCommandSuccess) << "back at the normal pace";
-    EXPECT_EQ(m_device->Requests().size(), 5u);
+    ASSERT_TRUE(m_channel->WaitForWorker(5000));
+    ASSERT_EQ(2u, m_device->Requests().size()) << "the first frame, then the newest";
+    EXPECT_EQ(1, m_device->Requests()[0][CommandFrame::kDataOffset]);
+    EXPECT_EQ(3, m_device->Requests()[1][CommandFrame::kDataOffset]);
+    EXPECT_TRUE(m_channel->TakeLightFrameOutcome(&outcome));
+    EXPECT_EQ(kCommandSuccess, outcome);
+    EXPECT_FALSE(m_channel->TakeLightFrameOutcome(&outcome));
 }
 
 TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)

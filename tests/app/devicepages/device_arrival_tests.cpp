@@ -6,6 +6,7 @@
 #include "link/DeviceCommandChannel.h"
 #include "panels/DeviceTabTimers.h"
 #include "sim/ScopedBus.h"
+#include "tests/panels/devicetab/FireTabTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -154,13 +155,13 @@ TEST_F(DeviceArrivalTest, MouseThroughItsReceiverIsShownOnceItsDeviceIsSwitchedO
     EXPECT_TRUE(window->IsArmed(kT4416, TIMER_DEVICE_CONNECT));
     EXPECT_EQ(std::vector<std::wstring>{L"open 6"}, page->notifyEvents);
 
-    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
     EXPECT_FALSE(Visible(kT4416));
     EXPECT_EQ(0, page->connects);
     EXPECT_EQ(kConnectRetryMs, window->armedTimers[tab][TIMER_DEVICE_CONNECT]);
 
     mouse->setLinked(true);
-    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
     EXPECT_TRUE(Visible(kT4416));
     EXPECT_TRUE(Selected(kT4416));
     EXPECT_EQ(1, page->connects);
@@ -168,11 +169,11 @@ TEST_F(DeviceArrivalTest, MouseThroughItsReceiverIsShownOnceItsDeviceIsSwitchedO
 
     // Out of range: the presence check reports it and the tab goes; back in range, it returns.
     mouse->setLinked(false);
-    tab->OnDeviceTimer(TIMER_WIRELESS_PRESENCE);
+    FireTabTimer(*tab, TIMER_WIRELESS_PRESENCE);
     EXPECT_FALSE(Visible(kT4416));
     EXPECT_TRUE(NoDevicePlaceholderShown());
     mouse->setLinked(true);
-    tab->OnDeviceTimer(TIMER_WIRELESS_PRESENCE);
+    FireTabTimer(*tab, TIMER_WIRELESS_PRESENCE);
     EXPECT_TRUE(Visible(kT4416));
     EXPECT_EQ(2, page->connects);
 }
@@ -245,7 +246,7 @@ TEST_F(DeviceArrivalTest, PageMovesBetweenCableAndReceiverAsTheyComeAndGo)
     EXPECT_TRUE(channel.IsConnected());
     EXPECT_TRUE(channel.IsReceiverLink());
     EXPECT_TRUE(channel.ReceiverDevice().IsOpen());
-    window->TabOf(kT4416)->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    FireTabTimer(*window->TabOf(kT4416), TIMER_DEVICE_CONNECT);
     EXPECT_EQ(1, page->connects);
     EXPECT_TRUE(window->IsArmed(kT4416, TIMER_WIRELESS_PRESENCE));
     EXPECT_TRUE(Visible(kT4416));
@@ -322,8 +323,9 @@ TEST_F(DeviceArrivalTest, EachLinksFirmwareIsKnownOnlySinceItWasPluggedIn)
 }
 
 // The cable of a mouse in use is pulled while its receiver is plugged. Whatever the receiver says, the move asks
-// nothing of the device on the window's thread; the connect timer asks once whether the device is linked, with
-// a timer's short wait, and shows and reads the page or hides it until the device comes.
+// nothing of the device on the window's thread; the connect timer asks whether the device is linked (on the
+// channel's worker, with the exchange's own attempts), and shows and reads the page or hides it until the
+// device comes.
 enum class ReceiverState { Linked, Asleep, Silent };
 
 struct LinkSwitchCase {
@@ -362,8 +364,10 @@ TEST_P(ReceiverSwitchTest, PulledCableLeavesTheLinkQuestionToTheConnectTimer)
     EXPECT_EQ(0, page->connects);
     EXPECT_TRUE(window->IsArmed(kT4416, TIMER_DEVICE_CONNECT));
 
-    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
-    EXPECT_EQ(before + 1, linkTests()) << "one link test, tried once";
+    FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
+    // A receiver that does not answer is given the exchange's four attempts.
+    const int attempts = row.receiver == ReceiverState::Silent ? 4 : 1;
+    EXPECT_EQ(before + attempts, linkTests());
     EXPECT_EQ(row.connected, Visible(kT4416));
     EXPECT_EQ(row.connected ? 1 : 0, page->connects);
     EXPECT_EQ(row.connected, window->IsArmed(kT4416, TIMER_WIRELESS_PRESENCE));
@@ -373,14 +377,14 @@ TEST_P(ReceiverSwitchTest, PulledCableLeavesTheLinkQuestionToTheConnectTimer)
     }
     EXPECT_EQ(row.receiver != ReceiverState::Silent, channel.IsAnswering());
     if (row.receiver == ReceiverState::Silent) {
-        // The retry does not wait for the silent receiver again until its next probe is due.
-        tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
-        EXPECT_EQ(before + 1, linkTests());
+        // The retry asks again, once now that the receiver is known to be silent.
+        FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
+        EXPECT_EQ(before + attempts + 1, linkTests());
         EXPECT_EQ(0, page->connects);
     }
     if (row.receiver == ReceiverState::Asleep) {
         mouse->setLinked(true);
-        tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
         EXPECT_TRUE(Visible(kT4416));
         EXPECT_EQ(1, page->connects);
     }
@@ -425,7 +429,7 @@ TEST_P(GoneAtConnectTest, ShownDeviceGoneAtItsConnectShowsTheOtherDevice)
         mouse->addFault(silent);
     }
     ASSERT_TRUE(Visible(kT4416));
-    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
     EXPECT_FALSE(Visible(kT4416));
     EXPECT_FALSE(Selected(kT4416));
     EXPECT_TRUE(Selected(k5820QX));
@@ -437,9 +441,8 @@ TEST_P(GoneAtConnectTest, ShownDeviceGoneAtItsConnectShowsTheOtherDevice)
         mouse->setLinked(true);
     } else {
         mouse->clearFaults();
-        Sleep(1100);  // the silent device's first probe pause
     }
-    tab->OnDeviceTimer(TIMER_DEVICE_CONNECT);
+    FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
     EXPECT_TRUE(Visible(kT4416));
     EXPECT_FALSE(Selected(kT4416));
     EXPECT_TRUE(Selected(k5820QX));

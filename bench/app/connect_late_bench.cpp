@@ -1,0 +1,232 @@
+// How a device that answers late is read, and how long the window waits meanwhile: Kestro.exe is started with
+// simhid.exe; a keyboard or mouse whose every reply comes a set time late is plugged by cable or receiver while
+// the program runs, and a thread of this bench sends the main window WM_NULL over and over, timing each
+// answer. Each row prints the time from the plug to the page being shown, the window's longest and mean wait,
+// and whether the page holds the device's own values (the mouse's first DPI stage is set to a value only the
+// mouse holds, 2400 DPI; for the keyboard, that its profile was written from a complete read). Then: a DPI stage
+// clicked on a mouse that answers 100 ms late (the user's own write, waited for on the window's thread), and
+// four products unplugged and plugged ten times in quick succession while the tabs are clicked.
+//
+// KESTRO_SIMHID names simhid.exe; Kestro.exe is taken from KESTRO_DIST_DIR or the current folder.
+#include "ProgramUnderBench.h"
+#include "StallWatch.h"
+#include "../support/MacroFiles.h"
+#include "../../tests/e2e/KestroRegistry.h"
+#include "../../tests/e2e/ProfileFiles.h"
+#include "link/JsonFile.h"
+
+#include <shlobj.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace benchprogram;
+
+namespace {
+
+constexpr double kWorstGoalMs = 200;
+constexpr DWORD kKeyboardModel = 5;  // 5820 QX
+constexpr DWORD kMouseModel = 7;     // T4416
+// How long a row waits for the page: a connect takes some 150 exchanges at the most (a keyboard through its
+// receiver), each waiting for one late reply.
+DWORD PageWaitMs(int lateMs) { return 20000 + 150u * static_cast<DWORD>(lateMs); }
+
+struct LateRow {
+    bool mouse;
+    bool receiver;
+    int lateMs;
+};
+
+const LateRow kRows[] = {
+    {false, false, 0},   {false, false, 20},  {false, false, 60},   {false, false, 120}, {false, false, 300},
+    {false, false, 900}, {false, true, 300},  {false, true, 1500},  {true, false, 0},    {true, false, 20},
+    {true, false, 60},   {true, false, 120},  {true, false, 300},   {true, false, 900},  {true, true, 300},
+    {true, true, 1500},
+};
+
+// Where the mouse page's DPI tab and second stage are drawn, in the main window's client area.
+constexpr POINT kDpiTab = {24 + 144 + 70, 125 + 18};
+constexpr POINT kStage2 = {24 + 20 + 2 * 96 + 44, 125 + 84};
+// The first four device tabs.
+POINT DeviceTab(int index) { return {24 + 40 + 100 * index, 80}; }
+
+std::wstring TempFile(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + name;
+}
+
+// The data folder of a device model, as Kestro names it.
+std::wstring DeviceDataFolder(const wchar_t* dataFolderName)
+{
+    wchar_t localAppData[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localAppData);
+    return std::wstring(localAppData) + L"\\Ivra\\" + dataFolderName + L"\\";
+}
+
+// The first DPI stage of the mouse's selected profile; -1 when there is none.
+int ProfileFirstStage(const std::wstring& folder)
+{
+    const std::wstring path = e2e::SelectedProfilePath(folder);
+    if (path.empty()) return -1;
+    const Json::Value stage = ReadJsonFile(path.c_str())["Device"][0]["DPIStages"]["StageDPIs"][0]["StageDPIX"];
+    return stage.isInt() ? stage.asInt() : -1;
+}
+
+// Whether a profile file of the folder was written since the time.
+bool ProfileWrittenSince(const std::wstring& folder, const FILETIME& since)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"*.Json").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool written = false;
+    do {
+        written = written || CompareFileTime(&found.ftLastWriteTime, &since) >= 0;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return written;
+}
+
+// The simulator's control answer with its "ok " taken off.
+std::string Answer(const sim::SimhidProcess& simulator, const std::string& command)
+{
+    const std::string answer = simulator.control(command);
+    return answer.rfind("ok ", 0) == 0 ? answer.substr(3) : answer;
+}
+
+// Simhid and Kestro with no device, ready for the row's product to be added and plugged.
+struct BenchSession {
+    explicit BenchSession(const char* figure)
+    {
+        const std::wstring config = TempFile(L"kestro-bench-connect-late.txt");
+        bench::WriteTextFile(config, "");
+        ForgetSelectedDevice();
+        program = std::make_unique<ProgramUnderBench>(figure, L"--empty --config \"" + config + L"\"");
+        DeleteFileW(config.c_str());
+    }
+    std::unique_ptr<ProgramUnderBench> program;
+};
+
+bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+void RunLateRow(const LateRow& row)
+{
+    BenchSession session("connect late");
+    const HWND window = session.program->Window();
+    char what[96];
+    std::snprintf(what, sizeof what, "%s on its %s, every reply %d ms late", row.mouse ? "mouse" : "keyboard",
+                  row.receiver ? "receiver" : "cable", row.lateMs);
+    if (window == nullptr) {
+        std::printf("  %s: Kestro did not start\n", what);
+        return;
+    }
+    const sim::SimhidProcess& simulator = session.program->Simulator();
+    const std::wstring mouseFolder = DeviceDataFolder(L"T4416");
+    const std::wstring keyboardFolder = DeviceDataFolder(L"5820 QX");
+    e2e::RemoveProfiles(mouseFolder);
+    const std::string product = row.mouse ? "mouse" : "keyboard";
+    simulator.control("add " + product + " " + product + (row.mouse ? " model=7" : " model=5") +
+                      (row.receiver ? " cable=0 receiverplugged=0" : " receiver=0 cableplugged=0") +
+                      " delay=" + std::to_string(row.lateMs));
+    if (row.mouse) simulator.control("poke mouse settings 16 6009");  // stage 0 at 2400 DPI
+    Sleep(3000);  // the program settles with no device
+    StallWatch watch(window);
+    watch.Take();
+    const ULONGLONG plugged = GetTickCount64();
+    FILETIME pluggedAt;
+    GetSystemTimeAsFileTime(&pluggedAt);
+    simulator.control("plug " + product + (row.receiver ? ":rx" : ""));
+    const DWORD model = row.mouse ? kMouseModel : kKeyboardModel;
+    // Shown with what the device holds: the mouse's own first stage, the keyboard's profile saved by its connect.
+    const auto read = [&] {
+        return row.mouse ? ProfileFirstStage(mouseFolder) == 2400 : ProfileWrittenSince(keyboardFolder, pluggedAt);
+    };
+    const bool shown = WaitUntil(PageWaitMs(row.lateMs), [&] { return SelectedDeviceIndex() == model && read(); });
+    const double toPage = (GetTickCount64() - plugged) / 1000.0;
+    Sleep(3000);  // the page's timers after the connect: light frames, battery, presence
+    const Answers answers = watch.Take();
+    const char* values = !shown ? "" : row.mouse ? "with its values (stage 0 at 2400 DPI)" : "read and saved";
+    if (shown) std::printf("  %-44s page shown after %6.1f s, %s\n", what, toPage, values);
+    else std::printf("  %-44s page NOT SHOWN with its values within %.0f s\n", what, toPage);
+    ReportStalls("    window's longest wait from plug to page + 3 s", answers, kWorstGoalMs);
+}
+
+void RunStageClick()
+{
+    BenchSession session("stage click on a late mouse");
+    const HWND window = session.program->Window();
+    if (window == nullptr) return;
+    const sim::SimhidProcess& simulator = session.program->Simulator();
+    simulator.control("add mouse mouse model=7 receiver=0");
+    if (!WaitUntil(30000, [] { return SelectedDeviceIndex() == kMouseModel; })) {
+        std::printf("  stage click: the mouse page was not shown\n");
+        return;
+    }
+    Sleep(3000);
+    ClickAt(window, kDpiTab);
+    Sleep(1000);
+    simulator.control("delay mouse 100");
+    Sleep(1000);
+    StallWatch watch(window);
+    watch.Take();
+    ClickAt(window, kStage2);
+    const bool reached = WaitUntil(20000, [&] { return Answer(simulator, "mem mouse settings 12 1") == "02"; });
+    Sleep(2000);
+    std::printf("  a DPI stage clicked on a cable mouse answering 100 ms late: %s\n",
+                reached ? "reached the mouse" : "DID NOT reach the mouse");
+    ReportStalls("    window's longest wait (the click's writes wait on it)", watch.Take(), kWorstGoalMs);
+}
+
+void RunChurn()
+{
+    BenchSession session("plug churn");
+    const HWND window = session.program->Window();
+    if (window == nullptr) return;
+    const sim::SimhidProcess& simulator = session.program->Simulator();
+    const char* const products[] = {"kb1", "ms1", "kb2", "ms2"};
+    simulator.control("add keyboard kb1 model=5 receiver=0");
+    simulator.control("add mouse ms1 model=7 receiver=0");
+    simulator.control("add keyboard kb2 model=4 receiver=0");
+    simulator.control("add mouse ms2 model=6 receiver=0");
+    Sleep(8000);  // all four read
+    StallWatch watch(window);
+    watch.Take();
+    for (int round = 0; round < 10; ++round) {
+        for (const char* product : products) simulator.control(std::string("unplug ") + product);
+        Sleep(150);
+        for (const char* product : products) simulator.control(std::string("plug ") + product);
+        for (int tab = 0; tab < 4; ++tab) {
+            ClickAt(window, DeviceTab(tab));
+            Sleep(60);
+        }
+        Sleep(200);
+    }
+    Sleep(8000);  // the last connects
+    ReportStalls("four products replugged ten times, tabs clicked", watch.Take(), kWorstGoalMs);
+    if (watch.WindowGone()) std::printf("  the main window went away during the bench\n");
+}
+
+}  // namespace
+
+int wmain()
+{
+    std::printf("a device answering late at its connect, plugged while Kestro runs; the main window answering "
+                "WM_NULL:\n");
+    for (const LateRow& row : kRows) RunLateRow(row);
+    RunStageClick();
+    RunChurn();
+    return 0;
+}
