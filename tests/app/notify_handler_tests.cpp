@@ -698,8 +698,9 @@ TEST_F(NotifyHandlers, AFollowedRunsResultStaysUntilTheUserClosesIt)
         const wchar_t* words;
     };
     const Row rows[] = {
-        {UPDATE_STATUS_FINISHED, UpdateRunState::Finished, L"Firmware update complete"},
-        {UPDATE_STATUS_STEP_FAILED, UpdateRunState::Failed, L"Firmware update failed"},
+        // In the program's first language, Chinese: "firmware update complete", "firmware update failed".
+        {UPDATE_STATUS_FINISHED, UpdateRunState::Finished, L"\x56FA\x4EF6\x5347\x7EA7\x5B8C\x6210"},
+        {UPDATE_STATUS_STEP_FAILED, UpdateRunState::Failed, L"\x56FA\x4EF6\x5347\x7EA7\x5931\x8D25"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);

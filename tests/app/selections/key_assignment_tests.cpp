@@ -239,8 +239,6 @@ TEST_F(KeyAssignmentTest, AMacroTheMouseDoesNotTakeLeavesTheKeyAsItWas)
     enum class Why { DoesNotFit, AnotherKeyPlaysTheMousesMacro };
     for (Why why : {Why::DoesNotFit, Why::AnotherKeyPlaysTheMousesMacro}) {
         SCOPED_TRACE(why == Why::DoesNotFit ? "does not fit" : "refused over a held key");
-        m_bus.reset();  // one bus at a time
-        AttachMouse(kT4416, false);
         GiveTheMouseALongMacro();
         RecordedFileNotices notices;
         if (why == Why::AnotherKeyPlaysTheMousesMacro) {
