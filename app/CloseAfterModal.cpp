@@ -1,18 +1,20 @@
 #include "app/CloseAfterModal.h"
 
-bool CloseAfterModal::Hold(HWND window)
+#include "duilib/Core/ModalCall.h"
+
+namespace closeaftermodal {
+
+bool CallRuns()
 {
-    if (!LoopRunsOver(window))
+    return DuiLib::CModalCall::AnyRuns();
+}
+
+bool Hold(HWND window)
+{
+    if (!CallRuns())
         return false;
-    m_held = true;
+    DuiLib::CModalCall::PostWhenNoneRuns(window, WM_CLOSE);
     return true;
 }
 
-void CloseAfterModal::OnEnabled(HWND window)
-{
-    if (!m_held)
-        return;
-    m_held = false;
-    // Posted, never carried out here: the modal loop's own code is still on the stack.
-    ::PostMessageW(window, WM_CLOSE, 0, 0);
-}
+}  // namespace closeaftermodal

@@ -1,27 +1,20 @@
-// A close of a window that arrives while a modal loop over it runs (a file dialog, a message box, a
-// secondary window) waits until that loop has ended, then is carried out. Destroyed under the loop, the
-// window would take the dialog with it, and the code that opened the dialog would go on, once the dialog
-// returned, with a window and pages that are gone.
-//
-// While a modal loop runs over a window, the window is disabled: every kind of modal loop (the system's
-// dialogs and message boxes, the UI library's modal windows) does that to its owner and gives back only
-// what it changed, so the window stays disabled until the outermost loop over it has ended; nothing else
-// in the program disables it. So the window's enabled state tells, whatever opened the loops.
+// A close of the main window that arrives while a modal call runs on the UI thread (a file dialog, a message
+// box, a modal window of the program, over the main window or over another of its windows) waits until the
+// last such call has returned, then is carried out. Destroyed under the call, the window would take the
+// dialog with it, and the code that opened the dialog would go on, once the dialog returned, with a window
+// and pages that are gone. The window's enabled state does not tell: a system dialog cancelled from outside
+// enables its owner while its own message box still runs.
 #pragma once
 
 #include <windows.h>
 
-class CloseAfterModal {
-public:
-    // True while a modal loop runs over the window.
-    static bool LoopRunsOver(HWND window) { return window != nullptr && !::IsWindowEnabled(window); }
-    // True when a close of the window must wait: a modal loop runs over it. The close is then held.
-    bool Hold(HWND window);
-    // The window was enabled again, so the outermost modal loop over it has ended: a held close is asked
-    // again, and is carried out once the code that ran the loop has returned (or waits for the next loop
-    // that code runs).
-    void OnEnabled(HWND window);
+namespace closeaftermodal {
 
-private:
-    bool m_held = false;
-};
+// True while a modal call runs on this thread.
+bool CallRuns();
+// True when a close of the window must wait: a modal call runs. The close is then asked again once the last
+// call has returned (posted: it is carried out once the code that ran the call has returned, or waits for the
+// next call that code makes).
+bool Hold(HWND window);
+
+}  // namespace closeaftermodal

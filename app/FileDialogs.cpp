@@ -2,6 +2,8 @@
 
 #include "app/log/AppLog.h"
 
+#include "duilib/Core/ModalCall.h"
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -44,7 +46,11 @@ const CommonDialogLibrary& Library()
 
 BOOL Run(FileDialogEntry entry, OPENFILENAMEW* dialog)
 {
-    return entry != nullptr ? entry(dialog) : FALSE;
+    if (entry == nullptr)
+        return FALSE;
+    // Counted as a modal call: its owner stays disabled, and a close waits, until it has returned.
+    const DuiLib::CModalCall call(dialog->hwndOwner);
+    return entry(dialog);
 }
 
 // Room for the chosen path: far more than a path can be, so a deep folder is never cut short.

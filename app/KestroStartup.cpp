@@ -58,7 +58,10 @@ void EndWithoutMainLayout(CMainWnd& window)
     const CDuiString error = window.GetLayoutError();
     WriteLogFormat("main window layout cannot be built: %s", WideToUtf8(error.GetData()).c_str());
     const CDuiString text = CDuiString(_T("Kestro cannot start: its window layout cannot be built.\n\n")) + error;
-    ::MessageBoxW(window.GetHWND(), text.GetData(), L"Kestro", MB_OK | MB_ICONERROR);
+    {
+        const DuiLib::CModalCall call(window.GetHWND());
+        ::MessageBoxW(window.GetHWND(), text.GetData(), L"Kestro", MB_OK | MB_ICONERROR);
+    }
     ::DestroyWindow(window.GetHWND());
     // The window's end posts the quit message that no message loop will take now.
     MSG quit;

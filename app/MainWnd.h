@@ -7,7 +7,6 @@
 
 #include "duilib/UIlib.h"
 
-#include "app/CloseAfterModal.h"
 #include "app/DeviceHook.h"
 #include "app/FileDialogs.h"
 #include "app/MainPage.h"
@@ -142,7 +141,7 @@ public:
     void WriteDeviceIndexSetting(int modelIndex) override;
     bool IsKeySaveIdle() override;
     void EndKeyCapture() override;
-    HWND SettingsWindow() override;
+    HWND SettingsWindowToClose() override;
     HWND MessageBoxWindow() override;
 
     DUI_DECLARE_MESSAGE_MAP()
@@ -522,7 +521,6 @@ protected:
     ThreadSlot m_threads[kThreadSlotCount];
     bool m_threadsStopped = false;
     int m_lightControl = 1;
-    CloseAfterModal m_closeAfterModal;
     // Set while the user's click pushes the lighting-control flag: a device that did not take it tells.
     bool m_lightControlByUser = false;
 

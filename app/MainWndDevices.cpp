@@ -165,7 +165,7 @@ void CMainWnd::EndKeyCapture()
     EnableKeySaveButtons(1, 1);
 }
 
-HWND CMainWnd::SettingsWindow()
+HWND CMainWnd::SettingsWindowToClose()
 {
     // Asked for to close it. While an update is under way the settings window stays: the update window may
     // sit over it and would close with it in the middle of writing firmware, and its rows wait for the run.

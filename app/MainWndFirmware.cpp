@@ -2,6 +2,7 @@
 // it opens.
 #include "app/MainWnd.h"
 
+#include "app/CloseAfterModal.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/KeyPages.h"
 #include "app/PagePanels.h"
@@ -43,9 +44,9 @@ const FirmwareInfoEntry& CMainWnd::CollectFirmwareInfo()
         if (!channel.IsConnected()) {
             entry.version = 0;
         } else if (!channel.IsReceiverLink()) {
-            entry.version = page->GetWiredVersion();
+            entry.version = page->WiredFirmware().version;
         } else if (tab->IsTabVisible()) {
-            entry.version = page->GetReceiverVersion();
+            entry.version = page->ReceiverFirmware().version;
             entry.secondNumber = -1;
         }
     }
@@ -140,7 +141,7 @@ void CMainWnd::CheckAnnouncedFirmware()
     }
     // The prompt waits while a modal loop runs over the window: opened inside it, the loop under it could not
     // end before the prompt is answered.
-    if (!m_firmwareCheckDue.empty() && CloseAfterModal::LoopRunsOver(m_hWnd)) {
+    if (!m_firmwareCheckDue.empty() && closeaftermodal::CallRuns()) {
         for (int model : m_firmwareCheckDue)
             WriteLogFormat("Firmware check of model %d waits for the dialog over the window", model);
         ::SetTimer(m_hWnd, TIMER_FIRMWARE_CHECK, kFirmwareCheckDelayMs, nullptr);
@@ -223,7 +224,7 @@ void CMainWnd::TellFollowedUpdateResult()
 {
     // Opened inside a modal loop, the result would take the place of a question the user is answering, or keep
     // the loop under it from ending: it waits for the loops to end.
-    if (m_untoldUpdateResult && CloseAfterModal::LoopRunsOver(m_hWnd)) {
+    if (m_untoldUpdateResult && closeaftermodal::CallRuns()) {
         ::SetTimer(m_hWnd, TIMER_WATCH_FOLLOWED_UPDATE, kWatchFollowedUpdateMs, nullptr);
         return;
     }

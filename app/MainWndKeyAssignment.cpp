@@ -28,9 +28,13 @@ void CMainWnd::OnSaveKeyAssignment()
             keyboard->SetSelectedKeyAssignment(entry);
         else
             AsMousePage(page)->SetSelectedKeyAssignment(entry);
-        if (UploadAssignedMacros(*page) > 0) {
-            // The device cannot hold the macros the new function needs: the key keeps its old function.
+        const int macros = UploadAssignedMacros(*page);
+        if (macros > 0 || macros == kRefusedUnusableFile) {
+            // The device cannot hold the macros the new function needs, or refused them: the key keeps its old
+            // function, on the panel and in the profile, as the device keeps it.
             SetKeyTableOf(page, before);
+            if (page->GetSelectedKey() >= 0 && page->GetSelectedKey() < static_cast<int>(before.size()))
+                panel->SetKeyFunctions(before[static_cast<size_t>(page->GetSelectedKey())]);
             return;
         }
         FillKeySetListOf(page);

@@ -147,7 +147,7 @@ void CMainWnd::CloseDropDown4(bool show, RECT anchor)
 void CMainWnd::CloseHelperWindows()
 {
     // The update window stays: it may be in the middle of writing firmware.
-    for (HWND window : {SettingsWindow(), MessageBoxWindow(), m_hAboutWnd, m_hColorWnd, m_hMusicWnd})
+    for (HWND window : {SettingsWindowToClose(), MessageBoxWindow(), m_hAboutWnd, m_hColorWnd, m_hMusicWnd})
         if (window != nullptr && ::IsWindow(window))
             ::SendMessageW(window, WM_CLOSE, 0, 0);
 }

@@ -2,6 +2,7 @@
 // the window for its monitor and DPI.
 #include "app/MainWnd.h"
 
+#include "app/CloseAfterModal.h"
 #include "app/HookDelivery.h"
 #include "app/devicepages/DevicePages.h"
 #include "app/lighting/AudioHelperWindow.h"
@@ -42,11 +43,9 @@ int DpiForMonitorSize(int width, int height)
 
 LRESULT CMainWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // A close waits for the modal loops over the window; the handler that opened one goes on with it.
-    if (uMsg == WM_CLOSE && m_closeAfterModal.Hold(m_hWnd))
+    // A close waits for the modal calls of the thread; the handler that made one goes on with it.
+    if (uMsg == WM_CLOSE && closeaftermodal::Hold(m_hWnd))
         return 0;
-    if (uMsg == WM_ENABLE && wParam != FALSE)
-        m_closeAfterModal.OnEnabled(m_hWnd);
     // A device that does not answer costs one exchange's wait per action, not one per exchange.
     DeviceActionScope action;
     const LRESULT result = WindowImplBase::HandleMessage(uMsg, wParam, lParam);

@@ -18,7 +18,7 @@ CDevicePage::CDevicePage(const NotifySetup& setup)
 
 void CDevicePage::OnConnected()
 {
-    // A device that stops answering part-way leaves the screen as it was: the tab reads it again later.
+    // A device that stops answering part-way gets no settings on the screen: the tab reads it again later.
     ReadDeviceInfo(0);
     if (CurrentActionWentUnanswered()) return;
     LoadProfile();

@@ -59,24 +59,24 @@ std::wstring CProfileSaveAlert::DeviceInfoMessageFor(const std::wstring& device)
            L" could not be read: its DPI and key settings cannot be changed. Reconnect the device to try again.";
 }
 
-std::wstring CProfileSaveAlert::UserFileMessageFor(const wchar_t* textKey, const std::wstring& path)
+std::wstring CProfileSaveAlert::LanguageTextWith(const wchar_t* textKey, const std::wstring& filling)
 {
-    return FillPlaceholder(DuiLib::CResourceManager::GetInstance()->GetText(textKey), path);
+    return FillPlaceholder(DuiLib::CResourceManager::GetInstance()->GetText(textKey), filling);
 }
 
 void CProfileSaveAlert::UserFileNotWritten(const std::wstring& path)
 {
-    QueueOnce({UserFileMessageFor(L"profile_file_not_written_text", path), false});
+    QueueOnce({LanguageTextWith(L"profile_file_not_written_text", path), false});
 }
 
 void CProfileSaveAlert::UserFileNotUsable(const std::wstring& path)
 {
-    QueueOnce({UserFileMessageFor(L"user_file_not_usable_text", path), false});
+    QueueOnce({LanguageTextWith(L"user_file_not_usable_text", path), false});
 }
 
 void CProfileSaveAlert::MacroUploadHeldByKey(const std::wstring& keyName)
 {
-    QueueOnce({UserFileMessageFor(L"held_key_macro_upload_refused_text", keyName), false});
+    QueueOnce({LanguageTextWith(L"held_key_macro_upload_refused_text", keyName), false});
 }
 
 void CProfileSaveAlert::QueueOnce(Notice notice)

@@ -38,8 +38,8 @@ public:
     static std::wstring UserFileMessageFor(const std::wstring& path);
     static std::wstring KeptAsideMessageFor(const std::wstring& path, const std::wstring& keptAs);
     static std::wstring DeviceInfoMessageFor(const std::wstring& device);
-    // The language file's text textKey with path in its place-holder.
-    static std::wstring UserFileMessageFor(const wchar_t* textKey, const std::wstring& path);
+    // The language file's text textKey with filling (a file's path, a key's name) in its place-holder.
+    static std::wstring LanguageTextWith(const wchar_t* textKey, const std::wstring& filling);
 
 private:
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

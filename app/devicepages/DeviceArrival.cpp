@@ -33,7 +33,27 @@ bool OpenShared(HidDevice& device, const wchar_t* path)
     return device.Open(path, true, true, true, false);
 }
 
+// A link's firmware record lives while the link stays plugged in (LinkFirmware.h); these two are its only
+// writers. A link that comes or goes starts again from nothing; an interface just opened says the link's
+// version (null: it did not open, so nothing was read).
+void LinkCameOrWent(CTolvarenUSBDevice& page, bool receiver)
+{
+    (receiver ? page.ReceiverFirmware() : page.WiredFirmware()) = LinkFirmware{};
+}
+
+void InterfaceOpened(CTolvarenUSBDevice& page, bool receiver, const HidDevice* opened)
+{
+    (receiver ? page.ReceiverFirmware() : page.WiredFirmware()).version =
+        opened != nullptr ? opened->Attributes().VersionNumber : 0;
+}
+
 }  // namespace
+
+void DevicePages::SpareReceiverCameOrWent(PageFamily family, int slot)
+{
+    // Beside the cable in use a receiver is a spare: its firmware is not read.
+    if (CTolvarenUSBDevice* page = CommandPageOf(family, slot)) LinkCameOrWent(*page, true);
+}
 
 DeviceInterfaceInfo DevicePages::CableRecordOf(int slot) const
 {
@@ -137,11 +157,10 @@ void DevicePages::AddCommandInterface(PageFamily family, int slot)
     if (m_slots.IsPairedSlotClaimed(slot)) {
         // The device's other link is open already: the cable takes over; a receiver waits as a spare, its
         // firmware not read.
-        if (!receiver) {
+        if (!receiver)
             SwitchDeviceLink(slot);
-        } else if (CTolvarenUSBDevice* page = CommandPageOf(family, slot)) {
-            page->ReceiverFirmware() = LinkFirmware{};
-        }
+        else
+            SpareReceiverCameOrWent(family, slot);
         return;
     }
     const DeviceInterfaceInfo cableRecord = CableRecordOf(slot);
@@ -160,11 +179,9 @@ void DevicePages::AddCommandInterface(PageFamily family, int slot)
         std::lock_guard<CriticalSection> lock(channel.IoLock());
         HidDevice& device = receiver ? channel.ReceiverDevice() : channel.WiredDevice();
         const bool opened = OpenShared(device, info.devicePath);
-        // The link has just come: its firmware is what its interface says now, its update not yet offered.
-        LinkFirmware& firmware = receiver ? page->ReceiverFirmware() : page->WiredFirmware();
-        firmware = LinkFirmware{};
+        LinkCameOrWent(*page, receiver);
+        InterfaceOpened(*page, receiver, opened ? &device : nullptr);
         if (opened) {
-            firmware.version = device.Attributes().VersionNumber;
             channel.SetConnected(true);
             channel.SetConnectionMode(receiver ? DeviceCommandChannel::kReceiverMode : DeviceCommandChannel::kWiredMode);
             if (receiver && info.hasPartner) {
@@ -225,11 +242,10 @@ void DevicePages::LoseCommandInterface(PageFamily family, int slot)
     if (m_slots.IsPairedSlotClaimed(slot)) {
         // Still reachable over its other link: a lost cable moves the page to the receiver; of a lost spare
         // receiver nothing is known any more.
-        if (!IsReceiverKind(info.deviceKind)) {
+        if (!IsReceiverKind(info.deviceKind))
             SwitchDeviceLink(slot);
-        } else if (CTolvarenUSBDevice* page = CommandPageOf(family, slot)) {
-            page->ReceiverFirmware() = LinkFirmware{};
-        }
+        else
+            SpareReceiverCameOrWent(family, slot);
         return;
     }
     const DeviceInterfaceInfo cableRecord = CableRecordOf(slot);
@@ -242,8 +258,8 @@ void DevicePages::LoseCommandInterface(PageFamily family, int slot)
             channel.WiredDevice().Close();
             channel.ReceiverDevice().Close();
         }
-        page->WiredFirmware() = LinkFirmware{};
-        page->ReceiverFirmware() = LinkFirmware{};
+        LinkCameOrWent(*page, false);
+        LinkCameOrWent(*page, true);
         SwitchAwayFromDevice(TabIndexOf(page));
         return;
     }
@@ -384,18 +400,13 @@ void DevicePages::SwitchDeviceLink(int slot)
         std::lock_guard<CriticalSection> lock(channel.IoLock());
         channel.SetConnected(false);
         bool opened = false;
-        // The cable comes or goes: what was known of its firmware belongs to its earlier time (the device may
-        // have restarted on new firmware meanwhile). The receiver, opened anew, says its version now.
-        page->WiredFirmware() = LinkFirmware{};
-        if (wasOnReceiver) {
-            channel.WiredDevice().Close();
-            opened = OpenShared(channel.WiredDevice(), target.c_str());
-            if (opened) page->SetWiredVersion(channel.WiredDevice().Attributes().VersionNumber);
-        } else {
-            channel.ReceiverDevice().Close();
-            opened = OpenShared(channel.ReceiverDevice(), target.c_str());
-            page->SetReceiverVersion(opened ? channel.ReceiverDevice().Attributes().VersionNumber : 0);
-        }
+        // The cable comes or goes (the device may have restarted on new firmware meanwhile); the link the page
+        // moves to, opened anew, says its version now.
+        LinkCameOrWent(*page, false);
+        HidDevice& moveTo = wasOnReceiver ? channel.WiredDevice() : channel.ReceiverDevice();
+        moveTo.Close();
+        opened = OpenShared(moveTo, target.c_str());
+        InterfaceOpened(*page, !wasOnReceiver, opened ? &moveTo : nullptr);
         if (!opened) return;
         channel.SetConnectionMode(wasOnReceiver ? DeviceCommandChannel::kWiredMode
                                                 : DeviceCommandChannel::kReceiverMode);
@@ -413,7 +424,7 @@ void DevicePages::SwitchDeviceLink(int slot)
         OwnMessages::Send(m_host.MainWindowHandle(), UIMSG_DEVICE_PRESENCE, static_cast<WPARAM>(page->GetModelIndex()),
                           1);
     }
-    CloseWindow(m_host.SettingsWindow());
+    CloseWindow(m_host.SettingsWindowToClose());
 }
 
 void DevicePages::OnDevicePresence(int modelIndex, int linked)

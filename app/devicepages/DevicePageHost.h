@@ -17,6 +17,7 @@ public:
     virtual bool IsKeySaveIdle() = 0;
     // Ends the key capture and the recording and returns the key-save state to idle.
     virtual void EndKeyCapture() = 0;
-    virtual HWND SettingsWindow() = 0;
+    // The settings window when a device's change may close it now; null when none is open or it must stay.
+    virtual HWND SettingsWindowToClose() = 0;
     virtual HWND MessageBoxWindow() = 0;
 };

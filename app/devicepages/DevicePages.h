@@ -81,6 +81,8 @@ private:
     DeviceInterfaceInfo CableRecordOf(int slot) const;
     // The keyboard or mouse page a vendor slot of either link belongs to, or null.
     CTolvarenUSBDevice* CommandPageOf(PageFamily family, int slot);
+    // A receiver slot came or went while the device's cable is in use.
+    void SpareReceiverCameOrWent(PageFamily family, int slot);
     bool IsReceiverKind(int kind) const { return kind == kKindMouseReceiver || kind == kKindKeyboardReceiver; }
     void AddCommandInterface(PageFamily family, int slot);
     void AddCableOnlyInterface(PageFamily family, int slot);

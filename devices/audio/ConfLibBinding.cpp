@@ -1,5 +1,7 @@
 #include "devices/audio/ConfLibBinding.h"
 
+#include "duilib/Core/ModalCall.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -33,7 +35,11 @@ constexpr size_t kFeatureFieldCount = 7;
 constexpr size_t kFeatureBufferSize = 2048;
 constexpr size_t kClearedFeatureBytes = 1024;
 
-void SystemMessageBox(const wchar_t* text) { ::MessageBoxW(nullptr, text, L"", MB_OK); }
+void SystemMessageBox(const wchar_t* text)
+{
+    const DuiLib::CModalCall call(nullptr);
+    ::MessageBoxW(nullptr, text, L"", MB_OK);
+}
 LibraryMessageShower g_shower = SystemMessageBox;
 
 template <typename Entry>

@@ -206,11 +206,8 @@ public:
     // The firmware of the cable and of the receiver link, each as read since that link was plugged in.
     LinkFirmware& WiredFirmware() { return m_wiredFirmware; }
     LinkFirmware& ReceiverFirmware() { return m_receiverFirmware; }
-    // HID version numbers of the interfaces as they were when opened (0: not read since plugged in).
-    void SetWiredVersion(uint16_t version) { m_wiredFirmware.version = version; }
-    uint16_t GetWiredVersion() const { return m_wiredFirmware.version; }
-    void SetReceiverVersion(uint16_t version) { m_receiverFirmware.version = version; }
-    uint16_t GetReceiverVersion() const { return m_receiverFirmware.version; }
+    const LinkFirmware& WiredFirmware() const { return m_wiredFirmware; }
+    const LinkFirmware& ReceiverFirmware() const { return m_receiverFirmware; }
 
     // Folders, each ending with a backslash.
     static std::wstring GetDefaultDataFolder();

@@ -102,7 +102,7 @@ TEST_F(FirmwarePrompts, AMouseUpdatedAndMovedToItsReceiverIsOfferedNothing)
     CTolvarenUSBDevice* page = m_window.Pages().GetDeviceById(kT4416);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(std::vector<int>{kCable}, m_window.prompts)
-        << "cable " << page->GetWiredVersion() << " receiver " << page->GetReceiverVersion() << " connected "
+        << "cable " << page->WiredFirmware().version << " receiver " << page->ReceiverFirmware().version << " connected "
         << page->CommandChannel().IsConnected() << " on receiver " << page->CommandChannel().IsReceiverLink();
 
     m_mouse->setVersions(0x0109, 0x0110);

@@ -14,6 +14,7 @@
 #include "devices/TolvarenMouseDevice.h"
 #include "link/device/TolvarenUSBDevice.h"
 #include "panels/MsgWnd.h"
+#include "panels/UpdateWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -624,10 +625,43 @@ TEST_F(NotifyHandlers, AFollowedRunStartsNoSecondUpdate)
 // does to restart on its new firmware (a removal closes the open message box, the shown device's removal the
 // helper windows); a tick later the result must still be there, and only then does the user close it. A result
 // that never shows in the update window is closed by hand after a while, so a failing test ends.
+// What the update window shows: its page, its run state and the result in words.
+struct ShownResult {
+    int page = -1;
+    UpdateRunState state = UpdateRunState::NotStarted;
+    std::wstring words;
+};
+CPaintManagerUI* PaintManagerOf(HWND window)
+{
+    CStdPtrArray* managers = CPaintManagerUI::GetPaintManagers();
+    for (int i = 0; managers != nullptr && i < managers->GetSize(); ++i) {
+        auto* manager = static_cast<CPaintManagerUI*>(managers->GetAt(i));
+        if (manager != nullptr && manager->GetPaintWindow() == window) return manager;
+    }
+    return nullptr;
+}
+
+ShownResult ResultShownBy(HWND updateWindow)
+{
+    ShownResult shown;
+    auto* window = dynamic_cast<CUpdateWnd*>(
+        reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(updateWindow, GWLP_USERDATA)));
+    CPaintManagerUI* manager = PaintManagerOf(updateWindow);
+    if (window == nullptr || manager == nullptr) return shown;
+    shown.state = window->GetRunState();
+    if (auto* pages = dynamic_cast<CTabLayoutUI*>(manager->FindControl(_T("update_switch"))))
+        shown.page = pages->GetCurSel();
+    if (CControlUI* words = manager->FindControl(_T("update_result_text")))
+        shown.words = words->GetText().GetData();
+    return shown;
+}
+
 struct ResultUnderRestart {
     HWND shown = nullptr;
     HWND updateWindowWhileShown = nullptr;
     bool stayed = false;
+    ShownResult first;  // as it came
+    ShownResult last;   // after the device's restart and the helper windows' close
     int ticks = 0;
 };
 ResultUnderRestart g_result;
@@ -637,6 +671,7 @@ void CALLBACK RestartTheDeviceUnderTheResult(HWND, UINT, UINT_PTR id, DWORD)
     if (g_result.shown == nullptr) {
         if (open != nullptr) {
             g_result.shown = open;
+            g_result.first = ResultShownBy(open);
             g_result.updateWindowWhileShown = g_closer->GetUpdateWindow();
             g_closer->DeviceTabs().OnDeviceRemoved(0);
             g_closer->RunCloseHelperWindows();
@@ -648,6 +683,7 @@ void CALLBACK RestartTheDeviceUnderTheResult(HWND, UINT, UINT_PTR id, DWORD)
     }
     KillTimer(nullptr, id);
     g_result.stayed = IsWindow(g_result.shown) && IsWindowVisible(g_result.shown);
+    if (g_result.stayed) g_result.last = ResultShownBy(g_result.shown);
     if (IsWindow(g_result.shown)) PostMessageW(g_result.shown, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
@@ -656,16 +692,31 @@ void CALLBACK RestartTheDeviceUnderTheResult(HWND, UINT, UINT_PTR id, DWORD)
 // counts as the update window meanwhile (no other update is offered over it).
 TEST_F(NotifyHandlers, AFollowedRunsResultStaysUntilTheUserClosesIt)
 {
-    for (WPARAM code : {static_cast<WPARAM>(UPDATE_STATUS_FINISHED), static_cast<WPARAM>(UPDATE_STATUS_STEP_FAILED)}) {
-        SCOPED_TRACE(code);
+    struct Row {
+        WPARAM code;
+        UpdateRunState state;
+        const wchar_t* words;
+    };
+    const Row rows[] = {
+        // In the program's first language, Chinese: "firmware update complete", "firmware update failed".
+        {UPDATE_STATUS_FINISHED, UpdateRunState::Finished, L"\x56FA\x4EF6\x5347\x7EA7\x5B8C\x6210"},
+        {UPDATE_STATUS_STEP_FAILED, UpdateRunState::Failed, L"\x56FA\x4EF6\x5347\x7EA7\x5931\x8D25"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
         window->RunFollowUpdater(CreateEventW(nullptr, TRUE, FALSE, nullptr), UpdateRunFollow{});
         g_closer = window;
         g_result = ResultUnderRestart{};
         SetTimer(nullptr, 0, 100, RestartTheDeviceUnderTheResult);
-        SendMessageW(window->GetHWND(), UWM_UPDATE_STATUS, code, 0);
+        SendMessageW(window->GetHWND(), UWM_UPDATE_STATUS, row.code, 0);
         ASSERT_NE(nullptr, g_result.shown) << "the result did not come in the update window";
         EXPECT_EQ(g_result.shown, g_result.updateWindowWhileShown) << "the result is not the update window";
         EXPECT_TRUE(g_result.stayed) << "the device's restart closed the result before the user did";
+        for (const ShownResult& shown : {g_result.first, g_result.last}) {
+            EXPECT_EQ(CUpdateWnd::kPageResult, shown.page) << "not the result page";
+            EXPECT_EQ(row.state, shown.state);
+            EXPECT_EQ(row.words, shown.words);
+        }
         EXPECT_EQ(nullptr, window->GetUpdateWindow());
     }
 }
@@ -688,12 +739,16 @@ void CALLBACK ConfirmTheOpenBox(HWND, UINT, UINT_PTR id, DWORD)
     PostMessageW(box->GetHWND(), WM_CLOSE, MSGWND_RESULT_CONFIRM, 0);
 }
 
+// Closes the run's result as soon as it shows, noting whether it came over the open question: left open there,
+// its loop would keep the question's from ending.
+int g_resultsOverTheBox = 0;
 void CALLBACK CloseTheResultWindow(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND result = FindWindowW(L"UpdateWnd", nullptr);
     if (result == nullptr || !IsWindowVisible(result)) return;
     KillTimer(nullptr, id);
     ++g_resultsClosed;
+    if (CMsgWnd::Current() != nullptr) ++g_resultsOverTheBox;
     PostMessageW(result, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
@@ -705,12 +760,14 @@ TEST_F(NotifyHandlers, AFollowedRunsResultWaitsForTheQuestionTheUserIsAnswering)
     g_closer = window;
     g_boxesConfirmed = 0;
     g_resultsClosed = 0;
+    g_resultsOverTheBox = 0;
     SetTimer(nullptr, 0, 200, EndTheFollowedRunLater);
     SetTimer(nullptr, 0, 800, ConfirmTheOpenBox);
+    const UINT_PTR close = SetTimer(nullptr, 0, 100, CloseTheResultWindow);
     EXPECT_EQ(MSGWND_RESULT_CONFIRM, window->RunShowMessage(_T("message_text_27"), MSGWND_CONFIRM_AND_CANCEL))
         << "the run's result box took the place of the question";
     EXPECT_EQ(1, g_boxesConfirmed);
-    const UINT_PTR close = SetTimer(nullptr, 0, 100, CloseTheResultWindow);
+    EXPECT_EQ(0, g_resultsOverTheBox) << "the run's result opened over the question";
     EXPECT_TRUE(PumpUntil([] { return g_resultsClosed == 1; }, 5000)) << "the run's result never reached the user";
     KillTimer(nullptr, close);
     EXPECT_TRUE(IsWindowEnabled(window->GetHWND()));

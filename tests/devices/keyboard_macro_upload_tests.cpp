@@ -169,10 +169,26 @@ TEST_F(KeyboardMacroUploadTest, AListOrMacroFileThatCannotBeUsedSendsNothingAndI
     }
 }
 
+// The English language file, as the program loads it, and a translating label on the page, as its layout has.
+void SpeakEnglishOn(CTolvarenKeyboardDevice& page)
+{
+    wchar_t testData[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"KESTRO_TEST_DATA", testData, MAX_PATH);
+    const std::string utf8 = ReadWholeFile(std::wstring(testData) + L"\\..\\skin\\lan_en.xml");
+    std::wstring language(utf8.size(), L'\0');
+    language.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                            &language[0], static_cast<int>(language.size()))));
+    ASSERT_TRUE(DuiLib::CResourceManager::GetInstance()->LoadLanguage(language.c_str()));
+    auto* translator = new DuiLib::CLabelUI;
+    translator->SetName(L"text_test");
+    page.Add(translator);
+}
+
 // A key whose slot plays a macro the keyboard held, on a page whose profile gave it no entry of its own: no
 // upload may move that macro. The user hears that cause and the key's name, not of a file that cannot be read.
 TEST_F(KeyboardMacroUploadTest, AnUploadOverAKeyThatPlaysTheKeyboardsOwnMacroIsRefusedNamingTheKey)
 {
+    SpeakEnglishOn(*m_page);
     ASSERT_TRUE(DeleteFileW(ProfilePath().c_str()));
     m_keyboard->write(sim::MemoryArea::KeyFunctions, kKeyboardKeyA * 3, {0x70, 0x00, 0x00});
     m_page->CommandChannel().SetConnected(false);
@@ -187,8 +203,8 @@ TEST_F(KeyboardMacroUploadTest, AnUploadOverAKeyThatPlaysTheKeyboardsOwnMacroIsR
     EXPECT_EQ(0, RequestsOf(kWriteMacros));
     EXPECT_TRUE(notices.notUsable.empty()) << "the profile reads fine";
     ASSERT_EQ(1u, notices.heldKeys.size());
-    EXPECT_EQ(m_page->KeyNameOf(kKeyboardKeyA), notices.heldKeys[0]);
-    EXPECT_FALSE(notices.heldKeys[0].empty());
+    EXPECT_EQ(L"A", notices.heldKeys[0]);
+    DuiLib::CResourceManager::GetInstance()->LoadLanguage(L"<Language/>");
 }
 
 }  // namespace

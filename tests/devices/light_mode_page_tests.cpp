@@ -107,7 +107,7 @@ public:
     void WriteDeviceIndexSetting(int) override {}
     bool IsKeySaveIdle() override { return true; }
     void EndKeyCapture() override {}
-    HWND SettingsWindow() override { return nullptr; }
+    HWND SettingsWindowToClose() override { return nullptr; }
     HWND MessageBoxWindow() override { return nullptr; }
 
 protected:

@@ -1,8 +1,8 @@
 // Kestro.exe asked to close while one of its main window's modal dialogs is open: by a WM_CLOSE to the main
 // window, and by the tray menu's "exit" as the user does it. The close waits for a dialog the user still has
 // to answer (the tray's exit closes the secondary windows itself), then the program ends with exit code 0
-// and the user's files as they were. The skin frame's own-image dialog belongs to the frame, not to the main
-// window: the close goes ahead, and the dialog and the program end cleanly with it.
+// and the user's files as they were. The skin frame's own-image dialog runs over the frame, not the main window,
+// but the code that opened it is still on the stack: the close waits for it too.
 // A second window over the main window while the first dialog is open (the settings or about window from the
 // tray menu, the firmware prompt of a device plugged in meanwhile) leaves the main window disabled until the
 // first dialog has ended, and a close still waits for that dialog.
@@ -70,7 +70,6 @@ struct Click {
 enum class Answer {
     User,        // the close waits for the user's answer
     UserOrExit,  // the same, but the tray's exit closes it itself (a secondary window)
-    Nobody,      // the dialog is not over the main window: the close goes ahead and the dialog ends with it
 };
 
 struct ModalDialog {
@@ -101,7 +100,7 @@ const ModalDialog kDialogs[] = {
     {"ColourWindow", &kMouse, {{nullptr, kDpiTab}, {nullptr, kFirstStageColour}}, nullptr, L"ColorSelectWnd", Answer::UserOrExit},
     {"UpdateWindow", &kOldMouse, {}, nullptr, L"UpdateWnd", Answer::User},
     {"SkinOwnImage", &kKeyboard, {{nullptr, kSkinButton}, {L"UISkinFrame", kOwnImageButton}}, nullptr,
-     kSystemDialog, Answer::Nobody},
+     kSystemDialog, Answer::User},
 };
 
 enum class CloseBy { Message, TrayExit };
@@ -413,6 +412,91 @@ TEST_P(KestroCloseUnderNestedWindows, TheMainWindowStaysDisabledAndTheCloseWaits
         EXPECT_TRUE(UserFiles(deviceFolder) == filesBefore) << "a user file changed";
     }
 }
+
+// The device tabs in the title area: the keyboard's first, the mouse plugged after it second.
+POINT DeviceTab(int index) { return {24 + index * 158 + 24, 68 + 28}; }
+
+// Kestro with a keyboard's page shown and a mouse's tab beside it, for the dialogs that another program (an
+// automation or accessibility tool) cancels from outside.
+class KestroDialogCancelledFromOutside : public KestroWithDialogs {
+protected:
+    void SetUp() override
+    {
+        StartWith(kKeyboard);
+        const FILETIME plugged = e2e::FileTimeNow();
+        ASSERT_TRUE(e2e::Control(kPipe, kMouse.plug));
+        ASSERT_TRUE(e2e::WaitForProfileWrite(e2e::DeviceDataFolder(kMouse.dataFolder), plugged, 10000));
+        ASSERT_TRUE(e2e::WaitForSelectedDevice(kKeyboard.model, 5000)) << "the keyboard's page left the front";
+    }
+
+    // What another program does to cancel a file dialog: the dialog's cancel command.
+    static bool CancelFromOutside(HWND fileDialog)
+    {
+        PostMessageW(fileDialog, WM_COMMAND, IDCANCEL, 0);
+        return WaitFor([&] { return !IsWindow(fileDialog) || !IsWindowVisible(fileDialog); }, 5000);
+    }
+};
+
+class KestroCloseUnderCancelledDialog : public KestroDialogCancelledFromOutside,
+                                        public ::testing::WithParamInterface<CloseBy> {};
+
+// The import dialog says in a box of its own that the file does not exist; the dialog is cancelled from outside
+// and the box stays, its loop still running inside the import's dialog call. A close and a click on the mouse's
+// tab then wait: the page stays, the program ends once the box is answered, and nothing is lost.
+TEST_P(KestroCloseUnderCancelledDialog, ItsBoxStillHoldsTheCloseAndTheMainWindow)
+{
+    HWND box = OpenDialog(kDialogs[1]);
+    ASSERT_NE(nullptr, box);
+    const std::map<std::wstring, std::string> filesBefore = UserFiles(deviceFolder);
+    ASSERT_TRUE(CancelFromOutside(GetWindow(box, GW_OWNER))) << "the file dialog was not cancelled";
+    ASSERT_TRUE(IsWindowVisible(box)) << "the file dialog's box went with the dialog";
+
+    if (GetParam() == CloseBy::Message)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    else
+        ASSERT_TRUE(ClickTrayMenu(kExitRow));
+    ASSERT_TRUE(ClickIn(window, DeviceTab(1))) << "xdotool could not click";
+    Sleep(1500);
+    EXPECT_EQ(STILL_ACTIVE, kestro.WaitForExit(0)) << "the program ended under the open box";
+    EXPECT_TRUE(IsWindowVisible(box)) << "the box went without the user's answer";
+    EXPECT_TRUE(IsWindow(window) && !IsWindowEnabled(window)) << "the main window is enabled under the box";
+    EXPECT_TRUE(e2e::WaitForSelectedDevice(kKeyboard.model, 0)) << "the tab click switched the page under the box";
+    EXPECT_TRUE(UserFiles(deviceFolder) == filesBefore) << "a user file changed";
+    // Answering the box now ends in a fault inside the system's file dialog itself (Wine's comdlg32 reads what its
+    // cancel freed), with or without the close and the click: that end cannot be awaited here.
+    GTEST_SKIP() << "the file dialog faults when its box returns after the dialog was cancelled from outside";
+}
+
+// The settings window opened from the tray over the import dialog; the user cancels the import dialog, which the
+// settings window does not disable. The main window stays disabled until the settings window closes.
+TEST_F(KestroDialogCancelledFromOutside, TheMainWindowWaitsForTheSettingsWindowOverTheCancelledImport)
+{
+    HWND fileDialog = OpenDialog(kDialogs[0]);
+    ASSERT_NE(nullptr, fileDialog);
+    ASSERT_TRUE(ClickTrayMenu(0)) << "xdotool could not click";
+    HWND settings = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (settings = OwnedWindow(kestro.Id(), L"SetWnd")) != nullptr; }, 20000));
+    ASSERT_TRUE(e2e::WaitForDrawn(settings, 5000));
+
+    ASSERT_TRUE(CancelFromOutside(fileDialog)) << "the file dialog was not cancelled";
+    EXPECT_FALSE(IsWindowEnabled(window)) << "the main window is enabled under the settings window";
+    ASSERT_TRUE(ClickIn(window, DeviceTab(1))) << "xdotool could not click";
+    Sleep(1000);
+    EXPECT_TRUE(e2e::WaitForSelectedDevice(kKeyboard.model, 0)) << "the tab click switched the page under settings";
+
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(window); }, 5000)) << "the main window stayed disabled";
+    // The same click now reaches the tab.
+    ASSERT_TRUE(e2e::WaitForDrawn(window, 5000));
+    ASSERT_TRUE(ClickIn(window, DeviceTab(1))) << "xdotool could not click";
+    EXPECT_TRUE(e2e::WaitForSelectedDevice(kMouse.model, 5000)) << "the mouse's tab did not take the click";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryClose, KestroCloseUnderCancelledDialog,
+                         ::testing::Values(CloseBy::Message, CloseBy::TrayExit),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) {
+                             return std::string(info.param == CloseBy::Message ? "CloseMessage" : "TrayExit");
+                         });
 
 std::string NestedCaseName(const ::testing::TestParamInfo<std::tuple<ModalDialog, InnerWindow, CloseBy>>& info)
 {

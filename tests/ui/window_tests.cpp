@@ -321,6 +321,62 @@ TEST(Window, AModalLoopGivesBackOnlyWhatItChanged)
     }
 }
 
+// A system dialog over the owner (a modal call the program makes around it) with a modal window opened inside
+// it: the dialog ends first and enables its owner as the system does, or ends last. Either way the owner stays
+// disabled until the last call over it has ended.
+TEST(Window, TheOwnerStaysDisabledUntilTheLastModalCallOverItEnds)
+{
+    for (bool dialogEndsFirst : { true, false }) {
+        SCOPED_TRACE(dialogEndsFirst ? "the dialog ends under the modal window" : "the modal window ends first");
+        Window owner;
+        bool disabledUnderTheWindow = false;
+        bool disabledAfterTheWindow = false;
+        {
+            CModalCall systemDialog(owner.hwnd);
+            RunModal(owner.hwnd, [&](XmlWindow& modal) {
+                if (dialogEndsFirst) ::EnableWindow(owner.hwnd, TRUE);
+                disabledUnderTheWindow = !::IsWindowEnabled(owner.hwnd);
+                modal.Close(0);
+            });
+            disabledAfterTheWindow = !::IsWindowEnabled(owner.hwnd);
+            if (!dialogEndsFirst) ::EnableWindow(owner.hwnd, TRUE);
+        }
+        EXPECT_TRUE(disabledUnderTheWindow) << "the owner took input under the open modal window";
+        EXPECT_TRUE(disabledAfterTheWindow);
+        EXPECT_TRUE(::IsWindowEnabled(owner.hwnd));
+    }
+}
+
+// Whether a modal call runs is told by the calls, not by a window's state: a call over no window counts, and
+// what waits for the calls comes once, after the last.
+TEST(Window, WhatWaitsForTheModalCallsComesOnceAfterTheLast)
+{
+    Window window;
+    const UINT kAsked = WM_APP + 7;
+    EXPECT_FALSE(CModalCall::AnyRuns());
+    bool ranInside = false;
+    {
+        CModalCall overNoWindow(NULL);
+        RunModal(window.hwnd, [&](XmlWindow& modal) {
+            ranInside = CModalCall::AnyRuns();
+            CModalCall::PostWhenNoneRuns(window.hwnd, kAsked);
+            modal.Close(0);
+        });
+        // The modal window's owner is enabled again, yet a call still runs.
+        EXPECT_TRUE(::IsWindowEnabled(window.hwnd));
+        EXPECT_TRUE(CModalCall::AnyRuns());
+        CModalCall::PostWhenNoneRuns(window.hwnd, kAsked);
+        MSG msg;
+        EXPECT_FALSE(::PeekMessageW(&msg, window.hwnd, kAsked, kAsked, PM_NOREMOVE)) << "posted before the last call ended";
+    }
+    EXPECT_TRUE(ranInside);
+    EXPECT_FALSE(CModalCall::AnyRuns());
+    MSG msg;
+    int posted = 0;
+    while (::PeekMessageW(&msg, window.hwnd, kAsked, kAsked, PM_REMOVE)) ++posted;
+    EXPECT_EQ(1, posted);
+}
+
 TEST(Window, MenuItemClickPostsAMenuCommandToTheOwner)
 {
     Window owner;

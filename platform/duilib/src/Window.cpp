@@ -157,45 +157,15 @@ void CWindowWnd::ShowWindow(bool bShow, bool bTakeFocus)
     ::ShowWindow(m_hWnd, bShow ? (bTakeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE) : SW_HIDE);
 }
 
-// The modal loops that run over one owner are counted on the owner. The first loop that finds the owner
-// enabled disables it; the owner is enabled again only when the last loop over it ends, and only when one of
-// them disabled it. So a window opened inside another loop never enables the owner under the outer one, and
-// one opened under a system dialog leaves the owner as that dialog keeps it.
 namespace {
 
-const wchar_t kLoopsOverOwner[] = L"DuiModalLoops";
-const wchar_t kOwnerDisabledByLoop[] = L"DuiModalDisabledOwner";
-
 // What one modal loop keeps while it runs; its window points to it, so the window's close can end the loop's
-// claim on the owner before the window goes.
+// hold on the owner before the window goes.
 struct ModalLoopState {
+    explicit ModalLoopState(HWND owner) : call(owner) {}
     UINT result = 0;
-    HWND owner = NULL;  // null once the loop gave the owner back
+    CModalCall call;  // the owner stays disabled while it holds (ModalCall.h)
 };
-
-void HoldOwner(ModalLoopState& loop, HWND owner)
-{
-    if (owner == NULL || !::IsWindow(owner)) return;
-    loop.owner = owner;
-    const INT_PTR loops = reinterpret_cast<INT_PTR>(::GetPropW(owner, kLoopsOverOwner));
-    ::SetPropW(owner, kLoopsOverOwner, reinterpret_cast<HANDLE>(loops + 1));
-    // EnableWindow answers whether the window was disabled before.
-    if (!::EnableWindow(owner, FALSE)) ::SetPropW(owner, kOwnerDisabledByLoop, reinterpret_cast<HANDLE>(1));
-}
-
-void GiveOwnerBack(ModalLoopState& loop)
-{
-    HWND owner = loop.owner;
-    loop.owner = NULL;
-    if (owner == NULL || !::IsWindow(owner)) return;
-    const INT_PTR loops = reinterpret_cast<INT_PTR>(::GetPropW(owner, kLoopsOverOwner)) - 1;
-    if (loops > 0) {
-        ::SetPropW(owner, kLoopsOverOwner, reinterpret_cast<HANDLE>(loops));
-        return;
-    }
-    ::RemovePropW(owner, kLoopsOverOwner);
-    if (::RemovePropW(owner, kOwnerDisabledByLoop) != NULL) ::EnableWindow(owner, TRUE);
-}
 
 }  // namespace
 
@@ -207,8 +177,7 @@ UINT CWindowWnd::ShowModal()
     ::ShowWindow(hWnd, SW_SHOWNORMAL);
     // The result is written here by the window procedure: the object may delete
     // itself when its window is destroyed.
-    ModalLoopState loop;
-    HoldOwner(loop, hWndParent);
+    ModalLoopState loop(hWndParent);
     m_bModal = true;
     ::SetPropW(hWnd, L"DuiModalLoop", (HANDLE)&loop);
     MSG msg = {};
@@ -225,7 +194,7 @@ UINT CWindowWnd::ShowModal()
             ::DispatchMessageW(&msg);
         }
     }
-    GiveOwnerBack(loop);
+    loop.call.GiveOwnerBack();
     if (::IsWindow(hWnd)) {
         // A quit request inside the loop closes this window only.
         ::RemovePropW(hWnd, L"DuiModalLoop");
@@ -313,7 +282,7 @@ static void RecordModalClose(HWND hWnd, WPARAM wParam)
     loop->result = (UINT)wParam;
     ::RemovePropW(hWnd, L"DuiModalLoop");
     // The owner is given back before this window goes, so activation returns to it.
-    GiveOwnerBack(*loop);
+    loop->call.GiveOwnerBack();
 }
 
 LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -338,6 +307,8 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
         }
     }
     if (uMsg == WM_CLOSE) RecordModalClose(hWnd, wParam);
+    // A system dialog enables its owner as it ends, though another modal call may still run over the owner.
+    if (uMsg == WM_ENABLE && wParam != FALSE && CModalCall::KeepDisabledUnderCalls(hWnd)) return 0;
     if (pThis != NULL)
         return HandleWithoutThrowing(hWnd, uMsg, wParam, lParam,
                                      [&] { return pThis->HandleMessage(uMsg, wParam, lParam); });

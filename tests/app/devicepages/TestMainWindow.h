@@ -27,6 +27,8 @@ public:
     DevicePages pages;
     std::vector<int> savedDeviceIndexes;
     std::map<CDeviceOptionUI*, std::map<UINT, UINT>> armedTimers;
+    // For each device told gone, whether its tab was still in the row then (the window hides it itself).
+    std::vector<bool> goneToldWhileShown;
     int keyCaptureEnds = 0;
     bool keySaveIdle = true;
 
@@ -77,7 +79,7 @@ public:
         ++keyCaptureEnds;
         keySaveIdle = true;
     }
-    HWND SettingsWindow() override { return nullptr; }
+    HWND SettingsWindowToClose() override { return nullptr; }
     HWND MessageBoxWindow() override { return nullptr; }
 
     DuiLib::CControlUI* CreateControl(LPCTSTR pstrClass) override
@@ -105,7 +107,13 @@ protected:
         switch (message) {
         case UIMSG_DEVICE_ARRIVED: pages.OnDeviceArrived(static_cast<int>(wParam)); break;
         case UIMSG_DEVICE_REMOVED: pages.OnDeviceRemoved(static_cast<int>(wParam)); break;
-        case UIMSG_DEVICE_PRESENCE: pages.OnDevicePresence(static_cast<int>(wParam), static_cast<int>(lParam)); break;
+        case UIMSG_DEVICE_PRESENCE:
+            if (lParam == 0) {
+                CDeviceOptionUI* told = TabOf(static_cast<int>(wParam));
+                goneToldWhileShown.push_back(told != nullptr && told->IsTabVisible());
+            }
+            pages.OnDevicePresence(static_cast<int>(wParam), static_cast<int>(lParam));
+            break;
         default: return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
         }
         handled = TRUE;

@@ -117,7 +117,7 @@ TEST_F(DeviceArrivalTest, WiredMouseOpensShowsAndSelectsItsTabAndStartsConnectin
     TestDevicePage* page = window->PageOf(kT4416);
     EXPECT_TRUE(page->CommandChannel().IsConnected());
     EXPECT_FALSE(page->CommandChannel().IsReceiverLink());
-    EXPECT_EQ(0x0110, page->GetWiredVersion());
+    EXPECT_EQ(0x0110, page->WiredFirmware().version);
     EXPECT_TRUE(Visible(kT4416));
     EXPECT_TRUE(Selected(kT4416));
     EXPECT_FALSE(NoDevicePlaceholderShown());
@@ -429,7 +429,10 @@ TEST_P(GoneAtConnectTest, ShownDeviceGoneAtItsConnectShowsTheOtherDevice)
         mouse->addFault(silent);
     }
     ASSERT_TRUE(Visible(kT4416));
+    window->goneToldWhileShown.clear();
     FireTabTimer(*tab, TIMER_DEVICE_CONNECT);
+    // The window is told while the tab is still in the row: the window takes the tab and its page away together.
+    EXPECT_EQ(std::vector<bool>{true}, window->goneToldWhileShown);
     EXPECT_FALSE(Visible(kT4416));
     EXPECT_FALSE(Selected(kT4416));
     EXPECT_TRUE(Selected(k5820QX));

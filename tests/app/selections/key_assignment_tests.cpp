@@ -6,6 +6,7 @@
 #include "../ClickByName.h"
 
 #include "tests/devices/MousePageFixture.h"
+#include "tests/link/RecordedFileNotices.h"
 
 #include "panels/keyset/KeySetControlUI.h"
 #include "panels/keytables/KeyFunctionFields.h"
@@ -230,20 +231,43 @@ TEST_F(KeyAssignmentTest, TypedKeyFunctionValuesAreShownKeptAndSentAsOne)
     }
 }
 
-TEST_F(KeyAssignmentTest, MacrosThatDoNotFitLeaveTheKeyAsItWas)
+// The device does not take the macro the new function needs: it does not fit, or the upload is refused because
+// another key plays a macro the mouse kept (its profile file was lost). The screen (the page's key and the
+// panel), the profile file and the mouse's slot all keep the key's old function.
+TEST_F(KeyAssignmentTest, AMacroTheMouseDoesNotTakeLeavesTheKeyAsItWas)
 {
-    GiveTheMouseALongMacro();
-    const sim::Bytes slotBefore = SlotFunction(3);
-    const int32_t before = PackKeyFunction(m_page->GetKeyAssignments()[3].current);
-    m_page->SelectKey(3);
-    BuildOnPanel(3, 0x700000);  // macro 0
+    enum class Why { DoesNotFit, AnotherKeyPlaysTheMousesMacro };
+    for (Why why : {Why::DoesNotFit, Why::AnotherKeyPlaysTheMousesMacro}) {
+        SCOPED_TRACE(why == Why::DoesNotFit ? "does not fit" : "refused over a held key");
+        GiveTheMouseALongMacro();
+        RecordedFileNotices notices;
+        if (why == Why::AnotherKeyPlaysTheMousesMacro) {
+            m_mouse->write(sim::MemoryArea::Info, 6, {8});  // room for the macro
+            ASSERT_TRUE(DeleteFileW(ProfilePath().c_str()));
+            m_mouse->write(sim::MemoryArea::KeyFunctions, 3 * m_page->GetKeySlot(2), {0x70, 0x00, 0x00});
+            m_page->OnConnected();
+        }
+        m_window.messages.clear();
+        m_log.calls.clear();
+        const sim::Bytes slotBefore = SlotFunction(3);
+        const int32_t before = PackKeyFunction(m_page->GetKeyAssignments()[3].current);
+        ASSERT_EQ(before, SavedFunction(3));
+        m_page->SelectKey(3);
+        BuildOnPanel(3, 0x700000);  // macro 0
 
-    m_window.OnSaveKeyAssignment();
+        m_window.OnSaveKeyAssignment();
 
-    ASSERT_EQ(1u, m_window.messages.size());
-    EXPECT_EQ(before, PackKeyFunction(m_page->GetKeyAssignments()[3].current));
-    EXPECT_EQ(slotBefore, SlotFunction(3));
-    EXPECT_TRUE(m_log.calls.empty()) << "the save stops: " << m_log.Joined();
+        if (why == Why::DoesNotFit) {
+            EXPECT_EQ(1u, m_window.messages.size());
+        } else {
+            EXPECT_EQ(1u, notices.heldKeys.size()) << "the refusal was not told";
+        }
+        EXPECT_EQ(before, PackKeyFunction(m_page->GetKeyAssignments()[3].current)) << "on the page";
+        EXPECT_EQ(before, PackKeyFunction(m_panel->GetKeyFunction().current)) << "on the panel";
+        EXPECT_EQ(before, SavedFunction(3)) << "in the profile file";
+        EXPECT_EQ(slotBefore, SlotFunction(3)) << "in the mouse";
+        EXPECT_TRUE(m_log.calls.empty()) << "the save stops: " << m_log.Joined();
+    }
 }
 
 TEST_F(KeyAssignmentTest, DefaultOnAMouseKeyIsOnlyShownAndCancelReturnsToIdle)

@@ -14,6 +14,7 @@
 #include "duilib/Utils/MessageGuard.h"
 #include "duilib/Core/UIManager.h"
 #include "duilib/Core/UIBase.h"
+#include "duilib/Core/ModalCall.h"
 #include "duilib/Core/UIControl.h"
 #include "duilib/Core/UIContainer.h"
 #include "duilib/Core/UIDlgBuilder.h"
