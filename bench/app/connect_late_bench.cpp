@@ -159,8 +159,8 @@ void RunLateRow(const LateRow& row)
     Sleep(3000);  // the page's timers after the connect: light frames, battery, presence
     const Answers answers = watch.Take();
     const char* values = !shown ? "" : row.mouse ? "with its values (stage 0 at 2400 DPI)" : "read and saved";
-    if (shown) std::printf("  %-44s page shown after %6.1f s, %s\n", what, toPage, values);
-    else std::printf("  %-44s page NOT SHOWN with its values within %.0f s\n", what, toPage);
+    if (shown) std::printf("  %-52s page shown after %6.1f s, %s\n", what, toPage, values);
+    else std::printf("  %-52s page NOT SHOWN with its values within %.0f s\n", what, toPage);
     ReportStalls("    window's longest wait from plug to page + 3 s", answers, kWorstGoalMs);
 }
 

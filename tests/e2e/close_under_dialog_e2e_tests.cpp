@@ -462,9 +462,8 @@ TEST_P(KestroCloseUnderCancelledDialog, ItsBoxStillHoldsTheCloseAndTheMainWindow
     EXPECT_TRUE(IsWindow(window) && !IsWindowEnabled(window)) << "the main window is enabled under the box";
     EXPECT_TRUE(e2e::WaitForSelectedDevice(kKeyboard.model, 0)) << "the tab click switched the page under the box";
     EXPECT_TRUE(UserFiles(deviceFolder) == filesBefore) << "a user file changed";
-    // Answering the box now ends in a fault inside the system's file dialog itself (Wine's comdlg32 reads what its
-    // cancel freed), with or without the close and the click: that end cannot be awaited here.
-    GTEST_SKIP() << "the file dialog faults when its box returns after the dialog was cancelled from outside";
+    // The box is left open and the program ended by the fixture: answering it ends in a fault inside the system's
+    // file dialog itself (Wine's comdlg32 reads what its cancel freed), with or without the close and the click.
 }
 
 // The settings window opened from the tray over the import dialog; the user cancels the import dialog, which the
