@@ -78,6 +78,10 @@ void CMainWnd::OnDeviceAnswering(WPARAM modelIndex, LPARAM answering)
         m_silentDevices.erase(modelIndex);
     else
         m_silentDevices.insert(modelIndex);
+    if (answering != 0) {
+        if (auto* tab = static_cast<CDeviceOptionUI*>(FindDeviceOption(static_cast<int>(modelIndex))))
+            tab->DeviceAnswersAgain();
+    }
     if (!m_silentDevices.empty())
         ShowMessageBar(_T("device_not_answering_text"), true);
     else if (wasShown)

@@ -24,6 +24,8 @@ void CMainWnd::OnSaveKeyAssignment()
     if (CKeySetControlUI* panel = KeyPagePanel(page)) {
         const KeyAssignmentEntry entry = panel->GetKeyFunction();
         const std::vector<KeyAssignmentEntry> before = KeyTableOf(page);
+        auto* keyPage = dynamic_cast<CDevicePage*>(page);
+        const DeviceHeldKeys heldBefore = keyPage != nullptr ? keyPage->HeldKeys() : DeviceHeldKeys();
         if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
             keyboard->SetSelectedKeyAssignment(entry);
         else
@@ -31,8 +33,10 @@ void CMainWnd::OnSaveKeyAssignment()
         const int macros = UploadAssignedMacros(*page);
         if (macros > 0 || macros == kRefusedUnusableFile) {
             // The device cannot hold the macros the new function needs, or refused them: the key keeps its old
-            // function, on the panel and in the profile, as the device keeps it.
+            // function, on the panel and in the profile, as the device keeps it; a key that played the device's
+            // own macro still does.
             SetKeyTableOf(page, before);
+            if (keyPage != nullptr) keyPage->RestoreHeldKeys(heldBefore);
             if (page->GetSelectedKey() >= 0 && page->GetSelectedKey() < static_cast<int>(before.size()))
                 panel->SetKeyFunctions(before[static_cast<size_t>(page->GetSelectedKey())]);
             return;

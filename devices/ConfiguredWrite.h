@@ -14,10 +14,12 @@ inline bool DeviceAnswered(int result)
     return result != kCommandNoReply && result != kCommandWriteFailed && result != kCommandNotLinked;
 }
 
-// True only when every step succeeded. reachable() is asked before each step (a receiver's link test).
+// True only when every step succeeded. reachable() is asked before each step (a receiver's link test). The
+// whole write is one sequence: no frame of another thread comes between its begin and its end.
 inline bool WriteInConfiguration(DeviceCommandChannel& channel, const std::function<bool()>& reachable,
                                  const std::function<int()>& write)
 {
+    const auto sequence = channel.SequenceLock();
     if (!reachable() || channel.BeginConfig() != kCommandSuccess) return false;
     if (!reachable()) return false;
     const int written = write();

@@ -5,10 +5,12 @@
 #include "link/DeviceAction.h"
 #include "link/OwnMessages.h"
 #include "link/PrivateMessages.h"
+#include "link/device/DeviceRead.h"
 #include "link/profile/ProfileSaveNotice.h"
 #include "macro/MacroFiles.h"
 #include "panels/DeviceOptionUI.h"
 
+#include <memory>
 #include <mutex>
 
 CDevicePage::CDevicePage(const NotifySetup& setup)
@@ -18,18 +20,54 @@ CDevicePage::CDevicePage(const NotifySetup& setup)
 
 void CDevicePage::OnConnected()
 {
-    // A device that stops answering part-way gets no settings on the screen: the tab reads it again later.
-    ReadDeviceInfo(0);
-    if (CurrentActionWentUnanswered()) return;
-    LoadProfile();
-    int profile = 0;
-    ReadProfileBlock(&profile);
-    if (CurrentActionWentUnanswered()) return;
-    SyncKeyTableFromDevice();
-    if (CurrentActionWentUnanswered()) return;
-    RefreshSettingsUI();
-    StartLightThread();
-    NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
+    // A device that stops answering part-way gets nothing of the read: the tab reads it again later.
+    ReadAndApplyNow(ReadForConnect());
+}
+
+DeviceRead CDevicePage::KeyDeviceConnectRead()
+{
+    struct ConnectAnswers {
+        KeyLayoutAnswers layout;
+        SettingsBlockAnswers block;
+    };
+    auto answers = std::make_shared<ConnectAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    const KeyLayoutReadPlan layoutPlan = KeyLayoutPlan();
+    const SettingsBlockReadPlan blockPlan = SettingsBlockPlan();
+    DeviceRead connect;
+    connect.read = [channel, answers, layoutPlan, blockPlan] {
+        ReadKeyLayout(*channel, layoutPlan, answers->layout);
+        if (CurrentActionWentUnanswered()) return;
+        ReadSettingsBlock(*channel, blockPlan, answers->block);
+    };
+    connect.apply = [this, answers] {
+        TakeKeyLayout(answers->layout);
+        // The profile is loaded once per connect, before the block, so that "no entry of its own" is what the
+        // file held when the device came.
+        LoadProfile();
+        TakeSettingsBlock(answers->block, nullptr);
+        SyncKeyTableFromDevice();
+        RefreshSettingsUI();
+        StartLightThread();
+        NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
+    };
+    return connect;
+}
+
+void CDevicePage::ReadDeviceInfo(int bank)
+{
+    KeyLayoutAnswers answers;
+    KeyLayoutReadPlan plan = KeyLayoutPlan();
+    plan.bank = static_cast<uint32_t>(bank);
+    ReadKeyLayout(m_commandChannel, plan, answers);
+    TakeKeyLayout(answers);
+}
+
+int CDevicePage::ReadProfileBlock(int* profile)
+{
+    SettingsBlockAnswers answers;
+    ReadSettingsBlock(m_commandChannel, SettingsBlockPlan(), answers);
+    return TakeSettingsBlock(answers, profile);
 }
 
 int CDevicePage::RestoreDefaultProfile()

@@ -5,6 +5,7 @@
 // keeps only what differs.
 #pragma once
 
+#include "devices/DeviceBlockReads.h"
 #include "devices/DeviceHeldKeys.h"
 #include "devices/DeviceNameLists.h"
 #include "devices/NotifySyncThreads.h"
@@ -38,9 +39,14 @@ public:
     static constexpr uint16_t kProfileSwitched = 0x10;
     static constexpr uint16_t kProfileSwitchedWithBits = 0x11;
 
-    // Each step does what it can; none stops the ones after it. A page whose device has no key table or
-    // on-board profiles connects in its own way.
+    // Reads and takes the connect at once (ReadForConnect). A page whose device has no key table or on-board
+    // profiles connects in its own way.
     void OnConnected() override;
+    // The connect's reads, each read and taken at once, for a caller that waits for the device; the device's
+    // key table into the profile.
+    virtual void ReadDeviceInfo(int bank);
+    virtual int ReadProfileBlock(int* profile);
+    virtual int SyncKeyTableFromDevice() { return 0; }
 
     void UpdateProfilePaths() override;
     // The default profile's settings replace the current profile's, in the page and in its file. Without a
@@ -63,6 +69,10 @@ public:
     void StartSyncThread(int type);
     void StopSyncThread(int type);
     bool IsSyncThreadRunning(int type) const;
+    // The keys that play the device's own macros (see DeviceHeldKeys.h): a change the device refused is put
+    // back with the key table and these.
+    const DeviceHeldKeys& HeldKeys() const { return m_heldKeys; }
+    void RestoreHeldKeys(const DeviceHeldKeys& held) { m_heldKeys = held; }
     // The device switched its on-board profile (code 0x10nn or 0x11nn); a page without profiles ignores it.
     virtual void OnProfileNotify(uint16_t code) {}
 
@@ -70,11 +80,17 @@ protected:
     // Requests the sync threads hand to the UI thread.
     enum NotifyRequest { kResyncRequest = 1, kProfileRequest = 2 };
 
-    // The steps of OnConnected; a step the page's device has nothing for does nothing.
-    virtual void ReadDeviceInfo(int bank) {}
+    // The connect of a device with a key table and on-board profiles: its layout and settings block read on
+    // the worker, then taken at once: device information, profile, on-board profile block, key table, settings
+    // on screen, light thread, and the main window told. Each step does what it can; none stops the ones after.
+    DeviceRead KeyDeviceConnectRead();
+    // How the page kind reads its layout and its settings block (connect and re-read).
+    virtual KeyLayoutReadPlan KeyLayoutPlan() const { return {}; }
+    virtual SettingsBlockReadPlan SettingsBlockPlan() const { return {}; }
+    // The page takes what a read brought; a step the page's device has nothing for does nothing.
+    virtual void TakeKeyLayout(const KeyLayoutAnswers& answers) {}
     // 1 when the block was read (profile gets the device's current on-board profile index), else 0.
-    virtual int ReadProfileBlock(int* profile) { return 0; }
-    virtual int SyncKeyTableFromDevice() { return 0; }
+    virtual int TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile) { return 0; }
     virtual void StartLightThread() = 0;
 
     // Which of the two sides a notification type names; false for any other type.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -29,39 +30,42 @@ bool Succeeded(int result) { return result == kCommandSuccess; }
 
 }  // namespace
 
-void CTolvarenKeyboardDevice::ReadDeviceInfo(int bank)
+KeyLayoutReadPlan CTolvarenKeyboardDevice::KeyLayoutPlan() const
 {
-    if (!m_commandChannel.IsConnected()) return;
+    KeyLayoutReadPlan plan;
+    // Every key upload starts from the key codes and every colour goes by the LED map: all three blocks or none.
+    plan.readLedMap = true;
+    return plan;
+}
+
+void CTolvarenKeyboardDevice::TakeKeyLayout(const KeyLayoutAnswers& answers)
+{
+    if (!answers.reachable) return;
     // Until this read is accepted the page holds no key layout of this connect: no key maps to a slot.
-    m_keySlotCount = ReadKeyLayout(bank);
+    m_keySlotCount = TakeKeyLayoutBlocks(answers);
     BuildKeyLedMap();
     // Key events are matched against the engine's own copy of the slots.
     m_lighting.engine.UpdateKeySlots();
 }
 
-int CTolvarenKeyboardDevice::ReadKeyLayout(int bank)
+int CTolvarenKeyboardDevice::TakeKeyLayoutBlocks(const KeyLayoutAnswers& answers)
 {
-    DeviceCommandChannel& channel = m_commandChannel;
     m_connectReads.MarkUnread(DeviceBlock::DeviceInformation);
     m_connectReads.MarkUnread(DeviceBlock::KeyLayout);
-    channel.BeginConfig();
-    uint8_t info[kDeviceInfoBlockSize] = {};
-    const bool infoRead = Succeeded(channel.ReadDeviceInfo(info));
-    const int slots = info[kSlotCountByte];
+    const bool infoRead = Succeeded(answers.infoResult);
+    const int slots = answers.info[kSlotCountByte];
     if (!infoRead || slots < 1 || slots > kMaxKeySlots) {
         // The slot count sizes every key, colour and frame transfer: without a sound one there are none.
         m_deviceInfo[kSlotCountByte] = 0;
         if (infoRead) TellDeviceInfoUnreadable(GetDataFolderName());
         return 0;
     }
-    std::memcpy(m_deviceInfo, info, sizeof(info));
+    std::memcpy(m_deviceInfo, answers.info, sizeof(answers.info));
     m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
-    if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return 0;
-    // Every key upload starts from the key codes and every colour goes by the LED map: all three blocks or none.
-    if (!Succeeded(channel.ReadKeyCodes(m_keyCodes)) || !Succeeded(channel.ReadKeyLedMap(m_keyLeds)) ||
-        !Succeeded(channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank))))
-        return 0;
-    channel.EndConfig();
+    if (!m_commandChannel.SetTransferSize(answers.transferSize) || !answers.layoutRead) return 0;
+    std::memcpy(m_keyCodes, answers.keyCodes, answers.transferSize);
+    std::memcpy(m_keyLeds, answers.keyLeds, answers.transferSize / 3u);
+    std::memcpy(m_keyFunctions, answers.keyFunctions, answers.transferSize);
     m_connectReads.MarkRead(DeviceBlock::KeyLayout);
     return slots;
 }
@@ -88,16 +92,22 @@ void CTolvarenKeyboardDevice::BuildKeyLedMap()
     }
 }
 
-int CTolvarenKeyboardDevice::ReadProfileBlock(int* profile)
+SettingsBlockReadPlan CTolvarenKeyboardDevice::SettingsBlockPlan() const
 {
-    DeviceCommandChannel& channel = m_commandChannel;
+    SettingsBlockReadPlan plan;
+    plan.size = kKeyboardSettingsBlockSize;
+    plan.stride = kKeyboardSettingsBlockStride;
+    return plan;
+}
+
+int CTolvarenKeyboardDevice::TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile)
+{
     // The light threads run again after a light change of the main window.
-    channel.SetSyncLighting(false);
-    if (!channel.IsConnected()) return 0;
-    uint8_t index = 0;
-    if (!Succeeded(channel.ReadProfileBlock(&index, 1, 0))) return 0;
+    m_commandChannel.SetSyncLighting(false);
+    if (!answers.read || answers.block.size() != kKeyboardSettingsBlockSize) return 0;
+    const uint8_t index = answers.index;
     uint8_t block[kKeyboardSettingsBlockSize] = {};
-    if (!Succeeded(channel.ReadProfileBlock(block, sizeof(block), index * kKeyboardSettingsBlockStride))) return 0;
+    std::memcpy(block, answers.block.data(), sizeof(block));
     m_connectReads.MarkRead(DeviceBlock::SettingsBlock);
 
     m_previousLightState = m_lightState;
@@ -254,13 +264,23 @@ int CTolvarenKeyboardDevice::WriteSecondKeyTable(int profileIndex, std::vector<K
     return WriteInConfiguration(channel, [&] { return channel.WriteSecondKeyAssignments(image, bank); }) ? 1 : 0;
 }
 
-void CTolvarenKeyboardDevice::ReadPowerStatus()
+DeviceRead CTolvarenKeyboardDevice::ReadForPowerStatus()
 {
-    DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected() || IsInBackground() || !channel.QueryLink()) return;
+    if (IsInBackground()) return {};
+    auto answers = std::make_shared<StatusAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    return {[channel, answers] { ReadStatusReport(*channel, true, *answers); },
+            [this, answers] { TakeStatusReport(*answers); }};
+}
+
+void CTolvarenKeyboardDevice::ReadPowerStatus() { ReadAndApplyNow(ReadForPowerStatus()); }
+
+void CTolvarenKeyboardDevice::TakeStatusReport(const StatusAnswers& answers)
+{
+    if (!answers.read) return;
     uint8_t report[kStatusReportSize] = {};
-    if (!Succeeded(channel.ReadStatus(report, sizeof(report), 0))) return;
-    report[kStatusLinkByte] = channel.IsReceiverLink() ? 1 : 0;
+    std::memcpy(report, answers.report, sizeof(report));
+    report[kStatusLinkByte] = answers.receiverLink ? 1 : 0;
     if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(report, sizeof(report));
     NotifyMainWindow(UIMSG_DEVICE_STATUS, report[kStatusEventByte]);
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -85,9 +86,17 @@ bool CTolvarenMouseDevice::WriteInConfiguration(const std::function<int()>& writ
     return ::WriteInConfiguration(m_commandChannel, [this] { return ReadyForExchange(); }, write);
 }
 
-void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
+KeyLayoutReadPlan CTolvarenMouseDevice::KeyLayoutPlan() const
 {
-    DeviceCommandChannel& channel = m_commandChannel;
+    KeyLayoutReadPlan plan;
+    // The receiver may lose its mouse: it is asked first.
+    plan.testLinkFirst = true;
+    plan.readIdentity = true;
+    return plan;
+}
+
+void CTolvarenMouseDevice::TakeKeyLayout(const KeyLayoutAnswers& answers)
+{
     // Nothing of an earlier connect stands in for this one's blocks: until they are read no key has a slot.
     m_connectReads.MarkUnread(DeviceBlock::DeviceInformation);
     m_connectReads.MarkUnread(DeviceBlock::KeyLayout);
@@ -95,27 +104,28 @@ void CTolvarenMouseDevice::ReadDeviceInfo(int bank)
     // Nor does an earlier connect's information block: no slot count, and no DPI range to convert an edit with.
     std::memset(m_deviceInfo, 0, sizeof(m_deviceInfo));
     m_dpiRange = DpiSensorRange{};
-    if (!ReadyForExchange()) {
+    if (!answers.reachable) {
         ApplyDpiRange();
         return;
     }
-    channel.BeginConfig();
-    const int info = RefreshDeviceInfo();
-    // The identity is kept, not used: a mouse that leaves it unanswered is still read.
-    channel.ReadDeviceId(m_deviceIdentity, DeviceCommandChannel::AnswerNeed::Ignored);
+    const bool infoRead = answers.infoResult == kCommandSuccess;
+    if (infoRead) {
+        std::memcpy(m_deviceInfo, answers.info, sizeof(m_deviceInfo));
+        m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
+    }
+    if (answers.identityRead) std::memcpy(m_deviceIdentity, answers.identity, sizeof(m_deviceIdentity));
     const int slots = m_deviceInfo[kSlotCountByte];
     // Values no mouse has: nothing of this block can be used, the DPI range included.
-    const bool soundSlots = info == kCommandSuccess && slots >= 1 && slots <= kMaxKeySlots;
+    const bool soundSlots = infoRead && slots >= 1 && slots <= kMaxKeySlots;
     if (soundSlots) m_dpiRange = DpiRangeFromInfoBlock(m_deviceInfo, GetModelIndex());
     ApplyDpiRange();
-    if (info != kCommandSuccess) return;
+    if (!infoRead) return;
     if (!m_dpiRange.Known()) TellDeviceInfoUnreadable(GetDataFolderName());
     if (!soundSlots) return;
     // The transfer size bounds every key block to the buffers below.
-    if (!channel.SetTransferSize(static_cast<uint16_t>(slots * kKeyBytesPerSlot))) return;
-    if (channel.ReadKeyCodes(m_keyCodes) != kCommandSuccess) return;
-    if (channel.ReadKeyAssignments(m_keyFunctions, static_cast<uint32_t>(bank)) != kCommandSuccess) return;
-    channel.EndConfig();
+    if (!m_commandChannel.SetTransferSize(answers.transferSize) || !answers.layoutRead) return;
+    std::memcpy(m_keyCodes, answers.keyCodes, answers.transferSize);
+    std::memcpy(m_keyFunctions, answers.keyFunctions, answers.transferSize);
     m_connectReads.MarkRead(DeviceBlock::KeyLayout);
     BuildKeyLedMap();
 }
@@ -137,21 +147,25 @@ void CTolvarenMouseDevice::BuildKeyLedMap()
     }
 }
 
-int CTolvarenMouseDevice::ReadProfileBlock(int* profile)
+SettingsBlockReadPlan CTolvarenMouseDevice::SettingsBlockPlan() const
 {
-    DeviceCommandChannel& channel = m_commandChannel;
-    channel.SetSyncLighting(false);
+    SettingsBlockReadPlan plan;
+    plan.size = kMouseSettingsBlockSize;
+    plan.stride = kMouseSettingsBlockSize;
+    plan.testLinkFirst = true;
+    plan.beginConfigFirst = m_commandChannel.IsReceiverLink() && UsesExtendedLayout();
+    return plan;
+}
+
+int CTolvarenMouseDevice::TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile)
+{
+    m_commandChannel.SetSyncLighting(false);
     m_previousLightState = m_lightState;
-    if (!channel.IsConnected()) return 0;
+    if (!answers.read || answers.block.size() != kMouseSettingsBlockSize) return 0;
     const bool extended = UsesExtendedLayout();
-    if (channel.IsReceiverLink()) {
-        if (!channel.QueryLink()) return 0;
-        if (extended) channel.BeginConfig();
-    }
-    uint8_t index = 0;
-    if (channel.ReadProfileBlock(&index, 1, 0) != kCommandSuccess) return 0;
+    const uint8_t index = answers.index;
     uint8_t block[kMouseSettingsBlockSize] = {};
-    if (channel.ReadProfileBlock(block, sizeof(block), index * kMouseSettingsBlockSize) != kCommandSuccess) return 0;
+    std::memcpy(block, answers.block.data(), sizeof(block));
     m_connectReads.MarkRead(DeviceBlock::SettingsBlock);
 
     if (profile != nullptr) *profile = index;
@@ -331,13 +345,23 @@ int CTolvarenMouseDevice::UploadShootData()
 
 void CTolvarenMouseDevice::QueryPowerStatus() { ReadPowerStatus(); }
 
-void CTolvarenMouseDevice::ReadPowerStatus()
+DeviceRead CTolvarenMouseDevice::ReadForPowerStatus()
 {
-    DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected() || IsInBackground() || !channel.QueryLink()) return;
+    if (IsInBackground()) return {};
+    auto answers = std::make_shared<StatusAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    return {[channel, answers] { ReadStatusReport(*channel, true, *answers); },
+            [this, answers] { TakeStatusReport(*answers); }};
+}
+
+void CTolvarenMouseDevice::ReadPowerStatus() { ReadAndApplyNow(ReadForPowerStatus()); }
+
+void CTolvarenMouseDevice::TakeStatusReport(const StatusAnswers& answers)
+{
+    if (!answers.read) return;
     uint8_t status[kStatusLength] = {};
-    if (channel.ReadStatus(status, kStatusLength, 0) != kCommandSuccess) return;
-    status[kStatusLinkByte] = channel.IsReceiverLink() ? 1 : 0;
+    std::memcpy(status, answers.report, sizeof(status));
+    status[kStatusLinkByte] = answers.receiverLink ? 1 : 0;
     if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(status, kStatusLength);
     NotifyMainWindow(UIMSG_DEVICE_STATUS, status[kStatusEventByte]);
 }

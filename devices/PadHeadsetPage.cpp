@@ -13,6 +13,7 @@
 #include "panels/LightControlUI.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -79,24 +80,29 @@ void CPadHeadsetPage::MarkPressedKeys() { m_lighting.engine.MarkPressedKeys(); }
 
 // Exchanges.
 
-int CPadHeadsetPage::ReadProfileBlock(int* profile)
+SettingsBlockReadPlan CPadHeadsetPage::SettingsBlockPlan() const
 {
-    DeviceCommandChannel& channel = m_commandChannel;
-    channel.SetSyncLighting(false);
+    SettingsBlockReadPlan plan;
+    plan.size = kLightBlockReadSize;
+    plan.stride = kLightBlockReadStride;
+    return plan;
+}
+
+int CPadHeadsetPage::TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile)
+{
+    m_commandChannel.SetSyncLighting(false);
     m_previousLightState = m_lightState;
-    if (!channel.IsConnected()) return 0;
+    if (!answers.asked) return 0;
     // A resync means the device changed its blocks (its current profile at least): the kept one is stale.
     m_connectReads.MarkUnread(DeviceBlock::SettingsBlock);
-    uint8_t index = 0;
-    if (channel.ReadProfileBlock(&index, 1, 0) != kCommandSuccess) return 0;
+    if (!answers.read || answers.block.size() != kLightBlockReadSize) return 0;
     uint8_t block[kLightBlockReadSize] = {};
-    const uint32_t address = index * kLightBlockReadStride;
-    if (channel.ReadProfileBlock(block, sizeof(block), address) != kCommandSuccess) return 0;
-    block[DeviceLightState::kProfile] = index;
+    std::memcpy(block, answers.block.data(), sizeof(block));
+    block[DeviceLightState::kProfile] = answers.index;
     DecodeLightSettingsBlock(block, m_lists.modeValues, m_lightState);
     // The read and the write addresses meet only at profile 0, where byte 0 is the index just read.
-    if (address == 0) KeepDeviceBlock(block, address);
-    if (profile != nullptr) *profile = index;
+    if (answers.address == 0) KeepDeviceBlock(block, answers.address);
+    if (profile != nullptr) *profile = answers.index;
     return 1;
 }
 
@@ -139,23 +145,38 @@ int CPadHeadsetPage::WriteSettingsBlock(int profileIndex, int, int, int, int)
 
 void CPadHeadsetPage::QueryPowerStatus() { ReadPowerStatus(); }
 
-void CPadHeadsetPage::ReadPowerStatus()
+DeviceRead CPadHeadsetPage::ReadForPowerStatus()
 {
-    DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected()) return;
-    uint8_t status[kStatusLength] = {};
-    if (channel.ReadStatus(status, kStatusLength, 0) != kCommandSuccess) return;
-    status[kStatusLinkByte] = channel.IsReceiverLink() ? 1 : 0;
-    if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(status, kStatusLength);
-    if (m_mainWindow != nullptr) ::SendMessageW(m_mainWindow, UIMSG_DEVICE_STATUS, status[kStatusEventByte], 0);
+    auto answers = std::make_shared<StatusAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    return {[channel, answers] { ReadStatusReport(*channel, false, *answers); },
+            [this, answers] {
+                if (!answers->read) return;
+                uint8_t status[kStatusLength] = {};
+                std::memcpy(status, answers->report, sizeof(status));
+                status[kStatusLinkByte] = answers->receiverLink ? 1 : 0;
+                if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(status, kStatusLength);
+                if (m_mainWindow != nullptr)
+                    ::SendMessageW(m_mainWindow, UIMSG_DEVICE_STATUS, status[kStatusEventByte], 0);
+            }};
 }
 
-void CPadHeadsetPage::OnResync()
+void CPadHeadsetPage::ReadPowerStatus() { ReadAndApplyNow(ReadForPowerStatus()); }
+
+void CPadHeadsetPage::OnResync() { ReadAndApplyNow(ReadForResync()); }
+
+DeviceRead CPadHeadsetPage::ReadForResync()
 {
-    int profile = 0;
-    // Only a profile index the device gave is reported.
-    if (ReadProfileBlock(&profile) == 1 && m_mainWindow != nullptr)
-        ::SendMessageW(m_mainWindow, UIMSG_PROFILE_RESYNCED, static_cast<WPARAM>(profile), 0);
+    auto answers = std::make_shared<SettingsBlockAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    const SettingsBlockReadPlan plan = SettingsBlockPlan();
+    return {[channel, answers, plan] { ReadSettingsBlock(*channel, plan, *answers); },
+            [this, answers] {
+                int profile = 0;
+                // Only a profile index the device gave is reported.
+                if (TakeSettingsBlock(*answers, &profile) == 1 && m_mainWindow != nullptr)
+                    ::SendMessageW(m_mainWindow, UIMSG_PROFILE_RESYNCED, static_cast<WPARAM>(profile), 0);
+            }};
 }
 
 // Notification channel.

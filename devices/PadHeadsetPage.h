@@ -25,15 +25,18 @@ public:
     int ApplyProfileLighting() override;
     void OnResync() override;
     void QueryPowerStatus() override;
+    DeviceRead ReadForResync() override;
+    DeviceRead ReadForPowerStatus() override;
     // 1 when the block reached the device; 0 when the channel is closed, the block could not be read first
     // or an exchange failed. The direction byte is the profile's choice, as the keyboard and mouse send it.
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
     void LoadNameLists() override;
     void MarkPressedKeys() override;
 
-    // Exchanges. ReadProfileBlock: 1 when both reads answered (profile gets the device's current profile
-    // index); 0 leaves the light state as it was.
-    int ReadProfileBlock(int* profile) override;
+    // Exchanges. The settings block (ReadProfileBlock reads and takes it at once): 1 when both reads answered
+    // (profile gets the device's current profile index); 0 leaves the light state as it was.
+    SettingsBlockReadPlan SettingsBlockPlan() const override;
+    int TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile) override;
     void ReadPowerStatus();
 
     void StartLightThread() override { m_lighting.StartLightThread(); }

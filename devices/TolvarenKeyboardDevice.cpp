@@ -3,6 +3,8 @@
 
 #include "panels/DeviceTabTimers.h"
 
+#include <memory>
+
 #include <cstring>
 
 CTolvarenKeyboardDevice::CTolvarenKeyboardDevice()
@@ -23,16 +25,23 @@ LPCTSTR CTolvarenKeyboardDevice::GetClass() const { return _T("TolvarenKeyboardD
 
 void CTolvarenKeyboardDevice::InitDevicePage() { BuildDevicePage(); }
 
-void CTolvarenKeyboardDevice::OnResync()
+void CTolvarenKeyboardDevice::OnResync() { ReadAndApplyNow(ReadForResync()); }
+
+DeviceRead CTolvarenKeyboardDevice::ReadForResync()
 {
-    if (m_resyncCode.exchange(0) == kResetProfileCode) {
-        if (m_profilePanel != nullptr) ResetSelectedProfile();
-        LoadProfile();
-        ClearKeyButtonMarks();
-    }
-    int profile = 0;
-    ReadProfileBlock(&profile);
-    RefreshSettingsUI();
+    auto answers = std::make_shared<SettingsBlockAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    const SettingsBlockReadPlan plan = SettingsBlockPlan();
+    return {[channel, answers, plan] { ReadSettingsBlock(*channel, plan, *answers); },
+            [this, answers] {
+                if (m_resyncCode.exchange(0) == kResetProfileCode) {
+                    if (m_profilePanel != nullptr) ResetSelectedProfile();
+                    LoadProfile();
+                    ClearKeyButtonMarks();
+                }
+                TakeSettingsBlock(*answers, nullptr);
+                RefreshSettingsUI();
+            }};
 }
 
 void CTolvarenKeyboardDevice::QueryPowerStatus() { ReadPowerStatus(); }

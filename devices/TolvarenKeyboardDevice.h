@@ -42,6 +42,9 @@ public:
     void SendLightFrame() override;
     void OnResync() override;
     void QueryPowerStatus() override;
+    DeviceRead ReadForConnect() override { return KeyDeviceConnectRead(); }
+    DeviceRead ReadForResync() override;
+    DeviceRead ReadForPowerStatus() override;
     int IsLinkOnline() override;
     int LoadProfile() override;
     void RefreshSettingsUI() override;
@@ -69,14 +72,17 @@ public:
     void SetAudioLightInfo(const AudioLightInfo& info);
 
     // Exchanges.
-    void ReadDeviceInfo(int bank) override;
-    // The key layout of the device; the accepted key-slot count, 0 when none was accepted.
-    int ReadKeyLayout(int bank);
+    KeyLayoutReadPlan KeyLayoutPlan() const override;
+    void TakeKeyLayout(const KeyLayoutAnswers& answers) override;
+    // The key layout a read brought; the accepted key-slot count, 0 when none was accepted.
+    int TakeKeyLayoutBlocks(const KeyLayoutAnswers& answers);
     void BuildKeyLedMap();
+    SettingsBlockReadPlan SettingsBlockPlan() const override;
     // 1 when the block was read (profile gets the device's current on-board profile index); 0 changes nothing.
-    int ReadProfileBlock(int* profile) override;
+    int TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile) override;
     int SyncKeyTableFromDevice() override;
     void ReadPowerStatus();
+    void TakeStatusReport(const StatusAnswers& answers);
 
     // Notification channel (cable kind 1, receiver kind 9).
     void OnProfileNotify(uint16_t code) override;

@@ -7,6 +7,7 @@
 #include "panels/DeviceTabTimers.h"
 
 #include <cwchar>
+#include <memory>
 
 using DuiLib::CControlUI;
 
@@ -149,11 +150,18 @@ void CTolvarenMouseDevice::ShowStageControls(int stageCount)
             if (CControlUI* control = FindNumbered<CControlUI>(prefix, stage)) control->SetVisible(stage < stageCount);
 }
 
-void CTolvarenMouseDevice::OnResync()
+void CTolvarenMouseDevice::OnResync() { ReadAndApplyNow(ReadForResync()); }
+
+DeviceRead CTolvarenMouseDevice::ReadForResync()
 {
-    int profile = 0;
-    ReadProfileBlock(&profile);
-    RefreshSettingsUI();
+    auto answers = std::make_shared<SettingsBlockAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    const SettingsBlockReadPlan plan = SettingsBlockPlan();
+    return {[channel, answers, plan] { ReadSettingsBlock(*channel, plan, *answers); },
+            [this, answers] {
+                TakeSettingsBlock(*answers, nullptr);
+                RefreshSettingsUI();
+            }};
 }
 
 int CTolvarenMouseDevice::SelectFunctionPage(int pageType)

@@ -27,6 +27,9 @@ public:
     int ApplyProfileLighting() override;
     void OnResync() override;
     void QueryPowerStatus() override;
+    DeviceRead ReadForConnect() override { return KeyDeviceConnectRead(); }
+    DeviceRead ReadForResync() override;
+    DeviceRead ReadForPowerStatus() override;
     // 1 only while the channel is open on the receiver and the receiver reports the mouse linked.
     int IsLinkOnline() override;
     int LoadProfile() override;
@@ -59,12 +62,15 @@ public:
     // The light panel shows the page's light and music-light settings.
     void ShowLightInPanel();
 
-    // Exchanges of the connect and resync paths.
-    void ReadDeviceInfo(int bank) override;
+    // Exchanges of the connect and resync paths, and what the page takes of them.
+    KeyLayoutReadPlan KeyLayoutPlan() const override;
+    void TakeKeyLayout(const KeyLayoutAnswers& answers) override;
     void BuildKeyLedMap();
-    int ReadProfileBlock(int* profile) override;
+    SettingsBlockReadPlan SettingsBlockPlan() const override;
+    int TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile) override;
     int SyncKeyTableFromDevice() override;
     void ReadPowerStatus();
+    void TakeStatusReport(const StatusAnswers& answers);
     // The four recoil sequences of the user's "ShootData_" files, as one image; 1 when the mouse took them.
     int UploadShootData();
 

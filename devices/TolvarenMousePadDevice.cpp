@@ -3,32 +3,49 @@
 #include "link/DeviceAction.h"
 
 #include <cstring>
+#include <memory>
 
 CTolvarenMousePadDevice::CTolvarenMousePadDevice() : CPadHeadsetPage(kKindMousePad, PadLightEngine::Family::MousePad) {}
 
 void CTolvarenMousePadDevice::BuildDevicePage() { BindPage(L"mousepad_device_key_light"); }
 
-void CTolvarenMousePadDevice::OnConnected()
+void CTolvarenMousePadDevice::OnConnected() { ReadAndApplyNow(ReadForConnect()); }
+
+DeviceRead CTolvarenMousePadDevice::ReadForConnect()
 {
-    BeginConnection();
-    ReadDeviceInfo(0);
-    if (CurrentActionWentUnanswered()) return;  // the tab reads it again once it answers
-    LoadProfile();
-    RefreshSettingsUI();
-    StartLightThread();
+    auto answers = std::make_shared<InfoAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    return {[channel, answers] { ReadInfo(*channel, *answers); },
+            [this, answers] {
+                BeginConnection();
+                TakeInfo(*answers);
+                LoadProfile();
+                RefreshSettingsUI();
+                StartLightThread();
+            }};
 }
 
 void CTolvarenMousePadDevice::ReadDeviceInfo(int)
 {
-    DeviceCommandChannel& channel = m_commandChannel;
+    InfoAnswers answers;
+    ReadInfo(m_commandChannel, answers);
+    TakeInfo(answers);
+}
+
+void CTolvarenMousePadDevice::ReadInfo(DeviceCommandChannel& channel, InfoAnswers& answers)
+{
     if (!channel.IsConnected()) return;
+    const auto sequence = channel.SequenceLock();
     channel.BeginConfig();
-    uint8_t info[kDeviceInfoBlockSize] = {};
-    if (channel.ReadDeviceInfo(info) == kCommandSuccess) {
-        std::memcpy(m_deviceInfo, info, sizeof(info));
-        m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
-    }
+    answers.read = channel.ReadDeviceInfo(answers.info) == kCommandSuccess;
     channel.EndConfig();
+}
+
+void CTolvarenMousePadDevice::TakeInfo(const InfoAnswers& answers)
+{
+    if (!answers.read) return;
+    std::memcpy(m_deviceInfo, answers.info, sizeof(answers.info));
+    m_connectReads.MarkRead(DeviceBlock::DeviceInformation);
 }
 
 int CTolvarenMousePadDevice::LoadProfile()

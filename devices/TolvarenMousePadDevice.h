@@ -14,6 +14,7 @@ public:
     LPCTSTR GetClass() const override { return _T("TolvarenMousePadDevice"); }
     void InitDevicePage() override { BuildDevicePage(); }
     void OnConnected() override;
+    DeviceRead ReadForConnect() override;
     int LoadProfile() override;
     void RefreshSettingsUI() override;
 
@@ -28,5 +29,12 @@ protected:
     CBasicProfiledata& Store() override { return m_profile; }
 
 private:
+    struct InfoAnswers {
+        bool read = false;
+        uint8_t info[kDeviceInfoBlockSize] = {};
+    };
+    static void ReadInfo(DeviceCommandChannel& channel, InfoAnswers& answers);
+    void TakeInfo(const InfoAnswers& answers);
+
     CBasicProfiledata m_profile;
 };

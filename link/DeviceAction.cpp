@@ -8,7 +8,6 @@ std::atomic<uint32_t> g_lastAction{0};
 thread_local uint32_t t_currentAction = 0;
 thread_local DeviceActionPace t_currentPace = DeviceActionPace::User;
 thread_local bool t_currentUnanswered = false;
-thread_local ExchangeJournal* t_currentJournal = nullptr;
 
 uint32_t NextAction()
 {
@@ -19,16 +18,12 @@ uint32_t NextAction()
 
 }  // namespace
 
-DeviceActionScope::DeviceActionScope(DeviceActionPace pace, ExchangeJournal* journal)
-    : m_outer(t_currentAction),
-      m_outerPace(t_currentPace),
-      m_outerUnanswered(t_currentUnanswered),
-      m_outerJournal(t_currentJournal)
+DeviceActionScope::DeviceActionScope(DeviceActionPace pace)
+    : m_outer(t_currentAction), m_outerPace(t_currentPace), m_outerUnanswered(t_currentUnanswered)
 {
     t_currentAction = NextAction();
     t_currentPace = pace;
     t_currentUnanswered = false;
-    t_currentJournal = journal;
 }
 
 DeviceActionScope::~DeviceActionScope()
@@ -36,7 +31,6 @@ DeviceActionScope::~DeviceActionScope()
     t_currentAction = m_outer;
     t_currentPace = m_outerPace;
     t_currentUnanswered = m_outerUnanswered;
-    t_currentJournal = m_outerJournal;
 }
 
 uint32_t CurrentDeviceAction()
@@ -57,9 +51,4 @@ void NoteUnansweredExchange()
 bool CurrentActionWentUnanswered()
 {
     return t_currentAction != 0 && t_currentUnanswered;
-}
-
-ExchangeJournal* CurrentExchangeJournal()
-{
-    return t_currentJournal;
 }

@@ -5,19 +5,16 @@
 
 #include <cstdint>
 
-class ExchangeJournal;
-
 // Who started an action. The user waits for the answer of what they asked; the device tab's timers wait for
-// none (their exchanges go through a journal, see ExchangeJournal.h, and their light frames to the channel's
-// worker).
+// none: their reads and light frames go to the channel's worker (DeviceCommandChannel::PostRead), where each
+// read is an action of its own.
 enum class DeviceActionPace { User, Timer };
 
 // Opens an action on this thread for the scope's life; a scope opened inside another (a message handled while
 // a box of the outer action is open) is an action of its own, and the outer one goes on when it closes.
 class DeviceActionScope {
 public:
-    // With a journal, the action's exchanges do not wait for the device (see ExchangeJournal.h).
-    explicit DeviceActionScope(DeviceActionPace pace = DeviceActionPace::User, ExchangeJournal* journal = nullptr);
+    explicit DeviceActionScope(DeviceActionPace pace = DeviceActionPace::User);
     ~DeviceActionScope();
     DeviceActionScope(const DeviceActionScope&) = delete;
     DeviceActionScope& operator=(const DeviceActionScope&) = delete;
@@ -26,7 +23,6 @@ private:
     uint32_t m_outer;
     DeviceActionPace m_outerPace;
     bool m_outerUnanswered;
-    ExchangeJournal* m_outerJournal;
 };
 
 // The action open on this thread; 0 outside any (worker threads, tests that call a page directly).
@@ -38,5 +34,3 @@ bool IsTimerDeviceAction();
 void NoteUnansweredExchange();
 // Whether that happened in the action open on this thread: what the action read is then incomplete.
 bool CurrentActionWentUnanswered();
-// The journal of the action open on this thread; null when its exchanges wait for the device.
-ExchangeJournal* CurrentExchangeJournal();

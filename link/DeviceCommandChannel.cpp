@@ -81,6 +81,20 @@ bool IsDataReplyTo(const uint8_t* request, const uint8_t* reply, DWORD count, DW
            reply[CommandFrame::kOffsetHighByte] == request[CommandFrame::kOffsetHighByte];
 }
 
+// The worker job running on this thread: its channel and the cancel count it was handed over at.
+thread_local const DeviceCommandChannel* t_workerChannel = nullptr;
+thread_local uint32_t t_workerJobEpoch = 0;
+
+class WorkerJobScope {
+public:
+    WorkerJobScope(const DeviceCommandChannel* channel, uint32_t epoch)
+    {
+        t_workerChannel = channel;
+        t_workerJobEpoch = epoch;
+    }
+    ~WorkerJobScope() { t_workerChannel = nullptr; }
+};
+
 // Clears the busy flag however the exchange ends.
 class BusyScope {
 public:
@@ -93,23 +107,26 @@ private:
 
 }  // namespace
 
-DeviceCommandChannel::DeviceCommandChannel() = default;
+DeviceCommandChannel::DeviceCommandChannel() : m_abandon(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 DeviceCommandChannel::~DeviceCommandChannel()
 {
-    // The worker's exchange under way is released by closing the devices; nothing runs on it afterwards.
+    // The worker's exchange under way is released, and closing the devices keeps new ones from starting;
+    // nothing runs on it afterwards.
+    CancelWorkerExchanges();
     m_wired.Close();
     m_receiver.Close();
     m_worker.Stop();
     m_answerWatcher = nullptr;  // its owner is going away
     SetConnected(false);
+    if (m_abandon != nullptr) ::CloseHandle(m_abandon);
 }
 
 void DeviceCommandChannel::SetConnectionMode(int mode)
 {
     const bool receiver = mode == kReceiverMode;
     m_receiverLink.store(receiver ? 1 : 0);
-    m_chunkSize = receiver ? kReceiverChunkSize : kWiredChunkSize;
+    m_chunkSize.store(receiver ? kReceiverChunkSize : kWiredChunkSize);
     m_dataOffset = CommandFrame::kDataOffset;
 }
 
@@ -117,8 +134,73 @@ bool DeviceCommandChannel::SetTransferSize(uint16_t size)
 {
     if (size > kMaxTransferSize)
         return false;
-    m_transferSize = size;
+    m_transferSize.store(size);
     return true;
+}
+
+// ---- the worker ----
+
+bool DeviceCommandChannel::OnOwnWorker() const
+{
+    return t_workerChannel == this;
+}
+
+bool DeviceCommandChannel::WorkerJobCancelled() const
+{
+    return OnOwnWorker() && m_cancelEpoch.load() != t_workerJobEpoch;
+}
+
+void DeviceCommandChannel::CancelWorkerExchanges()
+{
+    if (OnOwnWorker()) return;
+    // The count first, then the event: a job that starts in between sees the count.
+    ++m_cancelEpoch;
+    if (m_abandon != nullptr) ::SetEvent(m_abandon);
+}
+
+void DeviceCommandChannel::RunWorkerJob(uint32_t cancelEpoch, const std::function<void()>& job)
+{
+    std::lock_guard<CriticalSection> sequence(m_commandLock);
+    WorkerJobScope scope(this, cancelEpoch);
+    // The event of an earlier cancel goes; a cancel from here on sets it again after moving the count on, which
+    // each exchange of the job looks at before it starts.
+    if (m_abandon != nullptr) ::ResetEvent(m_abandon);
+    job();
+}
+
+std::shared_ptr<WorkerRead> DeviceCommandChannel::PostRead(std::function<void()> read)
+{
+    auto handed = std::make_shared<WorkerRead>();
+    handed->m_connectNumber = ConnectNumber();
+    handed->m_receiverLink = IsReceiverLink();
+    handed->m_userExchanges = m_userExchanges.load();
+    const uint32_t epoch = m_cancelEpoch.load();
+    const bool posted = m_worker.Post([this, handed, epoch, read = std::move(read)] {
+        WorkerRead::Outcome outcome = WorkerRead::Outcome::Cancelled;
+        RunWorkerJob(epoch, [&] {
+            DeviceActionScope action(DeviceActionPace::Timer);
+            if (read) read();
+            if (WorkerJobCancelled()) outcome = WorkerRead::Outcome::Cancelled;
+            else if (CurrentActionWentUnanswered()) outcome = WorkerRead::Outcome::Unanswered;
+            else outcome = WorkerRead::Outcome::Complete;
+        });
+        handed->m_outcome.store(outcome);
+    });
+    // No worker, no read: the device could not be asked, which the caller learns at once.
+    if (!posted) handed->m_outcome.store(WorkerRead::Outcome::Unanswered);
+    return handed;
+}
+
+bool DeviceCommandChannel::IsCurrent(const WorkerRead& read) const
+{
+    return IsConnected() && read.m_connectNumber == ConnectNumber() && read.m_receiverLink == IsReceiverLink() &&
+           read.m_userExchanges == m_userExchanges.load();
+}
+
+std::unique_lock<CriticalSection> DeviceCommandChannel::SequenceLock()
+{
+    CancelWorkerExchanges();
+    return std::unique_lock<CriticalSection>(m_commandLock);
 }
 
 int DeviceCommandChannel::Exchange(const uint8_t* request, size_t requestLength, uint8_t* reply,
@@ -146,14 +228,19 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
                                       size_t requestLength, uint8_t* reply, size_t replyLength, DWORD* bytesRead,
                                       AnswerNeed need)
 {
-    BusyScope busy(m_busy);
     if (bytesRead != nullptr)
         *bytesRead = 0;
+    // The worker's job gives way to any other thread's exchange; another thread never waits for the worker's.
+    const bool onWorker = OnOwnWorker();
+    if (onWorker && WorkerJobCancelled()) return kCommandCancelled;
+    if (!onWorker) CancelWorkerExchanges();
+    const HANDLE abandon = onWorker ? m_abandon : nullptr;
+    BusyScope busy(m_busy);
     if (requested.requiresConnection && !IsConnected())
         return kCommandNoReply;
     // A device that let an exchange of this action time out is not kept waiting for again in it.
     const uint32_t action = CurrentDeviceAction();
-    const bool answering = IsAnswering();
+    const bool answering = IsAnswering() && !m_lastAttemptUnanswered.load();
     if (action != 0 && m_silentAction.load() == action) {
         // Not asked is not answered: whoever reads in this action learns that its reads are incomplete.
         if (need == AnswerNeed::Needed) NoteUnansweredExchange();
@@ -175,6 +262,10 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
     int rereads = 0;
     DWORD lastRead = 0;
     for (int attempt = 0; attempt < policy.attempts; ++attempt) {
+        if (WorkerJobCancelled()) {
+            result = kCommandCancelled;
+            break;
+        }
         if (policy.logFrames)
             LogFrame(kRequestHeading, frame);
 
@@ -183,15 +274,20 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
             std::lock_guard<CriticalSection> io(m_ioLock);
             if (receiver && policy.flushReceiverInput && device.Handle() != nullptr)
                 HidD_FlushQueue(device.Handle());
-            written = device.Write(frame, CommandFrame::kSize, nullptr, writeMs);
+            written = device.Write(frame, CommandFrame::kSize, nullptr, writeMs, abandon);
         }
         if (!written) {  // unplugged, closed or stalled: no retry
-            result = kCommandWriteFailed;
+            result = WorkerJobCancelled() ? kCommandCancelled : kCommandWriteFailed;
             break;
         }
 
         uint8_t received[CommandFrame::kSize] = {};
-        result = ReadReply(policy, use, device, receiver, frame, received, readLength, rereads, lastRead);
+        result = ReadReply(policy, use, device, receiver, frame, received, readLength, rereads, lastRead, abandon);
+        if (result == kCommandCancelled)
+            break;
+        // What one attempt teaches counts at once, for the next exchange of any thread.
+        if (policy.showsAnswering && need == AnswerNeed::Needed)
+            m_lastAttemptUnanswered.store(result == kCommandNoReply && lastRead == 0);
         if (reply != nullptr)
             std::memcpy(reply, received, readLength);
 
@@ -202,6 +298,9 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
     }
     if (bytesRead != nullptr)
         *bytesRead = lastRead;
+    // Cancelled says nothing of the device.
+    if (result == kCommandCancelled)
+        return result;
     NoteAnswer(policy, need, result, action);
     return result;
 }
@@ -237,6 +336,7 @@ void DeviceCommandChannel::NoteAnswer(const ExchangePolicy& policy, AnswerNeed n
 
 void DeviceCommandChannel::NoteAnsweringAgain()
 {
+    m_lastAttemptUnanswered.store(false);
     if (!m_answering.exchange(true) && m_answerWatcher)
         m_answerWatcher(true);
 }
@@ -245,7 +345,7 @@ void DeviceCommandChannel::NoteAnsweringAgain()
 // the full exchange, a missing one) while the exchange's re-read count allows.
 int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                                     const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads,
-                                    DWORD& lastRead)
+                                    DWORD& lastRead, HANDLE abandon)
 {
     const DWORD readMs = receiver ? policy.receiverReadMs : policy.wiredReadMs;
     const uint8_t command = frame[CommandFrame::kCommandByte];
@@ -255,10 +355,12 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
         DWORD count = 0;
         {
             std::lock_guard<CriticalSection> io(m_ioLock);
-            if (!device.Read(reply, readLength, &count, readMs))
+            if (!device.Read(reply, readLength, &count, readMs, abandon))
                 count = 0;
         }
         lastRead = count;
+        if (count == 0 && WorkerJobCancelled())
+            return kCommandCancelled;
 
         if (count == 0) {
             if (policy.rereadWhenNothingRead && ++rereads < kMaxReadsCounted)

@@ -5,22 +5,29 @@
 #include "link/CriticalSection.h"
 #include "link/DeviceCommand.h"
 #include "link/DeviceExchangeWorker.h"
-#include "link/ExchangeJournal.h"
 #include "link/HidDevice.h"
+#include "link/WorkerRead.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // One device's end of the vendor command protocol: the wired and the receiver
 // HidDevice through which it can be reached, the four locks, the exchange
-// with its retry and re-read rules, and one operation per DeviceCommand.
+// with its retry and re-read rules, one operation per DeviceCommand, and the
+// worker thread on which the device tab's reads and light frames wait for the
+// device instead of the window's thread (docs/threads.md).
 //
-// Lock order: a command operation takes the command lock (the two lighting
-// commands the light lock) for one frame; the exchange takes the I/O lock
-// around each write and each read. The I/O lock is never held while waiting
-// for the command or the light lock.
+// Lock order: command lock, then light lock, then I/O lock. A command
+// operation holds the command lock (the two lighting commands the light lock)
+// for all the frames of its transfer; a configuration sequence holds the
+// command lock from its begin to its end (SequenceLock), and so does each job
+// of the worker. The exchange takes the I/O lock around each write and each
+// read. Any other thread cancels the worker's exchanges before it takes a
+// lock (CancelWorkerExchanges), so that it never waits for the worker's device.
 class DeviceCommandChannel {
 public:
     static constexpr uint16_t kMaxTransferSize = 512;
@@ -65,11 +72,15 @@ public:
     bool QueryLink();
 
     // Chunked operations. Key tables move TransferSize() bytes (the LED map a
-    // third of it); destinations and sources must hold that many.
+    // third of it), or size bytes where it is given; destinations and sources
+    // must hold that many.
     int ReadDeviceInfo(uint8_t* destination);  // kDeviceInfoBlockSize bytes
     int ReadKeyCodes(uint8_t* destination);
+    int ReadKeyCodes(uint8_t* destination, uint16_t size);
     int ReadKeyLedMap(uint8_t* destination);
+    int ReadKeyLedMap(uint8_t* destination, uint16_t size);
     int ReadKeyAssignments(uint8_t* destination, uint32_t bank);
+    int ReadKeyAssignments(uint8_t* destination, uint32_t bank, uint16_t size);
     int WriteKeyAssignments(const uint8_t* source, uint32_t bank);
     int WriteSecondKeyAssignments(const uint8_t* source, uint32_t bank);
     int WriteMacroData(const uint8_t* source, uint32_t length);
@@ -80,13 +91,30 @@ public:
     int WriteCustomColors(const uint8_t* source, uint32_t length, uint32_t group, uint32_t stride);
     int WriteLightFrame(const uint8_t* source, uint32_t length);
 
+    // ---- The worker ----
+    // Hands a read of the device to the channel's worker thread and returns at once. The read runs as one
+    // sequence (no frame of another thread comes between its frames) and as one action (DeviceAction.h): once
+    // a needed exchange is left unanswered, the rest are not sent and the read ends Unanswered. It only
+    // exchanges and keeps what the device answered; the caller takes that once the read is done and current.
+    std::shared_ptr<WorkerRead> PostRead(std::function<void()> read);
+    // Whether the answers of a done read still stand: the same connect over the same link, still open, and no
+    // exchange of another thread with the device since the read was handed over (a write may have changed
+    // what it read).
+    bool IsCurrent(const WorkerRead& read) const;
+    // Ends at once the worker's exchange under way and everything handed to it so far: those reads end
+    // Cancelled, those frames unsent. Every exchange of another thread does this first; so does whoever takes
+    // the I/O lock to open, switch or close the channel's devices.
+    void CancelWorkerExchanges();
     // A light frame sent on the channel's worker, so that the window's thread never waits for the device: it
     // returns at once, and a frame still waiting to be sent is replaced by this one.
     void PostLightFrame(const uint8_t* source, uint32_t length);
     // Whether a posted frame was sent since the last call, and with which result.
     bool TakeLightFrameOutcome(int* result);
-    // Test seam: waits until the worker has sent everything handed to it.
+    // Test seam: waits until the worker has done everything handed to it.
     bool WaitForWorker(DWORD timeoutMs) { return m_worker.WaitIdle(timeoutMs); }
+    // Held by a configuration sequence (begin, writes, end) of the caller's thread from its start to its end,
+    // after the worker's exchanges were cancelled: no frame of another sequence comes between.
+    std::unique_lock<CriticalSection> SequenceLock();
 
     // State the owner and other users read or set.
     bool IsConnected() const { return m_connected.load() != 0; }
@@ -100,7 +128,8 @@ public:
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
     // False from an exchange that timed out (one whose answer was needed) until the device answers again. Within
     // the action in which an exchange timed out (see DeviceAction.h), further exchanges are not sent and give
-    // kCommandNoReply. Meanwhile each exchange is tried once.
+    // kCommandNoReply. Meanwhile each exchange is tried once, and so is each exchange after a single attempt
+    // went unanswered (on any thread: one cancelled there leaves what it learned).
     bool IsAnswering() const { return m_answering.load(); }
     // Told of every change of IsAnswering(), on the thread of the exchange. Set before the first exchange.
     void SetAnswerWatcher(std::function<void(bool answering)> watcher) { m_answerWatcher = std::move(watcher); }
@@ -109,8 +138,8 @@ public:
     bool IsBusy() const { return m_busy.load(); }
     bool IsSyncLighting() const { return m_syncLighting.load() != 0; }
     void SetSyncLighting(bool on) { m_syncLighting.store(on ? 1 : 0); }
-    uint16_t TransferSize() const { return m_transferSize; }
-    uint8_t ChunkSize() const { return m_chunkSize; }
+    uint16_t TransferSize() const { return m_transferSize.load(); }
+    uint8_t ChunkSize() const { return m_chunkSize.load(); }
     uint32_t DataOffset() const { return m_dataOffset; }
 
     HidDevice& WiredDevice() { return m_wired; }
@@ -136,38 +165,47 @@ private:
 
     int RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request, size_t requestLength,
                     uint8_t* reply, size_t replyLength, DWORD* bytesRead, AnswerNeed need = AnswerNeed::Needed);
+    // Whether the calling thread is this channel's worker, and whether the job it runs was cancelled.
+    bool OnOwnWorker() const;
+    bool WorkerJobCancelled() const;
+    // Runs one job of the worker: one sequence under the command lock, cancellable from then on.
+    void RunWorkerJob(uint32_t cancelEpoch, const std::function<void()>& job);
     // The attempts of an exchange by whether the device answers.
     static ExchangePolicy PolicyFor(const ExchangePolicy& policy, bool answering);
     // Records whether the device answered an exchange of the given action.
     void NoteAnswer(const ExchangePolicy& policy, AnswerNeed need, int result, uint32_t action);
     void NoteAnsweringAgain();
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
-                  const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead);
+                  const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead,
+                  HANDLE abandon);
 
     enum class Exchanger { Full, Once, Quiet };
     // One frame under lock: builds it, exchanges it, maps the reply status.
     int SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command, uint8_t dataLength,
                   uint32_t offset, const uint8_t* data, uint8_t* reply, AnswerNeed need = AnswerNeed::Needed);
-    // Sends the request's frames in order until one does not succeed; one answer per frame sent. Within an
-    // action that keeps a journal (see ExchangeJournal.h) the answers come from the journal, or the request goes
-    // to the worker and a single unanswered answer comes back at once.
+    // The device's answer to one frame: the reply and the frame's result, with the reply's status applied.
+    struct FrameAnswer {
+        uint8_t reply[CommandFrame::kSize] = {};
+        int result = kCommandNoReply;
+    };
     static const ExchangePolicy& PolicyOf(Exchanger exchanger);
-    static JournalRequest RequestOf(CriticalSection& lock, Exchanger exchanger, ReplyUse use, AnswerNeed need);
-    std::vector<JournalAnswer> Transfer(const JournalRequest& request);
-    std::vector<JournalAnswer> TransferNow(const JournalRequest& request);
-    std::vector<JournalAnswer> TransferJournaled(ExchangeJournal& journal, const JournalRequest& request);
+    // Sends frames in order under lock, held for all of them, until one does not succeed; one answer per frame
+    // sent. On any thread but the worker the worker's exchanges are cancelled first.
+    std::vector<FrameAnswer> Transfer(CriticalSection& lock, Exchanger exchanger, ReplyUse use, AnswerNeed need,
+                                      const std::vector<CommandFrame>& frames);
     // Cuts total bytes into chunks; copies each chunk's reply data into
     // destination, or sends each chunk of source.
     int TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base, uint8_t chunkSize,
                        const uint8_t* source, uint8_t* destination);
-    int TransferKeyTable(uint8_t command, uint32_t bank, const uint8_t* source, uint8_t* destination);
+    int TransferKeyTable(uint8_t command, uint32_t bank, uint16_t size, const uint8_t* source, uint8_t* destination);
 
-    uint16_t m_transferSize = kMaxTransferSize;
+    std::atomic<uint16_t> m_transferSize{kMaxTransferSize};
     std::atomic<bool> m_busy{false};
     std::atomic<LONG> m_connected{0};
     std::atomic<uint32_t> m_connectNumber{0};
     std::atomic<bool> m_answering{true};
     std::atomic<uint32_t> m_silentAction{0};  // the action in which an exchange last timed out
+    std::atomic<bool> m_lastAttemptUnanswered{false};  // the last attempt of a needed exchange timed out
     std::function<void(bool)> m_answerWatcher;
     std::atomic<LONG> m_syncLighting{0};
     // The locks are declared before the devices so that they are destroyed after them: closing a device
@@ -179,10 +217,15 @@ private:
     HidDevice m_wired;
     HidDevice m_receiver;
     std::atomic<LONG> m_receiverLink{0};
-    uint8_t m_chunkSize = kReceiverChunkSize;
+    std::atomic<uint8_t> m_chunkSize{kReceiverChunkSize};
     uint32_t m_dataOffset = CommandFrame::kDataOffset;
     static constexpr int kNoLightFrameOutcome = 0x7fffffff;
     std::atomic<int> m_lightFrameOutcome{kNoLightFrameOutcome};
+    // Each cancel moves it on: a worker job handed over before is cancelled. The manual-reset event releases a
+    // transfer of the worker that waits for the device.
+    std::atomic<uint32_t> m_cancelEpoch{0};
+    HANDLE m_abandon = nullptr;
+    std::atomic<uint32_t> m_userExchanges{0};  // requests sent by other threads than the worker
     // Last: stopped first, while everything its jobs use is still there.
     DeviceExchangeWorker m_worker;
 };

@@ -46,41 +46,36 @@ int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, 
                                     uint8_t dataLength, uint32_t offset, const uint8_t* data, uint8_t* reply,
                                     AnswerNeed need)
 {
-    const CommandFrame frame = CommandFrame::Request(command, dataLength, static_cast<uint16_t>(offset), data,
-                                                     data != nullptr ? dataLength : 0);
-    JournalRequest request = RequestOf(lock, exchanger, use, need);
-    request.frames.resize(1);
-    std::memcpy(request.frames[0].data(), frame.bytes, CommandFrame::kSize);
-    const std::vector<JournalAnswer> answers = Transfer(request);
-    std::memcpy(reply, answers.front().reply.data(), CommandFrame::kSize);
+    const std::vector<CommandFrame> frames = {CommandFrame::Request(
+        command, dataLength, static_cast<uint16_t>(offset), data, data != nullptr ? dataLength : 0)};
+    const std::vector<FrameAnswer> answers = Transfer(lock, exchanger, use, need, frames);
+    std::memcpy(reply, answers.front().reply, CommandFrame::kSize);
     return answers.front().result;
 }
 
 int DeviceCommandChannel::TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base,
                                          uint8_t chunkSize, const uint8_t* source, uint8_t* destination)
 {
-    // Every chunk's frame is known before the first is sent: the whole transfer is one request.
-    const ReplyUse use = destination != nullptr ? ReplyUse::Data : ReplyUse::Acknowledgement;
-    JournalRequest request = RequestOf(lock, Exchanger::Full, use, AnswerNeed::Needed);
+    // Every chunk's frame is known before the first is sent: the whole transfer goes under one hold of the lock.
+    std::vector<CommandFrame> frames;
     for (uint32_t position = 0; position < total; position += chunkSize) {
         const uint8_t length = ChunkLength(position, chunkSize, total);
-        const CommandFrame frame =
-            CommandFrame::Request(command, length, static_cast<uint16_t>(base + position),
-                                  source != nullptr ? source + position : nullptr, source != nullptr ? length : 0);
-        request.frames.emplace_back();
-        std::memcpy(request.frames.back().data(), frame.bytes, CommandFrame::kSize);
+        frames.push_back(CommandFrame::Request(command, length, static_cast<uint16_t>(base + position),
+                                               source != nullptr ? source + position : nullptr,
+                                               source != nullptr ? length : 0));
     }
-    if (request.frames.empty()) return kCommandSuccess;
-    const std::vector<JournalAnswer> answers = Transfer(request);
+    if (frames.empty()) return kCommandSuccess;
+    const ReplyUse use = destination != nullptr ? ReplyUse::Data : ReplyUse::Acknowledgement;
+    const std::vector<FrameAnswer> answers = Transfer(lock, Exchanger::Full, use, AnswerNeed::Needed, frames);
     uint32_t position = 0;
-    for (const JournalAnswer& answer : answers) {
+    for (const FrameAnswer& answer : answers) {
         if (answer.result != kCommandSuccess) return answer.result;
         const uint8_t length = ChunkLength(position, chunkSize, total);
         if (destination != nullptr)
-            std::memcpy(destination + position, answer.reply.data() + CommandFrame::kDataOffset, length);
+            std::memcpy(destination + position, answer.reply + CommandFrame::kDataOffset, length);
         position += chunkSize;
     }
-    return answers.size() == request.frames.size() ? kCommandSuccess : kCommandNoReply;
+    return answers.size() == frames.size() ? kCommandSuccess : kCommandNoReply;
 }
 
 const DeviceCommandChannel::ExchangePolicy& DeviceCommandChannel::PolicyOf(Exchanger exchanger)
@@ -88,85 +83,38 @@ const DeviceCommandChannel::ExchangePolicy& DeviceCommandChannel::PolicyOf(Excha
     return exchanger == Exchanger::Once ? kOncePolicy : exchanger == Exchanger::Quiet ? kQuietPolicy : kFullPolicy;
 }
 
-JournalRequest DeviceCommandChannel::RequestOf(CriticalSection& lock, Exchanger exchanger, ReplyUse use,
-                                               AnswerNeed need)
+std::vector<DeviceCommandChannel::FrameAnswer> DeviceCommandChannel::Transfer(CriticalSection& lock,
+                                                                              Exchanger exchanger, ReplyUse use,
+                                                                              AnswerNeed need,
+                                                                              const std::vector<CommandFrame>& frames)
 {
-    JournalRequest request;
-    request.lock = &lock;
-    request.variant = static_cast<int>(exchanger);
-    request.use = static_cast<int>(use);
-    request.need = static_cast<int>(need);
-    return request;
-}
-
-std::vector<JournalAnswer> DeviceCommandChannel::Transfer(const JournalRequest& request)
-{
-    ExchangeJournal* journal = CurrentExchangeJournal();
-    // A closed channel answers at once: there is nothing to wait for.
-    if (journal == nullptr || !IsConnected()) return TransferNow(request);
-    return TransferJournaled(*journal, request);
-}
-
-std::vector<JournalAnswer> DeviceCommandChannel::TransferNow(const JournalRequest& request)
-{
-    const ExchangePolicy& policy = PolicyOf(static_cast<Exchanger>(request.variant));
-    const auto use = static_cast<ReplyUse>(request.use);
-    const auto need = static_cast<AnswerNeed>(request.need);
-    std::vector<JournalAnswer> answers;
-    for (const FrameBytes& frame : request.frames) {
+    if (!OnOwnWorker()) {
+        // The worker's read or frame under way ends at once: this thread waits only for its own device answers.
+        CancelWorkerExchanges();
+        ++m_userExchanges;
+    }
+    const ExchangePolicy& policy = PolicyOf(exchanger);
+    std::vector<FrameAnswer> answers;
+    std::lock_guard<CriticalSection> guard(lock);
+    for (const CommandFrame& frame : frames) {
         answers.emplace_back();
-        JournalAnswer& answer = answers.back();
-        {
-            std::lock_guard<CriticalSection> guard(*request.lock);
-            answer.result = RunExchange(policy, use, frame.data(), CommandFrame::kSize, answer.reply.data(),
-                                        CommandFrame::kSize, nullptr, need);
-        }
-        answer.result = ApplyReplyStatus(answer.result, answer.reply.data());
+        FrameAnswer& answer = answers.back();
+        answer.result = RunExchange(policy, use, frame.bytes, CommandFrame::kSize, answer.reply, CommandFrame::kSize,
+                                    nullptr, need);
+        answer.result = ApplyReplyStatus(answer.result, answer.reply);
         if (answer.result != kCommandSuccess) break;
     }
     return answers;
 }
 
-std::vector<JournalAnswer> DeviceCommandChannel::TransferJournaled(ExchangeJournal& journal,
-                                                                   const JournalRequest& request)
-{
-    const std::vector<JournalAnswer> notYet(1);  // kCommandNoReply, an empty reply
-    if (journal.RunStopped()) {
-        // Not asked is not answered: whoever reads in this action learns that its reads are incomplete.
-        if (request.need == static_cast<int>(AnswerNeed::Needed)) NoteUnansweredExchange();
-        return notYet;
-    }
-    std::shared_ptr<JournalEntry> entry = journal.Next(request);
-    if (entry == nullptr) {
-        entry = std::make_shared<JournalEntry>(request);
-        journal.Append(entry);
-        m_worker.Post([this, entry] {
-            entry->answers = TransferNow(entry->request);
-            entry->done.store(true);
-        });
-    }
-    if (!entry->done.load()) {
-        // The action goes on once the answer has come; until then, what it read is incomplete.
-        journal.StopRun(entry);
-        NoteUnansweredExchange();
-        return notYet;
-    }
-    const int last = entry->answers.back().result;
-    const bool unanswered = last == kCommandNoReply || last == kCommandWriteFailed;
-    if (unanswered && request.need == static_cast<int>(AnswerNeed::Needed)) {
-        // The device let it pass unanswered within its time-outs: the rest of the action is not asked.
-        journal.StopRun(nullptr);
-        NoteUnansweredExchange();
-    }
-    return entry->answers;
-}
-
-int DeviceCommandChannel::TransferKeyTable(uint8_t command, uint32_t bank, const uint8_t* source,
+int DeviceCommandChannel::TransferKeyTable(uint8_t command, uint32_t bank, uint16_t size, const uint8_t* source,
                                            uint8_t* destination)
 {
     if (bank != 0)
         return kCommandBadBank;
-    return TransferChunks(m_commandLock, command, m_transferSize, bank * kKeyTableBankStride, m_chunkSize, source,
+    if (size > kMaxTransferSize)
+        return kCommandBadAddress;
+    return TransferChunks(m_commandLock, command, size, bank * kKeyTableBankStride, ChunkSize(), source,
                           destination);
 }
 
@@ -233,42 +181,52 @@ bool DeviceCommandChannel::QueryLink()
 int DeviceCommandChannel::ReadDeviceInfo(uint8_t* destination)
 {
     uint8_t block[kDeviceInfoBlockSize] = {};
-    const int result = TransferChunks(m_commandLock, CMD_READ_DEVICE_INFO, kDeviceInfoBlockSize, 0, m_chunkSize,
+    const int result = TransferChunks(m_commandLock, CMD_READ_DEVICE_INFO, kDeviceInfoBlockSize, 0, ChunkSize(),
                                       nullptr, block);
     if (result == kCommandSuccess && destination != nullptr)
         std::memcpy(destination, block, sizeof(block));
     return result;
 }
 
-int DeviceCommandChannel::ReadKeyCodes(uint8_t* destination)
+int DeviceCommandChannel::ReadKeyCodes(uint8_t* destination) { return ReadKeyCodes(destination, TransferSize()); }
+
+int DeviceCommandChannel::ReadKeyCodes(uint8_t* destination, uint16_t size)
 {
-    return TransferChunks(m_commandLock, CMD_READ_KEY_CODES, m_transferSize, 0, m_chunkSize, nullptr, destination);
+    if (size > kMaxTransferSize) return kCommandBadAddress;
+    return TransferChunks(m_commandLock, CMD_READ_KEY_CODES, size, 0, ChunkSize(), nullptr, destination);
 }
 
-int DeviceCommandChannel::ReadKeyLedMap(uint8_t* destination)
+int DeviceCommandChannel::ReadKeyLedMap(uint8_t* destination) { return ReadKeyLedMap(destination, TransferSize()); }
+
+int DeviceCommandChannel::ReadKeyLedMap(uint8_t* destination, uint16_t size)
 {
-    return TransferChunks(m_commandLock, CMD_READ_KEY_LED_MAP, m_transferSize / 3u, 0, m_chunkSize, nullptr,
-                          destination);
+    if (size > kMaxTransferSize) return kCommandBadAddress;
+    return TransferChunks(m_commandLock, CMD_READ_KEY_LED_MAP, size / 3u, 0, ChunkSize(), nullptr, destination);
 }
 
 int DeviceCommandChannel::ReadKeyAssignments(uint8_t* destination, uint32_t bank)
 {
-    return TransferKeyTable(CMD_READ_KEY_ASSIGNMENTS, bank, nullptr, destination);
+    return ReadKeyAssignments(destination, bank, TransferSize());
+}
+
+int DeviceCommandChannel::ReadKeyAssignments(uint8_t* destination, uint32_t bank, uint16_t size)
+{
+    return TransferKeyTable(CMD_READ_KEY_ASSIGNMENTS, bank, size, nullptr, destination);
 }
 
 int DeviceCommandChannel::WriteKeyAssignments(const uint8_t* source, uint32_t bank)
 {
-    return TransferKeyTable(CMD_WRITE_KEY_ASSIGNMENTS, bank, source, nullptr);
+    return TransferKeyTable(CMD_WRITE_KEY_ASSIGNMENTS, bank, TransferSize(), source, nullptr);
 }
 
 int DeviceCommandChannel::WriteSecondKeyAssignments(const uint8_t* source, uint32_t bank)
 {
-    return TransferKeyTable(CMD_WRITE_SECOND_KEY_ASSIGNMENTS, bank, source, nullptr);
+    return TransferKeyTable(CMD_WRITE_SECOND_KEY_ASSIGNMENTS, bank, TransferSize(), source, nullptr);
 }
 
 int DeviceCommandChannel::WriteMacroData(const uint8_t* source, uint32_t length)
 {
-    return TransferChunks(m_commandLock, CMD_WRITE_MACROS, length, 0, m_chunkSize, source, nullptr);
+    return TransferChunks(m_commandLock, CMD_WRITE_MACROS, length, 0, ChunkSize(), source, nullptr);
 }
 
 int DeviceCommandChannel::WriteShootData(const uint8_t* source, uint32_t length)
@@ -278,19 +236,19 @@ int DeviceCommandChannel::WriteShootData(const uint8_t* source, uint32_t length)
 
 int DeviceCommandChannel::ReadProfileBlock(uint8_t* destination, uint32_t length, uint32_t base)
 {
-    return TransferChunks(m_commandLock, CMD_READ_PROFILE_BLOCK, length, base, m_chunkSize, nullptr, destination);
+    return TransferChunks(m_commandLock, CMD_READ_PROFILE_BLOCK, length, base, ChunkSize(), nullptr, destination);
 }
 
 int DeviceCommandChannel::WriteProfileBlock(const uint8_t* source, uint32_t length, uint32_t base)
 {
-    return TransferChunks(m_commandLock, CMD_WRITE_PROFILE_BLOCK, length, base, m_chunkSize, source, nullptr);
+    return TransferChunks(m_commandLock, CMD_WRITE_PROFILE_BLOCK, length, base, ChunkSize(), source, nullptr);
 }
 
 int DeviceCommandChannel::ReadCustomColors(uint8_t* destination, uint32_t length, uint32_t group, uint32_t stride)
 {
     if (!FitsOffsetField(group, stride, length))
         return kCommandBadAddress;
-    return TransferChunks(m_commandLock, CMD_READ_CUSTOM_COLORS, length, group * stride, m_chunkSize, nullptr,
+    return TransferChunks(m_commandLock, CMD_READ_CUSTOM_COLORS, length, group * stride, ChunkSize(), nullptr,
                           destination);
 }
 
@@ -299,13 +257,13 @@ int DeviceCommandChannel::WriteCustomColors(const uint8_t* source, uint32_t leng
 {
     if (!FitsOffsetField(group, stride, length))
         return kCommandBadAddress;
-    return TransferChunks(m_lightLock, CMD_WRITE_CUSTOM_COLORS, length, group * stride, m_chunkSize, source,
+    return TransferChunks(m_lightLock, CMD_WRITE_CUSTOM_COLORS, length, group * stride, ChunkSize(), source,
                           nullptr);
 }
 
 int DeviceCommandChannel::WriteLightFrame(const uint8_t* source, uint32_t length)
 {
-    const uint8_t chunkSize = m_chunkSize;
+    const uint8_t chunkSize = ChunkSize();
     for (uint32_t position = 0; position < length; position += chunkSize) {
         const uint8_t chunk = ChunkLength(position, chunkSize, length);
         // A configuration exchange is running: drop this chunk, the next
@@ -326,9 +284,16 @@ int DeviceCommandChannel::WriteLightFrame(const uint8_t* source, uint32_t length
 void DeviceCommandChannel::PostLightFrame(const uint8_t* source, uint32_t length)
 {
     std::vector<uint8_t> frame(source, source + length);
-    m_worker.PostReplacing([this, frame = std::move(frame)] {
-        m_lightFrameOutcome.store(WriteLightFrame(frame.data(), static_cast<uint32_t>(frame.size())));
+    const uint32_t epoch = m_cancelEpoch.load();
+    const bool posted = m_worker.PostReplacing([this, epoch, frame = std::move(frame)] {
+        // A frame is a sequence of its own: no other frame comes between its chunks.
+        RunWorkerJob(epoch, [&] {
+            const int result = WriteLightFrame(frame.data(), static_cast<uint32_t>(frame.size()));
+            // A cancelled frame says nothing of the device; the next one goes out.
+            if (result != kCommandCancelled) m_lightFrameOutcome.store(result);
+        });
     });
+    if (!posted) m_lightFrameOutcome.store(kCommandWriteFailed);
 }
 
 bool DeviceCommandChannel::TakeLightFrameOutcome(int* result)

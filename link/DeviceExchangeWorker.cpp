@@ -11,33 +11,37 @@ DeviceExchangeWorker::~DeviceExchangeWorker()
     if (m_idle != nullptr) ::CloseHandle(m_idle);
 }
 
-void DeviceExchangeWorker::StartLocked()
+bool DeviceExchangeWorker::StartLocked()
 {
-    if (m_thread != nullptr || m_stopping) return;
-    m_wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    m_idle = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    if (m_stopping) return false;
+    if (m_thread != nullptr) return true;
+    if (m_wake == nullptr) m_wake = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (m_idle == nullptr) m_idle = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    if (m_wake == nullptr || m_idle == nullptr) return false;
     const uintptr_t handle = _beginthreadex(nullptr, 0, &DeviceExchangeWorker::ThreadEntry, this, 0, nullptr);
     m_thread = reinterpret_cast<HANDLE>(handle);
+    // Without a thread no job would ever run: the caller learns so now, not by waiting for an answer.
+    return m_thread != nullptr;
 }
 
-void DeviceExchangeWorker::Post(Job job)
+bool DeviceExchangeWorker::Post(Job job)
 {
     std::lock_guard<CriticalSection> guard(m_lock);
-    if (m_stopping) return;
-    StartLocked();
+    if (!StartLocked()) return false;
     m_jobs.push_back(std::move(job));
     ::ResetEvent(m_idle);
     ::SetEvent(m_wake);
+    return true;
 }
 
-void DeviceExchangeWorker::PostReplacing(Job job)
+bool DeviceExchangeWorker::PostReplacing(Job job)
 {
     std::lock_guard<CriticalSection> guard(m_lock);
-    if (m_stopping) return;
-    StartLocked();
+    if (!StartLocked()) return false;
     m_replaceable = std::move(job);
     ::ResetEvent(m_idle);
     ::SetEvent(m_wake);
+    return true;
 }
 
 void DeviceExchangeWorker::Stop()

@@ -19,10 +19,11 @@ public:
     DeviceExchangeWorker(const DeviceExchangeWorker&) = delete;
     DeviceExchangeWorker& operator=(const DeviceExchangeWorker&) = delete;
 
-    // Queues a job; the thread starts with the first one.
-    void Post(Job job);
-    // Puts a job in the replaceable slot, which runs after the queued jobs.
-    void PostReplacing(Job job);
+    // Queues a job; the thread starts with the first one. False, and the job is dropped, when the worker is
+    // stopping or its thread could not be started.
+    bool Post(Job job);
+    // Puts a job in the replaceable slot, which runs after the queued jobs. False as Post.
+    bool PostReplacing(Job job);
     // Drops the jobs not started and waits for the running one to end. The owner first releases whatever that
     // job may be waiting for (it closes its devices). No job runs afterwards.
     void Stop();
@@ -32,7 +33,7 @@ public:
 private:
     static unsigned __stdcall ThreadEntry(void* self);
     void Run();
-    void StartLocked();
+    bool StartLocked();
     bool TakeJob(Job& job);
 
     CriticalSection m_lock;

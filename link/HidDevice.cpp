@@ -209,14 +209,14 @@ void HidDevice::CancelPendingRead()
     if (m_readPending.load() != 0) SetEvent(m_cancel);
 }
 
-bool HidDevice::Read(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs)
+bool HidDevice::Read(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs, HANDLE abandon)
 {
-    return Transfer(true, buffer, length, bytesRead, timeoutMs);
+    return Transfer(true, buffer, length, bytesRead, timeoutMs, abandon);
 }
 
-bool HidDevice::Write(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs)
+bool HidDevice::Write(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs, HANDLE abandon)
 {
-    return Transfer(false, const_cast<void*>(buffer), length, bytesWritten, timeoutMs);
+    return Transfer(false, const_cast<void*>(buffer), length, bytesWritten, timeoutMs, abandon);
 }
 
 bool HidDevice::BeginTransfer(bool isRead, void* buffer, DWORD length, OVERLAPPED& overlapped, HANDLE& handle,
@@ -235,7 +235,7 @@ bool HidDevice::BeginTransfer(bool isRead, void* buffer, DWORD length, OVERLAPPE
     return true;
 }
 
-bool HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, DWORD timeoutMs)
+bool HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, DWORD timeoutMs, HANDLE abandon)
 {
     std::atomic<LONG>& pending = isRead ? m_readPending : m_writePending;
     if (count != nullptr)
@@ -254,9 +254,13 @@ bool HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, 
         // Completed at once (a report was already queued): nothing to wait for.
         completed = GetOverlappedResult(handle, &overlapped, &transferred, FALSE) != FALSE;
     } else if (startError == ERROR_IO_PENDING) {
-        const HANDLE events[2] = {m_cancel, overlapped.hEvent};  // cancel wins a tie
-        const DWORD wait = WaitForMultipleObjects(2, events, FALSE, timeoutMs);
-        if (wait == WAIT_OBJECT_0 + 1) {
+        // Cancel and abandon win a tie; a handle may not be waited for twice.
+        const HANDLE withAbandon[3] = {m_cancel, abandon, overlapped.hEvent};
+        const HANDLE withoutAbandon[2] = {m_cancel, overlapped.hEvent};
+        const DWORD handles = abandon != nullptr ? 3 : 2;
+        const DWORD wait =
+            WaitForMultipleObjects(handles, abandon != nullptr ? withAbandon : withoutAbandon, FALSE, timeoutMs);
+        if (wait == WAIT_OBJECT_0 + handles - 1) {
             completed = GetOverlappedResult(handle, &overlapped, &transferred, TRUE) != FALSE;
         } else {
             // Cancelled, timed out or the wait failed: end the transfer

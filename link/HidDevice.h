@@ -37,8 +37,10 @@ public:
     // time-out (INFINITE waits until completion or Close). The count may be
     // null. Safe against a Close from another thread: a transfer either
     // starts before the Close and is released by it, or does not start.
-    bool Read(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs);
-    bool Write(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs);
+    // A set abandon event (manual-reset, may be null) ends the wait as a
+    // Close does, without closing the device.
+    bool Read(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs, HANDLE abandon = nullptr);
+    bool Write(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs, HANDLE abandon = nullptr);
 
     // Decodes one report into the items of its type whose report id equals the
     // report's first byte; false as soon as a value cannot be read.
@@ -73,7 +75,7 @@ private:
 
     void FillLayout(HIDP_REPORT_TYPE type, USHORT reportLength, USHORT buttonCapCount, USHORT valueCapCount,
                     ReportLayout& layout);
-    bool Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, DWORD timeoutMs);
+    bool Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, DWORD timeoutMs, HANDLE abandon);
     // Starts a transfer on the open handle unless the device is closed or
     // closing; the pending flag is set together with the start.
     bool BeginTransfer(bool isRead, void* buffer, DWORD length, OVERLAPPED& overlapped, HANDLE& handle,

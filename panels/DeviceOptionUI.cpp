@@ -273,7 +273,7 @@ void CDeviceOptionUI::KillOwnTimer(UINT timerId)
 
 void CDeviceOptionUI::StartConnectTimer()
 {
-    RestartTimerWork(TIMER_DEVICE_CONNECT);
+    ForgetTimerRead(TIMER_DEVICE_CONNECT);
     ArmTimer(TIMER_DEVICE_CONNECT, kConnectMs);
 }
 
@@ -286,25 +286,26 @@ void CDeviceOptionUI::StartPresenceTimer(UINT periodMs)
 void CDeviceOptionUI::StartResyncTimer(UINT periodMs)
 {
     // A request that comes while a read is under way: part of that read may be from before the device changed.
-    RestartTimerWork(TIMER_DEVICE_RESYNC);
+    ForgetTimerRead(TIMER_DEVICE_RESYNC);
     ArmTimer(TIMER_DEVICE_RESYNC, periodMs);
 }
 
-void CDeviceOptionUI::RestartTimerWork(UINT timerId)
+void CDeviceOptionUI::DeviceAnswersAgain()
 {
-    const auto found = m_journals.find(timerId);
-    if (found != m_journals.end() && !found->second.running) found->second.journal.Clear();
+    // While the device was silent its page kept what it showed: what the device holds now is read again.
+    if (m_linked && m_device != nullptr && m_device->CommandChannel().IsConnected())
+        StartResyncTimer(kKeyboardMouseResyncMs);
+}
+
+void CDeviceOptionUI::ForgetTimerRead(UINT timerId)
+{
+    // The worker may still be reading: what it brings is not taken.
+    m_reads.erase(timerId);
 }
 
 bool CDeviceOptionUI::AwaitsDeviceAnswer(UINT timerId) const
 {
-    const auto found = m_journals.find(timerId);
-    return found != m_journals.end() && found->second.journal.StoppedForAnswer();
-}
-
-bool CDeviceOptionUI::StoppedForAnswer() const
-{
-    return m_runningJournal != nullptr && m_runningJournal->StoppedForAnswer();
+    return m_reads.count(timerId) != 0;
 }
 
 void CDeviceOptionUI::ReportPresence(bool linked)
@@ -334,12 +335,13 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
     m_firingTimer = timerId;
     m_firingTimerRearmed = false;
     if (m_device != nullptr) {
-        if (timerId == TIMER_LIGHT_FRAME) {
-            // Frames go out on the channel's worker; the window waits for none of them.
-            DeviceActionScope action(DeviceActionPace::Timer);
-            OnLightFrameTimer();
-        } else {
-            RunJournaledTimer(timerId);
+        // The tab's timers wait for no device: frames and reads go to the channel's worker.
+        DeviceActionScope action(DeviceActionPace::Timer);
+        switch (timerId) {
+        case TIMER_LIGHT_FRAME: OnLightFrameTimer(); break;
+        case TIMER_DEVICE_SPARE_A: m_device->OnSpareTimerA(); break;
+        case TIMER_DEVICE_SPARE_B: m_device->OnSpareTimerB(); break;
+        default: RunReadingTimer(timerId); break;
         }
     }
     if (!m_firingTimerRearmed) KillOwnTimer(timerId);
@@ -347,75 +349,101 @@ void CDeviceOptionUI::OnDeviceTimer(UINT timerId)
     m_firingTimerRearmed = outerRearmed;
 }
 
-void CDeviceOptionUI::RunJournaledTimer(UINT timerId)
+void CDeviceOptionUI::RunReadingTimer(UINT timerId)
 {
-    TimerJournal& timer = m_journals[timerId];
-    if (timer.running) return;  // fired again by a dialog's loop inside its own work: it comes back later
+    // Fired again by a dialog's loop while its read is being taken: it is taken once.
+    if (m_takingReads.count(timerId) != 0) return;
+    const auto found = m_reads.find(timerId);
+    if (found == m_reads.end()) {
+        HandOverTimerRead(timerId);
+        return;
+    }
+    if (!found->second.handed->IsDone()) {
+        ArmTimer(timerId, kAnswerPollMs);  // looks again soon; nothing is taken before the whole read came
+        return;
+    }
+    const TimerRead done = std::move(found->second);
+    m_reads.erase(found);
+    const WorkerRead::Outcome outcome = done.handed->GetOutcome();
     DeviceCommandChannel& channel = m_device->CommandChannel();
-    if (timer.journal.AwaitsAnswer()) {
-        ArmTimer(timerId, kAnswerPollMs);  // looks again soon; nothing runs before the answer is there
+    if (!channel.IsConnected()) return;  // gone meanwhile: its arrival starts the tab's timers again
+    // Cancelled for the user's own exchange, or overtaken by it, by another connect or by a link switch: its
+    // answers may be from before, and are not taken. The device is read again.
+    if (outcome == WorkerRead::Outcome::Cancelled || !channel.IsCurrent(*done.handed)) {
+        HandOverTimerRead(timerId);
         return;
     }
-    // What was answered on another connect, or over the other link, is not this device's answer.
-    timer.journal.BeginRun(channel.ConnectNumber() * 2u + (channel.IsReceiverLink() ? 1u : 0u));
-    timer.running = true;
-    ExchangeJournal* const outerJournal = m_runningJournal;
-    m_runningJournal = &timer.journal;
-    bool incomplete;
-    {
-        DeviceActionScope action(DeviceActionPace::Timer, &timer.journal);
-        RunTimerWork(timerId);
-        incomplete = CurrentActionWentUnanswered();
-    }
-    m_runningJournal = outerJournal;
-    timer.running = false;
-    if (timer.journal.StoppedForAnswer()) {
-        ArmTimer(timerId, kAnswerPollMs);
-        return;
-    }
-    // Done, or judged unanswered within the device's time-outs: the next run asks the device anew.
-    timer.journal.Clear();
-    // The device asked to be read again: it is, until the whole read comes or the device goes.
-    if (timerId == TIMER_DEVICE_RESYNC && incomplete && channel.IsConnected())
-        ArmTimer(TIMER_DEVICE_RESYNC, kResyncRetryMs);
+    m_takingReads.insert(timerId);
+    TakeTimerRead(timerId, done, outcome == WorkerRead::Outcome::Complete);
+    m_takingReads.erase(timerId);
 }
 
-void CDeviceOptionUI::RunTimerWork(UINT timerId)
+void CDeviceOptionUI::HandOverTimerRead(UINT timerId)
+{
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    if (!channel.IsConnected()) return;  // gone: its arrival starts the tab's timers again
+    const bool receiver = channel.IsReceiverLink();
+    TimerRead timerRead;
+    bool testLink = false;
+    switch (timerId) {
+    case TIMER_DEVICE_CONNECT:
+        testLink = receiver;
+        timerRead.page = m_device->ReadForConnect();
+        break;
+    case TIMER_DEVICE_RESYNC: timerRead.page = m_device->ReadForResync(); break;
+    case TIMER_DEVICE_BATTERY: timerRead.page = m_device->ReadForPowerStatus(); break;
+    case TIMER_WIRELESS_PRESENCE:
+        if (!receiver) return;  // a cable link is never re-armed
+        testLink = true;
+        break;
+    default: return;
+    }
+    CTolvarenUSBDevice* device = m_device;
+    std::shared_ptr<bool> linked = timerRead.linked;
+    std::function<void()> pageRead = timerRead.page.read;
+    timerRead.handed = channel.PostRead([device, linked, testLink, pageRead] {
+        if (testLink) {
+            // The receiver is asked whether its device is there: the page's link test, which only exchanges.
+            *linked = device->IsLinkOnline() != 0;
+            if (!*linked) return;
+        }
+        if (pageRead) pageRead();
+    });
+    m_reads[timerId] = std::move(timerRead);
+    ArmTimer(timerId, kAnswerPollMs);
+}
+
+void CDeviceOptionUI::TakeTimerRead(UINT timerId, const TimerRead& done, bool complete)
 {
     switch (timerId) {
-    case TIMER_DEVICE_CONNECT: OnConnectTimer(); break;
-    case TIMER_DEVICE_RESYNC: m_device->OnResync(); break;
-    case TIMER_DEVICE_SPARE_A: m_device->OnSpareTimerA(); break;
-    case TIMER_DEVICE_SPARE_B: m_device->OnSpareTimerB(); break;
-    case TIMER_DEVICE_BATTERY: OnBatteryTimer(); break;
-    case TIMER_WIRELESS_PRESENCE: OnPresenceTimer(); break;
+    case TIMER_DEVICE_CONNECT: TakeConnectRead(done, complete); break;
+    case TIMER_DEVICE_RESYNC:
+        if (complete) {
+            if (done.page.apply) done.page.apply();
+        } else {
+            // The device asked to be read again: it is, until the whole read comes or the device goes.
+            ArmTimer(TIMER_DEVICE_RESYNC, kResyncRetryMs);
+        }
+        break;
+    case TIMER_DEVICE_BATTERY:
+        if (complete && done.page.apply) done.page.apply();
+        if (m_device->IsBatteryCapable()) ArmTimer(TIMER_DEVICE_BATTERY, kBatteryMs);
+        break;
+    case TIMER_WIRELESS_PRESENCE: TakePresenceRead(complete && *done.linked); break;
     }
 }
 
-void CDeviceOptionUI::OnConnectTimer()
+void CDeviceOptionUI::TakeConnectRead(const TimerRead& done, bool complete)
 {
     DeviceCommandChannel& channel = m_device->CommandChannel();
-    if (!channel.IsConnected()) return;  // gone before its connect: its arrival arms the timer again
-    if (channel.IsReceiverLink() && !AskLink()) {
-        if (StoppedForAnswer()) return;
-        ShowDeviceAway();
-        ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
-        return;
-    }
-    ConnectLinkedDevice();
-}
-
-void CDeviceOptionUI::ConnectLinkedDevice()
-{
-    DeviceCommandChannel& channel = m_device->CommandChannel();
-    if (!ReadConnectedDevice()) {
-        if (StoppedForAnswer()) return;
+    if (!complete || !*done.linked) {
         // Nothing of a read that did not complete is shown or taken as the device's: the page leaves the
-        // screen, and the device is read again once it answers.
+        // screen, and the device is read again later.
         ShowDeviceAway();
         if (channel.IsConnected()) ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
         return;
     }
+    if (done.page.apply) done.page.apply();
     m_linked = true;
     if (!IsTabVisible()) ReportPresence(true);
     m_lightFramesPaused = false;
@@ -424,13 +452,23 @@ void CDeviceOptionUI::ConnectLinkedDevice()
     if (channel.IsReceiverLink()) StartPresenceTimer(kFirstPresenceMs);
 }
 
-bool CDeviceOptionUI::ReadConnectedDevice()
+void CDeviceOptionUI::TakePresenceRead(bool linked)
 {
-    // An action of its own within the timer's work, so that the link test before it does not count as part of
-    // the read.
-    DeviceActionScope connect(DeviceActionPace::Timer, m_runningJournal);
-    m_device->OnConnected();
-    return m_device->CommandChannel().IsConnected() && !CurrentActionWentUnanswered();
+    if (linked) {
+        if (!m_linked) {
+            // The device came back: it is read again, as at its connect, which shows its tab and starts its
+            // timers again, or tries again later.
+            if (!AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) ArmTimer(TIMER_DEVICE_CONNECT, kAnswerPollMs);
+            return;
+        }
+        if (!IsTabVisible()) {
+            ReportPresence(true);
+            if (m_device->IsBatteryCapable()) ArmTimer(TIMER_DEVICE_BATTERY, kFirstBatteryMs);
+        }
+    } else {
+        ShowDeviceAway();
+    }
+    StartPresenceTimer(kPresenceMs);
 }
 
 void CDeviceOptionUI::ShowDeviceAway()
@@ -440,12 +478,6 @@ void CDeviceOptionUI::ShowDeviceAway()
     // The main window hides the tab and shows another device, or the no-device view, if this one was shown.
     ReportPresence(false);
     if (IsTabVisible()) SetVisible(false);  // a tab outside the main window hides itself
-}
-
-bool CDeviceOptionUI::AskLink()
-{
-    DeviceActionScope linkTest(DeviceActionPace::Timer, m_runningJournal);
-    return m_device->IsLinkOnline() != 0;
 }
 
 void CDeviceOptionUI::OnLightFrameTimer()
@@ -522,34 +554,4 @@ LRESULT CDeviceOptionUI::MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&)
     // others.
     if (uMsg == ResumeLightFramesMessage() && m_resumeAsked.exchange(false)) ResumeLightFrames();
     return 0;
-}
-
-void CDeviceOptionUI::OnBatteryTimer()
-{
-    m_device->QueryPowerStatus();
-    if (StoppedForAnswer()) return;
-    if (m_device->IsBatteryCapable()) ArmTimer(TIMER_DEVICE_BATTERY, kBatteryMs);
-}
-
-void CDeviceOptionUI::OnPresenceTimer()
-{
-    DeviceCommandChannel& channel = m_device->CommandChannel();
-    if (!channel.IsReceiverLink()) return;  // a cable link is never re-armed
-    // A closed channel means the receiver itself is gone: its device cannot be linked.
-    if (channel.IsConnected() && m_device->IsLinkOnline()) {
-        if (!m_linked) {
-            // The device came back: it is read again, as at its connect, which shows its tab and starts its
-            // timers again, or tries again later.
-            ConnectLinkedDevice();
-            return;
-        }
-        if (!IsTabVisible()) {
-            ReportPresence(true);
-            if (m_device->IsBatteryCapable()) m_device->QueryPowerStatus();
-        }
-    } else {
-        if (StoppedForAnswer()) return;
-        ShowDeviceAway();
-    }
-    StartPresenceTimer(kPresenceMs);
 }

@@ -1,13 +1,18 @@
 // The device tab: the header control that stands for one device page in the row of device tabs, and the
-// owner of the timers that drive a connected device on the UI thread.
+// owner of the timers that drive a connected device. The timers run on the window's thread and wait for no
+// device: a timer that reads the device hands the read to the command channel's worker, looks again every few
+// milliseconds, and takes the read once it is done: once, and only when it is whole and still current.
 #pragma once
 
 #include "duilib/UIlib.h"
-#include "link/ExchangeJournal.h"
+#include "link/WorkerRead.h"
+#include "link/device/DeviceRead.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 
 class CTolvarenUSBDevice;
 
@@ -50,12 +55,14 @@ public:
 
     void StartConnectTimer();
     void StartPresenceTimer(UINT periodMs);
-    // The page's re-read request: OnResync once, after periodMs.
+    // The page's re-read request: its resync read once, after periodMs.
     void StartResyncTimer(UINT periodMs);
-    // What one firing of a tab timer does. A timer that reads the device asks it without waiting: the timer
-    // runs again once the answer has come (see ExchangeJournal.h), until its work is done.
+    // The device answers again after it did not: a page that stayed on the screen reads it again.
+    void DeviceAnswersAgain();
+    // What one firing of a tab timer does. A timer that reads the device hands the read to the worker and
+    // returns; it fires again soon, and takes the read once it is done.
     void OnDeviceTimer(UINT timerId);
-    // Whether the timer's work waits for an answer of the device (it then runs again soon by itself).
+    // Whether the timer awaits the device's answer: a read handed to the worker that it has not taken yet.
     bool AwaitsDeviceAnswer(UINT timerId) const;
     // Starts the light frames again at once if they stopped while the window was hidden or minimised, or
     // slowed while nothing used the LED values. Any thread: the timers belong to the window's thread, so a
@@ -74,24 +81,26 @@ private:
     void ArmTimer(UINT timerId, UINT periodMs);
     void KillOwnTimer(UINT timerId);
     void ReportPresence(bool linked);
-    // One run of a timer's work with the timer's journal; it stops where an answer has not come yet.
-    void RunJournaledTimer(UINT timerId);
-    void RunTimerWork(UINT timerId);
-    // Whether the work running now stopped for an answer that has not come: it runs again then, and until
-    // then nothing of it is taken as the device's (neither a value nor its silence).
-    bool StoppedForAnswer() const;
-    // Forgets what a timer's work read so far: the device changed since, and the work reads it anew.
-    void RestartTimerWork(UINT timerId);
-    void OnConnectTimer();
-    // Reads the device behind a link that answers, and shows its tab and starts its timers once the whole read
-    // came; otherwise the tab goes from the screen and the connect is tried again.
-    void ConnectLinkedDevice();
-    // The page's connect read; false unless the device answered every exchange of it.
-    bool ReadConnectedDevice();
+
+    // A timer's read: what went to the worker, the page's part of it, and the receiver's link test.
+    struct TimerRead {
+        std::shared_ptr<WorkerRead> handed;
+        DeviceRead page;
+        std::shared_ptr<bool> linked = std::make_shared<bool>(true);
+    };
+    // The connect, resync, battery and presence timers: hand the read over, or take it once it is done.
+    void RunReadingTimer(UINT timerId);
+    void HandOverTimerRead(UINT timerId);
+    // Forgets a read under way: the device changed since, and is read anew.
+    void ForgetTimerRead(UINT timerId);
+    // What each timer does with its read; complete: the device answered all of it.
+    void TakeTimerRead(UINT timerId, const TimerRead& done, bool complete);
+    // A device whose whole read came gets its page filled, its tab shown and its timers started; otherwise the
+    // tab goes from the screen and the connect is tried again.
+    void TakeConnectRead(const TimerRead& done, bool complete);
+    void TakePresenceRead(bool linked);
     // The device cannot be used now: its tab goes (the main window switches away from a shown page).
     void ShowDeviceAway();
-    // Whether the device behind the receiver is linked.
-    bool AskLink();
     void OnLightFrameTimer();
     void PauseLightFrames();
     // While the frames are stopped the tab watches its window's messages for a resume another thread posts.
@@ -99,8 +108,6 @@ private:
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     HWND PaintWindow();  // null before the tab is in a window
     bool IsWindowHidden();
-    void OnBatteryTimer();
-    void OnPresenceTimer();
 
     DuiLib::CControlUI* m_repaintControl = nullptr;
     CTolvarenUSBDevice* m_device = nullptr;
@@ -125,13 +132,7 @@ private:
     KillTimerHook m_killHook;
     std::map<UINT, UINT> m_armedPeriods;  // timer id -> the period it runs with
     UINT m_firingTimer = 0;               // the timer whose work runs now, 0 for none
-    // What each timer's work has asked of the device and been answered, kept while the work waits for an
-    // answer; running while the work is under way (a dialog's loop inside it may fire the same timer).
-    struct TimerJournal {
-        ExchangeJournal journal;
-        bool running = false;
-    };
-    std::map<UINT, TimerJournal> m_journals;
-    ExchangeJournal* m_runningJournal = nullptr;  // the journal of the work running now
     bool m_firingTimerRearmed = false;    // that work asked for the timer again with the same period
+    std::map<UINT, TimerRead> m_reads;    // per timer: the read handed to the worker, not yet taken
+    std::set<UINT> m_takingReads;         // timers whose read is being taken (a dialog's loop may fire them)
 };

@@ -176,6 +176,8 @@ void DevicePages::AddCommandInterface(PageFamily family, int slot)
 
     DeviceCommandChannel& channel = page->CommandChannel();
     {
+        // The worker's exchange under way gives way at once: the window does not wait for its device.
+        channel.CancelWorkerExchanges();
         std::lock_guard<CriticalSection> lock(channel.IoLock());
         HidDevice& device = receiver ? channel.ReceiverDevice() : channel.WiredDevice();
         const bool opened = OpenShared(device, info.devicePath);
@@ -216,6 +218,8 @@ void DevicePages::AddCableOnlyInterface(PageFamily family, int slot)
         if (!page->GetWiredInterface().Matches(info)) continue;
         DeviceCommandChannel& channel = page->CommandChannel();
         if (!channel.IsConnected()) {
+            // The worker's exchange under way gives way at once: the window does not wait for its device.
+            channel.CancelWorkerExchanges();
             std::lock_guard<CriticalSection> lock(channel.IoLock());
             if (OpenShared(channel.WiredDevice(), info.devicePath)) {
                 channel.SetConnected(true);
@@ -253,6 +257,8 @@ void DevicePages::LoseCommandInterface(PageFamily family, int slot)
         if (!page->GetWiredInterface().Matches(cableRecord)) continue;
         DeviceCommandChannel& channel = page->CommandChannel();
         {
+            // The worker's exchange under way gives way at once: the window does not wait for its device.
+            channel.CancelWorkerExchanges();
             std::lock_guard<CriticalSection> lock(channel.IoLock());
             channel.SetConnected(false);
             channel.WiredDevice().Close();
@@ -277,6 +283,8 @@ void DevicePages::LoseCableOnlyInterface(PageFamily family, int slot)
         if (!page->GetWiredInterface().Matches(info)) continue;
         DeviceCommandChannel& channel = page->CommandChannel();
         {
+            // The worker's exchange under way gives way at once: the window does not wait for its device.
+            channel.CancelWorkerExchanges();
             std::lock_guard<CriticalSection> lock(channel.IoLock());
             channel.SetConnected(false);
             channel.WiredDevice().Close();
@@ -397,6 +405,8 @@ void DevicePages::SwitchDeviceLink(int slot)
     const bool wasOnReceiver = channel.IsReceiverLink();
     const std::wstring target = wasOnReceiver ? info.devicePath : partner.devicePath;
     {
+        // The worker's exchange under way gives way at once: the window does not wait for its device.
+        channel.CancelWorkerExchanges();
         std::lock_guard<CriticalSection> lock(channel.IoLock());
         channel.SetConnected(false);
         bool opened = false;

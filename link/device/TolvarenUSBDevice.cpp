@@ -145,6 +145,9 @@ void CTolvarenUSBDevice::OnSpareTimerA() {}
 void CTolvarenUSBDevice::OnSpareTimerB() {}
 void CTolvarenUSBDevice::QueryPowerStatus() {}
 int CTolvarenUSBDevice::IsLinkOnline() { return 1; }
+DeviceRead CTolvarenUSBDevice::ReadForConnect() { return {nullptr, [this] { OnConnected(); }}; }
+DeviceRead CTolvarenUSBDevice::ReadForResync() { return {nullptr, [this] { OnResync(); }}; }
+DeviceRead CTolvarenUSBDevice::ReadForPowerStatus() { return {nullptr, [this] { QueryPowerStatus(); }}; }
 int CTolvarenUSBDevice::LoadProfile() { return 0; }
 int CTolvarenUSBDevice::ReservedQuery() { return 0; }
 void CTolvarenUSBDevice::RefreshSettingsUI() {}

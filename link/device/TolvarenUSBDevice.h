@@ -6,6 +6,7 @@
 #include "link/DeviceCommandChannel.h"
 #include "link/DeviceInterfaceInfo.h"
 #include "link/device/ConnectReads.h"
+#include "link/device/DeviceRead.h"
 #include "link/device/DeviceLightPanel.h"
 #include "link/device/DevicePowerPanel.h"
 #include "link/device/LightFrameGate.h"
@@ -114,6 +115,13 @@ public:
     virtual void SelectSecondKey(int keyIndex);
     virtual void OnAudioSpectrum(const int* values, int count);
     virtual void OnAudioData(const int* values, int count);
+
+    // What the device tab's timers read (see DeviceRead.h): the connect, a re-read the device asked for, the
+    // status. A page whose slot exchanges nothing keeps the default: no read, the slot itself as the apply.
+    // The slots OnConnected, OnResync and QueryPowerStatus of a page that reads read and apply at once.
+    virtual DeviceRead ReadForConnect();
+    virtual DeviceRead ReadForResync();
+    virtual DeviceRead ReadForPowerStatus();
 
     // Software lighting shared by the device pages; each call is one step that
     // rewrites every LED value.

@@ -770,13 +770,13 @@ const ConnectAnswer kConnectAnswers[] = {
 // The tab's connect tick returns before the device has answered. A device that answers within the exchanges'
 // time-outs, however late, is read and shown with its own values, as a device that always answered at once; one
 // that does not leaves the tab off the screen, starts no timer that works with the device, and leaves the
-// device's memory and the profile file as they were, until it answers again. (The headset asks its device
-// nothing at its connect: it has no row.)
+// device's memory and the profile file as they were, until it answers again. The headset asks its device
+// nothing at its connect: whatever its device does, it is shown as one that answers.
 TEST_P(IntegritySweep, DeviceAtItsConnectIsShownOnceItsWholeReadCameHoweverLate)
 {
     const PageKind kind = std::get<0>(GetParam());
     const bool receiver = std::get<1>(GetParam());
-    if (kind == PageKind::Headset) return;
+    const bool asksNothing = kind == PageKind::Headset;
     for (const ConnectAnswer& answer : kConnectAnswers) {
         if (answer.receiverOnly && !receiver) continue;
         SCOPED_TRACE(answer.name);
@@ -799,10 +799,6 @@ TEST_P(IntegritySweep, DeviceAtItsConnectIsShownOnceItsWholeReadCameHoweverLate)
             const auto actual = Flattened(rig.Entry());
             EXPECT_EQ(expected.size(), actual.size());
             for (const auto& [at, value] : expected) {
-                // Known difference, left open: the mouse takes the light direction from the device only while
-                // its profile has no entry of its own, and a connect read over several runs has saved its
-                // entry before its last run, which then keeps the profile's direction.
-                if (kind == PageKind::Mouse && at == "/LightInfo/Fx") continue;
                 const auto found = actual.find(at);
                 EXPECT_TRUE(found != actual.end() && found->second == value)
                     << at << " = " << value << " gave " << (found == actual.end() ? "nothing" : found->second);
@@ -816,7 +812,7 @@ TEST_P(IntegritySweep, DeviceAtItsConnectIsShownOnceItsWholeReadCameHoweverLate)
         EXPECT_TRUE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) << "the tick waited for the device";
         EXPECT_EQ(kAnswerPollMs, armed[TIMER_DEVICE_CONNECT]);
         FireTabTimer(tab, TIMER_DEVICE_CONNECT);
-        if (answer.shownAtOnce) {
+        if (answer.shownAtOnce || asksNothing) {
             shownAsAnswering();
         } else {
             EXPECT_FALSE(tab.IsTabVisible());
@@ -833,6 +829,127 @@ TEST_P(IntegritySweep, DeviceAtItsConnectIsShownOnceItsWholeReadCameHoweverLate)
         }
         rig.Page().SetDeviceOption(nullptr);  // the tab goes first
     }
+}
+
+// ---- the tab's reads taken once, and a user's write between them ----
+
+// Whether a configuration sequence (begin to end) of the device's log has a frame of another inside it: a read
+// inside a write, or a write inside a read.
+bool ASequenceHasAnotherInside(const std::vector<sim::CommandRecord>& log)
+{
+    bool open = false;
+    int direction = 0;  // 1: the sequence reads, 2: it writes
+    for (const sim::CommandRecord& record : log) {
+        switch (record.command) {
+        case CMD_BEGIN_CONFIG: open = true; direction = 0; continue;
+        case CMD_END_CONFIG: open = false; continue;
+        case CMD_LINK_TEST: continue;
+        default: break;
+        }
+        if (!open) continue;
+        const bool reads = record.command == CMD_READ_DEVICE_INFO || record.command == CMD_READ_PROFILE_BLOCK ||
+                           record.command == CMD_READ_KEY_CODES || record.command == CMD_READ_KEY_ASSIGNMENTS ||
+                           record.command == CMD_READ_CUSTOM_COLORS || record.command == CMD_READ_STATUS ||
+                           record.command == CMD_READ_KEY_LED_MAP || record.command == CMD_READ_DEVICE_ID;
+        const int now = reads ? 1 : 2;
+        if (direction != 0 && now != direction) return true;
+        direction = now;
+    }
+    return false;
+}
+
+// The device's own macro keys, seen by a page whose profile has no entry of its own, stay the device's however
+// many answers the connect takes through the tab: a key save gives their slots back the device's bytes, and an
+// upload that would move their macros is refused.
+TEST_P(KeyPageSweep, DeviceHeldMacroKeysStayHeldAfterAConnectThroughTheTab)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    Rig rig(kind, receiver);
+    ASSERT_TRUE(rig.Opened());
+    // An earlier session put a macro on the device's macro key; then the profile file went.
+    rig.Page().OnConnected();
+    WriteMacroFiles(rig, {"devicemacro"});
+    std::vector<KeyAssignmentEntry> keys = rig.Keys();
+    ASSERT_LT(MacroKey(rig), keys.size());
+    SetFunction(keys[MacroKey(rig)].current, 0x70, 0, 1);
+    rig.SetKeys(keys);
+    ASSERT_TRUE(WriteMacrosAndKeys(rig.Page()));
+    ASSERT_TRUE(DeleteFileW(rig.ProfilePath(kProfileName).c_str()));
+    const auto macroSlots = [&] {
+        std::map<size_t, sim::Bytes> slots;
+        const sim::Bytes functions = rig.Snapshot().at("keyfunctions");
+        for (size_t at = 0; at + 3 <= functions.size(); at += 3)
+            if (functions[at] == 0x70) slots[at / 3] = sim::Bytes(functions.begin() + at, functions.begin() + at + 3);
+        return slots;
+    };
+    const std::map<size_t, sim::Bytes> held = macroSlots();
+    ASSERT_FALSE(held.empty());
+
+    rig.Page().CommandChannel().SetConnected(false);
+    rig.Page().CommandChannel().SetConnected(true);
+    rig.Product().setReplyDelay(60);
+    std::map<UINT, UINT> armed;
+    CDeviceOptionUI tab;
+    tab.SetTimerHooks([&](UINT id, UINT ms) { armed[id] = ms; }, [&](UINT id) { armed.erase(id); });
+    tab.BindDevice(&rig.Page());
+    FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+    ASSERT_TRUE(tab.IsLinked());
+    rig.Product().setReplyDelay(0);
+
+    RecordingFileNotices notices;
+    {
+        DeviceActionScope user;
+        keys = rig.Keys();
+        keys[rig.UserKey()].current = keys[rig.UserKey()].defaultFunction;
+        rig.SetKeys(keys);
+        EXPECT_EQ(1, rig.Page().WriteCurrentKeyTable(0));
+    }
+    EXPECT_EQ(held, macroSlots()) << "the key save kept the device's macro keys";
+    {
+        DeviceActionScope user;
+        EXPECT_EQ(kRefusedUnusableFile, rig.Page().WriteMacros({0}));
+    }
+    EXPECT_EQ(held, macroSlots());
+    rig.Page().SetDeviceOption(nullptr);  // the tab goes first
+}
+
+// A user's write while the tab's re-read awaits the device's answer: the read is not taken over it (it is made
+// again), so the screen's page, the profile file and the device hold the user's value; and no frame of one
+// sequence comes inside another.
+TEST_P(KeyPageSweep, UsersWriteWhileAReadAwaitsItsAnswerIsNotUndone)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    Rig rig(kind, receiver);
+    ASSERT_TRUE(rig.Opened());
+    std::map<UINT, UINT> armed;
+    CDeviceOptionUI tab;
+    tab.SetTimerHooks([&](UINT id, UINT ms) { armed[id] = ms; }, [&](UINT id) { armed.erase(id); });
+    tab.BindDevice(&rig.Page());
+    FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+    ASSERT_TRUE(tab.IsLinked());
+
+    rig.Product().setReplyDelay(100);
+    rig.Product().clearLog();
+    tab.StartResyncTimer(kKeyboardMouseResyncMs);
+    tab.OnDeviceTimer(TIMER_DEVICE_RESYNC);
+    ASSERT_TRUE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_RESYNC));
+    {
+        DeviceActionScope user;
+        EXPECT_TRUE(ChangeOption(rig));
+    }
+    const Json::Value written = rig.Entry();
+    const Memory memory = rig.Snapshot();
+    FireTabTimer(tab, TIMER_DEVICE_RESYNC);
+    EXPECT_FALSE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_RESYNC));
+
+    EXPECT_EQ(memory, rig.Snapshot());
+    EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "the file keeps the user's value";
+    rig.Page().SaveProfile();
+    EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "so does the page";
+    EXPECT_FALSE(ASequenceHasAnotherInside(rig.Product().log()));
+    rig.Page().SetDeviceOption(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, IntegritySweep, ::testing::ValuesIn(SweptPages()), RowName);

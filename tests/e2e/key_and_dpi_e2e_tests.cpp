@@ -88,7 +88,7 @@ TEST(KestroKeyDefault, DefaultOnAKeyboardKeyPutsItsOwnFunctionBackOnTheKeyboardA
         const int slot = SlotOfCode(codes, key.code);
         ASSERT_GE(slot, 0) << "the keyboard has no key " << key.name;
         // The key does something else (B) on the keyboard, as another program may have left it.
-        ASSERT_TRUE(e2e::Control(kPipe, L"poke keyboard keyfunctions " + std::to_wstring(3 * slot) + L" 20 00 05"));
+        ASSERT_TRUE(e2e::Control(kPipe, L"poke keyboard keyfunctions " + std::to_wstring(3 * slot) + L" 200005"));
 
         ASSERT_TRUE(e2e::ClickIn(window, key.at)) << "xdotool could not be started";
         ASSERT_TRUE(e2e::ClickIn(window, kDefaultButton));

@@ -164,10 +164,9 @@ TEST_F(ChannelExchange, AnUnansweredExchangeWhoseAnswerIsIgnoredStopsNothing)
     EXPECT_TRUE(told.empty());
 }
 
-// An action with a journal waits for no answer: each run hands the first exchange not yet answered to the
-// channel's worker and stops there; the next run is answered from the journal up to that point and goes one
-// exchange further. The device sees each exchange once, in order, however late it answers.
-TEST_F(ChannelExchange, JournaledActionAsksEachExchangeOnceAndNeverWaits)
+// A read handed to the worker returns at once; the worker sends each exchange once, in order, with the
+// exchanges' own time-outs, and the read ends Complete once the device answered all of it.
+TEST_F(ChannelExchange, PostedReadNeverWaitsAndEndsOnceTheDeviceAnsweredAllOfIt)
 {
     Connect(DeviceCommandChannel::kWiredMode);
     m_device->SetResponder([](const sim::Bytes& request) {
@@ -175,69 +174,90 @@ TEST_F(ChannelExchange, JournaledActionAsksEachExchangeOnceAndNeverWaits)
         reply[CommandFrame::kDataOffset] = 0x5A;
         return std::vector<ScriptedCommandDevice::Reply>{{reply, 300}};
     });
-    ExchangeJournal journal;
     uint8_t status[1] = {};
-    // One run of an action that reads a status byte and then begins a configuration.
-    const auto run = [&](int* statusResult, int* beginResult) {
-        journal.BeginRun(m_channel->ConnectNumber());
-        DeviceActionScope action(DeviceActionPace::Timer, &journal);
-        *statusResult = m_channel->ReadStatus(status, 1, 0);
-        *beginResult = m_channel->BeginConfig();
-        return CurrentActionWentUnanswered();
-    };
-    int statusResult = 0;
     int beginResult = 0;
-    EXPECT_TRUE(run(&statusResult, &beginResult));
-    EXPECT_EQ(kCommandNoReply, statusResult);
-    EXPECT_EQ(kCommandNoReply, beginResult);
-    EXPECT_TRUE(journal.AwaitsAnswer()) << "the run returned before the device answered";
+    DeviceCommandChannel& channel = *m_channel;
+    const std::shared_ptr<WorkerRead> read = channel.PostRead([&] {
+        channel.ReadStatus(status, 1, 0);
+        beginResult = channel.BeginConfig();
+    });
+    EXPECT_FALSE(read->IsDone()) << "returned before the device answered";
     ASSERT_TRUE(m_channel->WaitForWorker(5000));
-    EXPECT_EQ(1u, m_device->Requests().size()) << "nothing asked past the exchange not yet answered";
-
-    EXPECT_TRUE(run(&statusResult, &beginResult));
-    EXPECT_EQ(kCommandSuccess, statusResult);
+    EXPECT_EQ(WorkerRead::Outcome::Complete, read->GetOutcome());
     EXPECT_EQ(0x5A, status[0]);
-    EXPECT_EQ(kCommandNoReply, beginResult);
-    ASSERT_TRUE(m_channel->WaitForWorker(5000));
-
-    EXPECT_FALSE(run(&statusResult, &beginResult));
-    EXPECT_EQ(kCommandSuccess, statusResult);
     EXPECT_EQ(kCommandSuccess, beginResult);
-    EXPECT_FALSE(journal.StoppedForAnswer());
-    EXPECT_EQ(2u, m_device->Requests().size()) << "answered exchanges are not asked again";
+    EXPECT_EQ(2u, m_device->Requests().size());
+    EXPECT_TRUE(m_channel->IsCurrent(*read));
 
-    // Another connect of the channel is another device: it is asked anew.
+    // Another connect of the channel is another device: what was read before is not its answer.
     m_channel->SetConnected(false);
     m_channel->SetConnected(true);
-    EXPECT_TRUE(run(&statusResult, &beginResult));
-    ASSERT_TRUE(m_channel->WaitForWorker(5000));
-    EXPECT_EQ(3u, m_device->Requests().size());
+    EXPECT_FALSE(m_channel->IsCurrent(*read));
 }
 
 // A device that does not answer is judged so on the worker, after the exchange's own attempts and time-outs:
-// the run that meets that answer is incomplete and asks nothing more, and is not waiting for anything.
-TEST_F(ChannelExchange, JournaledActionJudgesASilentDeviceByTheExchangesOwnTimeOuts)
+// the read ends Unanswered and asks nothing more.
+TEST_F(ChannelExchange, PostedReadJudgesASilentDeviceByTheExchangesOwnTimeOuts)
 {
     Connect(DeviceCommandChannel::kWiredMode);
     m_device->SetResponder([](const sim::Bytes&) { return std::vector<ScriptedCommandDevice::Reply>{}; });
-    ExchangeJournal journal;
     uint8_t status[1] = {};
-    const auto run = [&] {
-        journal.BeginRun(m_channel->ConnectNumber());
-        DeviceActionScope action(DeviceActionPace::Timer, &journal);
-        m_channel->ReadStatus(status, 1, 0);
-        m_channel->BeginConfig();
-        return CurrentActionWentUnanswered();
-    };
-    EXPECT_TRUE(run());
+    DeviceCommandChannel& channel = *m_channel;
+    const std::shared_ptr<WorkerRead> read = channel.PostRead([&] {
+        channel.ReadStatus(status, 1, 0);
+        channel.BeginConfig();
+    });
     ASSERT_TRUE(m_channel->WaitForWorker(30000));
-    EXPECT_EQ(4u, m_device->Requests().size()) << "the exchange's four attempts";
+    EXPECT_EQ(WorkerRead::Outcome::Unanswered, read->GetOutcome());
+    EXPECT_EQ(4u, m_device->Requests().size()) << "the exchange's four attempts, nothing after them";
     EXPECT_FALSE(m_channel->IsAnswering());
+}
 
-    EXPECT_TRUE(run());
-    EXPECT_FALSE(journal.StoppedForAnswer()) << "judged, not waiting";
-    ASSERT_TRUE(m_channel->WaitForWorker(30000));
-    EXPECT_EQ(4u, m_device->Requests().size()) << "nothing asked after the unanswered exchange";
+// Another thread's exchange never waits for the worker's device: the worker's read under way is cancelled at
+// once (it ends Cancelled, not as a silent device, and is no longer current), and what one unanswered attempt
+// of the worker taught counts: a device that let one attempt pass is asked once. The other thread's write
+// sequence comes whole, with no frame of the worker's inside it.
+TEST_F(ChannelExchange, AnotherThreadsExchangeCancelsTheWorkersAndLearnsFromIt)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    // Silent to the status read, prompt to everything else.
+    m_device->SetResponder([](const sim::Bytes& request) {
+        if (request[CommandFrame::kCommandByte] == CMD_READ_STATUS) return std::vector<ScriptedCommandDevice::Reply>{};
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request)}};
+    });
+    DeviceCommandChannel& channel = *m_channel;
+    const auto requestsOf = [&](uint8_t command) {
+        size_t count = 0;
+        for (const sim::Bytes& request : m_device->Requests())
+            if (request[CommandFrame::kCommandByte] == command) ++count;
+        return count;
+    };
+    uint8_t status[1] = {};
+    const std::shared_ptr<WorkerRead> read = channel.PostRead([&] {
+        channel.ReadStatus(status, 1, 0);
+        channel.ReadStatus(status, 1, 0);
+    });
+    // The worker's first attempt went unanswered, its second is under way.
+    for (int wait = 0; wait < 1000 && requestsOf(CMD_READ_STATUS) < 2; ++wait) Sleep(5);
+    ASSERT_EQ(2u, requestsOf(CMD_READ_STATUS));
+
+    EXPECT_EQ(kCommandNoReply, channel.ReadStatus(status, 1, 0)) << "the user's own read of the silent device";
+    EXPECT_EQ(3u, requestsOf(CMD_READ_STATUS)) << "one attempt: the worker's unanswered one counts";
+    const uint8_t block[4] = {1, 2, 3, 4};
+    channel.SetTransferSize(4);
+    EXPECT_EQ(kCommandSuccess, channel.BeginConfig());
+    EXPECT_EQ(kCommandSuccess, channel.WriteProfileBlock(block, sizeof(block), 0));
+    EXPECT_EQ(kCommandSuccess, channel.EndConfig());
+
+    ASSERT_TRUE(m_channel->WaitForWorker(5000));
+    EXPECT_EQ(WorkerRead::Outcome::Cancelled, read->GetOutcome());
+    EXPECT_FALSE(m_channel->IsCurrent(*read)) << "overtaken by the user's exchanges";
+    EXPECT_EQ(3u, requestsOf(CMD_READ_STATUS)) << "the cancelled read asked nothing more";
+    const std::vector<sim::Bytes> requests = m_device->Requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(CMD_BEGIN_CONFIG, requests[requests.size() - 3][CommandFrame::kCommandByte]);
+    EXPECT_EQ(CMD_WRITE_PROFILE_BLOCK, requests[requests.size() - 2][CommandFrame::kCommandByte]);
+    EXPECT_EQ(CMD_END_CONFIG, requests.back()[CommandFrame::kCommandByte]);
 }
 
 // Light frames of a timer go to the worker: the call returns at once, a frame waiting to be sent is replaced

@@ -4,12 +4,14 @@
 #include "link/DeviceAction.h"
 #include "link/device/TolvarenUSBDevice.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 
 class FakeDevicePage : public CTolvarenUSBDevice {
 public:
     int connects = 0;
+    std::atomic<int> connectReads{0};  // on the channel's worker
     int lightFrames = 0;
     int resyncs = 0;
     int spareA = 0;
@@ -22,11 +24,16 @@ public:
     // For each slot called, whether its last call ran as a timer's device action (DeviceAction.h).
     std::map<std::string, bool> timerPaced;
 
-    void OnConnected() override
+    // The connect's read, on the worker, leaves an exchange unanswered when told to; only a whole read is taken.
+    DeviceRead ReadForConnect() override
     {
-        Count(connects, "OnConnected");
-        if (connectUnanswered) NoteUnansweredExchange();
+        return {[this] {
+                    ++connectReads;
+                    if (connectUnanswered) NoteUnansweredExchange();
+                },
+                [this] { OnConnected(); }};
     }
+    void OnConnected() override { Count(connects, "OnConnected"); }
     void SendLightFrame() override { Count(lightFrames, "SendLightFrame"); }
     void OnResync() override { Count(resyncs, "OnResync"); }
     void OnSpareTimerA() override { Count(spareA, "OnSpareTimerA"); }

@@ -1,5 +1,6 @@
-// Fires a device tab's timer as the window would: again each time its work waited for the device's answer,
-// until the work is done, and until the light frames it handed over have reached the device.
+// Fires a device tab's timer as the window would: again each time it awaits the device's answer (a read handed
+// to the channel's worker, not yet taken), until the read is taken, and until the light frames it handed over
+// have reached the device.
 #pragma once
 
 #include "link/device/TolvarenUSBDevice.h"
@@ -13,10 +14,13 @@ inline void FireTabTimer(CDeviceOptionUI& tab, UINT timerId)
     CTolvarenUSBDevice* page = tab.GetDevice();
     if (page == nullptr) return;
     // Bounded: a work that never ends would otherwise hang the test instead of failing it.
-    for (int run = 0; run < 1000; ++run) {
-        page->CommandChannel().WaitForWorker(30000);
+    for (int run = 0; run < 100; ++run) {
+        if (!page->CommandChannel().WaitForWorker(30000)) {
+            ADD_FAILURE() << "the worker did not finish timer " << timerId << "'s read within 30 s";
+            return;
+        }
         if (!tab.AwaitsDeviceAnswer(timerId)) return;
         tab.OnDeviceTimer(timerId);
     }
-    ADD_FAILURE() << "timer " << timerId << " still waits for the device after 1000 runs";
+    ADD_FAILURE() << "timer " << timerId << " still awaits the device after 100 runs";
 }

@@ -1,6 +1,7 @@
 // The device tab's timers: what each firing calls on the page and how it re-arms, on a cable and through a
 // receiver whose device comes and goes.
 #include "FakeDevicePage.h"
+#include "FireTabTimer.h"
 #include "PresenceRecorder.h"
 
 #include "link/LightOutputIdle.h"
@@ -76,11 +77,11 @@ protected:
         tab.BindDevice(&page);
     }
 
-    // Fires an armed timer as the UI library would.
+    // Fires an armed timer as the UI library would: again while it awaits the device's answer.
     void Fire(UINT id)
     {
         ASSERT_TRUE(armed.count(id)) << "timer " << id << " is not armed";
-        tab.OnDeviceTimer(id);
+        FireTabTimer(tab, id);
     }
     // A cable device connected, whose page's light thread says nothing uses the LED values.
     void ConnectByCableWithUnusedLeds()
@@ -312,12 +313,13 @@ TEST_F(DeviceTabTimerTest, ConnectReadLeftUnansweredKeepsTheTabAwayUntilTheWhole
         tab.SetVisible(true);  // shown at arrival, or by an earlier connect
         page.connectUnanswered = true;
         tab.StartConnectTimer();
+        page.connectReads = 0;
         for (int i = 0; i < 2; ++i) {
             Fire(TIMER_DEVICE_CONNECT);
             EXPECT_TRUE(IsArmed(TIMER_DEVICE_CONNECT, kConnectRetryMs));
         }
-        EXPECT_EQ(2, page.connects);
-        EXPECT_TRUE(page.timerPaced["OnConnected"]);
+        EXPECT_EQ(2, page.connectReads.load());
+        EXPECT_EQ(0, page.connects) << "nothing of a read that did not complete is taken";
         EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}}), presence.reports);
         EXPECT_FALSE(tab.IsTabVisible());
         EXPECT_FALSE(tab.IsLinked());
@@ -326,6 +328,8 @@ TEST_F(DeviceTabTimerTest, ConnectReadLeftUnansweredKeepsTheTabAwayUntilTheWhole
 
         page.connectUnanswered = false;
         Fire(TIMER_DEVICE_CONNECT);
+        EXPECT_EQ(1, page.connects);
+        EXPECT_TRUE(page.timerPaced["OnConnected"]);
         EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 0}, {kModel, 1}}), presence.reports);
         EXPECT_TRUE(tab.IsLinked());
         EXPECT_FALSE(armed.count(TIMER_DEVICE_CONNECT));
@@ -445,7 +449,9 @@ TEST_F(DeviceTabTimerTest, EachTimerKillsItselfAndCallsItsSlot)
     };
     for (const Case& c : cases) {
         killed.clear();
-        tab.OnDeviceTimer(c.id);
+        // A read needs an open channel; the light frames of a closed one stop.
+        page.Link(DeviceCommandChannel::kWiredMode, c.id != TIMER_LIGHT_FRAME);
+        FireTabTimer(tab, c.id);
         EXPECT_EQ(std::vector<UINT>{c.id}, killed) << c.id;
         EXPECT_EQ(1, page.*c.counter) << c.id;
         EXPECT_EQ(c.timerPaced, page.timerPaced[c.slot]) << c.slot;
