@@ -371,11 +371,9 @@ TEST_F(KeyboardPageTest, UnplugDuringTheConnectLeavesPageAndFileSound)
 
     m_page->OnConnected();
 
+    // Nothing of a connect that did not complete is taken: no key layout, and no profile written from it.
     EXPECT_EQ(0, m_page->KeySlotCount());
-    const Json::Value entry = ProfileEntry();
-    ASSERT_TRUE(entry.isObject());
-    EXPECT_EQ(170u, entry["KeyList"].size());
-    EXPECT_EQ(0x200004, entry["KeyList"][kKeyA]["Assignment"].asInt());
+    EXPECT_FALSE(ProfileEntry().isObject());
     EXPECT_EQ(0, m_page->WriteSettingsBlock(0, 0, 0, 0, 0));
     EXPECT_EQ(0, m_page->WriteCurrentKeyTable(0));
 }

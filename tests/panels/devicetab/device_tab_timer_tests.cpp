@@ -376,12 +376,16 @@ TEST_F(DeviceTabTimerTest, LinkedDeviceGoingOutOfRangeIsReportedWhileShownAndRea
     page.online = true;
     presence.reports.clear();
     Fire(TIMER_WIRELESS_PRESENCE);
+    // The device is read again, as at its connect: by the connect timer, at once.
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_CONNECT, kAnswerPollMs));
+    Fire(TIMER_DEVICE_CONNECT);
     EXPECT_EQ(2, page.connects);  // once at connect, once when the link came back
-    EXPECT_TRUE(page.timerPaced["OnConnected"]) << "the device is read again, as at its connect";
+    EXPECT_TRUE(page.timerPaced["OnConnected"]);
     EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs));
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
     Fire(TIMER_WIRELESS_PRESENCE);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 1}, {kModel, 1}}), presence.reports);
+    Fire(TIMER_DEVICE_BATTERY);
     EXPECT_EQ(1, page.powerQueries);  // while the tab is still hidden
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
 }
@@ -417,7 +421,9 @@ TEST_F(DeviceTabTimerTest, PresenceTimerIsArmedOnlyForAnOpenChannel)
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
 }
 
-TEST_F(DeviceTabTimerTest, ClosedChannelStopsTheLightCadenceButNotTheBatteryQueries)
+// A closed channel has no device to read: the light cadence and the battery queries stop (the device's next
+// arrival connects it again, which starts them).
+TEST_F(DeviceTabTimerTest, ClosedChannelStopsTheLightCadenceAndTheBatteryQueries)
 {
     page.SetBatteryCapable(true);
     page.Link(DeviceCommandChannel::kWiredMode, true);
@@ -427,7 +433,8 @@ TEST_F(DeviceTabTimerTest, ClosedChannelStopsTheLightCadenceButNotTheBatteryQuer
     Fire(TIMER_LIGHT_FRAME);
     EXPECT_FALSE(armed.count(TIMER_LIGHT_FRAME));
     Fire(TIMER_DEVICE_BATTERY);
-    EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kBatteryMs));
+    EXPECT_FALSE(armed.count(TIMER_DEVICE_BATTERY));
+    EXPECT_EQ(0, page.powerQueries);
 }
 
 // Each timer's slot runs as a device action of its own, at a timer's pace: none waits for a silent device
