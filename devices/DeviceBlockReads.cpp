@@ -51,6 +51,7 @@ void ReadSettingsBlock(DeviceCommandChannel& channel, const SettingsBlockReadPla
     answers.block.assign(plan.size, 0);
     if (!Succeeded(channel.ReadProfileBlock(answers.block.data(), plan.size, answers.address))) return;
     answers.read = true;
+    if (plan.readExtra) plan.readExtra(channel, plan, answers);
 }
 
 void ReadStatusReport(DeviceCommandChannel& channel, bool linkTestFirst, StatusAnswers& answers)

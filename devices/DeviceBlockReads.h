@@ -8,6 +8,7 @@
 #include "link/DeviceCommandChannel.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The information block and the key layout: the connect's first read of a keyboard or a mouse.
@@ -40,6 +41,12 @@ struct SettingsBlockAnswers {
     uint8_t index = 0;
     uint32_t address = 0;
     std::vector<uint8_t> block;
+    // What the page reads with the block where the block asks for it (the keyboard's custom colours of the
+    // block's group, in the custom-colour mode): asked, and then read or not.
+    bool extraAsked = false;
+    bool extraRead = false;
+    int extraGroup = -1;
+    std::vector<uint8_t> extra;
 };
 
 struct SettingsBlockReadPlan {
@@ -47,6 +54,9 @@ struct SettingsBlockReadPlan {
     uint32_t stride = 0;         // the block of profile n is at n x stride
     bool testLinkFirst = false;  // on a receiver
     bool beginConfigFirst = false;
+    uint16_t keySlots = 0;       // the device's key-slot count, where the page knows it (0: not known)
+    // Run after a block was read, on the same thread, to read what the block asks for; it only exchanges.
+    std::function<void(DeviceCommandChannel&, const SettingsBlockReadPlan&, SettingsBlockAnswers&)> readExtra;
 };
 
 // The 6-byte status report.

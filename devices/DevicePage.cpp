@@ -38,7 +38,10 @@ DeviceRead CDevicePage::KeyDeviceConnectRead()
     connect.read = [channel, answers, layoutPlan, blockPlan] {
         ReadKeyLayout(*channel, layoutPlan, answers->layout);
         if (CurrentActionWentUnanswered()) return;
-        ReadSettingsBlock(*channel, blockPlan, answers->block);
+        // The key slots of this connect, not of an earlier one.
+        SettingsBlockReadPlan plan = blockPlan;
+        plan.keySlots = answers->layout.layoutRead ? static_cast<uint16_t>(answers->layout.transferSize / 3u) : 0;
+        ReadSettingsBlock(*channel, plan, answers->block);
     };
     connect.apply = [this, answers] {
         TakeKeyLayout(answers->layout);

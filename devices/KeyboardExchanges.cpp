@@ -97,7 +97,31 @@ SettingsBlockReadPlan CTolvarenKeyboardDevice::SettingsBlockPlan() const
     SettingsBlockReadPlan plan;
     plan.size = kKeyboardSettingsBlockSize;
     plan.stride = kKeyboardSettingsBlockStride;
+    plan.keySlots = static_cast<uint16_t>(m_keySlotCount);
+    plan.readExtra = [modeValues = m_names.modeValues](DeviceCommandChannel& channel,
+                                                       const SettingsBlockReadPlan& read, SettingsBlockAnswers& answers) {
+        ReadBlockCustomColours(channel, modeValues, read.keySlots, answers);
+    };
     return plan;
+}
+
+void CTolvarenKeyboardDevice::ReadBlockCustomColours(DeviceCommandChannel& channel, const std::vector<int>& modeValues,
+                                                     uint16_t keySlots, SettingsBlockAnswers& answers)
+{
+    // In the custom-colour mode the keyboard's memory holds the colours of the block's group. A block that keeps
+    // the mode it had may be in that mode too: its colours are read all the same.
+    LightInfo assumed;
+    assumed.mode = kCustomColourMode;
+    const KeyboardBlockLight light = DecodeKeyboardBlockLight(answers.block.data(), modeValues, assumed);
+    if (light.light.mode != kCustomColourMode) return;
+    answers.extraAsked = true;
+    answers.extraGroup = light.light.customGroup < kCustomLightGroupCount ? light.light.customGroup : -1;
+    const uint32_t length = keySlots >= 1 && keySlots <= kMaxKeySlots ? 3u * keySlots : 0;
+    if (answers.extraGroup < 0 || length == 0) return;
+    answers.extra.assign(KeyboardCustomColours::kSlotStride, 0);
+    answers.extraRead = Succeeded(channel.ReadCustomColors(answers.extra.data(), length,
+                                                           static_cast<uint32_t>(answers.extraGroup),
+                                                           KeyboardCustomColours::kSlotStride));
 }
 
 int CTolvarenKeyboardDevice::TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile)
@@ -128,7 +152,12 @@ int CTolvarenKeyboardDevice::TakeSettingsBlock(const SettingsBlockAnswers& answe
     state[DeviceLightState::kProfile] = index;
     state[DeviceLightState::kDirection] = m_lightInfo.direction;
     state[DeviceLightState::kKwpbMode] = m_lightInfo.kwpbMode;
-    if (m_lightInfo.mode != modeBefore || m_lightInfo.mode == kCustomColourMode) PrepareLightMode(m_lightInfo.mode, true);
+    if (m_lightInfo.mode == kCustomColourMode) {
+        m_lighting.engine.InitialiseMode(m_lightInfo.mode);
+        TakeBlockCustomColours(answers);
+    } else if (m_lightInfo.mode != modeBefore) {
+        PrepareLightMode(m_lightInfo.mode, true);
+    }
     m_lighting.WakeLightThread();
 
     m_profile.SetSystemStages(m_systemSettings);

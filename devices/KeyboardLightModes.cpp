@@ -73,5 +73,13 @@ void CTolvarenKeyboardDevice::ReadCustomLightColors()
 {
     if (m_customColours.ReadCustomLightColors()) TellIfNotWritten(m_customColours.UploadGroupColors());
 }
+
+void CTolvarenKeyboardDevice::TakeBlockCustomColours(const SettingsBlockAnswers& answers)
+{
+    // The colours read with the block, for the group the page now shows; none read: the profile keeps its own.
+    const bool read = answers.extraAsked && answers.extraRead && answers.extraGroup == m_lightInfo.customGroup;
+    if (m_customColours.TakeCustomLightColors(read ? answers.extra.data() : nullptr))
+        TellIfNotWritten(m_customColours.UploadGroupColors());
+}
 int CTolvarenKeyboardDevice::UploadGroupColors() { return m_customColours.UploadGroupColors(); }
 int CTolvarenKeyboardDevice::UploadCustomLightColors() { return m_customColours.UploadCustomLightColors(); }

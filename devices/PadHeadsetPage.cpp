@@ -32,6 +32,8 @@ CPadHeadsetPage::CPadHeadsetPage(int deviceKind, PadLightEngine::Family family)
 
 CPadHeadsetPage::~CPadHeadsetPage()
 {
+    // A read under way on the channel's worker may ask the page's link test: it ends first.
+    m_commandChannel.StopWorker();
     // The threads end before the state they use goes away.
     StopLightThread();
     StopSyncThreads();

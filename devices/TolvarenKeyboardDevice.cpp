@@ -16,6 +16,8 @@ CTolvarenKeyboardDevice::CTolvarenKeyboardDevice()
 
 CTolvarenKeyboardDevice::~CTolvarenKeyboardDevice()
 {
+    // A read under way on the channel's worker may ask the page's link test: it ends first.
+    m_commandChannel.StopWorker();
     // Every thread ends before the members it reads go away.
     StopLightThread();
     StopSyncThreads();

@@ -83,6 +83,10 @@ public:
     int SyncKeyTableFromDevice() override;
     void ReadPowerStatus();
     void TakeStatusReport(const StatusAnswers& answers);
+    // In the custom-colour mode the settings block's read brings the colours of its group too.
+    static void ReadBlockCustomColours(DeviceCommandChannel& channel, const std::vector<int>& modeValues,
+                                       uint16_t keySlots, SettingsBlockAnswers& answers);
+    void TakeBlockCustomColours(const SettingsBlockAnswers& answers);
 
     // Notification channel (cable kind 1, receiver kind 9).
     void OnProfileNotify(uint16_t code) override;

@@ -34,6 +34,8 @@ CTolvarenMouseDevice::CTolvarenMouseDevice() : CDevicePage({kKindMouse, kKindMou
 
 CTolvarenMouseDevice::~CTolvarenMouseDevice()
 {
+    // A read under way on the channel's worker may ask the page's link test: it ends first.
+    m_commandChannel.StopWorker();
     m_secondLightButtons.clear();
     // The light and sync threads end before the members they use go away.
     StopLightThread();

@@ -116,7 +116,7 @@ DeviceCommandChannel::~DeviceCommandChannel()
     CancelWorkerExchanges();
     m_wired.Close();
     m_receiver.Close();
-    m_worker.Stop();
+    StopWorker();
     m_answerWatcher = nullptr;  // its owner is going away
     SetConnected(false);
     if (m_abandon != nullptr) ::CloseHandle(m_abandon);
@@ -195,6 +195,12 @@ bool DeviceCommandChannel::IsCurrent(const WorkerRead& read) const
 {
     return IsConnected() && read.m_connectNumber == ConnectNumber() && read.m_receiverLink == IsReceiverLink() &&
            read.m_userExchanges == m_userExchanges.load();
+}
+
+void DeviceCommandChannel::StopWorker()
+{
+    CancelWorkerExchanges();
+    m_worker.Stop();
 }
 
 std::unique_lock<CriticalSection> DeviceCommandChannel::SequenceLock()
@@ -372,7 +378,10 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
             echoed == command && (use == ReplyUse::Acknowledgement || IsDataReplyTo(frame, reply, count, readLength));
         if (answer)
             return kCommandSuccess;
-        if (receiver && echoed == CommandFrame::kNotLinkedEcho && command != CommandFrame::kNotLinkedEcho)
+        // A receiver without its device echoes the link test's code. A late answer to an earlier link test
+        // (one another thread gave up waiting for) says its device is linked: it is no answer to this request.
+        const bool saysLinked = reply[CommandFrame::kDataOffset] == 0xFF || reply[CommandFrame::kDataOffset + 1] == 0xFF;
+        if (receiver && echoed == CommandFrame::kNotLinkedEcho && command != CommandFrame::kNotLinkedEcho && !saysLinked)
             return kCommandNotLinked;
         if (++rereads < kMaxReadsCounted)
             continue;

@@ -110,6 +110,9 @@ public:
     void PostLightFrame(const uint8_t* source, uint32_t length);
     // Whether a posted frame was sent since the last call, and with which result.
     bool TakeLightFrameOutcome(int* result);
+    // Cancels the worker's exchanges and waits for its thread to end; nothing is handed to it afterwards. A
+    // page calls it first in its destructor: a read under way may still ask the page's link test.
+    void StopWorker();
     // Test seam: waits until the worker has done everything handed to it.
     bool WaitForWorker(DWORD timeoutMs) { return m_worker.WaitIdle(timeoutMs); }
     // Held by a configuration sequence (begin, writes, end) of the caller's thread from its start to its end,

@@ -86,6 +86,13 @@ bool KeyboardCustomColours::ReadCustomLightColors()
     const bool read = CanTransfer() && m_page.CommandChannel().ReadCustomColors(slot, static_cast<uint32_t>(length),
                                                                                static_cast<uint32_t>(group),
                                                                                kSlotStride) == kCommandSuccess;
+    return TakeCustomLightColors(read ? slot : nullptr);
+}
+
+bool KeyboardCustomColours::TakeCustomLightColors(const uint8_t* slot)
+{
+    const int group = TransferGroup();
+    const bool read = slot != nullptr && CanTransfer();
     if (!read) {
         // Colours the keyboard did not deliver are nobody's: the profile keeps its group and the preview shows it,
         // and none of the group goes to the keyboard in this connect.

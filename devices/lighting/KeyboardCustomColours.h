@@ -36,6 +36,8 @@ public:
     // (without a key layout, a group the keyboard has or an answer): the profile keeps its group and the LED
     // values show it.
     bool ReadCustomLightColors();
+    // The same with the group's colours already read (slot: kSlotStride bytes), or not read (null).
+    bool TakeCustomLightColors(const uint8_t* slot);
     void SelectCustomLightGroup(int group);
     // The profile's selected group into the LED values, the panel and (mode 19) the keyboard.
     int ApplyCustomLightGroup();

@@ -933,27 +933,33 @@ TEST_P(KeyPageSweep, UsersWriteWhileAReadAwaitsItsAnswerIsNotUndone)
     rig.Product().setReplyDelay(100);
     rig.Product().clearLog();
     tab.StartResyncTimer(kKeyboardMouseResyncMs);
-    tab.OnDeviceTimer(TIMER_DEVICE_RESYNC);
+    // The timer fires as the window fires it until the settings block itself is asked for: the user's write
+    // comes while that answer is on its way.
+    const auto blockAsked = [&] {
+        for (const sim::CommandRecord& record : rig.Product().log())
+            if (record.command == CMD_READ_PROFILE_BLOCK && record.length > 1) return true;
+        return false;
+    };
+    for (int fire = 0; fire < 20 && !blockAsked(); ++fire) {
+        tab.OnDeviceTimer(TIMER_DEVICE_RESYNC);
+        for (int wait = 0; wait < 100 && !blockAsked(); ++wait) Sleep(10);
+        if (!blockAsked()) ASSERT_TRUE(rig.Page().CommandChannel().WaitForWorker(30000));
+    }
+    ASSERT_TRUE(blockAsked());
     ASSERT_TRUE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_RESYNC));
-    bool wrote;
     {
         DeviceActionScope user;
-        wrote = ChangeOption(rig);
+        EXPECT_TRUE(ChangeOption(rig)) << "the user's write is not refused for the read it cancelled";
     }
-    // Known, left open: behind a receiver the cancelled read's late reply can make the user's write fail (it is
-    // reported so); the re-read then brings the page and the file back to what the device holds.
-    if (!receiver) EXPECT_TRUE(wrote);
     const Json::Value written = rig.Entry();
     const Memory memory = rig.Snapshot();
     FireTabTimer(tab, TIMER_DEVICE_RESYNC);
     EXPECT_FALSE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_RESYNC));
 
     EXPECT_EQ(memory, rig.Snapshot());
-    if (wrote) {
-        EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "the file keeps the user's value";
-        rig.Page().SaveProfile();
-        EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "so does the page";
-    }
+    EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "the file keeps the user's value";
+    rig.Page().SaveProfile();
+    EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "so does the page";
     EXPECT_FALSE(ASequenceHasAnotherInside(rig.Product().log()));
     rig.Page().SetDeviceOption(nullptr);
 }

@@ -270,6 +270,33 @@ TEST_F(KeyAssignmentTest, AMacroTheMouseDoesNotTakeLeavesTheKeyAsItWas)
     }
 }
 
+// A key that plays the mouse's own macro (its profile file was lost) is given a macro, which the mouse refuses
+// because another key plays one of its own too: put back, the key still plays the mouse's macro, and the next
+// save of another key gives its slot back what the mouse holds there.
+TEST_F(KeyAssignmentTest, ARefusedMacroOnAKeyThatPlaysTheMousesOwnLeavesItPlayingIt)
+{
+    GiveTheMouseALongMacro();
+    RecordedFileNotices notices;
+    m_mouse->write(sim::MemoryArea::Info, 6, {8});  // room for the macro
+    ASSERT_TRUE(DeleteFileW(ProfilePath().c_str()));
+    const sim::Bytes ownMacro = {0x70, 0x00, 0x00};
+    m_mouse->write(sim::MemoryArea::KeyFunctions, 3 * m_page->GetKeySlot(2), ownMacro);
+    m_mouse->write(sim::MemoryArea::KeyFunctions, 3 * m_page->GetKeySlot(4), {0x70, 0x01, 0x00});
+    m_page->OnConnected();
+    m_page->SelectKey(2);
+    BuildOnPanel(2, 0x700000);  // macro 0
+
+    m_window.OnSaveKeyAssignment();
+    EXPECT_EQ(1u, notices.heldKeys.size()) << "the refusal was not told";
+    EXPECT_EQ(ownMacro, SlotFunction(2));
+
+    m_page->SelectKey(3);
+    BuildOnPanel(3, kMiddleButton);
+    m_window.OnSaveKeyAssignment();
+    EXPECT_EQ(sim::Bytes({0x10, 0x04, 0x00}), SlotFunction(3)) << "the other key's save reached the mouse";
+    EXPECT_EQ(ownMacro, SlotFunction(2)) << "the put-back key still plays the mouse's macro";
+}
+
 TEST_F(KeyAssignmentTest, DefaultOnAMouseKeyIsOnlyShownAndCancelReturnsToIdle)
 {
     m_page->SelectKey(3);
