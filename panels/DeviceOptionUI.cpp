@@ -395,6 +395,11 @@ void CDeviceOptionUI::HandOverTimerRead(UINT timerId)
     case TIMER_WIRELESS_PRESENCE:
         if (!receiver) return;  // a cable link is never re-armed
         testLink = true;
+        // A device that comes back is read again, as at its connect.
+        if (!m_linked) {
+            timerRead.page = m_device->ReadForConnect();
+            timerRead.readsConnect = true;
+        }
         break;
     default: return;
     }
@@ -429,7 +434,7 @@ void CDeviceOptionUI::TakeTimerRead(UINT timerId, const TimerRead& done, bool co
         if (complete && done.page.apply) done.page.apply();
         if (m_device->IsBatteryCapable()) ArmTimer(TIMER_DEVICE_BATTERY, kBatteryMs);
         break;
-    case TIMER_WIRELESS_PRESENCE: TakePresenceRead(complete && *done.linked); break;
+    case TIMER_WIRELESS_PRESENCE: TakePresenceRead(done, complete); break;
     }
 }
 
@@ -452,13 +457,13 @@ void CDeviceOptionUI::TakeConnectRead(const TimerRead& done, bool complete)
     if (channel.IsReceiverLink()) StartPresenceTimer(kFirstPresenceMs);
 }
 
-void CDeviceOptionUI::TakePresenceRead(bool linked)
+void CDeviceOptionUI::TakePresenceRead(const TimerRead& done, bool complete)
 {
-    if (linked) {
-        if (!m_linked) {
-            // The device came back: it is read again, as at its connect, which shows its tab and starts its
-            // timers again, or tries again later.
-            if (!AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) ArmTimer(TIMER_DEVICE_CONNECT, kAnswerPollMs);
+    // A link test left unanswered says the device is not there.
+    if (*done.linked) {
+        if (done.readsConnect) {
+            // The device came back: its read shows its tab and starts its timers again, or tries again later.
+            TakeConnectRead(done, complete);
             return;
         }
         if (!IsTabVisible()) {

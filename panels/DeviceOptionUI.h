@@ -87,6 +87,7 @@ private:
         std::shared_ptr<WorkerRead> handed;
         DeviceRead page;
         std::shared_ptr<bool> linked = std::make_shared<bool>(true);
+        bool readsConnect = false;  // a presence check that reads a device come back, as at its connect
     };
     // The connect, resync, battery and presence timers: hand the read over, or take it once it is done.
     void RunReadingTimer(UINT timerId);
@@ -98,7 +99,7 @@ private:
     // A device whose whole read came gets its page filled, its tab shown and its timers started; otherwise the
     // tab goes from the screen and the connect is tried again.
     void TakeConnectRead(const TimerRead& done, bool complete);
-    void TakePresenceRead(bool linked);
+    void TakePresenceRead(const TimerRead& done, bool complete);
     // The device cannot be used now: its tab goes (the main window switches away from a shown page).
     void ShowDeviceAway();
     void OnLightFrameTimer();

@@ -16,12 +16,16 @@ public:
     bool readsAtConnect = false;
     std::vector<std::wstring> notifyEvents;  // "open 2", "reopen 2", "close 6", ...
 
-    void OnConnected() override
+    // The read on the channel's worker; the connect counts once the whole read came.
+    DeviceRead ReadForConnect() override
     {
-        ++connects;
-        uint8_t info[kDeviceInfoBlockSize] = {};
-        if (readsAtConnect) CommandChannel().ReadDeviceInfo(info);
+        return {[this] {
+                    uint8_t info[kDeviceInfoBlockSize] = {};
+                    if (readsAtConnect) CommandChannel().ReadDeviceInfo(info);
+                },
+                [this] { ++connects; }};
     }
+    void OnConnected() override { ReadAndApplyNow(ReadForConnect()); }
     int IsLinkOnline() override
     {
         DeviceCommandChannel& channel = CommandChannel();

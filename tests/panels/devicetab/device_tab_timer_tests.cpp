@@ -376,17 +376,15 @@ TEST_F(DeviceTabTimerTest, LinkedDeviceGoingOutOfRangeIsReportedWhileShownAndRea
     page.online = true;
     presence.reports.clear();
     Fire(TIMER_WIRELESS_PRESENCE);
-    // The device is read again, as at its connect: by the connect timer, at once.
-    EXPECT_TRUE(IsArmed(TIMER_DEVICE_CONNECT, kAnswerPollMs));
-    Fire(TIMER_DEVICE_CONNECT);
     EXPECT_EQ(2, page.connects);  // once at connect, once when the link came back
-    EXPECT_TRUE(page.timerPaced["OnConnected"]);
+    EXPECT_TRUE(page.timerPaced["OnConnected"]) << "the device is read again, as at its connect";
     EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs));
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kFirstPresenceMs));
     Fire(TIMER_WIRELESS_PRESENCE);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{kModel, 1}, {kModel, 1}}), presence.reports);
+    EXPECT_TRUE(IsArmed(TIMER_DEVICE_BATTERY, kFirstBatteryMs)) << "asked soon, while the tab is still hidden";
     Fire(TIMER_DEVICE_BATTERY);
-    EXPECT_EQ(1, page.powerQueries);  // while the tab is still hidden
+    EXPECT_EQ(1, page.powerQueries);
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
 }
 
