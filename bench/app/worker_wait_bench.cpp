@@ -99,7 +99,9 @@ void RunStageClickWhileTheWorkerWaits()
     ClickAt(window, kDpiTab);
     Sleep(1000);
     program->Simulator().control("fault mouse noreply via=receiver");
-    Sleep(4000);  // the worker waits on the silent receiver
+    // The page's presence or battery read has seen an attempt go unanswered and waits on the next; the read is
+    // not yet judged unanswered (which would take the page from the screen).
+    Sleep(8000);
     StallWatch watch(window);
     watch.Take();
     ClickAt(window, kStage2);
