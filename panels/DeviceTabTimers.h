@@ -27,6 +27,6 @@ constexpr UINT kPresenceMs = 3000;
 constexpr UINT kKeyboardMouseResyncMs = 50;
 // A read of the device again that the device left unanswered is tried again after this.
 constexpr UINT kResyncRetryMs = 1000;
-// How soon a timer whose work waits for the device's answer looks again.
+// How soon a timer that awaits the device's answer (its read on the channel's worker) looks again.
 constexpr UINT kAnswerPollMs = 10;
 constexpr UINT kPadHeadsetResyncMs = 500;
