@@ -943,7 +943,9 @@ TEST_P(KeyPageSweep, UsersWriteWhileAReadAwaitsItsAnswerIsNotUndone)
     for (int fire = 0; fire < 20 && !blockAsked(); ++fire) {
         tab.OnDeviceTimer(TIMER_DEVICE_RESYNC);
         for (int wait = 0; wait < 100 && !blockAsked(); ++wait) Sleep(10);
-        if (!blockAsked()) ASSERT_TRUE(rig.Page().CommandChannel().WaitForWorker(30000));
+        if (!blockAsked()) {
+            ASSERT_TRUE(rig.Page().CommandChannel().WaitForWorker(30000));
+        }
     }
     ASSERT_TRUE(blockAsked());
     ASSERT_TRUE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_RESYNC));
