@@ -13,7 +13,8 @@ namespace {
 class ProgramEndMarker : public ::testing::EmptyTestEventListener {
 public:
     explicit ProgramEndMarker(std::wstring path) : m_path(std::move(path)) {}
-    void OnTestProgramEnd(const ::testing::UnitTest& unit) override
+    // Written as the run's summary is printed (listeners hear the end of a run before the printer does).
+    void OnTestIterationEnd(const ::testing::UnitTest& unit, int) override
     {
         const HANDLE file =
             CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
