@@ -8,12 +8,6 @@
 
 #include <functional>
 
-// True when the device heard the request and replied, whatever it replied.
-inline bool DeviceAnswered(int result)
-{
-    return result != kCommandNoReply && result != kCommandWriteFailed && result != kCommandNotLinked;
-}
-
 // True only when every step succeeded. reachable() is asked before each step (a receiver's link test). The
 // whole write is one sequence: no frame of another thread comes between its begin and its end.
 inline bool WriteInConfiguration(DeviceCommandChannel& channel, const std::function<bool()>& reachable,

@@ -1,11 +1,26 @@
 #include "devices/DeviceBlockReads.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int kSlotCountByte = 5;
 constexpr int kBytesPerSlot = 3;
 
 bool Succeeded(int result) { return result == kCommandSuccess; }
+
+// Begins a configuration and ends it however the read ends; one cancelled part-way is ended by the channel's
+// next sequence.
+class ConfigurationScope {
+public:
+    explicit ConfigurationScope(DeviceCommandChannel& channel) : m_channel(channel) { m_channel.BeginConfig(); }
+    ~ConfigurationScope() { m_channel.EndOpenConfigurations(); }
+    ConfigurationScope(const ConfigurationScope&) = delete;
+    ConfigurationScope& operator=(const ConfigurationScope&) = delete;
+
+private:
+    DeviceCommandChannel& m_channel;
+};
 
 }  // namespace
 
@@ -20,7 +35,7 @@ void ReadKeyLayout(DeviceCommandChannel& channel, const KeyLayoutReadPlan& plan,
         answers.reachable = false;
         return;
     }
-    channel.BeginConfig();
+    ConfigurationScope configuration(channel);
     answers.infoResult = channel.ReadDeviceInfo(answers.info);
     // The identity is kept, not used: a device that leaves it unanswered is still read.
     if (plan.readIdentity)
@@ -33,7 +48,6 @@ void ReadKeyLayout(DeviceCommandChannel& channel, const KeyLayoutReadPlan& plan,
     if (!Succeeded(channel.ReadKeyCodes(answers.keyCodes, answers.transferSize))) return;
     if (plan.readLedMap && !Succeeded(channel.ReadKeyLedMap(answers.keyLeds, answers.transferSize))) return;
     if (!Succeeded(channel.ReadKeyAssignments(answers.keyFunctions, plan.bank, answers.transferSize))) return;
-    channel.EndConfig();
     answers.layoutRead = true;
 }
 
@@ -43,7 +57,8 @@ void ReadSettingsBlock(DeviceCommandChannel& channel, const SettingsBlockReadPla
     const auto sequence = channel.SequenceLock();
     if (plan.testLinkFirst && channel.IsReceiverLink() && !channel.QueryLink()) return;
     answers.asked = true;
-    if (plan.beginConfigFirst) channel.BeginConfig();
+    std::optional<ConfigurationScope> configuration;
+    if (plan.beginConfigFirst) configuration.emplace(channel);
     uint8_t index = 0;
     if (!Succeeded(channel.ReadProfileBlock(&index, 1, 0))) return;
     answers.index = index;

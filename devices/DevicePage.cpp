@@ -9,6 +9,7 @@
 #include "link/profile/ProfileSaveNotice.h"
 #include "macro/MacroFiles.h"
 #include "panels/DeviceOptionUI.h"
+#include "panels/DeviceTabTimers.h"
 
 #include <memory>
 #include <mutex>
@@ -50,11 +51,34 @@ DeviceRead CDevicePage::KeyDeviceConnectRead()
         LoadProfile();
         TakeSettingsBlock(answers->block, nullptr);
         SyncKeyTableFromDevice();
+        WriteOwedKeyTable();
         RefreshSettingsUI();
         StartLightThread();
         NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
     };
     return connect;
+}
+
+bool CDevicePage::OweKeyTableUntilConnected()
+{
+    const DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected() || m_connectReads.WasRead(DeviceBlock::KeyLayout)) return false;
+    // Only while the tab's connect read is on its way: otherwise nothing would ever write it.
+    if (m_deviceOption == nullptr || !m_deviceOption->AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) return false;
+    m_keyTableOwedInConnect = channel.ConnectNumber();
+    return true;
+}
+
+bool CDevicePage::KeyTableOwed() const
+{
+    return m_keyTableOwedInConnect != 0 && m_keyTableOwedInConnect == m_commandChannel.ConnectNumber();
+}
+
+void CDevicePage::WriteOwedKeyTable()
+{
+    if (!KeyTableOwed() || !m_connectReads.WasRead(DeviceBlock::KeyLayout)) return;
+    m_keyTableOwedInConnect = 0;
+    TellIfNotWritten(WriteCurrentKeyTable(0));
 }
 
 void CDevicePage::ReadDeviceInfo(int bank)

@@ -42,6 +42,8 @@ public:
     // Reads and takes the connect at once (ReadForConnect). A page whose device has no key table or on-board
     // profiles connects in its own way.
     void OnConnected() override;
+    // A keyboard's or a mouse's connect: key layout, then the settings block (KeyDeviceConnectRead).
+    DeviceRead ReadForConnect() override { return KeyDeviceConnectRead(); }
     // The connect's reads, each read and taken at once, for a caller that waits for the device; the device's
     // key table into the profile.
     virtual void ReadDeviceInfo(int bank);
@@ -129,7 +131,15 @@ protected:
     void BindLightPanel(const std::vector<std::wstring>& modeNames, const std::vector<int>& modeVisible);
     CKeySetControlUI* BindKeySetPanel();
 
+    // A key table the user saved before this connect's key layout was taken (the tab's read of it still
+    // awaits the device): the table stands in the page and the profile, and is written once the connect is
+    // taken, over what the read found on the device. True when that is so now.
+    bool OweKeyTableUntilConnected();
+    bool KeyTableOwed() const;
+    void WriteOwedKeyTable();
+
     const NotifySetup m_notifySetup;
     NotifySyncThreads m_sync;
     DeviceHeldKeys m_heldKeys;
+    uint32_t m_keyTableOwedInConnect = 0;  // the connect number, 0 for none
 };

@@ -182,6 +182,8 @@ int CTolvarenKeyboardDevice::SyncKeyTableFromDevice()
             if (m_profile.CurrentEntryFromDefault()) m_heldKeys.Hold(i, slot);
             continue;
         }
+        // The user's table, saved before the layout came, is newer than what the read found.
+        if (KeyTableOwed()) continue;
         current.type = function[0];
         current.code = function[1];
         current.parameter = static_cast<uint16_t>((current.parameter & 0xFF00) | function[2]);
@@ -225,6 +227,8 @@ int CTolvarenKeyboardDevice::WriteCurrentKeyTable(int profileIndex) { return Wri
 int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
     DeviceCommandChannel& channel = m_commandChannel;
+    // Saved while the connect's read awaits the keyboard: written once that read is taken.
+    if (OweKeyTableUntilConnected()) return 1;
     if (!channel.IsConnected() || !m_connectReads.WasRead(DeviceBlock::KeyLayout) || m_keySlotCount == 0) return 0;
     // Without the list no macro key can be told from a stale one: the keyboard keeps the table it holds.
     const int listed = CountListedMacros(GetUserDataFolder());

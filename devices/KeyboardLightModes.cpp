@@ -76,6 +76,8 @@ void CTolvarenKeyboardDevice::ReadCustomLightColors()
 
 void CTolvarenKeyboardDevice::TakeBlockCustomColours(const SettingsBlockAnswers& answers)
 {
+    // The profile's colours of this group went to the keyboard in this same apply, after the read: they stand.
+    if (m_customColours.SentInReadApply(m_lightInfo.customGroup)) return;
     // The colours read with the block, for the group the page now shows; none read: the profile keeps its own.
     const bool read = answers.extraAsked && answers.extraRead && answers.extraGroup == m_lightInfo.customGroup;
     if (m_customColours.TakeCustomLightColors(read ? answers.extra.data() : nullptr))

@@ -230,6 +230,8 @@ int CTolvarenMouseDevice::SyncKeyTableFromDevice()
             if (m_profile.CurrentEntryFromDefault()) m_heldKeys.Hold(key.keyIndex, key.slot);
             continue;
         }
+        // The user's table, saved before the layout came, is newer than what the read found.
+        if (KeyTableOwed()) continue;
         KeyFunction& current = m_keyTable[key.keyIndex].current;
         current.type = function[0];
         current.code = function[1];
@@ -289,6 +291,8 @@ int CTolvarenMouseDevice::WriteCurrentKeyTable(int profileIndex) { return WriteK
 int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
     DeviceCommandChannel& channel = m_commandChannel;
+    // Saved while the connect's read awaits the mouse: written once that read is taken.
+    if (OweKeyTableUntilConnected()) return 1;
     // The image starts from the key codes of this connect; without them every button would become 00.
     if (!m_connectReads.WasRead(DeviceBlock::KeyLayout) || !ReadyForExchange()) return 0;
     // Without the list no macro key can be told from a stale one: the mouse keeps the table it holds.

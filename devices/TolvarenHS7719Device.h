@@ -24,6 +24,7 @@ public:
     LPCTSTR GetClass() const override { return _T("TolvarenHS7719Device"); }
     void InitDevicePage() override;
     void OnConnected() override;
+    DeviceRead ReadForConnect() override { return {nullptr, [this] { OnConnected(); }}; }
     int LoadProfile() override;
     void RefreshSettingsUI() override;
     void SendLightFrame() override;

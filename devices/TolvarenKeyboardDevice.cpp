@@ -27,9 +27,24 @@ LPCTSTR CTolvarenKeyboardDevice::GetClass() const { return _T("TolvarenKeyboardD
 
 void CTolvarenKeyboardDevice::InitDevicePage() { BuildDevicePage(); }
 
-void CTolvarenKeyboardDevice::OnResync() { ReadAndApplyNow(ReadForResync()); }
+void CTolvarenKeyboardDevice::OnConnected() { ReadAndApplyNow(KeyDeviceConnectRead()); }
+void CTolvarenKeyboardDevice::OnResync() { ReadAndApplyNow(ResyncRead()); }
 
-DeviceRead CTolvarenKeyboardDevice::ReadForResync()
+// The tab's reads are taken with the custom colours' uploads handed to the worker.
+DeviceRead CTolvarenKeyboardDevice::ReadForConnect() { return WithColourUploadsPosted(KeyDeviceConnectRead()); }
+DeviceRead CTolvarenKeyboardDevice::ReadForResync() { return WithColourUploadsPosted(ResyncRead()); }
+
+DeviceRead CTolvarenKeyboardDevice::WithColourUploadsPosted(DeviceRead read)
+{
+    read.apply = [this, apply = std::move(read.apply)] {
+        m_customColours.BeginReadApply([this](int result) { TellIfNotWritten(result); });
+        if (apply) apply();
+        m_customColours.EndReadApply();
+    };
+    return read;
+}
+
+DeviceRead CTolvarenKeyboardDevice::ResyncRead()
 {
     auto answers = std::make_shared<SettingsBlockAnswers>();
     DeviceCommandChannel* channel = &m_commandChannel;

@@ -42,7 +42,8 @@ public:
     void SendLightFrame() override;
     void OnResync() override;
     void QueryPowerStatus() override;
-    DeviceRead ReadForConnect() override { return KeyDeviceConnectRead(); }
+    void OnConnected() override;
+    DeviceRead ReadForConnect() override;
     DeviceRead ReadForResync() override;
     DeviceRead ReadForPowerStatus() override;
     int IsLinkOnline() override;
@@ -162,6 +163,9 @@ public:
     int UploadCustomLightColors();
 
 protected:
+    // The re-read on the keyboard's request, for both callers; the tab's reads with their colour uploads posted.
+    DeviceRead ResyncRead();
+    DeviceRead WithColourUploadsPosted(DeviceRead read);
     // After a light mode change: reset the reactive state, then prepare the new mode. fromDevice picks
     // the mode-19 preparation (read the colours from the keyboard, or apply the profile's group).
     void PrepareLightMode(uint8_t mode, bool fromDevice);

@@ -27,7 +27,6 @@ public:
     int ApplyProfileLighting() override;
     void OnResync() override;
     void QueryPowerStatus() override;
-    DeviceRead ReadForConnect() override { return KeyDeviceConnectRead(); }
     DeviceRead ReadForResync() override;
     DeviceRead ReadForPowerStatus() override;
     // 1 only while the channel is open on the receiver and the receiver reports the mouse linked.

@@ -11,3 +11,10 @@ constexpr int kCommandStatusRejected = -103;  // reply status byte 0xFE
 constexpr int kCommandCancelled = -104;     // a worker's exchange another thread cancelled: the device said nothing
 constexpr int kCommandBadBank = -201;       // key-table operations only know bank 0
 constexpr int kCommandBadAddress = -202;    // the transfer would reach past the 16-bit offset field
+
+// True when the device heard the request and replied, whatever it replied.
+inline bool DeviceAnswered(int result)
+{
+    return result != kCommandNoReply && result != kCommandWriteFailed && result != kCommandNotLinked &&
+           result != kCommandCancelled;
+}

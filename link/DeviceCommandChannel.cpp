@@ -160,7 +160,15 @@ void DeviceCommandChannel::CancelWorkerExchanges()
 
 void DeviceCommandChannel::RunWorkerJob(uint32_t cancelEpoch, const std::function<void()>& job)
 {
-    std::lock_guard<CriticalSection> sequence(m_commandLock);
+    // A thread that waits for the channel goes first: it cancelled the worker's exchanges before it began to
+    // wait, and never waits for a job of the worker's to end.
+    std::unique_lock<CriticalSection> sequence(m_commandLock, std::defer_lock);
+    for (;;) {
+        while (m_commandLock.HasWaiters()) ::Sleep(1);
+        sequence.lock();
+        if (!m_commandLock.HasWaiters()) break;
+        sequence.unlock();
+    }
     WorkerJobScope scope(this, cancelEpoch);
     // The event of an earlier cancel goes; a cancel from here on sets it again after moving the count on, which
     // each exchange of the job looks at before it starts.
@@ -205,8 +213,24 @@ void DeviceCommandChannel::StopWorker()
 
 std::unique_lock<CriticalSection> DeviceCommandChannel::SequenceLock()
 {
+    // A sequence inside another (or inside a worker job) leaves the configurations to the outer one.
+    const bool outermost = !m_commandLock.HeldByCaller();
+    std::unique_lock<CriticalSection> sequence = CommandLockAfterCancel();
+    if (outermost) EndOpenConfigurations();
+    return sequence;
+}
+
+std::unique_lock<CriticalSection> DeviceCommandChannel::CommandLockAfterCancel()
+{
     CancelWorkerExchanges();
     return std::unique_lock<CriticalSection>(m_commandLock);
+}
+
+void DeviceCommandChannel::EndOpenConfigurations()
+{
+    while (m_openConfigurations.load() > 0) {
+        if (!DeviceAnswered(EndConfig())) return;
+    }
 }
 
 int DeviceCommandChannel::Exchange(const uint8_t* request, size_t requestLength, uint8_t* reply,
@@ -284,13 +308,18 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
         }
         if (!written) {  // unplugged, closed or stalled: no retry
             result = WorkerJobCancelled() ? kCommandCancelled : kCommandWriteFailed;
+            // A write given up part-way may still have reached the device.
+            if (result == kCommandCancelled)
+                NoteCancelledRequest(frame, receiver ? policy.receiverReadMs : policy.wiredReadMs);
             break;
         }
 
         uint8_t received[CommandFrame::kSize] = {};
         result = ReadReply(policy, use, device, receiver, frame, received, readLength, rereads, lastRead, abandon);
-        if (result == kCommandCancelled)
+        if (result == kCommandCancelled) {
+            NoteCancelledRequest(frame, receiver ? policy.receiverReadMs : policy.wiredReadMs);
             break;
+        }
         // What one attempt teaches counts at once, for the next exchange of any thread.
         if (policy.showsAnswering && need == AnswerNeed::Needed)
             m_lastAttemptUnanswered.store(result == kCommandNoReply && lastRead == 0);
@@ -373,19 +402,60 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
                 continue;
             return kCommandNoReply;
         }
+        // The late answer of a request the worker was cancelled from is read past, whatever this request is:
+        // the device answers in order, so the first such reply is that answer. It costs no re-read.
+        if (IsAnswerOfCancelledRequest(reply, count))
+            continue;
         const uint8_t echoed = reply[CommandFrame::kCommandByte];
         const bool answer =
             echoed == command && (use == ReplyUse::Acknowledgement || IsDataReplyTo(frame, reply, count, readLength));
         if (answer)
             return kCommandSuccess;
-        // A receiver without its device echoes the link test's code. A late answer to an earlier link test
-        // (one another thread gave up waiting for) says its device is linked: it is no answer to this request.
-        const bool saysLinked = reply[CommandFrame::kDataOffset] == 0xFF || reply[CommandFrame::kDataOffset + 1] == 0xFF;
-        if (receiver && echoed == CommandFrame::kNotLinkedEcho && command != CommandFrame::kNotLinkedEcho && !saysLinked)
+        // A receiver without its device echoes the link test's code.
+        if (receiver && echoed == CommandFrame::kNotLinkedEcho && command != CommandFrame::kNotLinkedEcho)
             return kCommandNotLinked;
         if (++rereads < kMaxReadsCounted)
             continue;
-        // Still not the answer. An acknowledgement takes any report that came; data never comes from one.
-        return use == ReplyUse::Acknowledgement ? kCommandSuccess : kCommandNoReply;
+        // Still not the answer: a reply to another request confirms nothing, the next attempt asks again.
+        return kCommandNoReply;
     }
+}
+
+void DeviceCommandChannel::NoteCancelledRequest(const uint8_t* frame, DWORD answerWaitMs)
+{
+    const CancelledRequest request = {frame[CommandFrame::kCommandByte], frame[CommandFrame::kLengthByte],
+                                      frame[CommandFrame::kOffsetLowByte], frame[CommandFrame::kOffsetHighByte],
+                                      ::GetTickCount() + answerWaitMs};
+    std::lock_guard<std::mutex> hold(m_cancelledLock);
+    m_cancelledRequests.push_back(request);
+}
+
+bool DeviceCommandChannel::IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count)
+{
+    std::lock_guard<std::mutex> hold(m_cancelledLock);
+    if (m_cancelledRequests.empty())
+        return false;
+    const DWORD now = ::GetTickCount();
+    // A request whose wait is over gets no answer any more (the tick count may wrap: compare differences).
+    m_cancelledRequests.erase(std::remove_if(m_cancelledRequests.begin(), m_cancelledRequests.end(),
+                                             [now](const CancelledRequest& request) {
+                                                 return static_cast<LONG>(now - request.answerDueBy) > 0;
+                                             }),
+                              m_cancelledRequests.end());
+    if (count <= CommandFrame::kOffsetHighByte)
+        return false;
+    for (auto it = m_cancelledRequests.begin(); it != m_cancelledRequests.end(); ++it) {
+        if (reply[CommandFrame::kCommandByte] != it->command)
+            continue;
+        // A receiver echoes the link test's code to any request while its device is away: a link test's answer
+        // is known by that code alone.
+        const bool linkTest = it->command == CMD_LINK_TEST;
+        if (!linkTest && (reply[CommandFrame::kLengthByte] != it->length ||
+                          reply[CommandFrame::kOffsetLowByte] != it->offsetLow ||
+                          reply[CommandFrame::kOffsetHighByte] != it->offsetHigh))
+            continue;
+        m_cancelledRequests.erase(it);
+        return true;
+    }
+    return false;
 }

@@ -116,8 +116,18 @@ public:
     // Test seam: waits until the worker has done everything handed to it.
     bool WaitForWorker(DWORD timeoutMs) { return m_worker.WaitIdle(timeoutMs); }
     // Held by a configuration sequence (begin, writes, end) of the caller's thread from its start to its end,
-    // after the worker's exchanges were cancelled: no frame of another sequence comes between.
+    // after the worker's exchanges were cancelled: no frame of another sequence comes between. A configuration
+    // an earlier sequence began and did not end (one cancelled or cut short) is ended first.
     std::unique_lock<CriticalSection> SequenceLock();
+    // Ends every configuration begun on this channel and not yet ended, so that the device is never left in
+    // one; stops at the first end the device does not answer (the next sequence tries again).
+    void EndOpenConfigurations();
+    // A custom-colour transfer sent on the channel's worker as one sequence, so that the window's thread never
+    // waits for the device: it returns at once, and a transfer still waiting is replaced by this one. One that
+    // another thread's exchange cancelled is sent again after it, unless that thread wrote the same group's
+    // colours itself. told runs on the worker with the transfer's result (never with a cancel).
+    void PostCustomColors(std::vector<uint8_t> source, uint32_t group, uint32_t stride,
+                          std::function<void(int result)> told);
 
     // State the owner and other users read or set.
     bool IsConnected() const { return m_connected.load() != 0; }
@@ -125,7 +135,10 @@ public:
     // A closed channel has no device to wait for: one that did not answer is no longer told as silent.
     void SetConnected(bool connected)
     {
-        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) ++m_connectNumber;
+        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) {
+            ++m_connectNumber;
+            m_openConfigurations.store(0);  // what an earlier connect began is not this one's to end
+        }
         if (!connected) NoteAnsweringAgain();
     }
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
@@ -181,6 +194,12 @@ private:
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                   const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead,
                   HANDLE abandon);
+    // A request of the worker that was sent and then cancelled: its answer may still come, within the wait the
+    // exchange would have given it, and is then no answer to any later request of any thread.
+    void NoteCancelledRequest(const uint8_t* frame, DWORD answerWaitMs);
+    // True, and the request forgotten, when the reply is what a cancelled request's answer echoes (the command,
+    // and but for a link test the data length and the offset).
+    bool IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count);
 
     enum class Exchanger { Full, Once, Quiet };
     // One frame under lock: builds it, exchanges it, maps the reply status.
@@ -201,6 +220,17 @@ private:
     int TransferChunks(CriticalSection& lock, uint8_t command, uint32_t total, uint32_t base, uint8_t chunkSize,
                        const uint8_t* source, uint8_t* destination);
     int TransferKeyTable(uint8_t command, uint32_t bank, uint16_t size, const uint8_t* source, uint8_t* destination);
+    // The command lock, taken after the worker's exchanges were cancelled (on the worker: at once, it holds it).
+    std::unique_lock<CriticalSection> CommandLockAfterCancel();
+    struct PostedColors {
+        std::vector<uint8_t> source;
+        uint32_t group = 0;
+        uint32_t stride = 0;
+        std::function<void(int)> told;
+    };
+    // The worker's job: sends the waiting colour transfer, if any.
+    void SendPostedColors();
+    void PostColorJob();
 
     std::atomic<uint16_t> m_transferSize{kMaxTransferSize};
     std::atomic<bool> m_busy{false};
@@ -229,6 +259,20 @@ private:
     std::atomic<uint32_t> m_cancelEpoch{0};
     HANDLE m_abandon = nullptr;
     std::atomic<uint32_t> m_userExchanges{0};  // requests sent by other threads than the worker
+    std::atomic<int> m_openConfigurations{0};   // begins the device answered, less the ends it answered
+    std::mutex m_postedColorsLock;
+    std::unique_ptr<PostedColors> m_postedColors;  // the colour transfer waiting for the worker
+    int64_t m_sendingColorsGroup = -1;              // the group of the one the worker is sending
+    uint32_t m_userColorWrites = 0;                 // other threads' writes of that group meanwhile
+    struct CancelledRequest {
+        uint8_t command;
+        uint8_t length;
+        uint8_t offsetLow;
+        uint8_t offsetHigh;
+        DWORD answerDueBy;  // tick count after which its answer is no longer waited for
+    };
+    std::mutex m_cancelledLock;
+    std::vector<CancelledRequest> m_cancelledRequests;
     // Last: stopped first, while everything its jobs use is still there.
     DeviceExchangeWorker m_worker;
 };

@@ -121,14 +121,20 @@ int DeviceCommandChannel::TransferKeyTable(uint8_t command, uint32_t bank, uint1
 int DeviceCommandChannel::BeginConfig()
 {
     uint8_t reply[CommandFrame::kSize] = {};
-    return SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
+    const int result =
+        SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
+    if (DeviceAnswered(result)) ++m_openConfigurations;
+    return result;
 }
 
 int DeviceCommandChannel::EndConfig()
 {
     Sleep(10);  // the device needs a pause before the transaction is closed
     uint8_t reply[CommandFrame::kSize] = {};
-    return SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_END_CONFIG, 0, 0, nullptr, reply);
+    const int result =
+        SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_END_CONFIG, 0, 0, nullptr, reply);
+    if (DeviceAnswered(result) && m_openConfigurations.load() > 0) --m_openConfigurations;
+    return result;
 }
 
 int DeviceCommandChannel::StartSoftLight()
@@ -257,8 +263,61 @@ int DeviceCommandChannel::WriteCustomColors(const uint8_t* source, uint32_t leng
 {
     if (!FitsOffsetField(group, stride, length))
         return kCommandBadAddress;
+    if (!OnOwnWorker()) {
+        // The caller's colours of this group are newer than any waiting for the worker.
+        std::lock_guard<std::mutex> hold(m_postedColorsLock);
+        if (m_postedColors != nullptr && m_postedColors->group == group) m_postedColors.reset();
+        if (m_sendingColorsGroup == static_cast<int64_t>(group)) ++m_userColorWrites;
+    }
+    // One sequence: no frame of the worker's comes between its chunks.
+    const auto sequence = CommandLockAfterCancel();
     return TransferChunks(m_lightLock, CMD_WRITE_CUSTOM_COLORS, length, group * stride, ChunkSize(), source,
                           nullptr);
+}
+
+void DeviceCommandChannel::PostCustomColors(std::vector<uint8_t> source, uint32_t group, uint32_t stride,
+                                            std::function<void(int result)> told)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_postedColorsLock);
+        m_postedColors = std::make_unique<PostedColors>(PostedColors{std::move(source), group, stride, std::move(told)});
+    }
+    PostColorJob();
+}
+
+void DeviceCommandChannel::PostColorJob()
+{
+    // The cancel count is taken as the job starts: a transfer cancelled before it is sent goes out after all.
+    m_worker.Post([this] { RunWorkerJob(m_cancelEpoch.load(), [this] { SendPostedColors(); }); });
+}
+
+void DeviceCommandChannel::SendPostedColors()
+{
+    std::unique_ptr<PostedColors> posted;
+    uint32_t userWritesBefore = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_postedColorsLock);
+        posted = std::move(m_postedColors);
+        if (posted == nullptr) return;
+        m_sendingColorsGroup = posted->group;
+        userWritesBefore = m_userColorWrites;
+    }
+    const int result = WriteCustomColors(posted->source.data(), static_cast<uint32_t>(posted->source.size()),
+                                         posted->group, posted->stride);
+    {
+        std::lock_guard<std::mutex> hold(m_postedColorsLock);
+        m_sendingColorsGroup = -1;
+        if (result == kCommandCancelled) {
+            // Sent again once the other thread is done, unless newer colours came meanwhile.
+            if (m_postedColors != nullptr || m_userColorWrites != userWritesBefore) return;
+            m_postedColors = std::move(posted);
+        }
+    }
+    if (result != kCommandCancelled) {
+        if (posted->told) posted->told(result);
+        return;
+    }
+    PostColorJob();
 }
 
 int DeviceCommandChannel::WriteLightFrame(const uint8_t* source, uint32_t length)

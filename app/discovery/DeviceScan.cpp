@@ -27,7 +27,11 @@ void FillFromPath(DeviceInterfaceInfo& candidate, const wchar_t* path)
 int OfferCandidate(DeviceSlotLists& slots, const DeviceScanSettings& settings, DeviceCommandChannel& probe,
                    DeviceInterfaceInfo& candidate)
 {
-    HidDevice& device = probe.WiredDevice();
+    // A receiver relays to its device: the id read waits for it with a receiver's time-outs.
+    const bool receiver =
+        candidate.deviceKind == kKindMouseReceiver || candidate.deviceKind == kKindKeyboardReceiver;
+    probe.SetConnectionMode(receiver ? DeviceCommandChannel::kReceiverMode : DeviceCommandChannel::kWiredMode);
+    HidDevice& device = receiver ? probe.ReceiverDevice() : probe.WiredDevice();
     if (!device.Open(candidate.devicePath, true, true, true, false)) return -1;
     candidate.vendorId = device.Attributes().VendorID;
     candidate.productId = device.Attributes().ProductID;

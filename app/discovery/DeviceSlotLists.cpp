@@ -69,6 +69,8 @@ bool DeviceSlotLists::IsSupportedInterface(DeviceInterfaceInfo& candidate) const
     for (int slot = 0; slot < SlotCount(); ++slot) {
         if (SamePathIdentity(m_slots[slot], candidate) && IsFree(slot)) {
             candidate.subKind = m_slots[slot].subKind;
+            // Whether it is a receiver's interface, which the device-id read needs before the claim decides.
+            candidate.deviceKind = m_slots[slot].deviceKind;
             return true;
         }
     }

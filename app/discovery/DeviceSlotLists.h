@@ -31,7 +31,7 @@ public:
     int ClaimedSlotOfPath(const wchar_t* path) const;
 
     // True when a row has the candidate's vendor id, product id, collection and interface number and a slot
-    // with these four is free; the candidate then takes that slot's sub-kind.
+    // with these four is free; the candidate then takes that slot's sub-kind and device kind.
     bool IsSupportedInterface(DeviceInterfaceInfo& candidate) const;
     // Decides the candidate's device id, asking the device through the channel where the id slots need it;
     // false when the candidate must not be claimed in this pass.

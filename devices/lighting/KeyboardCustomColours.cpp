@@ -74,8 +74,33 @@ int KeyboardCustomColours::WriteSlot(const uint8_t* slot)
     // A slot carries every key of the group: one built over colours the keyboard did not deliver would put
     // the profile's stand-ins in place of the user's colours on the keyboard.
     if (!CanTransfer() || KeyboardColoursUnknown(group)) return kCommandNoReply;
+    if (m_postUploads) {
+        m_page.CommandChannel().PostCustomColors(std::vector<uint8_t>(slot, slot + length),
+                                                 static_cast<uint32_t>(group), kSlotStride, m_toldOfPosted);
+        m_groupSentInApply = group;
+        return kCommandSuccess;  // handed over; a failure is told when it comes
+    }
     return m_page.CommandChannel().WriteCustomColors(slot, static_cast<uint32_t>(length), static_cast<uint32_t>(group),
                                                      kSlotStride);
+}
+
+void KeyboardCustomColours::BeginReadApply(std::function<void(int result)> told)
+{
+    m_postUploads = true;
+    m_toldOfPosted = std::move(told);
+    m_groupSentInApply = kNoGroup;
+}
+
+void KeyboardCustomColours::EndReadApply()
+{
+    m_postUploads = false;
+    m_toldOfPosted = nullptr;
+    m_groupSentInApply = kNoGroup;
+}
+
+bool KeyboardCustomColours::SentInReadApply(int group) const
+{
+    return m_postUploads && group != kNoGroup && group == m_groupSentInApply;
 }
 
 bool KeyboardCustomColours::ReadCustomLightColors()

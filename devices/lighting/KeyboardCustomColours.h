@@ -52,6 +52,14 @@ public:
     // The group of LightInfo byte 12 when the keyboard has it; -1 otherwise.
     int TransferGroup() const;
 
+    // While the page takes a read of its device tab (connect, re-read), the window's thread sends nothing and
+    // waits for nothing: uploads go to the channel's worker, and a failed one is told by `told`.
+    void BeginReadApply(std::function<void(int result)> told);
+    void EndReadApply();
+    // Whether the profile's colours of the group went to the keyboard in the apply under way: the colours the
+    // read found there are older than them.
+    bool SentInReadApply(int group) const;
+
 private:
     // Colours of every mapped key at the keyboard's LED numbers; scaled by each LED's
     // brightness when asked.
@@ -73,6 +81,9 @@ private:
     CKeyboardProfiledata& m_profile;
     DeviceLightState& m_lightState;
     Host m_host;
+    bool m_postUploads = false;
+    std::function<void(int)> m_toldOfPosted;
+    int m_groupSentInApply = -1;
     // The group whose colours the keyboard did not deliver, and in which connect.
     int m_unreadGroup = -1;
     uint32_t m_unreadInConnect = 0;

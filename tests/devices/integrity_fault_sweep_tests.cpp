@@ -966,6 +966,120 @@ TEST_P(KeyPageSweep, UsersWriteWhileAReadAwaitsItsAnswerIsNotUndone)
     rig.Page().SetDeviceOption(nullptr);
 }
 
+// A user's key change while the tab's connect read of a re-plugged device awaits its answers is taken: the
+// read it cancelled is made again, and device, profile file and page end as after the same change made once
+// the connect was done, with no failure told and no frame of one sequence inside another.
+TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerIsTaken)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    // The same change on a device whose connect was done (one simulated bus at a time: before the other rig).
+    Memory cleanMemory;
+    std::map<std::string, std::string> cleanEntry;
+    KeyFunction cleanKey{};
+    {
+        Rig clean(kind, receiver);
+        clean.Page().OnConnected();
+        ASSERT_TRUE(SaveKey(clean));
+        cleanMemory = clean.Snapshot();
+        cleanEntry = Flattened(clean.Entry());
+        cleanKey = clean.Keys()[clean.UserKey()].current;
+    }
+    for (const uint8_t asked : {CMD_READ_KEY_CODES, CMD_READ_PROFILE_BLOCK}) {
+        SCOPED_TRACE(asked == CMD_READ_KEY_CODES ? "while the key layout is read" : "while the block is read");
+        Rig rig(kind, receiver);
+        ASSERT_TRUE(rig.Opened());
+        std::map<UINT, UINT> armed;
+        CDeviceOptionUI tab;
+        tab.SetTimerHooks([&](UINT id, UINT ms) { armed[id] = ms; }, [&](UINT id) { armed.erase(id); });
+        tab.BindDevice(&rig.Page());
+        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+        ASSERT_TRUE(tab.IsLinked());
+
+        // Plugged again; its answers come late.
+        rig.Page().CommandChannel().SetConnected(false);
+        rig.Page().CommandChannel().SetConnected(true);
+        rig.Product().setReplyDelay(300);
+        rig.Product().clearLog();
+        tab.StartConnectTimer();
+        tab.OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        const auto wasAsked = [&] {
+            for (const sim::CommandRecord& record : rig.Product().log())
+                if (record.command == asked) return true;
+            return false;
+        };
+        for (int wait = 0; wait < 3000 && !wasAsked(); ++wait) Sleep(10);
+        ASSERT_TRUE(wasAsked()) << [&] {
+            std::string asked;
+            for (const sim::CommandRecord& record : rig.Product().log()) asked += std::to_string(record.command) + " ";
+            return asked;
+        }();
+        ASSERT_TRUE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT));
+        {
+            DeviceActionScope user;
+            EXPECT_TRUE(SaveKey(rig)) << "the user's change is not refused for the read it cancelled";
+        }
+        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+        EXPECT_TRUE(tab.IsLinked());
+        rig.Product().setReplyDelay(0);
+
+        EXPECT_EQ(cleanMemory, rig.Snapshot());
+        EXPECT_EQ(cleanKey.type, rig.Keys()[rig.UserKey()].current.type);
+        EXPECT_EQ(cleanKey.code, rig.Keys()[rig.UserKey()].current.code);
+        const auto actual = Flattened(rig.Entry());
+        for (const auto& [at, value] : cleanEntry) {
+            const auto found = actual.find(at);
+            EXPECT_TRUE(found != actual.end() && found->second == value)
+                << at << " = " << value << " gave " << (found == actual.end() ? "nothing" : found->second);
+        }
+        EXPECT_FALSE(ASequenceHasAnotherInside(rig.Product().log()));
+        EXPECT_EQ(0, rig.Product().counters().configDepth) << "no read left the device in its configuration";
+        rig.Page().SetDeviceOption(nullptr);
+    }
+}
+
+// A keyboard in its custom-colour mode whose profile has an entry of its own, connected through the tab with
+// late answers: the profile's colours end on the keyboard (sent from the worker, the window waiting for
+// nothing), and the keyboard's older colours, read before they went, never replace them in the profile.
+TEST(KeyboardColourConnect, TheProfilesCustomColoursEndOnTheKeyboardThroughTheTab)
+{
+    for (const bool receiver : {false, true}) {
+        SCOPED_TRACE(receiver ? "by receiver" : "by cable");
+        Action colourAction{"colours", 0, nullptr, {}};
+        colourAction.customColours = true;
+        const Json::Value profile = UserProfile(PageKind::Keyboard, receiver, colourAction);
+        sim::Bytes profileColours;
+        {
+            // One simulated bus at a time: the clean connect is done before the other rig comes.
+            Rig clean(PageKind::Keyboard, receiver);
+            WriteJsonFile(clean.ProfilePath(kProfileName).c_str(), profile);
+            clean.Page().OnConnected();
+            profileColours = clean.Snapshot().at("colors");
+        }
+
+        Rig rig(PageKind::Keyboard, receiver);
+        ASSERT_TRUE(rig.Opened());
+        WriteJsonFile(rig.ProfilePath(kProfileName).c_str(), profile);
+        // The keyboard's own colours changed since the profile was saved.
+        rig.Product().write(sim::MemoryArea::CustomColors, 0, sim::Bytes(3 * 125, 0x11));
+        ASSERT_NE(profileColours, rig.Snapshot().at("colors"));
+        rig.Product().setReplyDelay(100);
+        std::map<UINT, UINT> armed;
+        CDeviceOptionUI tab;
+        tab.SetTimerHooks([&](UINT id, UINT ms) { armed[id] = ms; }, [&](UINT id) { armed.erase(id); });
+        tab.BindDevice(&rig.Page());
+        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+        ASSERT_TRUE(tab.IsLinked());
+        ASSERT_TRUE(rig.Page().CommandChannel().WaitForWorker(30000));
+        rig.Product().setReplyDelay(0);
+
+        EXPECT_EQ(profileColours, rig.Snapshot().at("colors")) << "the keyboard holds the profile's colours";
+        EXPECT_EQ(profile["Device"][0u]["CustomLightMode"], rig.Entry()["CustomLightMode"])
+            << "the profile keeps its colours";
+        rig.Page().SetDeviceOption(nullptr);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, IntegritySweep, ::testing::ValuesIn(SweptPages()), RowName);
 INSTANTIATE_TEST_SUITE_P(Pages, KeyPageSweep,
                          ::testing::Combine(::testing::Values(PageKind::Keyboard, PageKind::Mouse),

@@ -56,15 +56,86 @@ TEST_F(ChannelExchange, StaleReplyIsSkippedByOneReRead)
     EXPECT_EQ(reply[8], 0x5A);  // the second report, so it was read
 }
 
-TEST_F(ChannelExchange, StaleRepliesOnlyStillCountAsAnAnswer)
+// A reply to another request confirms nothing, on either link: each attempt asks again, and a device that
+// only ever answers something else has not answered. A receiver's echo of the link test's code to a request
+// says its device is not linked, whatever else the reply holds.
+TEST_F(ChannelExchange, ReplyToAnotherRequestNeverConfirmsAnAcknowledgement)
 {
-    Connect(DeviceCommandChannel::kWiredMode);
-    m_device->SetResponder([](const sim::Bytes&) {
-        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::ReplyFor(0x05)},
-                                                         {ScriptedCommandDevice::ReplyFor(0x06)}};
-    });
-    EXPECT_EQ(m_channel->BeginConfig(), kCommandSuccess);
-    EXPECT_EQ(m_device->Requests().size(), 1u);
+    sim::Bytes linkTestAnswer = ScriptedCommandDevice::ReplyFor(CMD_LINK_TEST);
+    linkTestAnswer[8] = linkTestAnswer[9] = 0xFF;
+    struct Case {
+        const char* what;
+        int mode;
+        std::vector<sim::Bytes> replies;  // to every request
+        int result;
+        size_t requests;
+    };
+    const Case cases[] = {
+        {"two stale replies, cable", DeviceCommandChannel::kWiredMode,
+         {ScriptedCommandDevice::ReplyFor(0x05), ScriptedCommandDevice::ReplyFor(0x1A)}, kCommandNoReply, 4},
+        {"two stale replies, receiver", DeviceCommandChannel::kReceiverMode,
+         {ScriptedCommandDevice::ReplyFor(0x05), ScriptedCommandDevice::ReplyFor(0x1A)}, kCommandNoReply, 4},
+        {"0xAA echo with 0xFF in bytes 8-9, receiver", DeviceCommandChannel::kReceiverMode, {linkTestAnswer},
+         kCommandNotLinked, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_channel = std::make_unique<DeviceCommandChannel>();
+        Connect(c.mode);
+        m_device->ClearRequests();
+        m_device->SetResponder([&c](const sim::Bytes&) {
+            std::vector<ScriptedCommandDevice::Reply> replies;
+            for (const sim::Bytes& reply : c.replies) replies.push_back({reply});
+            return replies;
+        });
+        const uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(c.result, m_channel->WriteProfileBlock(block, sizeof(block), 0));
+        EXPECT_EQ(c.requests, m_device->Requests().size());
+    }
+    m_channel.reset();
+}
+
+// The late answer of a request the worker was cancelled from is read past by what it echoes: the other
+// thread's exchange neither takes it as its answer nor counts it against its own, on the cable and on the
+// receiver (where a cancelled link test's late answer is no "not linked").
+TEST_F(ChannelExchange, LateAnswerOfACancelledRequestIsNoAnswerToTheNext)
+{
+    for (const int mode : {DeviceCommandChannel::kWiredMode, DeviceCommandChannel::kReceiverMode}) {
+        for (const uint8_t cancelled : {CMD_READ_STATUS, CMD_LINK_TEST}) {
+            if (cancelled == CMD_LINK_TEST && mode != DeviceCommandChannel::kReceiverMode) continue;
+            SCOPED_TRACE(mode);
+            SCOPED_TRACE(cancelled);
+            m_channel = std::make_unique<DeviceCommandChannel>();
+            Connect(mode);
+            m_device->ClearRequests();
+            // Each answer comes 300 ms late and holds the number of its request; a link test's says the device
+            // is away (the receiver's echo of the link test's code).
+            int asked = 0;
+            m_device->SetResponder([&asked](const sim::Bytes& request) {
+                sim::Bytes reply = ScriptedCommandDevice::Answer(request);
+                reply[CommandFrame::kDataOffset] = static_cast<uint8_t>(++asked);
+                return std::vector<ScriptedCommandDevice::Reply>{{reply, 300}};
+            });
+            DeviceCommandChannel& channel = *m_channel;
+            uint8_t status[1] = {};
+            const std::shared_ptr<WorkerRead> read = channel.PostRead([&] {
+                if (cancelled == CMD_LINK_TEST) channel.QueryLink();
+                else channel.ReadStatus(status, 1, 0);
+            });
+            for (int wait = 0; wait < 500 && m_device->Requests().empty(); ++wait) Sleep(2);
+            ASSERT_EQ(1u, m_device->Requests().size());
+
+            // The user's read of the same address: the late answer comes first, and looks like its own.
+            uint8_t own[1] = {};
+            EXPECT_EQ(kCommandSuccess, channel.ReadStatus(own, 1, 0));
+            EXPECT_EQ(2, own[0]) << "the answer to its own request";
+            EXPECT_EQ(2u, m_device->Requests().size()) << "asked once";
+            ASSERT_TRUE(channel.WaitForWorker(5000));
+            EXPECT_EQ(WorkerRead::Outcome::Cancelled, read->GetOutcome());
+            EXPECT_TRUE(channel.IsAnswering());
+        }
+    }
+    m_channel.reset();
 }
 
 // The one test that waits out the wired read time-outs (about 5 seconds).
@@ -283,6 +354,55 @@ TEST_F(ChannelExchange, PostedLightFramesNeverWaitAndTheNewestWins)
     EXPECT_TRUE(m_channel->TakeLightFrameOutcome(&outcome));
     EXPECT_EQ(kCommandSuccess, outcome);
     EXPECT_FALSE(m_channel->TakeLightFrameOutcome(&outcome));
+}
+
+// A custom-colour transfer handed to the worker returns at once and goes out whole, with no frame of another
+// thread inside it; one cancelled by the user's exchange goes out again after it, unless the user wrote the
+// same group's colours meanwhile (newer than it).
+TEST_F(ChannelExchange, PostedColourTransferIsSentWholeAndAgainAfterACancel)
+{
+    const auto colourRequests = [&](uint8_t value) {
+        size_t count = 0;
+        for (const sim::Bytes& request : m_device->Requests())
+            if (request[CommandFrame::kCommandByte] == CMD_WRITE_CUSTOM_COLORS &&
+                request[CommandFrame::kDataOffset] == value)
+                ++count;
+        return count;
+    };
+    for (const bool userWritesTheGroup : {false, true}) {
+        SCOPED_TRACE(userWritesTheGroup ? "the user writes the group" : "the user reads");
+        m_channel = std::make_unique<DeviceCommandChannel>();
+        Connect(DeviceCommandChannel::kWiredMode);
+        m_device->ClearRequests();
+        m_device->SetResponder([](const sim::Bytes& request) {
+            return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request), 100}};
+        });
+        DeviceCommandChannel& channel = *m_channel;
+        std::atomic<int> told{0};
+        channel.PostCustomColors(std::vector<uint8_t>(3 * 60, 0x11), 1, 512, [&told](int result) { told = result; });
+        EXPECT_EQ(0, told.load()) << "returned before the device answered";
+        for (int wait = 0; wait < 500 && colourRequests(0x11) == 0; ++wait) Sleep(2);
+        ASSERT_EQ(1u, colourRequests(0x11));
+
+        if (userWritesTheGroup) {
+            const std::vector<uint8_t> newer(3 * 60, 0x22);
+            EXPECT_EQ(kCommandSuccess, channel.WriteCustomColors(newer.data(), 3 * 60, 1, 512));
+        } else {
+            uint8_t status[1] = {};
+            EXPECT_EQ(kCommandSuccess, channel.ReadStatus(status, 1, 0));
+        }
+        ASSERT_TRUE(channel.WaitForWorker(10000));
+        const std::vector<sim::Bytes> requests = m_device->Requests();
+        const uint8_t last = userWritesTheGroup ? 0x22 : 0x11;
+        // The last transfer is whole: its four chunks in a row, at the end.
+        ASSERT_GE(requests.size(), 4u);
+        for (size_t i = requests.size() - 4; i < requests.size(); ++i) {
+            EXPECT_EQ(CMD_WRITE_CUSTOM_COLORS, requests[i][CommandFrame::kCommandByte]) << i;
+            EXPECT_EQ(last, requests[i][CommandFrame::kDataOffset]) << i;
+        }
+        EXPECT_EQ(userWritesTheGroup ? 0 : kCommandSuccess, told.load());
+    }
+    m_channel.reset();
 }
 
 TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)

@@ -255,6 +255,20 @@ TEST_F(DeviceScanTest, MouseThroughItsReceiverClaimsTheReceiverRows)
     EXPECT_EQ(1, slots.IdSlot(1).deviceId);
 }
 
+// A receiver relays every request to its mouse: its id read waits as long as a receiver's, so a mouse whose
+// answers come later than a cable's time-out is identified in the first pass, asked once.
+TEST_F(DeviceScanTest, MouseThroughItsReceiverIsIdentifiedWithTheReceiversTimeOuts)
+{
+    auto mouse = bus->addProduct("mouse", Mouse(7, false, true));
+    mouse->setReplyDelay(1500);
+    Pass();
+    const std::vector<int> expected = {RowOf(7, kKindMouseReceiver, kSubKindVendor),
+                                       RowOf(7, kKindMouseReceiver, kSubKindConsumer)};
+    EXPECT_EQ(expected, window.Arrived());
+    EXPECT_EQ(1, slots.IdSlot(1).deviceId);
+    EXPECT_EQ(1, CountCommands(*mouse, CMD_READ_DEVICE_ID));
+}
+
 TEST_F(DeviceScanTest, CableAndReceiverOfOneMouseClaimTheirOwnSlotsAndComeAndGoApart)
 {
     bus->addProduct("mouse", Mouse(7, true, true));
