@@ -11,6 +11,7 @@
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceTabTimers.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -79,6 +80,32 @@ void CDevicePage::WriteOwedKeyTable()
     if (!KeyTableOwed() || !m_connectReads.WasRead(DeviceBlock::KeyLayout)) return;
     m_keyTableOwedInConnect = 0;
     TellIfNotWritten(WriteCurrentKeyTable(0));
+}
+
+DeviceRead CDevicePage::SettingsBlockRead(std::function<void(const SettingsBlockAnswers&)> take)
+{
+    auto answers = std::make_shared<SettingsBlockAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    const SettingsBlockReadPlan plan = SettingsBlockPlan();
+    return {[channel, answers, plan] { ReadSettingsBlock(*channel, plan, *answers); },
+            [answers, take = std::move(take)] { take(*answers); }};
+}
+
+DeviceRead CDevicePage::StatusReportRead(bool linkTestFirst)
+{
+    auto answers = std::make_shared<StatusAnswers>();
+    DeviceCommandChannel* channel = &m_commandChannel;
+    return {[channel, answers, linkTestFirst] { ReadStatusReport(*channel, linkTestFirst, *answers); },
+            [this, answers] {
+                constexpr int kLinkByte = 3;   // 1 on a receiver link
+                constexpr int kEventByte = 4;  // what the main window is told
+                if (!answers->read) return;
+                uint8_t report[sizeof(answers->report)] = {};
+                std::memcpy(report, answers->report, sizeof(report));
+                report[kLinkByte] = answers->receiverLink ? 1 : 0;
+                if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(report, sizeof(report));
+                NotifyMainWindow(UIMSG_DEVICE_STATUS, report[kEventByte]);
+            }};
 }
 
 void CDevicePage::ReadDeviceInfo(int bank)

@@ -86,6 +86,10 @@ protected:
     // the worker, then taken at once: device information, profile, on-board profile block, key table, settings
     // on screen, light thread, and the main window told. Each step does what it can; none stops the ones after.
     DeviceRead KeyDeviceConnectRead();
+    // The tab's reads the pages share: the settings block (re-read), taken by take; the 6-byte status report
+    // (battery), after the receiver's link test where linkTestFirst, to the power panel and the main window.
+    DeviceRead SettingsBlockRead(std::function<void(const SettingsBlockAnswers&)> take);
+    DeviceRead StatusReportRead(bool linkTestFirst);
     // How the page kind reads its layout and its settings block (connect and re-read).
     virtual KeyLayoutReadPlan KeyLayoutPlan() const { return {}; }
     virtual SettingsBlockReadPlan SettingsBlockPlan() const { return {}; }

@@ -18,9 +18,6 @@ constexpr int kSlotCountByte = 5;
 constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesPerSlot;  // 170
 constexpr uint8_t kMacroType = 0x70;
 constexpr uint8_t kRepeatedMacroType = 0x71;
-constexpr uint32_t kStatusReportSize = 6;
-constexpr int kStatusLinkByte = 3;
-constexpr int kStatusEventByte = 4;
 // Profile-block addresses travel in a 16-bit field.
 constexpr int kMaxProfileIndex = 0xFFFF / kKeyboardSettingsBlockStride;
 
@@ -300,20 +297,8 @@ int CTolvarenKeyboardDevice::WriteSecondKeyTable(int profileIndex, std::vector<K
 DeviceRead CTolvarenKeyboardDevice::ReadForPowerStatus()
 {
     if (IsInBackground()) return {};
-    auto answers = std::make_shared<StatusAnswers>();
-    DeviceCommandChannel* channel = &m_commandChannel;
-    return {[channel, answers] { ReadStatusReport(*channel, true, *answers); },
-            [this, answers] { TakeStatusReport(*answers); }};
+    return StatusReportRead(true);
 }
 
 void CTolvarenKeyboardDevice::ReadPowerStatus() { ReadAndApplyNow(ReadForPowerStatus()); }
 
-void CTolvarenKeyboardDevice::TakeStatusReport(const StatusAnswers& answers)
-{
-    if (!answers.read) return;
-    uint8_t report[kStatusReportSize] = {};
-    std::memcpy(report, answers.report, sizeof(report));
-    report[kStatusLinkByte] = answers.receiverLink ? 1 : 0;
-    if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(report, sizeof(report));
-    NotifyMainWindow(UIMSG_DEVICE_STATUS, report[kStatusEventByte]);
-}

@@ -24,9 +24,6 @@ namespace {
 constexpr int kSlotCountByte = 5;
 // A key-slot count outside this range is not a mouse's.
 constexpr int kMaxKeySlots = DeviceCommandChannel::kMaxTransferSize / kKeyBytesPerSlot;
-constexpr int kStatusLength = 6;
-constexpr int kStatusLinkByte = 3;
-constexpr int kStatusEventByte = 4;
 // What WriteMacros reports besides an overflow (the number of events that do not fit, plus one).
 constexpr int kMacrosUploaded = 0;
 constexpr int kMacroUploadFailed = -1;
@@ -352,20 +349,8 @@ void CTolvarenMouseDevice::QueryPowerStatus() { ReadPowerStatus(); }
 DeviceRead CTolvarenMouseDevice::ReadForPowerStatus()
 {
     if (IsInBackground()) return {};
-    auto answers = std::make_shared<StatusAnswers>();
-    DeviceCommandChannel* channel = &m_commandChannel;
-    return {[channel, answers] { ReadStatusReport(*channel, true, *answers); },
-            [this, answers] { TakeStatusReport(*answers); }};
+    return StatusReportRead(true);
 }
 
 void CTolvarenMouseDevice::ReadPowerStatus() { ReadAndApplyNow(ReadForPowerStatus()); }
 
-void CTolvarenMouseDevice::TakeStatusReport(const StatusAnswers& answers)
-{
-    if (!answers.read) return;
-    uint8_t status[kStatusLength] = {};
-    std::memcpy(status, answers.report, sizeof(status));
-    status[kStatusLinkByte] = answers.receiverLink ? 1 : 0;
-    if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(status, kStatusLength);
-    NotifyMainWindow(UIMSG_DEVICE_STATUS, status[kStatusEventByte]);
-}

@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kStatusLength = 6;
-constexpr int kStatusLinkByte = 3;
-constexpr int kStatusEventByte = 4;
 constexpr int kProfileOptionTab = 2;
 
 }  // namespace
@@ -147,21 +144,7 @@ int CPadHeadsetPage::WriteSettingsBlock(int profileIndex, int, int, int, int)
 
 void CPadHeadsetPage::QueryPowerStatus() { ReadPowerStatus(); }
 
-DeviceRead CPadHeadsetPage::ReadForPowerStatus()
-{
-    auto answers = std::make_shared<StatusAnswers>();
-    DeviceCommandChannel* channel = &m_commandChannel;
-    return {[channel, answers] { ReadStatusReport(*channel, false, *answers); },
-            [this, answers] {
-                if (!answers->read) return;
-                uint8_t status[kStatusLength] = {};
-                std::memcpy(status, answers->report, sizeof(status));
-                status[kStatusLinkByte] = answers->receiverLink ? 1 : 0;
-                if (m_powerPanel != nullptr) m_powerPanel->SetPowerReport(status, kStatusLength);
-                if (m_mainWindow != nullptr)
-                    ::SendMessageW(m_mainWindow, UIMSG_DEVICE_STATUS, status[kStatusEventByte], 0);
-            }};
-}
+DeviceRead CPadHeadsetPage::ReadForPowerStatus() { return StatusReportRead(false); }
 
 void CPadHeadsetPage::ReadPowerStatus() { ReadAndApplyNow(ReadForPowerStatus()); }
 
@@ -169,16 +152,12 @@ void CPadHeadsetPage::OnResync() { ReadAndApplyNow(ReadForResync()); }
 
 DeviceRead CPadHeadsetPage::ReadForResync()
 {
-    auto answers = std::make_shared<SettingsBlockAnswers>();
-    DeviceCommandChannel* channel = &m_commandChannel;
-    const SettingsBlockReadPlan plan = SettingsBlockPlan();
-    return {[channel, answers, plan] { ReadSettingsBlock(*channel, plan, *answers); },
-            [this, answers] {
-                int profile = 0;
-                // Only a profile index the device gave is reported.
-                if (TakeSettingsBlock(*answers, &profile) == 1 && m_mainWindow != nullptr)
-                    ::SendMessageW(m_mainWindow, UIMSG_PROFILE_RESYNCED, static_cast<WPARAM>(profile), 0);
-            }};
+    return SettingsBlockRead([this](const SettingsBlockAnswers& answers) {
+        int profile = 0;
+        // Only a profile index the device gave is reported.
+        if (TakeSettingsBlock(answers, &profile) == 1 && m_mainWindow != nullptr)
+            ::SendMessageW(m_mainWindow, UIMSG_PROFILE_RESYNCED, static_cast<WPARAM>(profile), 0);
+    });
 }
 
 // Notification channel.

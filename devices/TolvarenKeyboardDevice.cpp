@@ -46,19 +46,15 @@ DeviceRead CTolvarenKeyboardDevice::WithColourUploadsPosted(DeviceRead read)
 
 DeviceRead CTolvarenKeyboardDevice::ResyncRead()
 {
-    auto answers = std::make_shared<SettingsBlockAnswers>();
-    DeviceCommandChannel* channel = &m_commandChannel;
-    const SettingsBlockReadPlan plan = SettingsBlockPlan();
-    return {[channel, answers, plan] { ReadSettingsBlock(*channel, plan, *answers); },
-            [this, answers] {
-                if (m_resyncCode.exchange(0) == kResetProfileCode) {
-                    if (m_profilePanel != nullptr) ResetSelectedProfile();
-                    LoadProfile();
-                    ClearKeyButtonMarks();
-                }
-                TakeSettingsBlock(*answers, nullptr);
-                RefreshSettingsUI();
-            }};
+    return SettingsBlockRead([this](const SettingsBlockAnswers& answers) {
+        if (m_resyncCode.exchange(0) == kResetProfileCode) {
+            if (m_profilePanel != nullptr) ResetSelectedProfile();
+            LoadProfile();
+            ClearKeyButtonMarks();
+        }
+        TakeSettingsBlock(answers, nullptr);
+        RefreshSettingsUI();
+    });
 }
 
 void CTolvarenKeyboardDevice::QueryPowerStatus() { ReadPowerStatus(); }

@@ -83,7 +83,6 @@ public:
     int TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile) override;
     int SyncKeyTableFromDevice() override;
     void ReadPowerStatus();
-    void TakeStatusReport(const StatusAnswers& answers);
     // In the custom-colour mode the settings block's read brings the colours of its group too.
     static void ReadBlockCustomColours(DeviceCommandChannel& channel, const std::vector<int>& modeValues,
                                        uint16_t keySlots, SettingsBlockAnswers& answers);

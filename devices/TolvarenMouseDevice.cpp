@@ -156,14 +156,10 @@ void CTolvarenMouseDevice::OnResync() { ReadAndApplyNow(ReadForResync()); }
 
 DeviceRead CTolvarenMouseDevice::ReadForResync()
 {
-    auto answers = std::make_shared<SettingsBlockAnswers>();
-    DeviceCommandChannel* channel = &m_commandChannel;
-    const SettingsBlockReadPlan plan = SettingsBlockPlan();
-    return {[channel, answers, plan] { ReadSettingsBlock(*channel, plan, *answers); },
-            [this, answers] {
-                TakeSettingsBlock(*answers, nullptr);
-                RefreshSettingsUI();
-            }};
+    return SettingsBlockRead([this](const SettingsBlockAnswers& answers) {
+        TakeSettingsBlock(answers, nullptr);
+        RefreshSettingsUI();
+    });
 }
 
 int CTolvarenMouseDevice::SelectFunctionPage(int pageType)

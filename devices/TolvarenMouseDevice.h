@@ -69,7 +69,6 @@ public:
     int TakeSettingsBlock(const SettingsBlockAnswers& answers, int* profile) override;
     int SyncKeyTableFromDevice() override;
     void ReadPowerStatus();
-    void TakeStatusReport(const StatusAnswers& answers);
     // The four recoil sequences of the user's "ShootData_" files, as one image; 1 when the mouse took them.
     int UploadShootData();
 
