@@ -3,7 +3,8 @@
 // the program runs, and a thread of this bench sends the main window WM_NULL over and over, timing each
 // answer. Each row prints the time from the plug to the page being shown, the window's longest and mean wait,
 // and whether the page holds the device's own values (the mouse's first DPI stage is set to a value only the
-// mouse holds, 2400 DPI; for the keyboard, that its profile was written from a complete read). Then: a DPI stage
+// mouse holds, 2400 DPI; for the keyboard, that its profile was written from a complete read; a keyboard in its
+// custom-colour mode also has its colours sent back by the connect). Then: a DPI stage
 // clicked on a mouse that answers 100 ms late (the user's own write, waited for on the window's thread), and
 // four products unplugged and plugged ten times in quick succession while the tabs are clicked.
 //
@@ -39,6 +40,7 @@ struct LateRow {
     bool mouse;
     bool receiver;
     int lateMs;
+    bool customColours = false;  // the keyboard in its custom-colour mode: the connect sends the colours back
 };
 
 const LateRow kRows[] = {
@@ -46,6 +48,7 @@ const LateRow kRows[] = {
     {false, false, 900}, {false, true, 300},  {false, true, 1500},  {true, false, 0},    {true, false, 20},
     {true, false, 60},   {true, false, 120},  {true, false, 300},   {true, false, 900},  {true, true, 300},
     {true, true, 1500},
+    {false, false, 100, true}, {false, false, 300, true}, {false, true, 100, true}, {false, true, 300, true},
 };
 
 // Where the mouse page's DPI tab and second stage are drawn, in the main window's client area.
@@ -126,9 +129,9 @@ void RunLateRow(const LateRow& row)
 {
     BenchSession session("connect late");
     const HWND window = session.program->Window();
-    char what[96];
-    std::snprintf(what, sizeof what, "%s on its %s, every reply %d ms late", row.mouse ? "mouse" : "keyboard",
-                  row.receiver ? "receiver" : "cable", row.lateMs);
+    char what[112];
+    std::snprintf(what, sizeof what, "%s on its %s, every reply %d ms late%s", row.mouse ? "mouse" : "keyboard",
+                  row.receiver ? "receiver" : "cable", row.lateMs, row.customColours ? ", custom colours" : "");
     if (window == nullptr) {
         std::printf("  %s: Kestro did not start\n", what);
         return;
@@ -142,6 +145,7 @@ void RunLateRow(const LateRow& row)
                       (row.receiver ? " cable=0 receiverplugged=0" : " receiver=0 cableplugged=0") +
                       " delay=" + std::to_string(row.lateMs));
     if (row.mouse) simulator.control("poke mouse settings 16 6009");  // stage 0 at 2400 DPI
+    if (row.customColours) simulator.control("poke keyboard settings 1 13");  // light mode 19
     Sleep(3000);  // the program settles with no device
     StallWatch watch(window);
     watch.Take();
@@ -159,8 +163,8 @@ void RunLateRow(const LateRow& row)
     Sleep(3000);  // the page's timers after the connect: light frames, battery, presence
     const Answers answers = watch.Take();
     const char* values = !shown ? "" : row.mouse ? "with its values (stage 0 at 2400 DPI)" : "read and saved";
-    if (shown) std::printf("  %-52s page shown after %6.1f s, %s\n", what, toPage, values);
-    else std::printf("  %-52s page NOT SHOWN with its values within %.0f s\n", what, toPage);
+    if (shown) std::printf("  %-70s page shown after %6.1f s, %s\n", what, toPage, values);
+    else std::printf("  %-70s page NOT SHOWN with its values within %.0f s\n", what, toPage);
     ReportStalls("    window's longest wait from plug to page + 3 s", answers, kWorstGoalMs);
 }
 
@@ -221,11 +225,15 @@ void RunChurn()
 
 }  // namespace
 
-int wmain()
+// "colours" as the argument runs the custom-colour rows only.
+int wmain(int argc, wchar_t** argv)
 {
+    const bool coloursOnly = argc > 1 && std::wstring(argv[1]) == L"colours";
     std::printf("a device answering late at its connect, plugged while Kestro runs; the main window answering "
                 "WM_NULL:\n");
-    for (const LateRow& row : kRows) RunLateRow(row);
+    for (const LateRow& row : kRows)
+        if (!coloursOnly || row.customColours) RunLateRow(row);
+    if (coloursOnly) return 0;
     RunStageClick();
     RunChurn();
     return 0;

@@ -329,16 +329,17 @@ TEST_F(MousePageTest, CutOrForeignSettingsRepliesNeverReachTheProfile)
         m_bus.reset();  // one bus at a time
         AttachMouse(kT4416, false);
         m_mouse->addFault(c.fault);
+        // The user's profile holds the shipped defaults.
+        ASSERT_TRUE(WriteJsonFile(ProfilePath().c_str(), ReadJsonFile(m_page->GetDefaultProfilePath().c_str())));
 
         m_page->OnConnected();
 
-        // A connect whose block never came whole takes nothing of it; a profile it wrote holds the shipped
-        // defaults, not the device's (8) and not zeros.
+        // A connect whose block never came whole takes nothing of it: the profile keeps the shipped defaults,
+        // not the device's (8) and not zeros.
         const Json::Value entry = ProfileEntry();
-        if (entry.isObject()) {
-            EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
-            EXPECT_EQ(10, entry["SystemStages"]["Sleep"].asInt());
-        }
+        ASSERT_TRUE(entry.isObject());
+        EXPECT_EQ(400, entry["DPIStages"]["StageDPIs"][0]["StageDPIX"].asInt());
+        EXPECT_EQ(10, entry["SystemStages"]["Sleep"].asInt());
         DeleteFileW(ProfilePath().c_str());
     }
 }
