@@ -365,6 +365,8 @@ void CKeySetControlUI::SetMacroPlaceholderLanguage(int language)
 
 void CKeySetControlUI::ResetControls()
 {
+    // A page without a choice shows no default to take.
+    m_untakenDefault = false;
     SelectComboItem(m_pMouseKeyCombo, 0);
     SelectComboItem(m_pDpiCombo, 0);
     if (m_pFireIntervalEdit != nullptr)
