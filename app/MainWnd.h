@@ -466,6 +466,9 @@ protected:
     virtual void OnSaveKeyProfile();
     // Key-assignment panel commands
     virtual void OnSaveKeyAssignment();
+    // The panel's save button (key_butt_prosave): the key table to the device and the profile, with a default
+    // the panel shows and nothing took yet.
+    void OnSaveKeyPanel();
     virtual void OnDefaultKeyAssignment();
     virtual void OnCancelKeyAssignment();
     // The user's actions on the current page's key-assignment panel.
@@ -478,6 +481,9 @@ protected:
     // The macro upload step: 0 uploaded, -1 failed (told with the action's other write failures), above 0 the
     // macros overflow the device's memory by that much (box told so).
     int UploadAssignedMacros(CTolvarenUSBDevice& page);
+    // The function built on the current key page's panel becomes the selected key's, with its macros on the
+    // device; false when the device could not take them and the key was put back. True without a key panel.
+    bool TakePanelKeyFunction();
     // A device did not take a write (UIMSG_DEVICE_WRITE_FAILED): one "message_text_7" box for the failures
     // that arrived together.
     void OnDeviceWriteFailed();

@@ -209,7 +209,7 @@ const std::vector<NamedClick>& CMainWnd::ClickRows::Named()
         {_T("key_butt_keydefalut"), false, [](W& w, M&) { w.OnDefaultKeyAssignment(); }},
         {_T("reset_allbutton_btn"), false, [](W& w, M&) { w.OnResetAllButtons(); }},
         {_T("key_butt_keycancel"), false, [](W& w, M&) { w.OnCancelKeyAssignment(); }},
-        {_T("key_butt_prosave"), false, [](W& w, M&) { w.OnSaveKeyProfile(); }},
+        {_T("key_butt_prosave"), false, [](W& w, M&) { w.OnSaveKeyPanel(); }},
         // Macro editor.
         {_T("macro_btn_starredio"), false, [](W& w, M&) { w.OnStartRecordClick(); }},
         {_T("macro_btn_stopredio"), false, [](W& w, M&) { w.OnStopRecordClick(); }, Then::ClearKeySaveIdle},

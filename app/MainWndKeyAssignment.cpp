@@ -18,33 +18,51 @@ CKeySetControlUI* KeyPagePanel(CTolvarenUSBDevice* page)
 
 }  // namespace
 
-void CMainWnd::OnSaveKeyAssignment()
+bool CMainWnd::TakePanelKeyFunction()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
-    if (CKeySetControlUI* panel = KeyPagePanel(page)) {
-        const KeyAssignmentEntry entry = panel->GetKeyFunction();
-        const std::vector<KeyAssignmentEntry> before = KeyTableOf(page);
-        auto* keyPage = dynamic_cast<CDevicePage*>(page);
-        const DeviceHeldKeys heldBefore = keyPage != nullptr ? keyPage->HeldKeys() : DeviceHeldKeys();
-        if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
-            keyboard->SetSelectedKeyAssignment(entry);
-        else
-            AsMousePage(page)->SetSelectedKeyAssignment(entry);
-        const int macros = UploadAssignedMacros(*page);
-        if (macros > 0 || macros == kRefusedUnusableFile) {
-            // The device cannot hold the macros the new function needs, or refused them: the key keeps its old
-            // function, on the panel and in the profile, as the device keeps it; a key that played the device's
-            // own macro still does.
-            SetKeyTableOf(page, before);
-            if (keyPage != nullptr) keyPage->RestoreHeldKeys(heldBefore);
-            if (page->GetSelectedKey() >= 0 && page->GetSelectedKey() < static_cast<int>(before.size()))
-                panel->SetKeyFunctions(before[static_cast<size_t>(page->GetSelectedKey())]);
-            return;
-        }
-        FillKeySetListOf(page);
+    CKeySetControlUI* panel = KeyPagePanel(page);
+    if (panel == nullptr)
+        return true;
+    const KeyAssignmentEntry entry = panel->GetKeyFunction();
+    const std::vector<KeyAssignmentEntry> before = KeyTableOf(page);
+    auto* keyPage = dynamic_cast<CDevicePage*>(page);
+    const DeviceHeldKeys heldBefore = keyPage != nullptr ? keyPage->HeldKeys() : DeviceHeldKeys();
+    if (CTolvarenKeyboardDevice* keyboard = AsKeyboardPage(page))
+        keyboard->SetSelectedKeyAssignment(entry);
+    else
+        AsMousePage(page)->SetSelectedKeyAssignment(entry);
+    const int macros = UploadAssignedMacros(*page);
+    if (macros > 0 || macros == kRefusedUnusableFile) {
+        // The device cannot hold the macros the new function needs, or refused them: the key keeps its old
+        // function, on the panel and in the profile, as the device keeps it; a key that played the device's
+        // own macro still does.
+        SetKeyTableOf(page, before);
+        if (keyPage != nullptr) keyPage->RestoreHeldKeys(heldBefore);
+        if (page->GetSelectedKey() >= 0 && page->GetSelectedKey() < static_cast<int>(before.size()))
+            panel->SetKeyFunctions(before[static_cast<size_t>(page->GetSelectedKey())]);
+        return false;
     }
+    FillKeySetListOf(page);
+    return true;
+}
+
+void CMainWnd::OnSaveKeyAssignment()
+{
+    if (!TakePanelKeyFunction())
+        return;
     OnSaveKeyProfile();
     EnableKeySaveButtons(0, 0);
+}
+
+void CMainWnd::OnSaveKeyPanel()
+{
+    // A default the panel shows and nothing took yet is what the user saves; a key the device could not take
+    // stays as it was, and the box said why.
+    CKeySetControlUI* panel = KeyPagePanel(GetCurrentDevice());
+    if (panel != nullptr && panel->ShowsUntakenDefault() && !TakePanelKeyFunction())
+        return;
+    OnSaveKeyProfile();
 }
 
 void CMainWnd::OnDefaultKeyAssignment()
@@ -54,7 +72,7 @@ void CMainWnd::OnDefaultKeyAssignment()
         return;
     if (CKeySetControlUI* panel = KeyPagePanel(page))
         panel->ShowDefaultKeyFunction();
-    // A keyboard key takes its default at once; a mouse key waits for the save button.
+    // A keyboard key takes its default at once; a mouse key waits for a save button.
     if (AsKeyboardPage(page) != nullptr)
         OnSaveKeyAssignment();
     EnableKeySaveButtons(0, 0);
@@ -78,6 +96,12 @@ void CMainWnd::OnFunctionCheckChanged(int functionPage, bool selected)
     if (!selected) {
         // A click on the function already chosen: its page and what it holds stay, and so does its box.
         panel->SetFunctionSwitch(functionPage, true);
+        return;
+    }
+    // The default row is a whole choice, with nothing to pick on its page: a save button takes it.
+    if (functionPage == CKeySetControlUI::kPageDefault) {
+        panel->ShowDefaultPage();
+        EnableKeySaveButtons(0, 0);
         return;
     }
     panel->ResetControls();

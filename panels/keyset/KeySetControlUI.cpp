@@ -365,6 +365,8 @@ void CKeySetControlUI::SetMacroPlaceholderLanguage(int language)
 
 void CKeySetControlUI::ResetControls()
 {
+    // A page without a choice shows no default to take.
+    m_untakenDefault = false;
     SelectComboItem(m_pMouseKeyCombo, 0);
     SelectComboItem(m_pDpiCombo, 0);
     if (m_pFireIntervalEdit != nullptr)
@@ -382,6 +384,14 @@ void CKeySetControlUI::ResetControls()
     SelectComboItem(m_pCombinationCombo, 0);
     for (int page = 0; page < kPageCount; ++page)
         SetFunctionSwitch(page, false);
+    // No option of a page stays chosen from an earlier key or page: a click on any of them is a choice.
+    for (KeyOptionFamily family : {KeyOptionFamily::MouseButton, KeyOptionFamily::Dpi, KeyOptionFamily::Media,
+                                   KeyOptionFamily::System, KeyOptionFamily::Office}) {
+        const OptionFamily info = FamilyOf(family);
+        for (int row = 0; row < info.rows.count; ++row)
+            if (COptionUI* option = FindOption(info.prefix, row))
+                option->Selected(false, false);
+    }
     UnselectMacroOptions();
     SetKeyboardKeyText(L"");
     SelectCombinationKey(-1, false);

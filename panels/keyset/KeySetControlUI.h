@@ -49,10 +49,15 @@ public:
     // Key functions.
     void SetKeyFunctions(const KeyAssignmentEntry& entry);
     void ShowDefaultKeyFunction();
+    // The default row chosen: its page, whose building gives the key's default.
+    void ShowDefaultPage();
     void ShowCurrentKeyFunction();
     void SetCurrentKeyFunction(const KeyFunction& function);
     KeyAssignmentEntry GetKeyFunction();
     void ShowKeyFunction(KeyFunction function);
+    // True while the panel shows the key's default (its function or the default row), which differs from its
+    // current function, and nothing took it yet: a save takes what is shown.
+    bool ShowsUntakenDefault() const { return m_untakenDefault; }
 
     // Function pages.
     void SetFunctionSwitch(int page, bool on);
@@ -132,6 +137,7 @@ private:
     KeyFunction m_current{};
     KeyFunction m_default{};
     KeyFunction m_shown{};  // the function the controls were last filled from; building starts from it
+    bool m_untakenDefault = false;
     HWND m_ownerWindow = nullptr;
     int m_deviceKind = 0;
     int m_placeholderLanguage = -1;

@@ -26,17 +26,26 @@ void CKeySetControlUI::SetKeyFunctions(const KeyAssignmentEntry& entry)
 {
     m_current = entry.current;
     m_default = entry.defaultFunction;
-    m_shown = m_current;
+    m_untakenDefault = false;
     ShowKeyFunction(m_current);
 }
 
 void CKeySetControlUI::ShowDefaultKeyFunction()
 {
+    m_untakenDefault = !KeyFunctionEquals(m_default, m_current);
     ShowKeyFunction(m_default);
+}
+
+void CKeySetControlUI::ShowDefaultPage()
+{
+    ResetControls();
+    SetFunctionSwitch(kPageDefault, true);
+    m_untakenDefault = !KeyFunctionEquals(m_default, m_current);
 }
 
 void CKeySetControlUI::ShowCurrentKeyFunction()
 {
+    m_untakenDefault = false;
     ShowKeyFunction(m_current);
 }
 
@@ -44,12 +53,14 @@ void CKeySetControlUI::SetCurrentKeyFunction(const KeyFunction& function)
 {
     m_current = function;
     m_shown = function;
+    m_untakenDefault = false;
 }
 
 KeyAssignmentEntry CKeySetControlUI::GetKeyFunction()
 {
     m_current = BuildKeyFunction();
     m_shown = m_current;
+    m_untakenDefault = false;
     return {m_current, m_default};
 }
 
@@ -151,9 +162,9 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
 
 void CKeySetControlUI::ShowKeyFunction(KeyFunction function)
 {
-    // A keyboard function decides itself whether the controls take it (ShowKeyboardFunction).
-    if (function.type != kKeyboardKey)
-        m_shown = function;
+    // Building starts from the function shown, never from the one shown before it: a keyboard function
+    // the controls cannot name is replaced below by what they can hold.
+    m_shown = function;
     const uint8_t parameter = static_cast<uint8_t>(function.parameter & 0xFF);
     auto showRow = [&](KeyOptionFamily family) {
         const int row = FindKeyFunctionRow(FamilyOf(family).rows, function.code, parameter);
@@ -271,7 +282,6 @@ void CKeySetControlUI::ShowKeyboardFunction(const KeyFunction& function)
         const int row = FindKeyRowByUsage(usage);
         if (row >= 0) {
             SetKeyboardKeyText(KeyNameTable[row]);
-            m_shown = function;
             return;
         }
         // A key the panel cannot name is shown as no key at all, and kept that way.
@@ -284,7 +294,6 @@ void CKeySetControlUI::ShowKeyboardFunction(const KeyFunction& function)
     }
     if (function.code > 0x80)
         return;
-    m_shown = function;
     const int modifier = FindModifierRow(function.code);
     SelectCombinationKey(modifier >= 0 ? modifier + 1 : -1, modifier >= 0);
     const int row = FindKeyRowByUsage(usage);

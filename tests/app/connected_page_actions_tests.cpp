@@ -3,16 +3,14 @@
 // failure, and each plugged device receives the action's command as often as the table says.
 #include "KeptAutoStart.h"
 #include "KeptDeviceFolders.h"
+#include "PluggedDevicePages.h"
 #include "RenderedMainWindow.h"
 
 #include "app/RegisteredMessages.h"
-#include "app/discovery/DeviceScan.h"
 #include "app/lighting/PageLightSetting.h"
 #include "link/DeviceCommand.h"
-#include "link/DeviceCommandChannel.h"
 #include "link/ModelTables.h"
 #include "link/PrivateMessages.h"
-#include "link/device/ConnectReads.h"
 #include "sim/ScopedBus.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +59,7 @@ void Click(ActionsMainWnd& window, LPCTSTR name)
     window.OnClickNotify(click);
 }
 
-CTolvarenUSBDevice* PageOfModel(ActionsMainWnd& window, int model)
-{
-    for (PageFamily family : {PageFamily::Mouse, PageFamily::Keyboard})
-        for (CTolvarenUSBDevice* page : window.Pages().Pages(family))
-            if (page != nullptr && page->GetModelIndex() == model) return page;
-    return nullptr;
-}
+using plugged_pages::PageOfModel;
 
 // The synchronisation starts from the current page's light mode: the keyboard's, in a mode every family has.
 void ShowKeyboardInStaticLight(ActionsMainWnd& window)
@@ -181,22 +173,7 @@ protected:
         m_keyboard = m_bus->addProduct("keyboard", sim::ProductConfig::Of(sim::ProductKind::Keyboard, k5820QX));
         m_mouse = m_bus->addProduct("mouse", sim::ProductConfig::Of(sim::ProductKind::Mouse, kT4416));
         rendered_window::OpenWithPagesFilled(m_window);
-        // One discovery pass, as the discovery thread makes it.
-        DeviceScanSettings settings;
-        settings.mainWindow = m_window.GetHWND();
-        settings.pauseMs = 0;
-        DeviceCommandChannel probe;
-        bool firstPass = true;
-        ASSERT_TRUE(RunDeviceScanPass(m_window.DeviceSlots(), settings, probe, firstPass));
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                for (int model : {k5820QX, kT4416}) {
-                    CTolvarenUSBDevice* page = PageOfModel(m_window, model);
-                    if (page == nullptr || !page->BlocksRead().WasRead(DeviceBlock::KeyLayout)) return false;
-                }
-                return true;
-            },
-            20000));
+        plugged_pages::ConnectPluggedPages(m_window, {k5820QX, kT4416});
         // The firmware check the devices announced on connecting has run.
         PumpFor(1500);
         m_window.messages.clear();

@@ -1,8 +1,9 @@
 // Kestro.exe against simhid.exe, driven by the user's pointer and keys on the drawn window and checked in the
-// simulated devices' memory and the profile files: "Default" on a keyboard key puts the key's own function
-// back, a DPI typed into the mouse's stage edit and confirmed with Enter is stored in X and Y, the mouse's
-// three report-rate controls agree with the mouse after a change through any of them, and a profile added
-// from the panel keeps its defaults while the stored selection stays the one on screen, also after a restart.
+// simulated devices' memory and the profile files: "Default" on a keyboard key, and Default then Save or
+// Apply on a mouse key, put the key's own function back, a DPI typed into the mouse's stage edit and
+// confirmed with Enter is stored in X and Y, the mouse's three report-rate controls agree with the mouse
+// after a change through any of them, and a profile added from the panel keeps its defaults while the stored
+// selection stays the one on screen, also after a restart.
 #include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "ScreenPixels.h"
@@ -170,6 +171,57 @@ TEST_F(KestroWithCabledMouse, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsSt
         << SelectedProfileEntry(folder)["DPIStages"].toStyledString();
     // The other stages keep what the mouse held.
     EXPECT_EQ(firstStage, Memory(L"mouse", L"settings", 14, 9));
+}
+
+// ---- mouse: "Default" on a key set to another function ----
+
+// The mouse page's forward button on the picture, and on the key-assignment panel beside it the "Default"
+// and "DPI" rows of the function list, the DPI page's "DPI cycle" option and the row of buttons at the
+// bottom (Default, Cancel, Apply, Save).
+constexpr POINT kForwardButton = {24 + 30 + 75, 125 + 44 + 151 + 13};
+constexpr POINT kDefaultRow = {877, 186};
+constexpr POINT kDpiRow = {877, 322};
+constexpr POINT kDpiCycleOption = {1050, 253};
+constexpr POINT kMouseDefaultButton = {866, 697};
+constexpr POINT kMouseApplyButton = {1040, 697};
+constexpr POINT kMouseSaveButton = {1128, 697};
+constexpr int kForwardKey = 3;
+
+TEST_F(KestroWithCabledMouse, DefaultThenSaveOrApplyPutsAKeySetToDpiCycleBackOnTheMouseAndInTheProfile)
+{
+    const std::string forward = "101000";
+    const int slot = SlotOfCode(Memory(L"mouse", L"keyfunctions", 0, 3 * 11), forward);
+    ASSERT_GE(slot, 0) << "the mouse has no forward button";
+    struct Way {
+        const char* name;
+        POINT reset;
+        POINT take;
+    };
+    const Way ways[] = {{"Default button, Save", kMouseDefaultButton, kMouseSaveButton},
+                        {"Default button, Apply", kMouseDefaultButton, kMouseApplyButton},
+                        {"Default row, Save", kDefaultRow, kMouseSaveButton},
+                        {"Default row, Apply", kDefaultRow, kMouseApplyButton}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(e2e::ClickIn(window, kForwardButton)) << "xdotool could not be started";
+        ASSERT_TRUE(e2e::ClickIn(window, kDpiRow));
+        ASSERT_TRUE(e2e::ClickIn(window, kDpiCycleOption));
+        ASSERT_TRUE(WaitFor([&] { return Memory(L"mouse", L"keyfunctions", 3 * slot, 3) == "130300"; }, 5000))
+            << "the key was not set to DPI cycle: " << Memory(L"mouse", L"keyfunctions", 3 * slot, 3);
+
+        ASSERT_TRUE(e2e::ClickIn(window, kForwardButton));
+        ASSERT_TRUE(e2e::ClickIn(window, way.reset));
+        ASSERT_TRUE(e2e::ClickIn(window, way.take));
+        EXPECT_TRUE(WaitFor([&] { return Memory(L"mouse", L"keyfunctions", 3 * slot, 3) == forward; }, 5000))
+            << "the mouse holds " << Memory(L"mouse", L"keyfunctions", 3 * slot, 3);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Json::Value entry = SelectedProfileEntry(folder)["KeyList"][kForwardKey];
+                return entry.isObject() && entry["Assignment"] == entry["DefaultAssignment"];
+            },
+            5000))
+            << SelectedProfileEntry(folder)["KeyList"][kForwardKey].toStyledString();
+    }
 }
 
 // ---- keyboard: a new profile, then a restart ----

@@ -183,4 +183,37 @@ TEST(KeySetInverse, ShowingAndBuildingAreInversesOverEveryTableRow)
     }
 }
 
+// "Default", then "Cancel": each shows its function and building gives back the one shown, never one shown
+// before it; over every row as the default and as the current function, against a key whose other function
+// is a keyboard key (the kind whose controls keep what they showed).
+TEST(KeySetInverse, DefaultAndCancelBuildTheFunctionTheyShowOverEveryTableRow)
+{
+    Host host(2, {L"Reload", L"Burst", L"Combo"});
+    ASSERT_NE(nullptr, host.panel);
+    const KeyFunction others[] = {{9, kKeyboardKey, 0x02, 0x05}, {9, kMediaKey, 0xE9, 0x00}};
+    for (const KeyFunction& other : others) {
+        for (const Case& c : TableCases()) {
+            if (c.page < 0) continue;  // no page to show: building gives the default, as above
+            host.panel->SetKeyFunctions({other, c.function});
+            host.panel->ShowDefaultKeyFunction();
+            EXPECT_TRUE(SameBytes(c.function, host.panel->GetKeyFunction().current))
+                << c.label << " as the default, against " << Describe(other);
+
+            host.panel->SetKeyFunctions({c.function, other});
+            host.panel->ShowDefaultKeyFunction();
+            host.panel->ShowCurrentKeyFunction();
+            EXPECT_TRUE(SameBytes(c.function, host.panel->GetKeyFunction().current))
+                << c.label << " as the current function, against " << Describe(other);
+        }
+    }
+    // A keyboard function whose modifiers the panel cannot show leaves the controls as they were: built, it
+    // is still its own key, not the key shown before it.
+    const KeyFunction ctrlWinS = {9, kKeyboardKey, 0x81, 0x16};
+    host.panel->SetKeyFunctions({ctrlWinS, others[0]});
+    host.panel->ShowDefaultKeyFunction();
+    host.panel->ShowCurrentKeyFunction();
+    const KeyFunction built = host.panel->GetKeyFunction().current;
+    EXPECT_EQ(0x16, built.parameter & 0xFF) << Describe(built);
+}
+
 }  // namespace

@@ -99,6 +99,41 @@ TEST(KeySetPanel, TypedSwingAndWheelValuesAreBuiltWhenTheEditLosesFocus)
     ExpectBuilt(host, {1, 0x14, 50, 4});
 }
 
+// A function row chosen again, for this key or the next, offers each of its options unchosen: a click on the
+// option chosen there before is a choice and builds, as a click on any other does.
+TEST(KeySetPanel, AnOptionChosenBeforeIsAChoiceWhenItsRowIsChosenAgain)
+{
+    Host host;
+    ASSERT_NE(nullptr, host.panel);
+    struct Row {
+        const wchar_t* functionBox;
+        const wchar_t* option;
+        KeyFunction built;
+    };
+    const KeyFunction kRapidFire = {3, 0x14, 50, 2};  // on a page of its own, away from the rows
+    const Row rows[] = {
+        {L"keyset_function_CheckBox_4", L"mouse_dpi_key_2", {3, 0x13, 3, 0}},
+        {L"keyset_function_CheckBox_1", L"mouse_key_1", {3, 0x10, 0x04, 0}},
+        {L"keyset_function_CheckBox_7", L"media_key_6", {3, 0x30, 0xE9, 0}},
+        {L"keyset_function_CheckBox_8", L"system_key_1", {3, 0x40, 2, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::wstring(row.option));
+        host.panel->SetKeyFunctions({kRapidFire, kLeftButton});
+        host.Click(row.functionBox);
+        host.Click(row.option);
+        ExpectBuilt(host, row.built);
+        // The same key again, as after its save: the row, then the same option.
+        host.panel->SetKeyFunctions({kRapidFire, kLeftButton});
+        host.Click(row.functionBox);
+        EXPECT_FALSE(host.Selected(row.option));
+        const size_t builds = host.wnd.built.size();
+        host.Click(row.option);
+        EXPECT_EQ(builds + 1, host.wnd.built.size()) << "the click was no choice";
+        ExpectBuilt(host, row.built);
+    }
+}
+
 // "Default" shows a key's own function; building then gives exactly that function, whatever the key did
 // before (a keyboard key's usage has no control of its own, so it must come from the shown function).
 TEST(KeySetPanel, TheDefaultShownIsTheDefaultBuilt)
