@@ -35,6 +35,23 @@ bool ClickButtonIn(HWND window, POINT at, int button)
 
 bool ClickIn(HWND window, POINT at) { return ClickButtonIn(window, at, 1); }
 
+bool ClickInEdit(HWND window, POINT at)
+{
+    if (!ClickIn(window, at)) return false;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (GetTickCount64() < deadline) {
+        // The box is a native edit window of its own over the drawn one: it has the focus and shows a caret.
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        if (GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr && info.hwndFocus != window &&
+            info.hwndCaret == info.hwndFocus)
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
 bool RightClickIn(HWND window, POINT at) { return ClickButtonIn(window, at, 3); }
 
 bool PressKey(const std::wstring& keyName) { return XdoTool(L"key " + keyName); }

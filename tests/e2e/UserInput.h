@@ -14,6 +14,11 @@ bool XdoTool(const std::wstring& arguments);
 // A left click at a point of the window's client area.
 bool ClickIn(HWND window, POINT at);
 
+// A left click on an edit box of the window's client area, returning once the program has opened the box for
+// typing (the window's thread has its native edit window focused, with its caret), so that no key typed next is lost; false
+// when that did not happen within 10 s.
+bool ClickInEdit(HWND window, POINT at);
+
 // A right click at a point of the window's client area.
 bool RightClickIn(HWND window, POINT at);
 

@@ -298,7 +298,7 @@ TEST_F(KestroMacroRecording, EveryEditOfTheActionListIsReachedThroughTheWindow)
 
     // The left button held 250 ms.
     ASSERT_TRUE(e2e::ClickIn(window, ActionRow(1)));
-    ASSERT_TRUE(e2e::ClickIn(window, kActionDelayEdit));
+    ASSERT_TRUE(e2e::ClickInEdit(window, kActionDelayEdit));
     ASSERT_TRUE(e2e::XdoTool(L"key End BackSpace BackSpace BackSpace BackSpace BackSpace"));
     ASSERT_TRUE(e2e::TypeText(L"250"));
     ASSERT_TRUE(e2e::PressKey(L"Return"));
