@@ -23,6 +23,25 @@ start_xvfb() {
     rm -f "$fifo"
 }
 
+# Wine ends its desktop process (explorer.exe /desktop) about 1.5 s after its last user ends, and the next program
+# that draws starts a new one that inherits that program's output handles and outlives it. The keeper stays a user
+# of the desktop until the session ends (tests/support/DesktopKeeper.cpp), so one desktop, with null handles, serves
+# every program of the session. It says "ready" once that desktop has outlived Wine's closing delay.
+start_desktop_keeper() {
+    local keeper=$BUILD_DIR/x86_64/tests/support/DesktopKeeper.exe said=$WINEPREFIX/desktop-keeper.out attempt pid i
+    [ -f "$keeper" ] || die "the desktop keeper $keeper is not built"
+    for attempt in 1 2 3; do
+        wine "$keeper" </dev/null >"$said" 2>/dev/null &
+        pid=$!
+        for i in $(seq 300); do
+            grep -qs '^ready' "$said" && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    die "Wine's desktop did not stay up"
+}
+
 wine_session_start() {
     trap wine_session_stop EXIT
     if [ "${KEEP_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
@@ -40,6 +59,7 @@ wine_session_start() {
     wineserver -k >/dev/null 2>&1 || true
     wineserver -p </dev/null >/dev/null 2>&1
     wine wineboot </dev/null >/dev/null 2>&1 || die "booting the Wine prefix failed"
+    start_desktop_keeper
     # Our windows are not handed to a window manager (there is none under Xvfb): without this, every hide
     # or destroy of a shown window waits about two seconds for one.
     if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then

@@ -201,6 +201,8 @@ TEST_F(LightForwarderTest, SameModeButtonLogsAModeWithoutASynchronisedForm)
         uint8_t mode;
         bool logged;
     } rows[] = {{6, true}, {4, false}};
+    // The log's folder is made by the main window's start, which this window never had.
+    ASSERT_FALSE(GetAppDataPath().empty());
     m_page.SetModelIndex(7);
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.mode));
