@@ -1,6 +1,7 @@
 #include "UserInput.h"
 
 #include <cstdio>
+#include <cwctype>
 
 #include "SimulatorControl.h"
 
@@ -56,6 +57,30 @@ bool RightClickIn(HWND window, POINT at) { return ClickButtonIn(window, at, 3); 
 
 bool PressKey(const std::wstring& keyName) { return XdoTool(L"key " + keyName); }
 
-bool TypeText(const std::wstring& text) { return XdoTool(L"type --delay 40 " + text); }
+bool ReplaceEditText(HWND window, POINT at, const std::wstring& text)
+{
+    if (!ClickInEdit(window, at)) return false;
+    std::wstring keys = L"key --delay 40 End";
+    for (int i = 0; i < 8; ++i) keys += L" BackSpace";
+    for (const wchar_t c : text) {
+        if (!iswalnum(c)) return false;
+        keys += L' ';
+        keys += c;
+    }
+    return XdoTool(keys + L" Return");
+}
+
+bool TypeText(const std::wstring& text)
+{
+    // Letters and digits go as key presses by their names, like every other key: xdotool's "type" maps each
+    // character to a key of its own choosing, and under load the program has been seen to miss such keys.
+    std::wstring keys;
+    for (const wchar_t c : text) {
+        if (!iswalnum(c)) return XdoTool(L"type --delay 40 " + text);
+        keys += L' ';
+        keys += c;
+    }
+    return XdoTool(L"key --delay 40" + keys);
+}
 
 }  // namespace e2e

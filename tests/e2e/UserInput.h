@@ -19,6 +19,10 @@ bool ClickIn(HWND window, POINT at);
 // when that did not happen within 10 s.
 bool ClickInEdit(HWND window, POINT at);
 
+// Replaces the text of an edit box (digits and letters) and confirms it with Return, as one run of keys: each
+// start of xdotool goes through Wine, which may take the focus from the box meanwhile and so end its edit early.
+bool ReplaceEditText(HWND window, POINT at, const std::wstring& text);
+
 // A right click at a point of the window's client area.
 bool RightClickIn(HWND window, POINT at);
 

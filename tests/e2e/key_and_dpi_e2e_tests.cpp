@@ -149,10 +149,7 @@ TEST_F(KestroWithCabledMouse, ADpiTypedIntoTheStageEditAndConfirmedWithEnterIsSt
     const std::string firstStage = Memory(L"mouse", L"settings", 14, 9);
     ASSERT_NE(1700, Little16(before, 2));
 
-    ASSERT_TRUE(e2e::ClickInEdit(window, kValueEdit));
-    ASSERT_TRUE(e2e::XdoTool(L"key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace"));
-    ASSERT_TRUE(e2e::TypeText(L"1700"));
-    ASSERT_TRUE(e2e::XdoTool(L"key Return"));
+    ASSERT_TRUE(e2e::ReplaceEditText(window, kValueEdit, L"1700"));
 
     std::string after;
     EXPECT_TRUE(WaitFor(

@@ -298,10 +298,7 @@ TEST_F(KestroMacroRecording, EveryEditOfTheActionListIsReachedThroughTheWindow)
 
     // The left button held 250 ms.
     ASSERT_TRUE(e2e::ClickIn(window, ActionRow(1)));
-    ASSERT_TRUE(e2e::ClickInEdit(window, kActionDelayEdit));
-    ASSERT_TRUE(e2e::XdoTool(L"key End BackSpace BackSpace BackSpace BackSpace BackSpace"));
-    ASSERT_TRUE(e2e::TypeText(L"250"));
-    ASSERT_TRUE(e2e::PressKey(L"Return"));
+    ASSERT_TRUE(e2e::ReplaceEditText(window, kActionDelayEdit, L"250"));
     ASSERT_TRUE(WaitFor([&] { return FirstMacroEvents(folder)[1]["Delay"].asString() == "250"; }, 5000))
         << FirstMacroEvents(folder).toStyledString();
     EXPECT_EQ((Actions{"down 4", "down 1", "up 1", "down 6", "up 4"}), FirstMacroActions(folder));
