@@ -28,8 +28,10 @@ Json::Value ProfileEntry(const std::wstring& folder)
     return path.empty() ? Json::Value() : ReadJsonFile(path.c_str())["Device"][0];
 }
 
-int MouseActiveStage(const Json::Value& entry) { return entry["DPIStages"]["StageActive"].asInt(); }
-int KeyboardWinFlag(const Json::Value& entry) { return entry["SystemStages"]["WinFlag"].asInt(); }
+// -1 when the file does not hold the value (or could not be read).
+int IntOr(const Json::Value& value) { return value.isInt() ? value.asInt() : -1; }
+int MouseActiveStage(const Json::Value& entry) { return IntOr(entry["DPIStages"]["StageActive"]); }
+int KeyboardWinFlag(const Json::Value& entry) { return IntOr(entry["SystemStages"]["WinFlag"]); }
 
 struct LinkLossCase {
     const char* name;
