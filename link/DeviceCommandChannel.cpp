@@ -412,8 +412,10 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
         if (answer)
             return kCommandSuccess;
         // A receiver without its device echoes the link test's code.
-        if (receiver && echoed == CommandFrame::kNotLinkedEcho && command != CommandFrame::kNotLinkedEcho)
+        if (receiver && echoed == CommandFrame::kNotLinkedEcho && command != CommandFrame::kNotLinkedEcho) {
+            NoteNotLinked();
             return kCommandNotLinked;
+        }
         if (++rereads < kMaxReadsCounted)
             continue;
         // Still not the answer: a reply to another request confirms nothing, the next attempt asks again.

@@ -150,6 +150,11 @@ public:
     // Told of every change of IsAnswering(), on the thread of the exchange. Set before the first exchange.
     void SetAnswerWatcher(std::function<void(bool answering)> watcher) { m_answerWatcher = std::move(watcher); }
     bool IsReceiverLink() const { return m_receiverLink.load() != 0; }
+    // Whether the receiver said, since the last call, that its device is not linked (to a link test or to any
+    // other request, on any thread): a write refused so between two presence checks would otherwise leave the
+    // page showing what the device never took, with the device back before the next check.
+    bool TakeNotLinkedSeen() { return m_notLinkedSeen.exchange(false); }
+    void NoteNotLinked() { m_notLinkedSeen.store(true); }
     void SetReceiverLink(bool receiver) { m_receiverLink.store(receiver ? 1 : 0); }
     bool IsBusy() const { return m_busy.load(); }
     bool IsSyncLighting() const { return m_syncLighting.load() != 0; }
@@ -239,6 +244,7 @@ private:
     std::atomic<bool> m_answering{true};
     std::atomic<uint32_t> m_silentAction{0};  // the action in which an exchange last timed out
     std::atomic<bool> m_lastAttemptUnanswered{false};  // the last attempt of a needed exchange timed out
+    std::atomic<bool> m_notLinkedSeen{false};          // see TakeNotLinkedSeen
     std::function<void(bool)> m_answerWatcher;
     std::atomic<LONG> m_syncLighting{0};
     // The locks are declared before the devices so that they are destroyed after them: closing a device

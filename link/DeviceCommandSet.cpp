@@ -181,7 +181,9 @@ bool DeviceCommandChannel::QueryLink()
     if (result != kCommandSuccess)
         return false;
     const uint8_t* data = reply + CommandFrame::kDataOffset;
-    return data[0] == 0xFF || data[1] == 0xFF;
+    const bool linked = data[0] == 0xFF || data[1] == 0xFF;
+    if (!linked) NoteNotLinked();
+    return linked;
 }
 
 int DeviceCommandChannel::ReadDeviceInfo(uint8_t* destination)

@@ -388,6 +388,7 @@ void CDeviceOptionUI::HandOverTimerRead(UINT timerId)
     switch (timerId) {
     case TIMER_DEVICE_CONNECT:
         testLink = receiver;
+        channel.TakeNotLinkedSeen();  // the read's own link test decides
         timerRead.page = m_device->ReadForConnect();
         break;
     case TIMER_DEVICE_RESYNC: timerRead.page = m_device->ReadForResync(); break;
@@ -395,6 +396,8 @@ void CDeviceOptionUI::HandOverTimerRead(UINT timerId)
     case TIMER_WIRELESS_PRESENCE:
         if (!receiver) return;  // a cable link is never re-armed
         testLink = true;
+        // A request since the last check found the device away: the page may show a change it never took.
+        if (channel.TakeNotLinkedSeen()) m_linked = false;
         // A device that comes back is read again, as at its connect.
         if (!m_linked) {
             timerRead.page = m_device->ReadForConnect();

@@ -417,6 +417,43 @@ TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)
               kCommandNotLinked);
 }
 
+// Whatever request meets the receiver without its device leaves that known for the tab's next presence check;
+// an answer from the device leaves nothing.
+TEST_F(ChannelExchange, ReceiverSayingItsDeviceIsAwayIsRemembered)
+{
+    const sim::Bytes notLinkedEcho = ScriptedCommandDevice::ReplyFor(CMD_LINK_TEST);
+    struct Case {
+        const char* name;
+        bool linked;
+        std::function<void(DeviceCommandChannel&)> request;
+    };
+    const uint8_t block[128] = {};
+    const Case cases[] = {
+        {"link test, device away", false, [](DeviceCommandChannel& c) { EXPECT_FALSE(c.QueryLink()); }},
+        {"link test, device there", true, [](DeviceCommandChannel& c) { EXPECT_TRUE(c.QueryLink()); }},
+        {"begin configuration, device away", false,
+         [](DeviceCommandChannel& c) { EXPECT_EQ(kCommandNotLinked, c.BeginConfig()); }},
+        {"settings block, device away", false,
+         [&](DeviceCommandChannel& c) { EXPECT_EQ(kCommandNotLinked, c.WriteProfileBlock(block, 128, 0)); }},
+        {"settings block, device there", true,
+         [&](DeviceCommandChannel& c) { EXPECT_EQ(kCommandSuccess, c.WriteProfileBlock(block, 128, 0)); }},
+    };
+    Connect(DeviceCommandChannel::kReceiverMode);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool linked = c.linked;
+        m_device->SetResponder([linked, notLinkedEcho](const sim::Bytes& request) {
+            sim::Bytes reply = ScriptedCommandDevice::Answer(request);
+            if (request[CommandFrame::kCommandByte] == CMD_LINK_TEST) reply[8] = reply[9] = linked ? 0xFF : 0x00;
+            else if (!linked) reply = notLinkedEcho;
+            return std::vector<ScriptedCommandDevice::Reply>{{reply}};
+        });
+        c.request(*m_channel);
+        EXPECT_EQ(!linked, m_channel->TakeNotLinkedSeen());
+        EXPECT_FALSE(m_channel->TakeNotLinkedSeen()) << "told once";
+    }
+}
+
 // A reply that came too late for its exchange waits in the input queue. On a
 // receiver link the queue is emptied before each request; a wired link
 // takes the late reply when it carries the same command.

@@ -388,6 +388,46 @@ TEST_F(DeviceTabTimerTest, LinkedDeviceGoingOutOfRangeIsReportedWhileShownAndRea
     EXPECT_TRUE(IsArmed(TIMER_WIRELESS_PRESENCE, kPresenceMs));
 }
 
+// A request between two presence checks found the device away (a user's write the receiver refused): the
+// next check treats the device as gone, so a device back by then is read again as at its connect, and the
+// page stops showing what the device never took.
+TEST_F(DeviceTabTimerTest, DeviceFoundAwayBetweenPresenceChecksIsReadAgainOnceItIsBack)
+{
+    struct Case {
+        const char* name;
+        bool foundAway;  // a request since the last check was answered "not linked"
+        bool online;     // the device at the check
+        int connects;    // reads as at its connect, the first one included
+        std::vector<std::pair<int, int>> reports;
+    };
+    const Case cases[] = {
+        {"found away, back at the check", true, true, 2, {}},
+        {"found away, still away", true, false, 1, {{kModel, 0}}},
+        {"never found away", false, true, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDevicePage device;
+        device.SetModelIndex(kModel);
+        device.SetMainWindow(presence.Handle());
+        CDeviceOptionUI receiverTab;
+        receiverTab.SetTimerHooks([this](UINT id, UINT ms) { armed[id] = ms; }, [this](UINT id) { armed.erase(id); });
+        receiverTab.BindDevice(&device);
+        device.Link(DeviceCommandChannel::kReceiverMode, true);
+        receiverTab.StartConnectTimer();
+        FireTabTimer(receiverTab, TIMER_DEVICE_CONNECT);
+        presence.reports.clear();
+
+        if (c.foundAway) device.CommandChannel().NoteNotLinked();
+        device.online = c.online;
+        FireTabTimer(receiverTab, TIMER_WIRELESS_PRESENCE);
+        EXPECT_EQ(c.connects, device.connects);
+        EXPECT_EQ(c.reports, presence.reports);
+        EXPECT_EQ(c.online, receiverTab.IsTabVisible());
+        device.CommandChannel().StopWorker();
+    }
+}
+
 // A pulled receiver closes the channel and the main window hides the tab; a presence check already armed
 // must not bring the tab back, whatever the page's own link test would say.
 TEST_F(DeviceTabTimerTest, PulledReceiverIsNeverReportedPresentAgain)
