@@ -73,6 +73,10 @@ TEST(KestroKeyboardPage, WindowsKeyLockClickedInTheWindowReachesTheKeyboardAndIt
     ASSERT_EQ(0, DeviceSettingsByte(kWinFlagByte));
 
     ClickAt(window, kOtherTab);
+    // The page lays the tab's controls out when it paints: the next click is placed only after that, however
+    // loaded the machine (a posted click is handled before a pending paint).
+    SendMessageW(window, WM_NULL, 0, 0);
+    UpdateWindow(window);
     Sleep(300);
     ClickAt(window, kWinLockOption);
 
