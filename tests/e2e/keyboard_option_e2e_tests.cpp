@@ -41,6 +41,32 @@ int DeviceSettingsByte(int offset)
     return at == std::string::npos ? -1 : static_cast<int>(std::strtol(output.c_str() + at + 3, nullptr, 16));
 }
 
+// The program's shown top-level windows other than the main one, by class and title: what may have taken a
+// click meant for the main window (a box, a prompt).
+std::wstring OtherShownWindows(DWORD processId, HWND main)
+{
+    struct Search {
+        DWORD processId;
+        HWND main;
+        std::wstring found;
+    } search{processId, main, L""};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner != s->processId || hwnd == s->main || !IsWindowVisible(hwnd)) return TRUE;
+            wchar_t className[64] = {};
+            wchar_t title[128] = {};
+            GetClassNameW(hwnd, className, 64);
+            GetWindowTextW(hwnd, title, 128);
+            s->found += std::wstring(L"[") + className + L" \"" + title + L"\"] ";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found.empty() ? L"none" : search.found;
+}
+
 using e2e::ProfileWinFlag;
 using e2e::RemoveProfiles;
 using e2e::WaitFor;
@@ -80,7 +106,8 @@ TEST(KestroKeyboardPage, WindowsKeyLockClickedInTheWindowReachesTheKeyboardAndIt
     Sleep(300);
     ClickAt(window, kWinLockOption);
 
-    EXPECT_TRUE(WaitFor([&] { return DeviceSettingsByte(kWinFlagByte) == 1; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return DeviceSettingsByte(kWinFlagByte) == 1; }, 5000))
+        << "other windows of the program: " << OtherShownWindows(kestro.Id(), window).c_str();
     EXPECT_TRUE(WaitFor([&] { return ProfileWinFlag(folder) == 1; }, 5000));
 }
 
