@@ -43,28 +43,31 @@ int DeviceSettingsByte(int offset)
 
 // The program's shown top-level windows other than the main one, by class and title: what may have taken a
 // click meant for the main window (a box, a prompt).
+struct WindowList {
+    DWORD processId;
+    HWND main;
+    std::wstring found;
+};
+
+BOOL CALLBACK ListOtherWindow(HWND hwnd, LPARAM param)
+{
+    auto* list = reinterpret_cast<WindowList*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner != list->processId || hwnd == list->main || !IsWindowVisible(hwnd)) return TRUE;
+    wchar_t className[64] = {};
+    wchar_t title[128] = {};
+    GetClassNameW(hwnd, className, 64);
+    GetWindowTextW(hwnd, title, 128);
+    list->found += std::wstring(L"[") + className + L" \"" + title + L"\"] ";
+    return TRUE;
+}
+
 std::wstring OtherShownWindows(DWORD processId, HWND main)
 {
-    struct Search {
-        DWORD processId;
-        HWND main;
-        std::wstring found;
-    } search{processId, main, L""};
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            if (owner != s->processId || hwnd == s->main || !IsWindowVisible(hwnd)) return TRUE;
-            wchar_t className[64] = {};
-            wchar_t title[128] = {};
-            GetClassNameW(hwnd, className, 64);
-            GetWindowTextW(hwnd, title, 128);
-            s->found += std::wstring(L"[") + className + L" \"" + title + L"\"] ";
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found.empty() ? L"none" : search.found;
+    WindowList list{processId, main, L""};
+    EnumWindows(ListOtherWindow, reinterpret_cast<LPARAM>(&list));
+    return list.found.empty() ? L"none" : list.found;
 }
 
 using e2e::ProfileWinFlag;
