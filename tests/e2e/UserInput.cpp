@@ -7,18 +7,55 @@
 
 namespace e2e {
 
+namespace {
+
+// A file name of /tmp that no other call of any test program uses.
+std::wstring UniqueMarkerName()
+{
+    static LONG calls = 0;
+    return L"kestro-xdotool-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(InterlockedIncrement(&calls));
+}
+
+// Waits until the shell has written xdotool's exit code into the marker, reads it and deletes the marker;
+// STILL_ACTIVE when it did not come within the time.
+DWORD WaitForExitCodeIn(const std::wstring& marker, DWORD waitMs)
+{
+    const std::wstring path = L"Z:\\tmp\\" + marker;
+    const ULONGLONG deadline = GetTickCount64() + waitMs;
+    while (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() > deadline) return STILL_ACTIVE;
+        Sleep(10);
+    }
+    DWORD exitCode = 1;
+    if (FILE* file = _wfopen(path.c_str(), L"r")) {
+        unsigned long code = 1;
+        if (fscanf(file, "%lu", &code) == 1) exitCode = code;
+        fclose(file);
+    }
+    DeleteFileW(path.c_str());
+    return exitCode;
+}
+
+}  // namespace
+
 bool XdoTool(const std::wstring& arguments)
 {
     wchar_t system[MAX_PATH] = {};
     if (GetSystemDirectoryW(system, MAX_PATH) == 0) return false;
-    // The input is in the display's queue once xdotool has ended; the program handles it in order. Starting a
-    // Unix program through Wine can take seconds on a loaded machine: the wait only guards against a hang.
-    DWORD exitCode = 1;
-    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /usr/bin/xdotool " + arguments, 60000,
-        &exitCode);
+    // Wine's "start /wait" returns as soon as a Unix program has been started, not when it ends: a shell runs
+    // xdotool and then moves its exit code into a marker file, whose arrival is the end. Only then is all of
+    // the input in the display's queue, which the program handles in order. Starting a Unix program through
+    // Wine can take seconds on a loaded machine: the wait only guards against a hang.
+    const std::wstring marker = UniqueMarkerName();
+    const std::wstring script = L"/usr/bin/xdotool " + arguments + L"; echo $? >/tmp/" + marker +
+                                L".part && mv /tmp/" + marker + L".part /tmp/" + marker;
+    DWORD started = 1;
+    Run(L"\"" + std::wstring(system) + L"\\start.exe\" /wait /unix /bin/sh -c \"" + script + L"\"", 60000, &started);
+    const DWORD exitCode = started == 0 ? WaitForExitCodeIn(marker, 60000) : started;
     if (exitCode != 0)
         fwprintf(stderr, L"xdotool %ls: %ls %lu\n", arguments.c_str(),
-                 exitCode == STILL_ACTIVE ? L"still running after 60 s, exit code" : L"exit code", exitCode);
+                 exitCode == STILL_ACTIVE ? L"not ended after 60 s, exit code" : L"exit code", exitCode);
     return exitCode == 0;
 }
 

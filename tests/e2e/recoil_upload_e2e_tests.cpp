@@ -51,10 +51,12 @@ protected:
 TEST_F(KestroRecoil, AnEditedBulletIsSentToTheMouse)
 {
     ASSERT_TRUE(ClickIn(window, OnWindow(kRecoilTab))) << "xdotool could not be started";
+    // The page lays the tab's controls out when it paints: the edit is clicked only after that, however loaded
+    // the machine (a posted click is handled before a pending paint).
+    SendMessageW(window, WM_NULL, 0, 0);
+    UpdateWindow(window);
     Sleep(300);
-    ASSERT_TRUE(ClickIn(window, OnWindow(kYEdit)));
-    XdoTool(L"key --clearmodifiers ctrl+a BackSpace");
-    ASSERT_TRUE(TypeText(L"23"));
+    ASSERT_TRUE(ReplaceEditText(window, OnWindow(kYEdit), L"23")) << "the vertical movement's edit did not open";
     // Leaving the edit stores the bullet in the gun's file.
     ASSERT_TRUE(ClickIn(window, OnWindow(kDelayEdit)));
     Sleep(300);
