@@ -66,19 +66,16 @@ bool CDevicePage::OweKeyTableUntilConnected()
     if (!channel.IsConnected() || m_connectReads.WasRead(DeviceBlock::KeyLayout)) return false;
     // Only while the tab's connect read is on its way: otherwise nothing would ever write it.
     if (m_deviceOption == nullptr || !m_deviceOption->AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) return false;
-    m_keyTableOwedInConnect = channel.ConnectNumber();
+    m_keyTableOwed = true;
     return true;
 }
 
-bool CDevicePage::KeyTableOwed() const
-{
-    return m_keyTableOwedInConnect != 0 && m_keyTableOwedInConnect == m_commandChannel.ConnectNumber();
-}
+bool CDevicePage::KeyTableOwed() const { return m_keyTableOwed; }
 
 void CDevicePage::WriteOwedKeyTable()
 {
-    if (!KeyTableOwed() || !m_connectReads.WasRead(DeviceBlock::KeyLayout)) return;
-    m_keyTableOwedInConnect = 0;
+    if (!m_keyTableOwed || !m_connectReads.WasRead(DeviceBlock::KeyLayout)) return;
+    m_keyTableOwed = false;
     TellIfNotWritten(WriteCurrentKeyTable(0));
 }
 

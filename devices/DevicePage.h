@@ -136,8 +136,9 @@ protected:
     CKeySetControlUI* BindKeySetPanel();
 
     // A key table the user saved before this connect's key layout was taken (the tab's read of it still
-    // awaits the device): the table stands in the page and the profile, and is written once the connect is
-    // taken, over what the read found on the device. True when that is so now.
+    // awaits the device): the table stands in the page and the profile, and is written once a connect is
+    // taken, over what the read found on the device. A device that goes before that gets it when it comes
+    // back. True when the table is owed now.
     bool OweKeyTableUntilConnected();
     bool KeyTableOwed() const;
     void WriteOwedKeyTable();
@@ -145,5 +146,5 @@ protected:
     const NotifySetup m_notifySetup;
     NotifySyncThreads m_sync;
     DeviceHeldKeys m_heldKeys;
-    uint32_t m_keyTableOwedInConnect = 0;  // the connect number, 0 for none
+    bool m_keyTableOwed = false;
 };

@@ -968,7 +968,8 @@ TEST_P(KeyPageSweep, UsersWriteWhileAReadAwaitsItsAnswerIsNotUndone)
 
 // A user's key change while the tab's connect read of a re-plugged device awaits its answers is taken: the
 // read it cancelled is made again, and device, profile file and page end as after the same change made once
-// the connect was done, with no failure told and no frame of one sequence inside another.
+// the connect was done, with no failure told and no frame of one sequence inside another. So they do when the
+// device goes before that read is taken and comes back: the next connect takes the change.
 TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerIsTaken)
 {
     const PageKind kind = std::get<0>(GetParam());
@@ -985,8 +986,16 @@ TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerIsTaken)
         cleanEntry = Flattened(clean.Entry());
         cleanKey = clean.Keys()[clean.UserKey()].current;
     }
-    for (const uint8_t asked : {CMD_READ_KEY_CODES, CMD_READ_PROFILE_BLOCK}) {
+    struct Case {
+        uint8_t asked;   // the read under way when the user saves
+        bool replugged;  // the device goes and comes back before that read is taken
+    };
+    for (const Case& step : {Case{CMD_READ_KEY_CODES, false}, Case{CMD_READ_PROFILE_BLOCK, false},
+                             Case{CMD_READ_KEY_CODES, true}, Case{CMD_READ_PROFILE_BLOCK, true}}) {
+        const uint8_t asked = step.asked;
+        const bool replugged = step.replugged;
         SCOPED_TRACE(asked == CMD_READ_KEY_CODES ? "while the key layout is read" : "while the block is read");
+        SCOPED_TRACE(replugged ? "the device goes and comes back before the read is taken" : "the device stays");
         Rig rig(kind, receiver);
         ASSERT_TRUE(rig.Opened());
         std::map<UINT, UINT> armed;
@@ -1019,6 +1028,15 @@ TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerIsTaken)
             DeviceActionScope user;
             EXPECT_TRUE(SaveKey(rig)) << "the user's change is not refused for the read it cancelled";
         }
+        // Unplugging ends a real device's configuration; the simulated one stays powered and keeps it.
+        int depthOfGoneConnect = 0;
+        if (replugged) {
+            rig.Page().CommandChannel().SetConnected(false);
+            FireTabTimer(tab, TIMER_DEVICE_CONNECT);  // the gone connect's read is not taken
+            depthOfGoneConnect = rig.Product().counters().configDepth;
+            rig.Page().CommandChannel().SetConnected(true);
+            tab.StartConnectTimer();
+        }
         FireTabTimer(tab, TIMER_DEVICE_CONNECT);
         EXPECT_TRUE(tab.IsLinked());
         rig.Product().setReplyDelay(0);
@@ -1033,7 +1051,8 @@ TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerIsTaken)
                 << at << " = " << value << " gave " << (found == actual.end() ? "nothing" : found->second);
         }
         EXPECT_FALSE(ASequenceHasAnotherInside(rig.Product().log()));
-        EXPECT_EQ(0, rig.Product().counters().configDepth) << "no read left the device in its configuration";
+        EXPECT_EQ(depthOfGoneConnect, rig.Product().counters().configDepth)
+            << "no read left the device in its configuration";
         rig.Page().SetDeviceOption(nullptr);
     }
 }
