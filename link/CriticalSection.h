@@ -25,6 +25,17 @@ public:
         if (--m_depth == 0) m_owner.store(0);
         LeaveCriticalSection(&m_section);
     }
+    // Enters once `before` has run, counted as waiting from before it runs: for a thread whose `before` lets
+    // another thread go on to enter, which must see it waiting by then.
+    template <typename Before>
+    void LockAfter(Before&& before)
+    {
+        ++m_waiting;
+        before();
+        EnterCriticalSection(&m_section);
+        --m_waiting;
+        Entered();
+    }
     bool try_lock()
     {
         if (TryEnterCriticalSection(&m_section) == FALSE) return false;

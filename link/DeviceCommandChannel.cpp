@@ -222,8 +222,9 @@ std::unique_lock<CriticalSection> DeviceCommandChannel::SequenceLock()
 
 std::unique_lock<CriticalSection> DeviceCommandChannel::CommandLockAfterCancel()
 {
-    CancelWorkerExchanges();
-    return std::unique_lock<CriticalSection>(m_commandLock);
+    // Seen waiting before the cancel: the worker's next job does not take the lock first.
+    m_commandLock.LockAfter([this] { CancelWorkerExchanges(); });
+    return std::unique_lock<CriticalSection>(m_commandLock, std::adopt_lock);
 }
 
 void DeviceCommandChannel::EndOpenConfigurations()

@@ -88,14 +88,20 @@ std::vector<DeviceCommandChannel::FrameAnswer> DeviceCommandChannel::Transfer(Cr
                                                                               AnswerNeed need,
                                                                               const std::vector<CommandFrame>& frames)
 {
-    if (!OnOwnWorker()) {
+    std::unique_lock<CriticalSection> guard(lock, std::defer_lock);
+    if (OnOwnWorker()) {
+        guard.lock();
+    } else {
         // The worker's read or frame under way ends at once: this thread waits only for its own device answers.
-        CancelWorkerExchanges();
-        ++m_userExchanges;
+        // It is seen waiting before the cancel, so the worker's next job does not take the lock first.
+        lock.LockAfter([this] {
+            CancelWorkerExchanges();
+            ++m_userExchanges;
+        });
+        guard = std::unique_lock<CriticalSection>(lock, std::adopt_lock);
     }
     const ExchangePolicy& policy = PolicyOf(exchanger);
     std::vector<FrameAnswer> answers;
-    std::lock_guard<CriticalSection> guard(lock);
     for (const CommandFrame& frame : frames) {
         answers.emplace_back();
         FrameAnswer& answer = answers.back();
