@@ -484,9 +484,10 @@ protected:
     // The function built on the current key page's panel becomes the selected key's, with its macros on the
     // device; false when the device could not take them and the key was put back. True without a key panel.
     bool TakePanelKeyFunction();
-    // A device did not take a write (UIMSG_DEVICE_WRITE_FAILED): one "message_text_7" box for the failures
-    // that arrived together.
-    void OnDeviceWriteFailed();
+    // A device did not take a write (UIMSG_DEVICE_WRITE_FAILED): one box for each thing the failures that
+    // arrived together tell ("message_text_7", or with the device's name why nothing reached it).
+    void OnDeviceWriteFailed(WPARAM modelIndex, LPARAM reason);
+    std::wstring WriteFailureText(WPARAM modelIndex, LPARAM reason);
     // A device stopped answering (UIMSG_DEVICE_ANSWERING, answering 0) or answers again: the message bar
     // says so while any device does not answer.
     void OnDeviceAnswering(WPARAM modelIndex, LPARAM answering);

@@ -15,11 +15,14 @@
 #include "link/TextConvert.h"
 #include "link/UserJsonFile.h"
 #include "link/profile/ProfileJson.h"
+#include "panels/DeviceOptionUI.h"
 #include "panels/MsgWnd.h"
 #include "panels/PlaceholderText.h"
 #include "panels/ProfileFileChecks.h"
 #include "panels/ProfileListFile.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace DuiLib;
@@ -116,16 +119,33 @@ int CMainWnd::UploadAssignedMacros(CTolvarenUSBDevice& page)
     return result;
 }
 
-void CMainWnd::OnDeviceWriteFailed()
+std::wstring CMainWnd::WriteFailureText(WPARAM modelIndex, LPARAM reason)
 {
-    // The failures of one action arrive together: one box tells them all.
+    const wchar_t* textKey = reason == kWriteRefusedWhileRead ? _T("device_still_read_text")
+                             : reason == kKeyChangeNotWritten ? _T("key_change_not_written_text")
+                                                              : nullptr;
+    if (textKey == nullptr) return _T("message_text_7");  // a text key: the box translates it
+    const auto* tab = static_cast<CDeviceOptionUI*>(FindDeviceOption(static_cast<int>(modelIndex)));
+    const std::wstring device = tab != nullptr ? tab->GetDeviceName().GetData() : std::wstring();
+    return FillPlaceholder(CResourceManager::GetInstance()->GetText(textKey), device);
+}
+
+void CMainWnd::OnDeviceWriteFailed(WPARAM modelIndex, LPARAM reason)
+{
+    // The failures of one action arrive together: one box for each thing they tell, each said once.
+    std::vector<std::wstring> texts{WriteFailureText(modelIndex, reason)};
     MSG later;
     while (::PeekMessageW(&later, m_hWnd, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE)) {
+        std::wstring text = WriteFailureText(later.wParam, later.lParam);
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
     }
     if (m_writeFailureShown)
         return;
     m_writeFailureShown = true;
-    ShowMessage(_T("message_text_7"), MSGWND_CONFIRM);
+    for (const std::wstring& text : texts) {
+        const bool isKey = text == _T("message_text_7");
+        ShowMessage(text.c_str(), MSGWND_CONFIRM, isKey);
+    }
     m_writeFailureShown = false;
 }
 

@@ -279,7 +279,7 @@ void CMainWnd::RoutePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL
         }
         break;
     case UIMSG_SHOW_MODIFY_TIP: ShowModifyTip(wParam); break;
-    case UIMSG_DEVICE_WRITE_FAILED: OnDeviceWriteFailed(); break;
+    case UIMSG_DEVICE_WRITE_FAILED: OnDeviceWriteFailed(wParam, lParam); break;
     case UIMSG_DEVICE_ANSWERING:
         if (wParam < static_cast<WPARAM>(kModelCount))
             OnDeviceAnswering(wParam, lParam);

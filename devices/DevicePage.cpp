@@ -51,14 +51,28 @@ DeviceRead CDevicePage::KeyDeviceConnectRead()
         // file held when the device came.
         LoadProfile();
         TakeSettingsBlock(answers->block, nullptr);
+        // A table owed to an earlier connect never reached that device: this one's own table is read.
+        DropKeyTableOfGoneConnect();
         SyncKeyTableFromDevice();
-        WriteOwedKeyTable();
+        SendOwedKeyTable();
         RefreshSettingsUI();
         StartLightThread();
         NotifyMainWindow(UIMSG_FIRMWARE_INFO_CHANGED, static_cast<WPARAM>(m_modelIndex));
     };
+    connect.gone = [this] { DropKeyTableOfGoneConnect(); };
     return connect;
 }
+
+namespace {
+
+// From any thread: the main window tells the user with the device's name.
+void TellKeyChangeNotWritten(HWND mainWindow, int modelIndex)
+{
+    if (mainWindow != nullptr)
+        ::PostMessageW(mainWindow, UIMSG_DEVICE_WRITE_FAILED, static_cast<WPARAM>(modelIndex), kKeyChangeNotWritten);
+}
+
+}  // namespace
 
 bool CDevicePage::OweKeyTableUntilConnected()
 {
@@ -66,17 +80,54 @@ bool CDevicePage::OweKeyTableUntilConnected()
     if (!channel.IsConnected() || m_connectReads.WasRead(DeviceBlock::KeyLayout)) return false;
     // Only while the tab's connect read is on its way: otherwise nothing would ever write it.
     if (m_deviceOption == nullptr || !m_deviceOption->AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) return false;
-    m_keyTableOwed = true;
+    DropKeyTableOfGoneConnect();
+    m_keyTableOwedConnect = channel.ConnectNumber();
     return true;
 }
 
-bool CDevicePage::KeyTableOwed() const { return m_keyTableOwed; }
-
-void CDevicePage::WriteOwedKeyTable()
+bool CDevicePage::KeyTableOwed() const
 {
-    if (!m_keyTableOwed || !m_connectReads.WasRead(DeviceBlock::KeyLayout)) return;
-    m_keyTableOwed = false;
-    TellIfNotWritten(WriteCurrentKeyTable(0));
+    const DeviceCommandChannel& channel = m_commandChannel;
+    return m_keyTableOwedConnect != 0 && m_keyTableOwedConnect == channel.ConnectNumber() && channel.IsConnected();
+}
+
+void CDevicePage::DropKeyTableOfGoneConnect()
+{
+    if (m_keyTableOwedConnect == 0 || KeyTableOwed()) return;
+    m_keyTableOwedConnect = 0;
+    TellKeyChangeNotWritten(m_mainWindow, m_modelIndex);
+}
+
+void CDevicePage::SendOwedKeyTable()
+{
+    if (!KeyTableOwed() || !m_connectReads.WasRead(DeviceBlock::KeyLayout)) return;
+    m_keyTableOwedConnect = 0;
+    KeyTableUpload upload = PrepareCurrentKeyTableUpload();
+    const HWND mainWindow = m_mainWindow;
+    const int modelIndex = m_modelIndex;
+    if (!upload.send) {
+        // A macro list that could not be used was told with the file's name.
+        if (upload.refusal != kRefusedUnusableFile) TellKeyChangeNotWritten(mainWindow, modelIndex);
+        return;
+    }
+    const std::shared_ptr<std::atomic<uint32_t>> writes = m_keyTableWrites;
+    const uint32_t writesBefore = writes->load();
+    m_commandChannel.PostWrite(
+        [writes, writesBefore, send = std::move(upload.send)] {
+            // The window wrote the key table itself meanwhile: that table is newer, and this one is not wanted.
+            return writes->load() == writesBefore ? send() : kCommandSuccess;
+        },
+        [mainWindow, modelIndex](int result) {
+            if (result != kCommandSuccess) TellKeyChangeNotWritten(mainWindow, modelIndex);
+        });
+}
+
+int CDevicePage::RefusalWhileUnread() const
+{
+    // Sent now, the change would go out over bytes the device has not given yet: the user tries again once the
+    // device has been read.
+    const bool reading = m_deviceOption != nullptr && m_deviceOption->AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT);
+    return reading ? kRefusedWhileRead : 0;
 }
 
 DeviceRead CDevicePage::SettingsBlockRead(std::function<void(const SettingsBlockAnswers&)> take)

@@ -13,6 +13,9 @@
 #include "link/device/TolvarenUSBDevice.h"
 #include "link/profile/CBasicProfiledata.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,16 +138,36 @@ protected:
     void BindLightPanel(const std::vector<std::wstring>& modeNames, const std::vector<int>& modeVisible);
     CKeySetControlUI* BindKeySetPanel();
 
-    // A key table the user saved before this connect's key layout was taken (the tab's read of it still
-    // awaits the device): the table stands in the page and the profile, and is written once a connect is
-    // taken, over what the read found on the device. A device that goes before that gets it when it comes
-    // back. True when the table is owed now.
+    // A key table the user saved while the tab's connect read awaited the device, before its key layout was
+    // taken: it stands in the page and the profile, and the channel's worker writes it once that read is taken,
+    // over what the read found on the device (the window waits for nothing). It belongs to that connect: a
+    // device that goes first never gets it, since another may come in its place, and the user is told. True
+    // when the table is owed now.
     bool OweKeyTableUntilConnected();
+    // Owed to the present connect.
     bool KeyTableOwed() const;
-    void WriteOwedKeyTable();
+    // In the connect's apply, once the key layout was taken: the owed table goes to the worker.
+    void SendOwedKeyTable();
+    // A table owed to a connect that is gone (or that the channel closed) is dropped, and the user told.
+    void DropKeyTableOfGoneConnect();
+    // A key-table write of the window's thread is about to go: a table still waiting for the worker is older.
+    void NoteKeyTableWrite() { m_keyTableWrites->fetch_add(1); }
+    // The page's key table as an upload of the present connect, built on the window's thread from the page's
+    // state; send only exchanges (with the channel alone), so it may run on the channel's worker. Without send,
+    // refusal is what the write answers.
+    struct KeyTableUpload {
+        std::function<int()> send;
+        int refusal = 0;
+    };
+    virtual KeyTableUpload PrepareCurrentKeyTableUpload() { return {}; }
+    // What a write answers that sends nothing because the block it starts from is not read in this connect:
+    // kRefusedWhileRead while the tab's connect read awaits the device, 0 otherwise.
+    int RefusalWhileUnread() const;
 
     const NotifySetup m_notifySetup;
     NotifySyncThreads m_sync;
     DeviceHeldKeys m_heldKeys;
-    bool m_keyTableOwed = false;
+    uint32_t m_keyTableOwedConnect = 0;  // the connect a key table is owed to; 0: none
+    // Key-table writes of the window's thread: an owed table waiting for the worker goes only if none came since.
+    std::shared_ptr<std::atomic<uint32_t>> m_keyTableWrites = std::make_shared<std::atomic<uint32_t>>(0);
 };

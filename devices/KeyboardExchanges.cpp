@@ -195,7 +195,7 @@ int CTolvarenKeyboardDevice::WriteSettingsBlock(int profileIndex, int, int, int,
     DeviceCommandChannel& channel = m_commandChannel;
     if (!channel.IsConnected() || profileIndex < 0 || profileIndex > kMaxProfileIndex) return 0;
     // The block carries bytes the page does not own: it goes back only as this connect read it.
-    if (!m_connectReads.WasRead(DeviceBlock::SettingsBlock)) return 0;
+    if (!m_connectReads.WasRead(DeviceBlock::SettingsBlock)) return RefusalWhileUnread();
     uint8_t block[kKeyboardSettingsBlockSize];
     std::memcpy(block, m_settingsBlock, sizeof(block));
     EncodeKeyboardBlock(block, m_profile.GetLightInfo(), m_profile.GetSystemStages(), m_names.modeValues);
@@ -223,21 +223,32 @@ int CTolvarenKeyboardDevice::WriteCurrentKeyTable(int profileIndex) { return Wri
 
 int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
-    DeviceCommandChannel& channel = m_commandChannel;
     // Saved while the connect's read awaits the keyboard: written once that read is taken.
     if (OweKeyTableUntilConnected()) return 1;
-    if (!channel.IsConnected() || !m_connectReads.WasRead(DeviceBlock::KeyLayout) || m_keySlotCount == 0) return 0;
+    NoteKeyTableWrite();
+    const KeyTableUpload upload = PrepareKeyTableUpload(profileIndex, std::move(keys));
+    return upload.send ? upload.send() : upload.refusal;
+}
+
+CDevicePage::KeyTableUpload CTolvarenKeyboardDevice::PrepareCurrentKeyTableUpload()
+{
+    return PrepareKeyTableUpload(0, m_keyTable);
+}
+
+CDevicePage::KeyTableUpload CTolvarenKeyboardDevice::PrepareKeyTableUpload(int profileIndex,
+                                                                            std::vector<KeyAssignmentEntry> keys)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected()) return {};
+    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout)) return {nullptr, RefusalWhileUnread()};
+    if (m_keySlotCount == 0) return {};
     // Without the list no macro key can be told from a stale one: the keyboard keeps the table it holds.
     const int listed = CountListedMacros(GetUserDataFolder());
-    if (listed < 0) return RefuseForUnusableMacroList();
-    uint8_t info[kDeviceInfoBlockSize] = {};
-    // The keyboard expects it (the layout of this connect stands); a keyboard that does not answer is not
-    // asked for more.
-    if (!Succeeded(channel.ReadDeviceInfo(info))) return 0;
+    if (listed < 0) return {nullptr, RefuseForUnusableMacroList()};
 
     const size_t imageSize = static_cast<size_t>(m_keySlotCount) * kKeyBytesPerSlot;
-    uint8_t image[DeviceCommandChannel::kMaxTransferSize] = {};
-    std::memcpy(image, m_keyCodes, imageSize);
+    std::vector<uint8_t> image(DeviceCommandChannel::kMaxTransferSize, 0);
+    std::memcpy(image.data(), m_keyCodes, imageSize);
     std::vector<int> uploads;
     const int count = std::min<int>(kKeyboardRealKeyCount, static_cast<int>(keys.size()));
     for (int i = 0; i < count; ++i) {
@@ -254,16 +265,25 @@ int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssi
                 entry.current = entry.defaultFunction;
             }
         }
-        uint8_t* bytes = image + slot * kKeyBytesPerSlot;
+        uint8_t* bytes = image.data() + slot * kKeyBytesPerSlot;
         bytes[0] = entry.current.type;
         bytes[1] = entry.current.code;
         bytes[2] = static_cast<uint8_t>(entry.current.parameter & 0xFF);
     }
-    m_heldKeys.KeepDeviceBytes(image, imageSize, m_keyFunctions);
+    m_heldKeys.KeepDeviceBytes(image.data(), imageSize, m_keyFunctions);
 
-    if (!channel.SetTransferSize(static_cast<uint16_t>(imageSize))) return 0;
+    const uint16_t size = static_cast<uint16_t>(imageSize);
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
-    return WriteInConfiguration(channel, [&] { return channel.WriteKeyAssignments(image, bank); }) ? 1 : 0;
+    DeviceCommandChannel* target = &channel;
+    return {[target, image = std::move(image), size, bank] {
+        DeviceCommandChannel& channel = *target;
+        uint8_t info[kDeviceInfoBlockSize] = {};
+        // The keyboard expects it (the layout of this connect stands); a keyboard that does not answer is not
+        // asked for more.
+        if (!Succeeded(channel.ReadDeviceInfo(info))) return 0;
+        if (!channel.SetTransferSize(size)) return 0;
+        return WriteInConfiguration(channel, [&] { return channel.WriteKeyAssignments(image.data(), bank); }) ? 1 : 0;
+    }};
 }
 
 int CTolvarenKeyboardDevice::WriteCurrentSecondKeyTable(int profileIndex)
@@ -274,7 +294,9 @@ int CTolvarenKeyboardDevice::WriteCurrentSecondKeyTable(int profileIndex)
 int CTolvarenKeyboardDevice::WriteSecondKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
     DeviceCommandChannel& channel = m_commandChannel;
-    if (!channel.IsConnected() || !m_connectReads.WasRead(DeviceBlock::KeyLayout) || m_keySlotCount == 0) return 0;
+    if (!channel.IsConnected()) return 0;
+    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout)) return RefusalWhileUnread();
+    if (m_keySlotCount == 0) return 0;
     const size_t imageSize = static_cast<size_t>(m_keySlotCount) * kKeyBytesPerSlot;
     // Slots without a key keep their own key codes.
     uint8_t image[DeviceCommandChannel::kMaxTransferSize] = {};

@@ -31,14 +31,11 @@ constexpr int kMacroUploadFailed = -1;
 
 }  // namespace
 
-bool CTolvarenMouseDevice::MouseReachable()
-{
-    return !m_commandChannel.IsReceiverLink() || m_commandChannel.QueryLink();
-}
+bool CTolvarenMouseDevice::ReadyForExchange() { return ReadyForExchangeOn(m_commandChannel); }
 
-bool CTolvarenMouseDevice::ReadyForExchange()
+bool CTolvarenMouseDevice::ReadyForExchangeOn(DeviceCommandChannel& channel)
 {
-    return m_commandChannel.IsConnected() && MouseReachable();
+    return channel.IsConnected() && (!channel.IsReceiverLink() || channel.QueryLink());
 }
 
 int CTolvarenMouseDevice::IsLinkOnline()
@@ -243,7 +240,7 @@ int CTolvarenMouseDevice::WriteSettingsBlock(int profileIndex, int, int, int, in
 {
     if (profileIndex < 0 || profileIndex > 0xFF) return 0;
     // The block carries bytes the page does not own: it goes back only as this connect read it.
-    if (!m_connectReads.WasRead(DeviceBlock::SettingsBlock)) return 0;
+    if (!m_connectReads.WasRead(DeviceBlock::SettingsBlock)) return RefusalWhileUnread();
     const bool extended = UsesExtendedLayout();
     uint8_t block[kMouseSettingsBlockSize] = {};
     std::memcpy(block, m_settingsBlock, KeptBlockSize());
@@ -287,23 +284,49 @@ int CTolvarenMouseDevice::WriteCurrentKeyTable(int profileIndex) { return WriteK
 
 int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignmentEntry> keys)
 {
-    DeviceCommandChannel& channel = m_commandChannel;
     // Saved while the connect's read awaits the mouse: written once that read is taken.
     if (OweKeyTableUntilConnected()) return 1;
+    NoteKeyTableWrite();
+    const KeyTableUpload upload = PrepareKeyTableUpload(profileIndex, std::move(keys));
+    if (!upload.send) return upload.refusal;
+    if (upload.send() != kCommandSuccess) return 0;
+    NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
+    return 1;
+}
+
+CDevicePage::KeyTableUpload CTolvarenMouseDevice::PrepareCurrentKeyTableUpload()
+{
+    return PrepareKeyTableUpload(0, m_keyTable);
+}
+
+CDevicePage::KeyTableUpload CTolvarenMouseDevice::PrepareKeyTableUpload(int profileIndex,
+                                                                         std::vector<KeyAssignmentEntry> keys)
+{
+    DeviceCommandChannel& channel = m_commandChannel;
+    if (!channel.IsConnected()) return {};
     // The image starts from the key codes of this connect; without them every button would become 00.
-    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout) || !ReadyForExchange()) return 0;
+    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout)) return {nullptr, RefusalWhileUnread()};
     // Without the list no macro key can be told from a stale one: the mouse keeps the table it holds.
     const int macroCount = MacroCount();
-    if (macroCount < 0) return RefuseForUnusableMacroList();
-    if (RefreshDeviceInfo() != kCommandSuccess) return 0;
+    if (macroCount < 0) return {nullptr, RefuseForUnusableMacroList()};
     // The macros' positions follow the order in which WriteMacros packed them.
     std::vector<uint8_t> image =
         BuildKeyTableImage(m_keyCodes, channel.TransferSize(), keys, SlottedKeys(), macroCount);
     m_heldKeys.KeepDeviceBytes(image.data(), image.size(), m_keyFunctions);
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
-    if (!WriteInConfiguration([&] { return channel.WriteKeyAssignments(image.data(), bank); })) return 0;
-    NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
-    return 1;
+    DeviceCommandChannel* target = &channel;
+    return {[target, image = std::move(image), bank] {
+        DeviceCommandChannel& channel = *target;
+        // The receiver may lose its mouse between any two of the steps.
+        const auto reachable = [&channel] { return ReadyForExchangeOn(channel); };
+        if (!reachable()) return 0;
+        // The mouse expects it before the key table.
+        uint8_t info[kDeviceInfoBlockSize] = {};
+        if (channel.ReadDeviceInfo(info) != kCommandSuccess) return 0;
+        return ::WriteInConfiguration(channel, reachable, [&] { return channel.WriteKeyAssignments(image.data(), bank); })
+                   ? 1
+                   : 0;
+    }};
 }
 
 int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)

@@ -191,6 +191,8 @@ protected:
 
     CBasicProfiledata& Store() override { return m_profile; }
     void TakeProfileSettings() override;
+    KeyTableUpload PrepareCurrentKeyTableUpload() override;
+    KeyTableUpload PrepareKeyTableUpload(int profileIndex, std::vector<KeyAssignmentEntry> keys);
 
     // INotifyCodeSink.
     void OnNotifyCode(NotifySide side, uint16_t code) override;

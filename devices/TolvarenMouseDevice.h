@@ -186,10 +186,10 @@ public:
 private:
     // "Reset all buttons" and the lit key tab, which belong to the buttons' settings tab.
     void ShowButtonsPageControls(bool show);
-    // Receiver links first ask whether their mouse is there; wired links always are.
-    bool MouseReachable();
-    // Open channel and, on a receiver link, the mouse behind it.
+    // Open channel and, on a receiver link, the mouse behind it (receiver links first ask whether their mouse
+    // is there). The channel's own form runs on any thread.
     bool ReadyForExchange();
+    static bool ReadyForExchangeOn(DeviceCommandChannel& channel);
     size_t KeptBlockSize() const;
     // Mode position <-> device mode code through the mode list; deviceCode is the code the device holds,
     // which a mode the list does not name keeps.
@@ -202,6 +202,8 @@ private:
     int RefreshDeviceInfo();
     // Begin, the write, end; on a receiver link each after the link test. True only when every step succeeded.
     bool WriteInConfiguration(const std::function<int()>& write);
+    KeyTableUpload PrepareCurrentKeyTableUpload() override;
+    KeyTableUpload PrepareKeyTableUpload(int profileIndex, std::vector<KeyAssignmentEntry> keys);
     void ApplyDpiRange();
     // Layouts carry controls for the most stages a mouse has; only the profile's stages show.
     void ShowStageControls(int stageCount);

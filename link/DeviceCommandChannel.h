@@ -128,6 +128,11 @@ public:
     // colours itself. told runs on the worker with the transfer's result (never with a cancel).
     void PostCustomColors(std::vector<uint8_t> source, uint32_t group, uint32_t stride,
                           std::function<void(int result)> told);
+    // A write sent on the channel's worker as one sequence and one action, so that the window's thread never
+    // waits for the device: it returns at once. One that another thread's exchange cancelled is sent again after
+    // it; write decides each time it runs whether it is still wanted. told runs on the worker with write's
+    // result (never with a cancel), and not at all when the worker stopped before it ran.
+    void PostWrite(std::function<int()> write, std::function<void(int result)> told);
 
     // State the owner and other users read or set.
     bool IsConnected() const { return m_connected.load() != 0; }
@@ -236,6 +241,11 @@ private:
     // The worker's job: sends the waiting colour transfer, if any.
     void SendPostedColors();
     void PostColorJob();
+    struct PostedWrite {
+        std::function<int()> write;
+        std::function<void(int)> told;
+    };
+    void PostWriteJob(std::shared_ptr<PostedWrite> posted);
 
     std::atomic<uint16_t> m_transferSize{kMaxTransferSize};
     std::atomic<bool> m_busy{false};

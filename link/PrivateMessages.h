@@ -16,8 +16,16 @@ constexpr UINT UIMSG_DEVICE_STATUS = 0xD01;                // sent by some devic
 constexpr UINT UIMSG_DEVICE_PRESENCE = 0xD03;              // wParam = model row, lParam 1 linked / 0 not
 constexpr UINT UIMSG_FIRMWARE_INFO_CHANGED = 0xD04;        // wParam = model index
 constexpr UINT UIMSG_SHOW_MODIFY_TIP = 0xD05;              // wParam passed on to the tip
-constexpr UINT UIMSG_DEVICE_WRITE_FAILED = 0xD06;          // a device did not take a write; wParam = model index
+constexpr UINT UIMSG_DEVICE_WRITE_FAILED = 0xD06;          // a device did not take a write; wParam = model index,
+                                                           // lParam = WriteFailure
 constexpr UINT UIMSG_DEVICE_ANSWERING = 0xD07;             // wParam = model index, lParam 0 stopped / 1 again answering
+
+// Why a device holds what it held (lParam of UIMSG_DEVICE_WRITE_FAILED).
+enum WriteFailure : LPARAM {
+    kWriteNotTaken = 0,          // the device did not take the write, or could not be asked
+    kWriteRefusedWhileRead = 1,  // nothing was sent: the device's settings were still being read
+    kKeyChangeNotWritten = 2,    // a key change saved while the device was being read never reached it
+};
 
 // Main-window timers: Win32 timers of the main window, each killed when it fires.
 constexpr UINT_PTR TIMER_SHOW_TRAY_MENU = 1032;

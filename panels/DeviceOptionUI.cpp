@@ -366,7 +366,11 @@ void CDeviceOptionUI::RunReadingTimer(UINT timerId)
     m_reads.erase(found);
     const WorkerRead::Outcome outcome = done.handed->GetOutcome();
     DeviceCommandChannel& channel = m_device->CommandChannel();
-    if (!channel.IsConnected()) return;  // gone meanwhile: its arrival starts the tab's timers again
+    if (!channel.IsConnected()) {
+        // Gone meanwhile: its arrival starts the tab's timers again.
+        if (done.page.gone) done.page.gone();
+        return;
+    }
     // Cancelled for the user's own exchange, or overtaken by it, by another connect or by a link switch: its
     // answers may be from before, and are not taken. The device is read again.
     if (outcome == WorkerRead::Outcome::Cancelled || !channel.IsCurrent(*done.handed)) {

@@ -5,8 +5,9 @@
 // and whether the page holds the device's own values (the mouse's first DPI stage is set to a value only the
 // mouse holds, 2400 DPI; for the keyboard, that its profile was written from a complete read; a keyboard in its
 // custom-colour mode also has its colours sent back by the connect). Then: a DPI stage
-// clicked on a mouse that answers 100 ms late (the user's own write, waited for on the window's thread), and
-// four products unplugged and plugged ten times in quick succession while the tabs are clicked.
+// clicked on a mouse that answers 100 ms late (the user's own write, waited for on the window's thread), a key
+// set to Default while a keyboard answering 300 ms late is read at its connect (written after that read, on the
+// channel's worker), and four products unplugged and plugged ten times in quick succession while the tabs are clicked.
 //
 // KESTRO_SIMHID names simhid.exe; Kestro.exe is taken from KESTRO_DIST_DIR or the current folder.
 #include "ProgramUnderBench.h"
@@ -194,6 +195,60 @@ void RunStageClick()
     ReportStalls("    window's longest wait (the click's writes wait on it)", watch.Take(), kWorstGoalMs);
 }
 
+// Key A on the keyboard's picture and the key panel's "Default" button, in the main window's client area.
+constexpr POINT kKeyA = {36 + 106 + 15, 133 + 126 + 15};
+constexpr POINT kDefaultButton = {24 + 840 + 8 + 34, 724 - 12 - 15};
+
+// A click handled to its end: the window's thread runs its handler inside the sends.
+void ClickAndWait(HWND window, POINT at)
+{
+    const LPARAM where = MAKELPARAM(at.x, at.y);
+    SendMessageW(window, WM_MOUSEMOVE, 0, where);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    SendMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
+// Key A set to "Default" while the connect read of a keyboard answering 300 ms late is under way: the key table
+// is written once that read is taken, by the channel's worker, the window waiting for none of it.
+void RunKeyDefaultInConnectRead()
+{
+    BenchSession session("key default during a late keyboard's connect");
+    const HWND window = session.program->Window();
+    if (window == nullptr) return;
+    const sim::SimhidProcess& simulator = session.program->Simulator();
+    e2e::RemoveProfiles(DeviceDataFolder(L"5820 QX"));
+    simulator.control("add keyboard keyboard model=5 receiver=0 cableplugged=0 delay=300");
+    // Key A's slot is where its own code (20 00 04) sits in the key-code table; it types B (20 00 05) for now.
+    const std::string codes = Answer(simulator, "mem keyboard keycodes 0 384");
+    int slot = -1;
+    for (size_t at = 0; at + 6 <= codes.size() && slot < 0; at += 6)
+        if (codes.compare(at, 6, "200004") == 0) slot = static_cast<int>(at / 6);
+    if (slot < 0) {
+        std::printf("  key default during the connect read: the keyboard has no key A\n");
+        return;
+    }
+    const std::string keyA = "keyboard keyfunctions " + std::to_string(3 * slot);
+    simulator.control("poke " + keyA + " 200005");
+    Sleep(3000);  // the program settles with no device
+    simulator.control("plug keyboard");
+    // The page shows as its connect read starts; the read takes some 7 s at 300 ms a reply.
+    if (!WaitUntil(20000, [] { return SelectedDeviceIndex() == kKeyboardModel; })) {
+        std::printf("  key default during the connect read: the keyboard's page was not shown\n");
+        return;
+    }
+    Sleep(1000);
+    ClickAndWait(window, kKeyA);
+    ClickAndWait(window, kDefaultButton);
+    StallWatch watch(window);
+    watch.Take();
+    const bool reached = WaitUntil(PageWaitMs(300), [&] { return Answer(simulator, "mem " + keyA + " 3") == "200004"; });
+    Sleep(10000);
+    std::printf("  key A set to Default during the connect read of a keyboard answering 300 ms late: %s\n",
+                reached ? "reached the keyboard" : "DID NOT reach the keyboard");
+    ReportStalls("    window's longest wait from the click's end to 10 s after the keyboard took it", watch.Take(),
+                 kWorstGoalMs);
+}
+
 void RunChurn()
 {
     BenchSession session("plug churn");
@@ -235,6 +290,7 @@ int wmain(int argc, wchar_t** argv)
         if (!coloursOnly || row.customColours) RunLateRow(row);
     if (coloursOnly) return 0;
     RunStageClick();
+    RunKeyDefaultInConnectRead();
     RunChurn();
     return 0;
 }

@@ -2,7 +2,8 @@
 // page builds it on the window's thread; read runs on the command channel's worker (DeviceCommandChannel::
 // PostRead) and only exchanges, keeping the answers in the read's own state, never the page's; apply runs on
 // the window's thread once the whole read came and is still current, and is the only step that changes the
-// page, its profile file or the screen. Either may be empty.
+// page, its profile file or the screen. gone runs on the window's thread in apply's place when the device
+// went before the read was taken. Any may be empty.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 struct DeviceRead {
     std::function<void()> read;
     std::function<void()> apply;
+    std::function<void()> gone;
 };
 
 // Reads and applies on the calling thread, for a caller that waits for the device itself: true, and applied,

@@ -169,7 +169,8 @@ bool CTolvarenUSBDevice::TellIfNotWritten(int result) const
 {
     if (result == kCommandSuccess) return true;
     if (result != kRefusedUnusableFile && m_mainWindow != nullptr)
-        ::PostMessageW(m_mainWindow, UIMSG_DEVICE_WRITE_FAILED, static_cast<WPARAM>(m_modelIndex), 0);
+        ::PostMessageW(m_mainWindow, UIMSG_DEVICE_WRITE_FAILED, static_cast<WPARAM>(m_modelIndex),
+                       result == kRefusedWhileRead ? kWriteRefusedWhileRead : kWriteNotTaken);
     return false;
 }
 

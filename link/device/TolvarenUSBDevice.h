@@ -34,6 +34,9 @@ class CAboutControlUI;
 // What an upload or key-table write answers when it sent nothing because a user file it needs (the macro list,
 // a macro or gun file) exists but could not be read, or holds values no device takes; the user was told.
 constexpr int kRefusedUnusableFile = -2;
+// What a write answers when it sent nothing because the device tab's connect read still awaits the device and
+// the block the write starts from is not read yet; the main window tells the user so.
+constexpr int kRefusedWhileRead = -3;
 
 // Base of every device page: the configuration page the user sees (a
 // horizontal layout built from the model's device XML), the owner of the
@@ -223,8 +226,9 @@ public:
     std::wstring GetUserDataFolder() const;
 
     // True when result reports a write the device took (1). Otherwise the main window is told, and shows the
-    // user one "writing failed" box for the failures that reach it together; a write refused because a
-    // user file could not be used (kRefusedUnusableFile) was told already, with the file's name.
+    // user one box for the failures that reach it together: "writing failed", or for kRefusedWhileRead that the
+    // device is still being read; a write refused because a user file could not be used
+    // (kRefusedUnusableFile) was told already, with the file's name.
     bool TellIfNotWritten(int result) const;
 
     DeviceCommandChannel& CommandChannel() { return m_commandChannel; }

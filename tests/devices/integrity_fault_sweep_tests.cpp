@@ -12,13 +12,16 @@
 
 #include "devices/KeyTableImage.h"
 #include "link/DeviceAction.h"
+#include "link/PrivateMessages.h"
 #include "panels/DeviceOptionUI.h"
 #include "panels/DeviceTabTimers.h"
+#include "tests/link/MessageOnlyWindow.h"
 #include "tests/link/UserFileFaults.h"
 #include "tests/panels/devicetab/FireTabTimer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -833,15 +836,41 @@ TEST_P(IntegritySweep, DeviceAtItsConnectIsShownOnceItsWholeReadCameHoweverLate)
 
 // ---- the tab's reads taken once, and a user's write between them ----
 
-// Whether a configuration sequence (begin to end) of the device's log has a frame of another inside it: a read
-// inside a write, or a write inside a read.
-bool ASequenceHasAnotherInside(const std::vector<sim::CommandRecord>& log)
+// Where a sequence of the device's log has a frame of another inside it, with the frames up to there; empty when
+// none has:
+// - a configuration (begin to end) that reads and writes (a read inside a write, or a write inside a read), or
+//   that a second begin comes into (a read inside a read);
+// - a chunked transfer (a colour upload, a key table, a block read) that goes on, at the offset where its last
+//   chunk ended, after a frame of another command came (a transfer sent again after a cancel starts afresh).
+std::string SequenceWithAnotherInside(const std::vector<sim::CommandRecord>& log)
 {
     bool open = false;
     int direction = 0;  // 1: the sequence reads, 2: it writes
+    struct Run {
+        uint32_t next = 0;     // the offset a further chunk of the transfer takes
+        bool crossed = false;  // a frame of another command came since its last chunk
+    };
+    std::map<uint8_t, Run> runs;
+    std::string frames;
     for (const sim::CommandRecord& record : log) {
+        char frame[32];
+        std::snprintf(frame, sizeof frame, "%02X@%u+%u ", record.command, record.offset, record.length);
+        frames += frame;
+        if (record.command != CMD_LINK_TEST) {
+            for (auto& [command, run] : runs)
+                if (command != record.command) run.crossed = true;
+            const auto found = runs.find(record.command);
+            if (found != runs.end() && found->second.crossed && record.offset != 0 &&
+                record.offset == found->second.next)
+                return "a transfer goes on after another frame: " + frames;
+            runs[record.command] = Run{static_cast<uint32_t>(record.offset) + record.length, false};
+        }
         switch (record.command) {
-        case CMD_BEGIN_CONFIG: open = true; direction = 0; continue;
+        case CMD_BEGIN_CONFIG:
+            if (open) return "a begin inside a configuration: " + frames;
+            open = true;
+            direction = 0;
+            continue;
         case CMD_END_CONFIG: open = false; continue;
         case CMD_LINK_TEST: continue;
         default: break;
@@ -852,10 +881,10 @@ bool ASequenceHasAnotherInside(const std::vector<sim::CommandRecord>& log)
                            record.command == CMD_READ_CUSTOM_COLORS || record.command == CMD_READ_STATUS ||
                            record.command == CMD_READ_KEY_LED_MAP || record.command == CMD_READ_DEVICE_ID;
         const int now = reads ? 1 : 2;
-        if (direction != 0 && now != direction) return true;
+        if (direction != 0 && now != direction) return "reads and writes in one configuration: " + frames;
         direction = now;
     }
-    return false;
+    return std::string();
 }
 
 // The device's own macro keys, seen by a page whose profile has no entry of its own, stay the device's however
@@ -962,15 +991,85 @@ TEST_P(KeyPageSweep, UsersWriteWhileAReadAwaitsItsAnswerIsNotUndone)
     EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "the file keeps the user's value";
     rig.Page().SaveProfile();
     EXPECT_EQ(written["SystemStages"], rig.Entry()["SystemStages"]) << "so does the page";
-    EXPECT_FALSE(ASequenceHasAnotherInside(rig.Product().log()));
+    EXPECT_EQ("", SequenceWithAnotherInside(rig.Product().log()));
     rig.Page().SetDeviceOption(nullptr);
 }
 
-// A user's key change while the tab's connect read of a re-plugged device awaits its answers is taken: the
-// read it cancelled is made again, and device, profile file and page end as after the same change made once
-// the connect was done, with no failure told and no frame of one sequence inside another. So they do when the
-// device goes before that read is taken and comes back: the next connect takes the change.
-TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerIsTaken)
+// The reasons of the failure notices the page posted to its main window since the last call, in order.
+std::vector<LPARAM> TakeWriteFailures(HWND mainWindow)
+{
+    std::vector<LPARAM> reasons;
+    MSG message;
+    while (PeekMessageW(&message, mainWindow, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE))
+        reasons.push_back(message.lParam);
+    return reasons;
+}
+
+int KeySlotOf(Rig& rig, int key)
+{
+    return rig.Keyboard() != nullptr ? rig.Keyboard()->GetKeySlot(key) : rig.Mouse()->GetKeySlot(key);
+}
+
+// A rig's page connected once through its device tab, with a main window of its own that keeps what the page
+// posts it.
+struct TabbedRig {
+    TabbedRig(PageKind kind, bool receiver) : rig(kind, receiver)
+    {
+        rig.Page().SetMainWindow(mainWindow.Handle());
+        tab.SetTimerHooks([this](UINT id, UINT ms) { armed[id] = ms; }, [this](UINT id) { armed.erase(id); });
+        tab.BindDevice(&rig.Page());
+    }
+    ~TabbedRig()
+    {
+        rig.Page().SetDeviceOption(nullptr);  // the tab goes first
+        rig.Page().SetMainWindow(nullptr);
+    }
+
+    bool ConnectThroughTheTab()
+    {
+        if (!rig.Opened()) return false;
+        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+        return tab.IsLinked();
+    }
+
+    // The device plugged again, each answer delayMs late; true once its connect read asked for `asked` (any
+    // command but a link test or a begin when 0) and awaits the answer.
+    bool ReplugLateUntilAsked(DWORD delayMs, uint8_t asked)
+    {
+        DeviceCommandChannel& channel = rig.Page().CommandChannel();
+        channel.SetConnected(false);
+        channel.SetConnected(true);
+        rig.Product().setReplyDelay(delayMs);
+        rig.Product().clearLog();
+        tab.StartConnectTimer();
+        tab.OnDeviceTimer(TIMER_DEVICE_CONNECT);
+        const auto wasAsked = [&] {
+            for (const sim::CommandRecord& record : rig.Product().log()) {
+                if (asked != 0 ? record.command == asked
+                               : record.command != CMD_LINK_TEST && record.command != CMD_BEGIN_CONFIG)
+                    return true;
+            }
+            return false;
+        };
+        for (int wait = 0; wait < 3000 && !wasAsked(); ++wait) Sleep(10);
+        return wasAsked() && tab.AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT);
+    }
+
+    std::vector<LPARAM> TakeWriteFailures() { return ::TakeWriteFailures(mainWindow.Handle()); }
+
+    Rig rig;
+    MessageOnlyWindow mainWindow{L"KestroSweepMainWindow", [](UINT, WPARAM, LPARAM) { return false; }};
+    std::map<UINT, UINT> armed;
+    CDeviceOptionUI tab;
+};
+
+// A user's key change while the tab's connect read of a re-plugged device awaits its answers is taken: once that
+// read is taken the channel's worker writes it (the window's thread exchanges nothing meanwhile), and device,
+// profile file and page end as after the same change made once the connect was done, with no failure told and no
+// frame of one sequence inside another. The change belongs to that device: when it goes before the read is taken
+// and another of its model comes in its place, the user is told at once that the change never reached it, and
+// the other device keeps its own table, which the page and the profile take.
+TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerReachesThatDeviceOnly)
 {
     const PageKind kind = std::get<0>(GetParam());
     const bool receiver = std::get<1>(GetParam());
@@ -978,82 +1077,143 @@ TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerIsTaken)
     Memory cleanMemory;
     std::map<std::string, std::string> cleanEntry;
     KeyFunction cleanKey{};
+    int userSlot = -1;
     {
         Rig clean(kind, receiver);
         clean.Page().OnConnected();
+        userSlot = KeySlotOf(clean, static_cast<int>(clean.UserKey()));
         ASSERT_TRUE(SaveKey(clean));
         cleanMemory = clean.Snapshot();
         cleanEntry = Flattened(clean.Entry());
         cleanKey = clean.Keys()[clean.UserKey()].current;
     }
+    ASSERT_GE(userSlot, 0);
+    // What the other device of the model holds on the user's key: a function of its own.
+    const sim::Bytes othersFunction =
+        kind == PageKind::Keyboard ? sim::Bytes{0x20, 0x00, 0x07} : sim::Bytes{0x10, 0x02, 0x00};
     struct Case {
         uint8_t asked;   // the read under way when the user saves
-        bool replugged;  // the device goes and comes back before that read is taken
+        bool replaced;   // the device goes before that read is taken, and another of its model comes
     };
     for (const Case& step : {Case{CMD_READ_KEY_CODES, false}, Case{CMD_READ_PROFILE_BLOCK, false},
                              Case{CMD_READ_KEY_CODES, true}, Case{CMD_READ_PROFILE_BLOCK, true}}) {
         const uint8_t asked = step.asked;
-        const bool replugged = step.replugged;
+        const bool replaced = step.replaced;
         SCOPED_TRACE(asked == CMD_READ_KEY_CODES ? "while the key layout is read" : "while the block is read");
-        SCOPED_TRACE(replugged ? "the device goes and comes back before the read is taken" : "the device stays");
-        Rig rig(kind, receiver);
-        ASSERT_TRUE(rig.Opened());
-        std::map<UINT, UINT> armed;
-        CDeviceOptionUI tab;
-        tab.SetTimerHooks([&](UINT id, UINT ms) { armed[id] = ms; }, [&](UINT id) { armed.erase(id); });
-        tab.BindDevice(&rig.Page());
-        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
-        ASSERT_TRUE(tab.IsLinked());
-
-        // Plugged again; its answers come late.
-        rig.Page().CommandChannel().SetConnected(false);
-        rig.Page().CommandChannel().SetConnected(true);
-        rig.Product().setReplyDelay(300);
-        rig.Product().clearLog();
-        tab.StartConnectTimer();
-        tab.OnDeviceTimer(TIMER_DEVICE_CONNECT);
-        const auto wasAsked = [&] {
-            for (const sim::CommandRecord& record : rig.Product().log())
-                if (record.command == asked) return true;
-            return false;
-        };
-        for (int wait = 0; wait < 3000 && !wasAsked(); ++wait) Sleep(10);
-        ASSERT_TRUE(wasAsked()) << [&] {
-            std::string asked;
-            for (const sim::CommandRecord& record : rig.Product().log()) asked += std::to_string(record.command) + " ";
-            return asked;
-        }();
-        ASSERT_TRUE(tab.AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT));
+        SCOPED_TRACE(replaced ? "another device comes in its place before the read is taken" : "the device stays");
+        TabbedRig tabbed(kind, receiver);
+        ASSERT_TRUE(tabbed.ConnectThroughTheTab());
+        Rig& rig = tabbed.rig;
+        CDeviceOptionUI& tab = tabbed.tab;
+        DeviceCommandChannel& channel = rig.Page().CommandChannel();
+        ASSERT_TRUE(tabbed.ReplugLateUntilAsked(300, asked));
         {
             DeviceActionScope user;
             EXPECT_TRUE(SaveKey(rig)) << "the user's change is not refused for the read it cancelled";
         }
         // Unplugging ends a real device's configuration; the simulated one stays powered and keeps it.
         int depthOfGoneConnect = 0;
-        if (replugged) {
-            rig.Page().CommandChannel().SetConnected(false);
+        sim::Bytes othersTable;
+        if (replaced) {
+            channel.SetConnected(false);
             FireTabTimer(tab, TIMER_DEVICE_CONNECT);  // the gone connect's read is not taken
+            EXPECT_EQ(std::vector<LPARAM>{kKeyChangeNotWritten}, tabbed.TakeWriteFailures())
+                << "the user is told as the device goes";
             depthOfGoneConnect = rig.Product().counters().configDepth;
-            rig.Page().CommandChannel().SetConnected(true);
+            rig.Product().write(sim::MemoryArea::KeyFunctions, static_cast<uint32_t>(3 * userSlot), othersFunction);
+            othersTable = rig.Product().read(sim::MemoryArea::KeyFunctions, 0, 1024);
+            channel.SetConnected(true);
+            // The frames the other device sees; the gone one's configuration stays open in the simulation.
+            rig.Product().clearLog();
             tab.StartConnectTimer();
+        }
+        // Made before the read is taken: current only while no thread but the worker exchanges with the device.
+        const std::shared_ptr<WorkerRead> probe = channel.PostRead(nullptr);
+        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+        EXPECT_TRUE(tab.IsLinked());
+        EXPECT_TRUE(channel.IsCurrent(*probe)) << "the window's thread waited for the device while taking the read";
+        ASSERT_TRUE(channel.WaitForWorker(30000));
+        rig.Product().setReplyDelay(0);
+
+        if (!replaced) {
+            EXPECT_EQ(cleanMemory, rig.Snapshot());
+            EXPECT_EQ(cleanKey.type, rig.Keys()[rig.UserKey()].current.type);
+            EXPECT_EQ(cleanKey.code, rig.Keys()[rig.UserKey()].current.code);
+            const auto actual = Flattened(rig.Entry());
+            for (const auto& [at, value] : cleanEntry) {
+                const auto found = actual.find(at);
+                EXPECT_TRUE(found != actual.end() && found->second == value)
+                    << at << " = " << value << " gave " << (found == actual.end() ? "nothing" : found->second);
+            }
+        } else {
+            EXPECT_EQ(othersTable, rig.Product().read(sim::MemoryArea::KeyFunctions, 0, 1024))
+                << "the other device keeps its own table";
+            const KeyFunction taken = rig.Keys()[rig.UserKey()].current;
+            EXPECT_EQ(othersFunction[0], taken.type);
+            EXPECT_EQ(othersFunction[1], taken.code);
+            const Json::Value stored = rig.Entry();
+            rig.Page().SaveProfile();
+            EXPECT_EQ(stored, rig.Entry()) << "the profile holds the page's table, the other device's";
+        }
+        EXPECT_TRUE(tabbed.TakeWriteFailures().empty());
+        EXPECT_EQ("", SequenceWithAnotherInside(rig.Product().log()));
+        EXPECT_EQ(depthOfGoneConnect, rig.Product().counters().configDepth)
+            << "no read left the device in its configuration";
+    }
+}
+
+// A change the user makes while the tab's connect read of a re-plugged device awaits its answers is taken, or
+// refused with nothing sent and told as a device still being read: never told as a failed write, the same on
+// every page kind, for each of its writes that start from a block the connect reads.
+TEST_P(IntegritySweep, ChangeWhileTheConnectReadAwaitsItsAnswerIsTakenOrToldAsStillBeingRead)
+{
+    const PageKind kind = std::get<0>(GetParam());
+    const bool receiver = std::get<1>(GetParam());
+    struct Write {
+        const char* name;
+        unsigned pages;
+        int (*run)(CTolvarenUSBDevice& page);
+    };
+    // The headset's connect reads nothing of its device: there is no connect read to come inside.
+    const Write writes[] = {
+        {"settings block", kKeyPages | kPad,
+         [](CTolvarenUSBDevice& page) { return page.WriteSettingsBlock(0, 0, 1, 0, 0); }},
+        {"key table", kKeyPages, [](CTolvarenUSBDevice& page) { return page.WriteCurrentKeyTable(0); }},
+        {"second key table", kKeyboard, [](CTolvarenUSBDevice& page) { return page.WriteCurrentSecondKeyTable(0); }},
+    };
+    const auto isWrite = [](uint8_t command) {
+        return command == CMD_WRITE_PROFILE_BLOCK || command == CMD_WRITE_KEY_ASSIGNMENTS ||
+               command == CMD_WRITE_SECOND_KEY_ASSIGNMENTS;
+    };
+    for (const Write& write : writes) {
+        if (!Covers(write.pages, kind)) continue;
+        SCOPED_TRACE(write.name);
+        TabbedRig tabbed(kind, receiver);
+        ASSERT_TRUE(tabbed.ConnectThroughTheTab());
+        Rig& rig = tabbed.rig;
+        CDeviceOptionUI& tab = tabbed.tab;
+        DeviceCommandChannel& channel = rig.Page().CommandChannel();
+        ASSERT_TRUE(tabbed.ReplugLateUntilAsked(100, 0));
+        int result = 0;
+        {
+            DeviceActionScope user;
+            result = write.run(rig.Page());
+            rig.Page().TellIfNotWritten(result);
+        }
+        const std::vector<LPARAM> told = tabbed.TakeWriteFailures();
+        if (result == kCommandSuccess) {
+            EXPECT_TRUE(told.empty());
+        } else {
+            EXPECT_EQ(kRefusedWhileRead, result);
+            EXPECT_EQ(std::vector<LPARAM>{kWriteRefusedWhileRead}, told);
+            for (const sim::CommandRecord& record : rig.Product().log())
+                EXPECT_FALSE(isWrite(record.command)) << "a refused change sent command " << int(record.command);
         }
         FireTabTimer(tab, TIMER_DEVICE_CONNECT);
         EXPECT_TRUE(tab.IsLinked());
+        ASSERT_TRUE(channel.WaitForWorker(30000));
         rig.Product().setReplyDelay(0);
-
-        EXPECT_EQ(cleanMemory, rig.Snapshot());
-        EXPECT_EQ(cleanKey.type, rig.Keys()[rig.UserKey()].current.type);
-        EXPECT_EQ(cleanKey.code, rig.Keys()[rig.UserKey()].current.code);
-        const auto actual = Flattened(rig.Entry());
-        for (const auto& [at, value] : cleanEntry) {
-            const auto found = actual.find(at);
-            EXPECT_TRUE(found != actual.end() && found->second == value)
-                << at << " = " << value << " gave " << (found == actual.end() ? "nothing" : found->second);
-        }
-        EXPECT_FALSE(ASequenceHasAnotherInside(rig.Product().log()));
-        EXPECT_EQ(depthOfGoneConnect, rig.Product().counters().configDepth)
-            << "no read left the device in its configuration";
-        rig.Page().SetDeviceOption(nullptr);
+        EXPECT_TRUE(tabbed.TakeWriteFailures().empty()) << "a change taken is not told as failed later";
     }
 }
 

@@ -902,7 +902,7 @@ TEST(DeviceWriteFailure, FailuresThatArriveTogetherShowOneBox)
     RecordingPage page;
     for (int i = 0; i < 3; ++i) PostThreadMessageW(GetCurrentThreadId(), UIMSG_DEVICE_WRITE_FAILED, 7, 0);
 
-    window.OnDeviceWriteFailed();
+    window.OnDeviceWriteFailed(7, kWriteNotTaken);
 
     EXPECT_EQ(window.messages, std::vector<std::wstring>{L"message_text_7"});
     MSG left;
@@ -919,9 +919,24 @@ TEST(DeviceWriteFailure, FailuresThatArriveTogetherShowOneBox)
     ASSERT_TRUE(PeekMessageW(&left, mainWindow, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE));
     EXPECT_EQ(static_cast<WPARAM>(page.GetModelIndex()), left.wParam);
     window.messages.clear();
-    PostThreadMessageW(GetCurrentThreadId(), left.message, left.wParam, left.lParam);
-    window.OnDeviceWriteFailed();
+    window.OnDeviceWriteFailed(left.wParam, left.lParam);
     EXPECT_EQ(window.messages, std::vector<std::wstring>{L"message_text_7"});
+
+    // Why nothing reached the device travels with the notice: a change refused while the device is still being
+    // read, and a key change saved meanwhile that never reached it, are told apart from a failed write, each
+    // once per action; a refusal for a file that could not be used was told with the file's name already.
+    window.messages.clear();
+    for (const int result : {kRefusedWhileRead, 0, kRefusedWhileRead, kRefusedUnusableFile})
+        EXPECT_FALSE(page.TellIfNotWritten(result));
+    PostMessageW(mainWindow, UIMSG_DEVICE_WRITE_FAILED, static_cast<WPARAM>(page.GetModelIndex()), kKeyChangeNotWritten);
+    ASSERT_TRUE(PeekMessageW(&left, mainWindow, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE));
+    window.OnDeviceWriteFailed(left.wParam, left.lParam);
+    ASSERT_EQ(3u, window.messages.size());
+    EXPECT_EQ(L"message_text_7", window.messages[1]);
+    EXPECT_NE(window.messages[0], window.messages[2]);
+    EXPECT_NE(L"message_text_7", window.messages[0]);
+    EXPECT_NE(L"message_text_7", window.messages[2]);
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE));
     DestroyWindow(mainWindow);
 }
 

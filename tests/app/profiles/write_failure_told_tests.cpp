@@ -99,7 +99,7 @@ protected:
         }
         // The main window's router answers the first notice; the others of the action are in the same box.
         for (int i = 1; i < notices; ++i) PostMessageW(m_window, UIMSG_DEVICE_WRITE_FAILED, 0, 0);
-        if (notices > 0) host.OnDeviceWriteFailed();
+        if (notices > 0) host.OnDeviceWriteFailed(0, kWriteNotTaken);
         EXPECT_EQ(0, TakeFailureNotices(m_window));
         return host.messages;
     }
