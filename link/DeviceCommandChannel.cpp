@@ -35,6 +35,8 @@ namespace {
 
 // Re-reads per exchange: the count is shared by all attempts.
 constexpr int kMaxReadsCounted = 2;
+// The most reports a HID input queue holds.
+constexpr int kMaxQueuedReports = 512;
 
 const wchar_t kRequestHeading[] = L"\u547D\u4EE4";  // "命令"
 const wchar_t kReplyHeading[] = L"\u8FD4\u56DE";    // "返回"
@@ -81,6 +83,13 @@ bool IsDataReplyTo(const uint8_t* request, const uint8_t* reply, DWORD count, DW
            reply[CommandFrame::kOffsetHighByte] == request[CommandFrame::kOffsetHighByte];
 }
 
+// A reply whose link-test bytes (the first two data bytes) are missing or zero.
+bool CarriesNoLinkBytes(const uint8_t* reply, DWORD count)
+{
+    return count <= CommandFrame::kDataOffset + 1 ||
+           (reply[CommandFrame::kDataOffset] == 0 && reply[CommandFrame::kDataOffset + 1] == 0);
+}
+
 // The worker job running on this thread: its channel and the cancel count it was handed over at.
 thread_local const DeviceCommandChannel* t_workerChannel = nullptr;
 thread_local uint32_t t_workerJobEpoch = 0;
@@ -111,13 +120,16 @@ DeviceCommandChannel::DeviceCommandChannel() : m_abandon(::CreateEventW(nullptr,
 
 DeviceCommandChannel::~DeviceCommandChannel()
 {
-    // The worker's exchange under way is released, and closing the devices keeps new ones from starting;
-    // nothing runs on it afterwards.
-    CancelWorkerExchanges();
-    m_wired.Close();
-    m_receiver.Close();
+    // The worker's exchange under way is released and nothing runs on it afterwards.
     StopWorker();
     m_answerWatcher = nullptr;  // its owner is going away
+    // A device that answers is not left in a configuration; one that does not is not waited for.
+    if (IsConnected() && IsAnswering() && !m_lastAttemptUnanswered.load() && m_openConfigurations.load() > 0) {
+        const auto sequence = CommandLockAfterCancel();
+        EndOpenConfigurations();
+    }
+    m_wired.Close();
+    m_receiver.Close();
     SetConnected(false);
     if (m_abandon != nullptr) ::CloseHandle(m_abandon);
 }
@@ -125,9 +137,25 @@ DeviceCommandChannel::~DeviceCommandChannel()
 void DeviceCommandChannel::SetConnectionMode(int mode)
 {
     const bool receiver = mode == kReceiverMode;
-    m_receiverLink.store(receiver ? 1 : 0);
+    SetReceiverLink(receiver);
     m_chunkSize.store(receiver ? kReceiverChunkSize : kWiredChunkSize);
     m_dataOffset = CommandFrame::kDataOffset;
+}
+
+void DeviceCommandChannel::SetConnected(bool connected)
+{
+    if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) {
+        ++m_connectNumber;
+        m_openConfigurations.store(0);  // what an earlier connect began is not this one's to end
+        ForgetCancelledRequests();      // nor are its late answers this one's to meet
+    }
+    if (!connected) NoteAnsweringAgain();
+}
+
+void DeviceCommandChannel::SetReceiverLink(bool receiver)
+{
+    // The other link's late answers never come on this one.
+    if (m_receiverLink.exchange(receiver ? 1 : 0) != (receiver ? 1 : 0)) ForgetCancelledRequests();
 }
 
 bool DeviceCommandChannel::SetTransferSize(uint16_t size)
@@ -169,6 +197,7 @@ void DeviceCommandChannel::RunWorkerJob(uint32_t cancelEpoch, const std::functio
         if (!m_commandLock.HasWaiters()) break;
         sequence.unlock();
     }
+    if (m_workerStopping.load()) return;  // a job that starts once the worker is told to stop sends nothing
     WorkerJobScope scope(this, cancelEpoch);
     // The event of an earlier cancel goes; a cancel from here on sets it again after moving the count on, which
     // each exchange of the job looks at before it starts.
@@ -187,6 +216,9 @@ std::shared_ptr<WorkerRead> DeviceCommandChannel::PostRead(std::function<void()>
         WorkerRead::Outcome outcome = WorkerRead::Outcome::Cancelled;
         RunWorkerJob(epoch, [&] {
             DeviceActionScope action(DeviceActionPace::Timer);
+            // The worker's jobs are the outermost sequences of their thread: a configuration an earlier read left
+            // open (one whose action went silent before its end) is ended first, while the device answers.
+            EndOpenConfigurations();
             if (read) read();
             if (WorkerJobCancelled()) outcome = WorkerRead::Outcome::Cancelled;
             else if (CurrentActionWentUnanswered()) outcome = WorkerRead::Outcome::Unanswered;
@@ -207,6 +239,7 @@ bool DeviceCommandChannel::IsCurrent(const WorkerRead& read) const
 
 void DeviceCommandChannel::StopWorker()
 {
+    m_workerStopping.store(true);
     CancelWorkerExchanges();
     m_worker.Stop();
 }
@@ -257,10 +290,12 @@ int DeviceCommandChannel::ExchangeQuiet(const uint8_t* request, size_t requestLe
 
 int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse use, const uint8_t* request,
                                       size_t requestLength, uint8_t* reply, size_t replyLength, DWORD* bytesRead,
-                                      AnswerNeed need)
+                                      AnswerNeed need, bool* written)
 {
     if (bytesRead != nullptr)
         *bytesRead = 0;
+    if (written != nullptr)
+        *written = false;
     // The worker's job gives way to any other thread's exchange; another thread never waits for the worker's.
     const bool onWorker = OnOwnWorker();
     if (onWorker && WorkerJobCancelled()) return kCommandCancelled;
@@ -286,6 +321,7 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
     // Replies never exceed one frame, whatever buffer the caller offers.
     const DWORD readLength = static_cast<DWORD>(std::min(replyLength, CommandFrame::kSize));
     const bool receiver = IsReceiverLink();
+    const uint32_t connect = ConnectNumber();
     HidDevice& device = receiver ? m_receiver : m_wired;
     const DWORD writeMs = receiver ? policy.receiverWriteMs : policy.wiredWriteMs;
 
@@ -300,25 +336,26 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
         if (policy.logFrames)
             LogFrame(kRequestHeading, frame);
 
-        bool written;
+        bool sent;
         {
             std::lock_guard<CriticalSection> io(m_ioLock);
             if (receiver && policy.flushReceiverInput && device.Handle() != nullptr)
-                HidD_FlushQueue(device.Handle());
-            written = device.Write(frame, CommandFrame::kSize, nullptr, writeMs, abandon);
+                DropQueuedReplies(device);
+            sent = device.Write(frame, CommandFrame::kSize, nullptr, writeMs, abandon);
         }
-        if (!written) {  // unplugged, closed or stalled: no retry
+        // Unplugged, closed or stalled: no retry. A request whose write never completed is not waited for an
+        // answer by anyone: the device did not take it.
+        if (!sent) {
             result = WorkerJobCancelled() ? kCommandCancelled : kCommandWriteFailed;
-            // A write given up part-way may still have reached the device.
-            if (result == kCommandCancelled)
-                NoteCancelledRequest(frame, receiver ? policy.receiverReadMs : policy.wiredReadMs);
             break;
         }
+        if (written != nullptr)
+            *written = true;
 
         uint8_t received[CommandFrame::kSize] = {};
         result = ReadReply(policy, use, device, receiver, frame, received, readLength, rereads, lastRead, abandon);
         if (result == kCommandCancelled) {
-            NoteCancelledRequest(frame, receiver ? policy.receiverReadMs : policy.wiredReadMs);
+            NoteCancelledRequest(frame, receiver, connect, receiver ? policy.receiverReadMs : policy.wiredReadMs);
             break;
         }
         // What one attempt teaches counts at once, for the next exchange of any thread.
@@ -385,13 +422,17 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
 {
     const DWORD readMs = receiver ? policy.receiverReadMs : policy.wiredReadMs;
     const uint8_t command = frame[CommandFrame::kCommandByte];
+    // Each read gives the answer readMs from its start; reading past a cancelled request's answer does not
+    // start that wait again.
+    DWORD readStart = ::GetTickCount();
 
     for (;;) {
         std::memset(reply, 0, CommandFrame::kSize);
         DWORD count = 0;
         {
+            const DWORD spent = ::GetTickCount() - readStart;
             std::lock_guard<CriticalSection> io(m_ioLock);
-            if (!device.Read(reply, readLength, &count, readMs, abandon))
+            if (!device.Read(reply, readLength, &count, spent < readMs ? readMs - spent : 0, abandon))
                 count = 0;
         }
         lastRead = count;
@@ -399,13 +440,15 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
             return kCommandCancelled;
 
         if (count == 0) {
-            if (policy.rereadWhenNothingRead && ++rereads < kMaxReadsCounted)
+            if (policy.rereadWhenNothingRead && ++rereads < kMaxReadsCounted) {
+                readStart = ::GetTickCount();
                 continue;
+            }
             return kCommandNoReply;
         }
         // The late answer of a request the worker was cancelled from is read past, whatever this request is:
         // the device answers in order, so the first such reply is that answer. It costs no re-read.
-        if (IsAnswerOfCancelledRequest(reply, count))
+        if (IsAnswerOfCancelledRequest(reply, count, receiver ? frame : nullptr))
             continue;
         const uint8_t echoed = reply[CommandFrame::kCommandByte];
         const bool answer =
@@ -417,32 +460,64 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
             NoteNotLinked();
             return kCommandNotLinked;
         }
-        if (++rereads < kMaxReadsCounted)
+        if (++rereads < kMaxReadsCounted) {
+            readStart = ::GetTickCount();
             continue;
+        }
         // Still not the answer: a reply to another request confirms nothing, the next attempt asks again.
         return kCommandNoReply;
     }
 }
 
-void DeviceCommandChannel::NoteCancelledRequest(const uint8_t* frame, DWORD answerWaitMs)
+void DeviceCommandChannel::NoteCancelledRequest(const uint8_t* frame, bool receiver, uint32_t connect,
+                                                DWORD answerWaitMs)
 {
-    const CancelledRequest request = {frame[CommandFrame::kCommandByte], frame[CommandFrame::kLengthByte],
+    const CancelledRequest request = {frame[CommandFrame::kCommandByte],   frame[CommandFrame::kLengthByte],
                                       frame[CommandFrame::kOffsetLowByte], frame[CommandFrame::kOffsetHighByte],
-                                      ::GetTickCount() + answerWaitMs};
+                                      receiver, connect, ::GetTickCount() + answerWaitMs};
     std::lock_guard<std::mutex> hold(m_cancelledLock);
     m_cancelledRequests.push_back(request);
 }
 
-bool DeviceCommandChannel::IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count)
+void DeviceCommandChannel::ForgetCancelledRequests()
+{
+    std::lock_guard<std::mutex> hold(m_cancelledLock);
+    m_cancelledRequests.clear();
+}
+
+void DeviceCommandChannel::DropQueuedReplies(HidDevice& device)
+{
+    // The replies queued so far are dropped; a cancelled request's answer among them ends its record, which
+    // would otherwise take a later reply of the same shape for that answer. One still on its way keeps it.
+    bool awaited;
+    {
+        std::lock_guard<std::mutex> hold(m_cancelledLock);
+        awaited = !m_cancelledRequests.empty();
+    }
+    uint8_t report[CommandFrame::kSize];
+    for (int queued = 0; awaited && queued < kMaxQueuedReports; ++queued) {
+        DWORD count = 0;
+        if (!device.Read(report, static_cast<DWORD>(sizeof(report)), &count, 0) || count == 0) break;
+        IsAnswerOfCancelledRequest(report, count, nullptr);
+    }
+    HidD_FlushQueue(device.Handle());
+}
+
+bool DeviceCommandChannel::IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count,
+                                                      const uint8_t* receiverRequest)
 {
     std::lock_guard<std::mutex> hold(m_cancelledLock);
     if (m_cancelledRequests.empty())
         return false;
     const DWORD now = ::GetTickCount();
-    // A request whose wait is over gets no answer any more (the tick count may wrap: compare differences).
+    const bool receiver = IsReceiverLink();
+    const uint32_t connect = ConnectNumber();
+    // A request whose wait is over gets no answer any more (the tick count may wrap: compare differences), nor
+    // does one of another connect or link (noted by a worker that was cancelled while they changed).
     m_cancelledRequests.erase(std::remove_if(m_cancelledRequests.begin(), m_cancelledRequests.end(),
-                                             [now](const CancelledRequest& request) {
-                                                 return static_cast<LONG>(now - request.answerDueBy) > 0;
+                                             [&](const CancelledRequest& request) {
+                                                 return static_cast<LONG>(now - request.answerDueBy) > 0 ||
+                                                        request.receiver != receiver || request.connect != connect;
                                              }),
                               m_cancelledRequests.end());
     if (count <= CommandFrame::kOffsetHighByte)
@@ -450,12 +525,14 @@ bool DeviceCommandChannel::IsAnswerOfCancelledRequest(const uint8_t* reply, DWOR
     for (auto it = m_cancelledRequests.begin(); it != m_cancelledRequests.end(); ++it) {
         if (reply[CommandFrame::kCommandByte] != it->command)
             continue;
-        // A receiver echoes the link test's code to any request while its device is away: a link test's answer
-        // is known by that code alone.
-        const bool linkTest = it->command == CMD_LINK_TEST;
-        if (!linkTest && (reply[CommandFrame::kLengthByte] != it->length ||
-                          reply[CommandFrame::kOffsetLowByte] != it->offsetLow ||
-                          reply[CommandFrame::kOffsetHighByte] != it->offsetHigh))
+        if (reply[CommandFrame::kLengthByte] != it->length || reply[CommandFrame::kOffsetLowByte] != it->offsetLow ||
+            reply[CommandFrame::kOffsetHighByte] != it->offsetHigh)
+            continue;
+        // A receiver echoes the link test's code, with no data, to any other request while its device is away. A
+        // link test's answer whose two link bytes are zero (not linked) cannot be told from that echo: it is
+        // taken as the echo, the answer to this request, never read past.
+        if (it->command == CMD_LINK_TEST && receiverRequest != nullptr &&
+            receiverRequest[CommandFrame::kCommandByte] != CMD_LINK_TEST && CarriesNoLinkBytes(reply, count))
             continue;
         m_cancelledRequests.erase(it);
         return true;

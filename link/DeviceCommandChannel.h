@@ -119,8 +119,10 @@ public:
     // after the worker's exchanges were cancelled: no frame of another sequence comes between. A configuration
     // an earlier sequence began and did not end (one cancelled or cut short) is ended first.
     std::unique_lock<CriticalSection> SequenceLock();
-    // Ends every configuration begun on this channel and not yet ended, so that the device is never left in
-    // one; stops at the first end the device does not answer (the next sequence tries again).
+    // Ends every configuration begun on this channel and not yet ended; stops at the first end the device does
+    // not answer. In an action in which the device left an exchange unanswered the end is not sent: the next
+    // outermost sequence (a window's SequenceLock, each read of the worker) or the channel's destruction, where
+    // the device answers, sends it. So a command the device never answers leaves at most one open.
     void EndOpenConfigurations();
     // A custom-colour transfer sent on the channel's worker as one sequence, so that the window's thread never
     // waits for the device: it returns at once, and a transfer still waiting is replaced by this one. One that
@@ -138,14 +140,7 @@ public:
     bool IsConnected() const { return m_connected.load() != 0; }
     // Every change from closed to open starts a new connect; ConnectNumber() names the present one.
     // A closed channel has no device to wait for: one that did not answer is no longer told as silent.
-    void SetConnected(bool connected)
-    {
-        if (m_connected.exchange(connected ? 1 : 0) == 0 && connected) {
-            ++m_connectNumber;
-            m_openConfigurations.store(0);  // what an earlier connect began is not this one's to end
-        }
-        if (!connected) NoteAnsweringAgain();
-    }
+    void SetConnected(bool connected);
     uint32_t ConnectNumber() const { return m_connectNumber.load(); }
     // False from an exchange that timed out (one whose answer was needed) until the device answers again. Within
     // the action in which an exchange timed out (see DeviceAction.h), further exchanges are not sent and give
@@ -160,7 +155,7 @@ public:
     // page showing what the device never took, with the device back before the next check.
     bool TakeNotLinkedSeen() { return m_notLinkedSeen.exchange(false); }
     void NoteNotLinked() { m_notLinkedSeen.store(true); }
-    void SetReceiverLink(bool receiver) { m_receiverLink.store(receiver ? 1 : 0); }
+    void SetReceiverLink(bool receiver);
     bool IsBusy() const { return m_busy.load(); }
     bool IsSyncLighting() const { return m_syncLighting.load() != 0; }
     void SetSyncLighting(bool on) { m_syncLighting.store(on ? 1 : 0); }
@@ -189,8 +184,10 @@ private:
     // frame, or it is a late answer to an earlier request (or a cut one) and never taken as data.
     enum class ReplyUse { Acknowledgement, Data };
 
+    // written, when given, tells whether the device took the request (a write of it completed).
     int RunExchange(const ExchangePolicy& policy, ReplyUse use, const uint8_t* request, size_t requestLength,
-                    uint8_t* reply, size_t replyLength, DWORD* bytesRead, AnswerNeed need = AnswerNeed::Needed);
+                    uint8_t* reply, size_t replyLength, DWORD* bytesRead, AnswerNeed need = AnswerNeed::Needed,
+                    bool* written = nullptr);
     // Whether the calling thread is this channel's worker, and whether the job it runs was cancelled.
     bool OnOwnWorker() const;
     bool WorkerJobCancelled() const;
@@ -204,21 +201,30 @@ private:
     int ReadReply(const ExchangePolicy& policy, ReplyUse use, HidDevice& device, bool receiver,
                   const uint8_t* frame, uint8_t* reply, DWORD readLength, int& rereads, DWORD& lastRead,
                   HANDLE abandon);
-    // A request of the worker that was sent and then cancelled: its answer may still come, within the wait the
-    // exchange would have given it, and is then no answer to any later request of any thread.
-    void NoteCancelledRequest(const uint8_t* frame, DWORD answerWaitMs);
+    // A request of the worker that the device took and whose answer was then no longer waited for: that answer
+    // may still come, within the wait the exchange would have given it, and is then no answer to any later
+    // request of any thread. Forgotten when met, when the replies queued are dropped with it among them, at a
+    // new connect and when the link changes.
+    void NoteCancelledRequest(const uint8_t* frame, bool receiver, uint32_t connect, DWORD answerWaitMs);
     // True, and the request forgotten, when the reply is what a cancelled request's answer echoes (the command,
-    // and but for a link test the data length and the offset).
-    bool IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count);
+    // the data length and the offset). receiverRequest is the request a receiver's reply may answer instead:
+    // a reply that could be its answer as well (a "not linked" echo) is left to it.
+    bool IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count, const uint8_t* receiverRequest);
+    void ForgetCancelledRequests();
+    // Empties the device's input queue before a request (the I/O lock held).
+    void DropQueuedReplies(HidDevice& device);
 
     enum class Exchanger { Full, Once, Quiet };
     // One frame under lock: builds it, exchanges it, maps the reply status.
     int SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command, uint8_t dataLength,
-                  uint32_t offset, const uint8_t* data, uint8_t* reply, AnswerNeed need = AnswerNeed::Needed);
-    // The device's answer to one frame: the reply and the frame's result, with the reply's status applied.
+                  uint32_t offset, const uint8_t* data, uint8_t* reply, AnswerNeed need = AnswerNeed::Needed,
+                  bool* written = nullptr);
+    // The device's answer to one frame: the reply and the frame's result, with the reply's status applied, and
+    // whether the device took the frame.
     struct FrameAnswer {
         uint8_t reply[CommandFrame::kSize] = {};
         int result = kCommandNoReply;
+        bool written = false;
     };
     static const ExchangePolicy& PolicyOf(Exchanger exchanger);
     // Sends frames in order under lock, held for all of them, until one does not succeed; one answer per frame
@@ -273,9 +279,10 @@ private:
     // Each cancel moves it on: a worker job handed over before is cancelled. The manual-reset event releases a
     // transfer of the worker that waits for the device.
     std::atomic<uint32_t> m_cancelEpoch{0};
+    std::atomic<bool> m_workerStopping{false};  // StopWorker was called: no job starts any more
     HANDLE m_abandon = nullptr;
     std::atomic<uint32_t> m_userExchanges{0};  // requests sent by other threads than the worker
-    std::atomic<int> m_openConfigurations{0};   // begins the device answered, less the ends it answered
+    std::atomic<int> m_openConfigurations{0};   // begins the device took, less the ends it answered
     std::mutex m_postedColorsLock;
     std::unique_ptr<PostedColors> m_postedColors;  // the colour transfer waiting for the worker
     int64_t m_sendingColorsGroup = -1;              // the group of the one the worker is sending
@@ -285,6 +292,8 @@ private:
         uint8_t length;
         uint8_t offsetLow;
         uint8_t offsetHigh;
+        bool receiver;      // the link and the connect it was sent on
+        uint32_t connect;
         DWORD answerDueBy;  // tick count after which its answer is no longer waited for
     };
     std::mutex m_cancelledLock;

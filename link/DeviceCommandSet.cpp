@@ -44,12 +44,13 @@ bool FitsOffsetField(uint32_t group, uint32_t stride, uint32_t length)
 
 int DeviceCommandChannel::SendFrame(CriticalSection& lock, Exchanger exchanger, ReplyUse use, uint8_t command,
                                     uint8_t dataLength, uint32_t offset, const uint8_t* data, uint8_t* reply,
-                                    AnswerNeed need)
+                                    AnswerNeed need, bool* written)
 {
     const std::vector<CommandFrame> frames = {CommandFrame::Request(
         command, dataLength, static_cast<uint16_t>(offset), data, data != nullptr ? dataLength : 0)};
     const std::vector<FrameAnswer> answers = Transfer(lock, exchanger, use, need, frames);
     std::memcpy(reply, answers.front().reply, CommandFrame::kSize);
+    if (written != nullptr) *written = answers.front().written;
     return answers.front().result;
 }
 
@@ -106,7 +107,7 @@ std::vector<DeviceCommandChannel::FrameAnswer> DeviceCommandChannel::Transfer(Cr
         answers.emplace_back();
         FrameAnswer& answer = answers.back();
         answer.result = RunExchange(policy, use, frame.bytes, CommandFrame::kSize, answer.reply, CommandFrame::kSize,
-                                    nullptr, need);
+                                    nullptr, need, &answer.written);
         answer.result = ApplyReplyStatus(answer.result, answer.reply);
         if (answer.result != kCommandSuccess) break;
     }
@@ -127,9 +128,12 @@ int DeviceCommandChannel::TransferKeyTable(uint8_t command, uint32_t bank, uint1
 int DeviceCommandChannel::BeginConfig()
 {
     uint8_t reply[CommandFrame::kSize] = {};
-    const int result =
-        SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_BEGIN_CONFIG, 0, 0, nullptr, reply);
-    if (DeviceAnswered(result)) ++m_openConfigurations;
+    bool written = false;
+    const int result = SendFrame(m_commandLock, Exchanger::Full, ReplyUse::Acknowledgement, CMD_BEGIN_CONFIG, 0, 0,
+                                 nullptr, reply, AnswerNeed::Needed, &written);
+    // Open once the device took it, whether or not its answer came (or was waited for): a receiver that says
+    // its device is away did not pass it on.
+    if (written && result != kCommandNotLinked) ++m_openConfigurations;
     return result;
 }
 

@@ -265,9 +265,10 @@ bool HidDevice::Transfer(bool isRead, void* buffer, DWORD length, DWORD* count, 
         } else {
             // Cancelled, timed out or the wait failed: end the transfer
             // before returning so it cannot outlive the caller's buffer.
+            // One that completed meanwhile is done: a report it read is the
+            // caller's, not lost.
             CancelIo(handle);
-            DWORD ignored = 0;
-            GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
+            completed = GetOverlappedResult(handle, &overlapped, &transferred, TRUE) != FALSE;
         }
     }
     if (!completed)

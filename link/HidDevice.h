@@ -34,11 +34,12 @@ public:
     void CancelPendingRead();
 
     // One transfer of length bytes; true only when it completed within the
-    // time-out (INFINITE waits until completion or Close). The count may be
-    // null. Safe against a Close from another thread: a transfer either
-    // starts before the Close and is released by it, or does not start.
-    // A set abandon event (manual-reset, may be null) ends the wait as a
-    // Close does, without closing the device.
+    // time-out (INFINITE waits until completion or Close), or before the
+    // release of a Close or an abandon took effect. The count may be null.
+    // Safe against a Close from another thread: a transfer either starts
+    // before the Close and is released by it, or does not start. A set
+    // abandon event (manual-reset, may be null) ends the wait as a Close
+    // does, without closing the device.
     bool Read(void* buffer, DWORD length, DWORD* bytesRead, DWORD timeoutMs, HANDLE abandon = nullptr);
     bool Write(const void* buffer, DWORD length, DWORD* bytesWritten, DWORD timeoutMs, HANDLE abandon = nullptr);
 

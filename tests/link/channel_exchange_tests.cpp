@@ -1,4 +1,5 @@
 #include "BusFixture.h"
+#include "SimulatedProduct.h"
 
 #include "link/DeviceAction.h"
 
@@ -705,6 +706,189 @@ TEST_F(ChannelExchange, LightFrameGivesWayToARunningExchange)
 
     ASSERT_EQ(m_device->Requests().size(), 1u);  // only the configuration command
     EXPECT_EQ(CountDebugLines(L"\u653E\u5F03\u706F\u5149\u6570\u636E"), 2u);  // both chunks dropped
+}
+
+// The simulator's own mouse, reached through its receiver or its cable, with the simulator's faults.
+class ProductChannel : public ::testing::Test {
+public:  // for the cases' own steps
+    void SetUp() override
+    {
+        m_mouse = m_bus->addProduct("mouse", sim::ProductConfig::Of(sim::ProductKind::Mouse, 8));
+        m_channel = std::make_unique<DeviceCommandChannel>();
+    }
+    void TearDown() override { m_channel.reset(); }
+
+    void Open(int mode)
+    {
+        const bool receiver = mode == DeviceCommandChannel::kReceiverMode;
+        HidDevice& device = receiver ? m_channel->ReceiverDevice() : m_channel->WiredDevice();
+        const std::wstring path = CommandInterfacePath(receiver ? m_mouse->receiver() : m_mouse->cable());
+        ASSERT_TRUE(device.Open(path.c_str(), true, true, true, false));
+        m_channel->SetConnectionMode(mode);
+        m_channel->SetConnected(true);
+    }
+    bool Control(const std::string& command) { return m_bus->control(command).rfind("ok", 0) == 0; }
+    // How many requests of the command the device has seen.
+    size_t Asked(uint8_t command) const
+    {
+        size_t count = 0;
+        for (const sim::CommandRecord& record : m_mouse->log()) count += record.command == command;
+        return count;
+    }
+    void WaitUntilAsked(uint8_t command, size_t times) const
+    {
+        for (int wait = 0; wait < 2500 && Asked(command) < times; ++wait) Sleep(2);
+        ASSERT_EQ(times, Asked(command));
+    }
+    // Whether an answer echoing the command has reached the receiver's handle.
+    bool ReceiverGotAnswerOf(uint8_t command) const
+    {
+        for (const sim::TraceEntry& entry : m_bus->trace(0, m_mouse->name() + ":rx"))
+            if (entry.event == "input" && entry.bytes.size() > CommandFrame::kCommandByte &&
+                entry.bytes[CommandFrame::kCommandByte] == command)
+                return true;
+        return false;
+    }
+
+    sim::ScopedBus m_bus;
+    std::shared_ptr<sim::CommandProduct> m_mouse;
+    std::unique_ptr<DeviceCommandChannel> m_channel;
+};
+
+// What a cancelled request of the worker leaves is read past only while its answer can still come and can be
+// told from the answer to the window's own request: the window's exchange is answered on its first attempt
+// after a worker's request the device never took, whose answer the flush before a receiver's request dropped,
+// that was sent before a reconnect or on the other link, and when the receiver's "not linked" echo to the
+// window's write looks like the cancelled link test's answer.
+TEST_F(ProductChannel, CancelledRequestsNeverTakeTheWindowsOwnAnswer)
+{
+    constexpr uint8_t kWindowsCommand[] = {CMD_LINK_TEST, CMD_WRITE_PROFILE_BLOCK, CMD_READ_STATUS};
+    enum WindowAsks { LinkTest, SettingsWrite, StatusRead };
+    struct Case {
+        const char* what;
+        const char* fault;  // on the worker's request
+        bool workersLinkTest;
+        std::function<void(ProductChannel&)> meanwhile;  // after the worker's request was sent
+        WindowAsks window;
+        int result;
+    };
+    const auto cancelWorker = [](ProductChannel& t) {
+        t.m_channel->CancelWorkerExchanges();
+        ASSERT_TRUE(t.m_channel->WaitForWorker(5000));
+    };
+    const Case cases[] = {
+        {"link test whose write never completed", "stall cmd=aa times=1 via=receiver", true, nullptr, LinkTest,
+         kCommandSuccess},
+        {"unanswered link test, then a write to a device that is away", "noreply cmd=aa times=1 via=receiver", true,
+         [](ProductChannel& t) { t.m_mouse->setLinked(false); }, SettingsWrite, kCommandNotLinked},
+        {"status read whose late answer the flush drops", "late cmd=1a times=1 delay=200 via=receiver", false,
+         [&](ProductChannel& t) {
+             cancelWorker(t);
+             for (int wait = 0; wait < 2500 && !t.ReceiverGotAnswerOf(CMD_READ_STATUS); ++wait) Sleep(2);
+             ASSERT_TRUE(t.ReceiverGotAnswerOf(CMD_READ_STATUS));
+         },
+         StatusRead, kCommandSuccess},
+        {"unanswered status read, then a reconnect", "noreply cmd=1a times=1 via=receiver", false,
+         [&](ProductChannel& t) {
+             cancelWorker(t);
+             t.m_channel->SetConnected(false);
+             t.m_channel->SetConnected(true);
+         },
+         StatusRead, kCommandSuccess},
+        {"unanswered status read, then the cable", "noreply cmd=1a times=1 via=receiver", false,
+         [&](ProductChannel& t) {
+             cancelWorker(t);
+             t.Open(DeviceCommandChannel::kWiredMode);
+         },
+         StatusRead, kCommandSuccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_channel = std::make_unique<DeviceCommandChannel>();
+        m_mouse->setLinked(true);
+        Open(DeviceCommandChannel::kReceiverMode);
+        ASSERT_TRUE(Control(std::string("fault mouse ") + c.fault));
+        m_mouse->clearLog();
+        m_bus->clearTrace();
+        DeviceCommandChannel& channel = *m_channel;
+        const uint8_t workersCommand = c.workersLinkTest ? CMD_LINK_TEST : CMD_READ_STATUS;
+        const std::shared_ptr<WorkerRead> read = channel.PostRead([&channel, &c] {
+            uint8_t status[1] = {};
+            if (c.workersLinkTest) channel.QueryLink();
+            else channel.ReadStatus(status, 1, 0);
+        });
+        WaitUntilAsked(workersCommand, 1);
+        if (c.meanwhile) c.meanwhile(*this);
+
+        const uint8_t windowsCommand = kWindowsCommand[c.window];
+        const size_t before = Asked(windowsCommand);
+        int result = kCommandNoReply;
+        if (c.window == LinkTest) {
+            result = channel.QueryLink() ? kCommandSuccess : kCommandNoReply;
+        } else if (c.window == SettingsWrite) {
+            const uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+            result = channel.WriteProfileBlock(block, sizeof(block), 0);
+        } else {
+            uint8_t status[1] = {};
+            result = channel.ReadStatus(status, 1, 0);
+        }
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(before + 1, Asked(windowsCommand)) << "answered on its first attempt";
+        ASSERT_TRUE(channel.WaitForWorker(10000));
+        EXPECT_EQ(WorkerRead::Outcome::Cancelled, read->GetOutcome());
+        ASSERT_TRUE(Control("clearfaults mouse"));
+    }
+    m_channel.reset();
+}
+
+// A connect whose one command the device never answers (it answers the rest) is tried again and again: each
+// read ends the configuration an earlier one left open before it begins its own, so the device is never in
+// more than one, and the channel's end, with the device answering, ends that one. (Each attempt waits out the
+// command's wired time-outs, about five seconds: as many attempts as a connect makes in about 30 seconds.)
+TEST_F(ProductChannel, ANeverAnsweredCommandLeavesAtMostOneConfigurationOpen)
+{
+    Open(DeviceCommandChannel::kWiredMode);
+    ASSERT_TRUE(Control("fault mouse noreply cmd=07"));
+    DeviceCommandChannel& channel = *m_channel;
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const std::shared_ptr<WorkerRead> read = channel.PostRead([&channel] {
+            uint8_t info[kDeviceInfoBlockSize] = {};
+            uint8_t codes[33] = {};
+            channel.BeginConfig();
+            channel.ReadDeviceInfo(info);
+            channel.ReadKeyCodes(codes, sizeof(codes));
+            channel.EndOpenConfigurations();
+        });
+        ASSERT_TRUE(channel.WaitForWorker(60000));
+        EXPECT_EQ(WorkerRead::Outcome::Unanswered, read->GetOutcome());
+        EXPECT_LE(m_mouse->counters().configDepth, 1);
+    }
+    uint8_t status[1] = {};
+    ASSERT_EQ(kCommandSuccess, channel.ReadStatus(status, 1, 0)) << "the device answers other commands";
+    m_channel.reset();
+    EXPECT_EQ(0, m_mouse->counters().configDepth) << "ended at the channel's end";
+}
+
+// A begin the device took whose answer the worker no longer waited for (the window's sequence cancelled it)
+// counts as open: the window's sequence ends it first.
+TEST_F(ProductChannel, ABeginCancelledWhileItAwaitsItsAnswerIsEnded)
+{
+    Open(DeviceCommandChannel::kWiredMode);
+    ASSERT_TRUE(Control("fault mouse late cmd=01 times=1 delay=300"));
+    DeviceCommandChannel& channel = *m_channel;
+    const std::shared_ptr<WorkerRead> read = channel.PostRead([&channel] {
+        channel.BeginConfig();
+        channel.EndOpenConfigurations();
+    });
+    WaitUntilAsked(CMD_BEGIN_CONFIG, 1);
+    ASSERT_EQ(1, m_mouse->counters().configDepth);
+    {
+        const auto sequence = channel.SequenceLock();
+    }
+    ASSERT_TRUE(channel.WaitForWorker(5000));
+    EXPECT_EQ(WorkerRead::Outcome::Cancelled, read->GetOutcome());
+    EXPECT_EQ(0, m_mouse->counters().configDepth);
 }
 
 }  // namespace
