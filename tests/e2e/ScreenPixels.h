@@ -19,6 +19,13 @@ inline COLORREF PixelOf(HWND window, POINT at)
     return colour;
 }
 
+// Whether the main window shows its no-device view instead of a device page: its first system-settings button
+// (200 wide, 12 from the second, the two centred 489 below the window's top; skin main.xml).
+inline bool NoDeviceViewShows(HWND mainWindow)
+{
+    return PixelOf(mainWindow, {24 + (1152 - 412) / 2 + 6, 489 + 6}) == RGB(0x2A, 0x2F, 0x38);
+}
+
 // An area of a window's client area as the screen shows it, as ink (1) and background (0) per pixel: light
 // text on the program's dark controls.
 inline std::vector<std::string> InkOf(HWND window, const RECT& area)

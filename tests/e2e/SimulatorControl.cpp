@@ -3,6 +3,7 @@
 #include "ProgramProcess.h"
 
 #include "sharedmessages/SharedMessageNames.h"
+#include "sim/SimhidProcess.h"
 
 #include <shlobj.h>
 
@@ -47,36 +48,10 @@ HANDLE Run(const std::wstring& commandLine, DWORD waitMs, DWORD* exitCode)
 
 bool Control(const std::wstring& pipe, const std::wstring& command, std::string* answer)
 {
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {sizeof(startup)};
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION info = {};
-    std::wstring line = L"\"" + SimulatorPath() + L"\" ctl --pipe " + pipe + L" " + command;
-    const BOOL started =
-        CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
-        return false;
-    }
-    std::string output;
-    char chunk[512];
-    DWORD read = 0;
-    while (ReadFile(readEnd, chunk, sizeof(chunk), &read, nullptr) && read > 0) output.append(chunk, read);
-    CloseHandle(readEnd);
-    DWORD exitCode = 99;
-    if (WaitForSingleObject(info.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &exitCode);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    if (answer) *answer = output;
-    return exitCode == 0;
+    // Sent from this process: a "simhid ctl" started through Wine can take a second on a loaded machine.
+    const std::string reply = sim::sendControl(L"\\\\.\\pipe\\" + pipe, std::string(command.begin(), command.end()));
+    if (answer) *answer = reply;
+    return reply.rfind("ok", 0) == 0;
 }
 
 std::string MemoryHex(const std::wstring& pipe, const std::wstring& product, const std::wstring& area, int offset,

@@ -54,16 +54,22 @@ bool WaitForProfileWrite(const std::wstring& folder, const FILETIME& since, DWOR
 bool PlugAndWaitForPage(const std::wstring& pipe, const std::wstring& addCommand, DWORD model,
                         const std::wstring& dataFolder);
 
-// Checks the condition every 100 ms until it holds or timeoutMs passes; returns whether it held.
+// Checks the condition every pollMs until it holds or timeoutMs passes; returns whether it held.
 template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs)
+bool WaitFor(Condition condition, DWORD timeoutMs, DWORD pollMs = 100)
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     while (!condition()) {
         if (GetTickCount64() > deadline) return false;
-        Sleep(100);
+        Sleep(pollMs);
     }
     return true;
+}
+
+// Waits until the window's thread has ended what it was handling: it answers a message sent to the window.
+inline bool WaitForIdle(HWND window)
+{
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr) != 0;
 }
 
 // Waits until the program's window is shown and has no paint pending; false when that does not happen in

@@ -11,6 +11,28 @@ namespace e2e {
 // Runs xdotool with the arguments and waits until it has ended; true when it ran and succeeded.
 bool XdoTool(const std::wstring& arguments);
 
+// xdotool started ahead and held until Release(), which then gives its input within milliseconds: a start
+// through Wine can take seconds on a loaded machine, too long for a step timed by what the test observed.
+// Input never released is dropped.
+class HeldInput {
+public:
+    explicit HeldInput(const std::wstring& arguments);
+    ~HeldInput();
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    // Lets xdotool run and waits until it has ended; true when it ran and succeeded.
+    bool Release();
+
+private:
+    std::wstring m_folder;  // its own, under the shared /tmp
+    bool m_started = false;
+};
+
+// xdotool's arguments for a click at a point of the window's client area (button 1 left, 3 right); empty
+// when the window is gone.
+std::wstring ClickArguments(HWND window, POINT at, int button = 1);
+
 // A left click at a point of the window's client area.
 bool ClickIn(HWND window, POINT at);
 

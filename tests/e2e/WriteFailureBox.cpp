@@ -69,7 +69,8 @@ HWND WaitForWriteFailureBox(DWORD timeoutMs)
         box = VisibleMessageBox();
         return box != nullptr && std::find(texts.begin(), texts.end(), BoxText(box)) != texts.end();
     };
-    return WaitFor(shown, timeoutMs) ? box : nullptr;
+    // Looked for often: the box closes with its page when the device's presence check finds it gone.
+    return WaitFor(shown, timeoutMs, 10) ? box : nullptr;
 }
 
 }  // namespace e2e

@@ -26,7 +26,8 @@ TEST(KestroDeviceArrival, PluggedMouseShowsItsTabAndWritesItsProfileAndUnplugged
     SimulatorProcess simulator(kPipe);
     ASSERT_TRUE(simulator.Start());
     ProgramProcess kestro;
-    ASSERT_NE(nullptr, StartKestro(kestro, kPipe));
+    const HWND window = StartKestro(kestro, kPipe);
+    ASSERT_NE(nullptr, window);
 
     const FILETIME plugged = FileTimeNow();
     ASSERT_TRUE(Control(L"add mouse mouse model=7 receiver=0"));
@@ -36,7 +37,7 @@ TEST(KestroDeviceArrival, PluggedMouseShowsItsTabAndWritesItsProfileAndUnplugged
     EXPECT_TRUE(WaitForProfileWrite(DeviceDataFolder(L"T4416"), plugged, 10000));
 
     ASSERT_TRUE(Control(L"unplug mouse"));
-    Sleep(1000);
+    ASSERT_TRUE(WaitFor([&] { return NoDeviceViewShows(window); }, 10000)) << "the mouse page stayed";
     ASSERT_TRUE(Control(L"add keyboard keyboard model=5 receiver=0"));
     // A new device is selected only when no tab is visible: the mouse's tab has gone.
     EXPECT_TRUE(WaitForSelectedDevice(k5820QX, 10000));
@@ -48,13 +49,11 @@ TEST(KestroDeviceArrival, PluggedMouseShowsItsTabAndWritesItsProfileAndUnplugged
 // apart) starts at (24, 68), each with its device's icon first. The device area below starts at (24, 125):
 // the T4416 page draws its mouse, outlined in green, between 240 and 540 right of the page's left edge
 // below its settings tabs (skin XML\DeviceXml\T4416.xml); the no-device view centres its two
-// system-settings buttons (200 wide, 12 apart) 489 below the window's top.
+// system-settings buttons (ScreenPixels.h).
 POINT DeviceTab(int index) { return {24 + index * 158 + 24, 68 + 28}; }
 constexpr int kMousePictureLeft = 24 + 240;
 constexpr int kMousePictureRight = 24 + 540;
 constexpr int kMousePictureMiddleY = 125 + 44 + 250;
-constexpr POINT kNoDeviceButton = {24 + (1152 - 412) / 2 + 6, 489 + 6};
-constexpr COLORREF kButtonFill = RGB(0x2A, 0x2F, 0x38);
 
 // The battery panel shows a wireless device's charge as a green bar right of the tabs.
 constexpr int kBatteryLeft = 1200 - 24 - 200;
@@ -109,10 +108,10 @@ TEST(KestroDeviceArrival, WithEveryDeviceUnpluggedOnlyTheNoDeviceViewShows)
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(PlugAndWaitForPage(kPipe, L"add mouse mouse model=7 receiver=0", kT4416, DeviceDataFolder(L"T4416")));
     ASSERT_TRUE(WaitFor([&] { return MousePictureShows(window) && BatteryShows(window); }, 5000));
-    ASSERT_NE(kButtonFill, PixelOf(window, kNoDeviceButton));
+    ASSERT_FALSE(NoDeviceViewShows(window));
 
     ASSERT_TRUE(Control(L"unplug mouse"));
-    EXPECT_TRUE(WaitFor([&] { return PixelOf(window, kNoDeviceButton) == kButtonFill; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return NoDeviceViewShows(window); }, 10000))
         << "the no-device view does not show";
     EXPECT_FALSE(MousePictureShows(window)) << "the mouse page still shows";
     EXPECT_FALSE(BatteryShows(window)) << "the battery icon still shows";
@@ -139,8 +138,13 @@ TEST(KestroDeviceArrival, MouseAsleepOnItsReceiverLeavesNoPageWithoutItsTab)
     EXPECT_TRUE(WaitForSelectedDevice(k5820QX, 10000)) << "the keyboard was not shown";
     EXPECT_TRUE(WaitFor([&] { return !MousePictureShows(window); }, 5000)) << "the mouse page stayed";
 
+    // The page's connect read, tried again every few seconds, reads the mouse once it answers, and the window
+    // has handled what that read brought.
+    const FILETIME woken = FileTimeNow();
     ASSERT_TRUE(Control(L"link mouse on"));
-    Sleep(5000);  // the connect timer asks the receiver again within three seconds
+    ASSERT_TRUE(WaitForProfileWrite(DeviceDataFolder(L"T4416"), woken, 15000)) << "the waking mouse was not read";
+    ASSERT_TRUE(WaitForIdle(window));
+    ASSERT_TRUE(WaitForDrawn(window, 5000));
     EXPECT_TRUE(WaitForSelectedDevice(k5820QX, 0)) << "the waking mouse took the front from the lit keyboard";
     EXPECT_FALSE(MousePictureShows(window));
     ASSERT_TRUE(ClickIn(window, DeviceTab(1))) << "xdotool could not be started";
@@ -166,12 +170,12 @@ TEST(KestroDeviceArrival, CableMouseSilentAtItsConnectIsShownOnceItAnswers)
     ASSERT_TRUE(Control(L"plug mouse"));
     Sleep(6000);  // found, and its connect tried and tried again
     EXPECT_FALSE(WaitForProfileWrite(folder, plugged, 0)) << "written from reads that failed";
-    EXPECT_EQ(kButtonFill, PixelOf(window, kNoDeviceButton)) << "a page shows for a device that did not answer";
+    EXPECT_TRUE(NoDeviceViewShows(window)) << "a page shows for a device that did not answer";
 
     ASSERT_TRUE(Control(L"clearfaults mouse"));
     EXPECT_TRUE(WaitForProfileWrite(folder, plugged, 40000)) << "not read once it answered";
     EXPECT_TRUE(WaitForSelectedDevice(kZeTri, 10000));
-    EXPECT_TRUE(WaitFor([&] { return PixelOf(window, kNoDeviceButton) != kButtonFill; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return !NoDeviceViewShows(window); }, 5000))
         << "the mouse page is not shown";
 }
 

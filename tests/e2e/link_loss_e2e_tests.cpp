@@ -1,14 +1,18 @@
 // Kestro.exe against simhid.exe with a device reached only through its receiver: the device goes out of the
-// receiver's reach and, half a second later, the user changes a setting on the drawn window. The write cannot
-// reach the device: the user is told with the write-failure box, the device keeps what it held, and once it
-// is back the page reads it again, so device and profile file agree on the value the device kept.
+// receiver's reach and, before the page's next presence check, the user changes a setting on the drawn window.
+// The write cannot reach the device: the user is told with the write-failure box, the device keeps what it
+// held, and once it is back the page reads it again, so device and profile file agree on the value the device
+// kept.
 #include "ProfileFiles.h"
 #include "ProgramProcess.h"
+#include "ScreenPixels.h"
 #include "SimulatorControl.h"
+#include "SimulatorTrace.h"
 #include "UserInput.h"
 #include "WriteFailureBox.h"
 
 #include "link/JsonFile.h"
+#include "panels/DeviceTabTimers.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -74,13 +78,24 @@ TEST_P(KestroLinkLoss, AClickAsTheDeviceGoesOutOfReachIsToldAndTheDeviceKeepsIts
     const int before = deviceValue();
     ASSERT_GE(before, 0);
     ASSERT_TRUE(ClickIn(window, c.settingsTab)) << "xdotool could not be started";
-    Sleep(300);
+    HeldInput click(ClickArguments(window, c.control));
 
+    // Both steps come right after a presence check found the device: the page stays drawn until the next one.
+    // That check finds the device gone and takes the page, and the box with it.
+    TraceFollower receiver(kPipe, std::wstring(c.product) + L":rx");
+    TraceEntry check;
+    ASSERT_TRUE(WaitForLinkedAnswer(receiver, 10000, &check)) << "no presence check found the device";
     ASSERT_TRUE(Control(kPipe, std::wstring(L"link ") + c.product + L" off"));
-    Sleep(500);
-    ASSERT_TRUE(ClickIn(window, c.control));
+    ASSERT_TRUE(WaitForDrawn(window, 1000));
+    ASSERT_FALSE(NoDeviceViewShows(window)) << "the page went before the click";
+    ASSERT_TRUE(click.Release()) << "xdotool could not be started";
 
     const HWND box = WaitForWriteFailureBox(6000);
+    // The click's exchange (a link test of its own or the write) was the first the receiver refused, and came
+    // before the next presence check was due.
+    TraceEntry refused;
+    ASSERT_TRUE(WaitForNotLinkedAnswer(receiver, 5000, &refused)) << "the click sent the device nothing";
+    ASSERT_LT(refused.ms - check.ms, kPresenceMs) << "the click came after the next presence check";
     EXPECT_NE(nullptr, box) << "the failed write was not told";
     EXPECT_EQ(before, deviceValue());
     if (box != nullptr) PostMessageW(box, WM_CLOSE, 0, 0);
