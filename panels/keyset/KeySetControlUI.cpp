@@ -201,6 +201,9 @@ void CKeySetControlUI::ShowVirtualKeyboard(bool show)
 
 void CKeySetControlUI::SelectCombinationKey(int check, bool selected)
 {
+    // A box chosen names the keyboard function's modifiers.
+    if (m_unnamedPage == kPageKeyboard)
+        m_unnamedPage = -1;
     for (int other = 0; other < kCombinationCheckCount; ++other)
         if (COptionUI* box = FindOption(kCombinationCheckPrefix, other))
             box->Selected(false, false);
@@ -244,12 +247,26 @@ void CKeySetControlUI::SelectOption(KeyOptionFamily family, int row)
 
 int CKeySetControlUI::GetSelectedOption(KeyOptionFamily family)
 {
+    const int row = SelectedOptionRow(family);
+    return row >= 0 ? row : 0;
+}
+
+int CKeySetControlUI::SelectedOptionRow(KeyOptionFamily family)
+{
     const OptionFamily info = FamilyOf(family);
     for (int row = 0; row < info.rows.count; ++row)
         if (COptionUI* option = FindOption(info.prefix, row))
             if (option->IsSelected())
                 return row;
-    return 0;
+    return -1;
+}
+
+void CKeySetControlUI::UnselectOptions(KeyOptionFamily family)
+{
+    const OptionFamily info = FamilyOf(family);
+    for (int row = 0; row < info.rows.count; ++row)
+        if (COptionUI* option = FindOption(info.prefix, row))
+            option->Selected(false, false);
 }
 
 void CKeySetControlUI::AddMacroOption(LPCTSTR name)
@@ -365,8 +382,9 @@ void CKeySetControlUI::SetMacroPlaceholderLanguage(int language)
 
 void CKeySetControlUI::ResetControls()
 {
-    // A page without a choice shows no default to take.
+    // A page without a choice shows no default to take, nor a function it could not name.
     m_untakenDefault = false;
+    m_unnamedPage = -1;
     SelectComboItem(m_pMouseKeyCombo, 0);
     SelectComboItem(m_pDpiCombo, 0);
     if (m_pFireIntervalEdit != nullptr)
@@ -386,12 +404,8 @@ void CKeySetControlUI::ResetControls()
         SetFunctionSwitch(page, false);
     // No option of a page stays chosen from an earlier key or page: a click on any of them is a choice.
     for (KeyOptionFamily family : {KeyOptionFamily::MouseButton, KeyOptionFamily::Dpi, KeyOptionFamily::Media,
-                                   KeyOptionFamily::System, KeyOptionFamily::Office}) {
-        const OptionFamily info = FamilyOf(family);
-        for (int row = 0; row < info.rows.count; ++row)
-            if (COptionUI* option = FindOption(info.prefix, row))
-                option->Selected(false, false);
-    }
+                                   KeyOptionFamily::System, KeyOptionFamily::Office})
+        UnselectOptions(family);
     UnselectMacroOptions();
     SetKeyboardKeyText(L"");
     SelectCombinationKey(-1, false);

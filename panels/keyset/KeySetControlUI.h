@@ -94,6 +94,9 @@ public:
 private:
     DuiLib::CControlUI* FindNumbered(LPCTSTR prefix, int number);
     DuiLib::COptionUI* FindOption(LPCTSTR prefix, int number);
+    // The lowest selected row of a family, -1 when none.
+    int SelectedOptionRow(KeyOptionFamily family);
+    void UnselectOptions(KeyOptionFamily family);
     int LowestSelectedFunctionPage();
     void UnselectMacroOptions();
     void ShowKeyboardFunction(const KeyFunction& function);
@@ -137,6 +140,9 @@ private:
     KeyFunction m_current{};
     KeyFunction m_default{};
     KeyFunction m_shown{};  // the function the controls were last filled from; building starts from it
+    // The page whose controls cannot name m_shown (several modifier bits, a value no option stands for), -1
+    // when they name it: building that page gives m_shown until the user chooses on it.
+    int m_unnamedPage = -1;
     bool m_untakenDefault = false;
     HWND m_ownerWindow = nullptr;
     int m_deviceKind = 0;

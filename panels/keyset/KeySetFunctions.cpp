@@ -20,6 +20,12 @@ KeyFunction WithRow(KeyFunction function, const KeyFunction& row)
     return function;
 }
 
+// A keyboard function whose modifiers no single combination box shows.
+bool ModifiersNoBoxShows(const KeyFunction& function)
+{
+    return function.type == kKeyboardKey && function.code != 0 && FindModifierRow(function.code) < 0;
+}
+
 }  // namespace
 
 void CKeySetControlUI::SetKeyFunctions(const KeyAssignmentEntry& entry)
@@ -54,11 +60,15 @@ void CKeySetControlUI::SetCurrentKeyFunction(const KeyFunction& function)
     m_current = function;
     m_shown = function;
     m_untakenDefault = false;
+    m_unnamedPage = ModifiersNoBoxShows(function) ? kPageKeyboard : -1;
 }
 
 KeyAssignmentEntry CKeySetControlUI::GetKeyFunction()
 {
     m_current = BuildKeyFunction();
+    // Another function built is one the controls name.
+    if (!KeyFunctionEquals(m_current, m_shown))
+        m_unnamedPage = -1;
     m_shown = m_current;
     m_untakenDefault = false;
     return {m_current, m_default};
@@ -80,6 +90,9 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
     KeyFunction function = m_shown;
     const int page = LowestSelectedFunctionPage();
     auto fromFamily = [&](KeyOptionFamily family) {
+        // No option chosen on a page that could not name the function shown: it stays as it is.
+        if (page == m_unnamedPage && SelectedOptionRow(family) < 0)
+            return function;
         const OptionFamily info = FamilyOf(family);
         return WithRow(function, info.rows.rows[GetSelectedOption(family)]);
     };
@@ -120,6 +133,9 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
         return function;
     case kPageKeyboard:
         ShowVirtualKeyboard(true);
+        // Until a box is chosen, neither the boxes nor the key text stand for modifiers they cannot show.
+        if (page == m_unnamedPage)
+            return function;
         function.type = kKeyboardKey;
         function.code = ModifierBitOf(GetCombinationKey());
         if (m_pKeyTextEdit == nullptr || m_pKeyTextEdit->GetText().IsEmpty())
@@ -162,14 +178,20 @@ KeyFunction CKeySetControlUI::BuildKeyFunction()
 
 void CKeySetControlUI::ShowKeyFunction(KeyFunction function)
 {
-    // Building starts from the function shown, never from the one shown before it: a keyboard function
-    // the controls cannot name is replaced below by what they can hold.
+    // Building starts from the function shown, never from the one shown before it: a keyboard key no key row
+    // names is replaced below by no key.
     m_shown = function;
+    m_unnamedPage = -1;
     const uint8_t parameter = static_cast<uint8_t>(function.parameter & 0xFF);
-    auto showRow = [&](KeyOptionFamily family) {
+    auto showRow = [&](KeyOptionFamily family, int page) {
         const int row = FindKeyFunctionRow(FamilyOf(family).rows, function.code, parameter);
-        if (row >= 0)
+        if (row >= 0) {
             SelectOption(family, row);
+            return;
+        }
+        // No option stands for it: none stays chosen from before, and building keeps the function.
+        UnselectOptions(family);
+        m_unnamedPage = page;
     };
     int page = -1;
     switch (function.type) {
@@ -224,16 +246,16 @@ void CKeySetControlUI::ShowKeyFunction(KeyFunction function)
 
     switch (function.type) {
     case kMouseButton:
-        showRow(KeyOptionFamily::MouseButton);
+        showRow(KeyOptionFamily::MouseButton, kPageMouseButton);
         break;
     case kDpiStep:
-        showRow(KeyOptionFamily::Dpi);
+        showRow(KeyOptionFamily::Dpi, kPageDpi);
         break;
     case kMediaKey:
-        showRow(KeyOptionFamily::Media);
+        showRow(KeyOptionFamily::Media, kPageMedia);
         break;
     case kSystemKey:
-        showRow(KeyOptionFamily::System);
+        showRow(KeyOptionFamily::System, kPageSystem);
         break;
     case kSwing:
     case kWheel: {
@@ -292,10 +314,16 @@ void CKeySetControlUI::ShowKeyboardFunction(const KeyFunction& function)
         m_shown = m_current;
         return;
     }
-    if (function.code > 0x80)
+    if (function.code > 0x80) {
+        // The boxes and the key text stay as they were, standing for nothing of this function.
+        m_unnamedPage = kPageKeyboard;
         return;
+    }
     const int modifier = FindModifierRow(function.code);
     SelectCombinationKey(modifier >= 0 ? modifier + 1 : -1, modifier >= 0);
+    // Several modifier bits show as no box.
+    if (modifier < 0)
+        m_unnamedPage = kPageKeyboard;
     const int row = FindKeyRowByUsage(usage);
     SetKeyboardKeyText(row >= 0 ? KeyNameTable[row] : L"");
 }

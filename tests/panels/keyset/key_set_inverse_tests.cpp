@@ -206,14 +206,82 @@ TEST(KeySetInverse, DefaultAndCancelBuildTheFunctionTheyShowOverEveryTableRow)
                 << c.label << " as the current function, against " << Describe(other);
         }
     }
-    // A keyboard function whose modifiers the panel cannot show leaves the controls as they were: built, it
-    // is still its own key, not the key shown before it.
-    const KeyFunction ctrlWinS = {9, kKeyboardKey, 0x81, 0x16};
-    host.panel->SetKeyFunctions({ctrlWinS, others[0]});
-    host.panel->ShowDefaultKeyFunction();
-    host.panel->ShowCurrentKeyFunction();
-    const KeyFunction built = host.panel->GetKeyFunction().current;
-    EXPECT_EQ(0x16, built.parameter & 0xFF) << Describe(built);
+}
+
+// Keyboard keys with several modifiers, one or none, and values no option stands for, each against another
+// function that leaves the controls showing something else: whichever way the panel came to show the function,
+// building gives it back whole (type, code, parameter), never a blend with what the controls showed before. On
+// the keyboard's panel and on the mouse's.
+TEST(KeySetInverse, AShownFunctionIsBuiltWholeWhateverTheControlsShowedBefore)
+{
+    const KeyFunction functions[] = {
+        {9, kKeyboardKey, 0x09, 0x16},  // left Ctrl + left Windows + S
+        {9, kKeyboardKey, 0x81, 0x16},  // left Ctrl + right Windows + S
+        {9, kKeyboardKey, 0x07, 0x29},  // left Ctrl + Shift + Alt + Esc
+        {9, kKeyboardKey, 0x60, 0x1D},  // right Shift + right Alt + Z
+        {9, kKeyboardKey, 0xFF, 0x04},  // every modifier + A
+        {9, kKeyboardKey, 0x03, 0x00},  // left Ctrl + Shift, no key
+        {9, kKeyboardKey, 0x01, 0x16},  // left Ctrl + S
+        {9, kKeyboardKey, 0x80, 0x16},  // right Windows + S
+        {9, kKeyboardKey, 0x10, 0x00},  // right Ctrl alone
+        {9, kKeyboardKey, 0x00, 0x16},  // S
+        {9, kMediaKey, 0xB0, 0x00},     // a consumer usage no media option stands for
+        {9, kMouseButton, 0x03, 0x00},  // two buttons at once
+        {9, kDpiStep, 0x04, 0x00},
+        {9, kSystemKey, 0x08, 0x00},
+    };
+    const KeyFunction others[] = {
+        {9, kKeyboardKey, 0x02, 0x05},  // left Shift + B
+        {9, kKeyboardKey, 0x01, 0x00},  // left Ctrl alone: no key text
+        {9, kKeyboardKey, 0x00, 0x11},  // N
+        {9, kMediaKey, 0xE9, 0x00},
+        {9, kMouseButton, 0x02, 0x00},
+        {9, kDpiStep, 0x02, 0x00},
+        {9, kSystemKey, 0x02, 0x00},
+    };
+    struct Path {
+        const char* name;
+        std::function<void(CKeySetControlUI&, const KeyFunction&, const KeyFunction&)> show;
+    };
+    const Path paths[] = {
+        {"\"Default\" then \"Cancel\"",
+         [](CKeySetControlUI& panel, const KeyFunction& function, const KeyFunction& other) {
+             panel.SetKeyFunctions({function, other});
+             panel.ShowDefaultKeyFunction();
+             panel.ShowCurrentKeyFunction();
+         }},
+        {"the default row then \"Cancel\"",
+         [](CKeySetControlUI& panel, const KeyFunction& function, const KeyFunction& other) {
+             panel.SetKeyFunctions({function, other});
+             panel.ShowDefaultPage();
+             panel.ShowCurrentKeyFunction();
+         }},
+        {"as the default, \"Default\"",
+         [](CKeySetControlUI& panel, const KeyFunction& function, const KeyFunction& other) {
+             panel.SetKeyFunctions({other, function});
+             panel.ShowDefaultKeyFunction();
+         }},
+        {"after another key",
+         [](CKeySetControlUI& panel, const KeyFunction& function, const KeyFunction& other) {
+             panel.SetKeyFunctions({other, other});
+             panel.SetKeyFunctions({function, other});
+         }},
+    };
+    for (int deviceKind : {1, 2}) {
+        Host host(deviceKind);
+        ASSERT_NE(nullptr, host.panel);
+        for (const Path& path : paths) {
+            for (const KeyFunction& function : functions) {
+                for (const KeyFunction& other : others) {
+                    path.show(*host.panel, function, other);
+                    const KeyFunction built = host.panel->GetKeyFunction().current;
+                    EXPECT_TRUE(SameBytes(function, built))
+                        << (deviceKind == 1 ? "keyboard" : "mouse") << ", " << path.name << ": "
+                        << Describe(function) << " against " << Describe(other) << " built " << Describe(built);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
