@@ -15,6 +15,8 @@ void DeviceCommandChannel::PostWriteJob(std::shared_ptr<PostedWrite> posted)
         bool cancelled = false;
         RunWorkerJob(m_cancelEpoch.load(), [&] {
             DeviceActionScope action;
+            // As every job of the worker: a configuration an earlier one left open is ended first.
+            EndOpenConfigurations();
             result = posted->write();
             cancelled = WorkerJobCancelled();
         });
