@@ -150,7 +150,7 @@ protected:
     void SendOwedKeyTable();
     // A table owed to a connect that is gone (or that the channel closed) is dropped, and the user told.
     void DropKeyTableOfGoneConnect();
-    // A key-table write of the window's thread is about to go: a table still waiting for the worker is older.
+    // A key-table write of the window's thread is about to be sent: a table still waiting for the worker is older.
     void NoteKeyTableWrite() { m_keyTableWrites->fetch_add(1); }
     // The page's key table as an upload of the present connect, built on the window's thread from the page's
     // state; send only exchanges (with the channel alone), so it may run on the channel's worker. Without send,

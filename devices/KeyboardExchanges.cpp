@@ -225,9 +225,10 @@ int CTolvarenKeyboardDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssi
 {
     // Saved while the connect's read awaits the keyboard: written once that read is taken.
     if (OweKeyTableUntilConnected()) return 1;
-    NoteKeyTableWrite();
     const KeyTableUpload upload = PrepareKeyTableUpload(profileIndex, std::move(keys));
-    return upload.send ? upload.send() : upload.refusal;
+    if (!upload.send) return upload.refusal;
+    NoteKeyTableWrite();
+    return upload.send();
 }
 
 CDevicePage::KeyTableUpload CTolvarenKeyboardDevice::PrepareCurrentKeyTableUpload()

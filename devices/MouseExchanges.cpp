@@ -286,9 +286,9 @@ int CTolvarenMouseDevice::WriteKeyTable(int profileIndex, std::vector<KeyAssignm
 {
     // Saved while the connect's read awaits the mouse: written once that read is taken.
     if (OweKeyTableUntilConnected()) return 1;
-    NoteKeyTableWrite();
     const KeyTableUpload upload = PrepareKeyTableUpload(profileIndex, std::move(keys));
     if (!upload.send) return upload.refusal;
+    NoteKeyTableWrite();
     if (upload.send() != kCommandSuccess) return 0;
     NotifyMainWindow(UIMSG_SHOW_MODIFY_TIP, 1);
     return 1;
