@@ -126,8 +126,10 @@ std::wstring CMainWnd::WriteFailureText(WPARAM modelIndex, LPARAM reason)
                                                               : nullptr;
     if (textKey == nullptr) return _T("message_text_7");  // a text key: the box translates it
     const auto* tab = static_cast<CDeviceOptionUI*>(FindDeviceOption(static_cast<int>(modelIndex)));
-    const std::wstring device = tab != nullptr ? tab->GetDeviceName().GetData() : std::wstring();
-    return FillPlaceholder(CResourceManager::GetInstance()->GetText(textKey), device);
+    // The tab keeps the name's text key; the box shows its text in the language chosen.
+    CResourceManager* texts = CResourceManager::GetInstance();
+    const std::wstring device = tab != nullptr ? texts->GetText(tab->GetDeviceName()) : L"";
+    return FillPlaceholder(texts->GetText(textKey), device);
 }
 
 void CMainWnd::OnDeviceWriteFailed(WPARAM modelIndex, LPARAM reason)

@@ -385,7 +385,15 @@ void CDeviceOptionUI::RunReadingTimer(UINT timerId)
 void CDeviceOptionUI::HandOverTimerRead(UINT timerId)
 {
     DeviceCommandChannel& channel = m_device->CommandChannel();
-    if (!channel.IsConnected()) return;  // gone: its arrival starts the tab's timers again
+    if (!channel.IsConnected()) {
+        // Gone while its connect was to be tried again: what waited for that connect learns it now. Its arrival
+        // starts the tab's timers again.
+        if (timerId == TIMER_DEVICE_CONNECT) {
+            const DeviceRead connect = m_device->ReadForConnect();
+            if (connect.gone) connect.gone();
+        }
+        return;
+    }
     const bool receiver = channel.IsReceiverLink();
     TimerRead timerRead;
     bool testLink = false;
