@@ -44,8 +44,8 @@ int OfferCandidate(DeviceSlotLists& slots, const DeviceScanSettings& settings, D
     return claimed ? slot : -1;
 }
 
-// A claimed interface that the pass's enumeration no longer lists has gone: it is released and reported, in
-// slot order. The list tells this without opening a path that a page holds open.
+// A claimed interface that the pass's enumeration no longer lists, or whose device went while its path
+// stayed listed, has gone: it is released and reported, in slot order. Neither opens a path a page holds.
 void ReleaseUnlistedSlots(DeviceSlotLists& slots, const DeviceScanSettings& settings, const std::vector<bool>& listed)
 {
     for (int slot = 0; slot < slots.SlotCount(); ++slot) {
@@ -69,10 +69,11 @@ bool RunDeviceScanPass(DeviceSlotLists& slots, const DeviceScanSettings& setting
     // With every slot taken the pass only looks for interfaces that went.
     const bool offerCandidates = !slots.AllSlotsClaimed();
     while (const wchar_t* path = paths.Next()) {
-        // A claimed path is still there; opening it again would teach the pass nothing.
+        // A claimed path is still there, but perhaps for a device plugged back on it since the claim: that
+        // one is new, so the old claim goes now and the path is offered again in the next pass.
         const int claimedSlot = slots.ClaimedSlotOfPath(path);
         if (claimedSlot >= 0) {
-            listed[claimedSlot] = true;
+            listed[claimedSlot] = slots.ClaimedDeviceStillThere(claimedSlot);
             continue;
         }
         if (!offerCandidates) continue;

@@ -37,6 +37,7 @@ void DeviceSlotLists::Fill()
         slot.devicePath[0] = L'\0';
     }
     m_idSlots.assign(DeviceIdSlotTable, DeviceIdSlotTable + kDeviceIdSlotCount);
+    m_watches.ForgetAll();
 }
 
 bool DeviceSlotLists::IsFree(int slot) const
@@ -149,6 +150,7 @@ bool DeviceSlotLists::ClaimInterfaceSlot(DeviceInterfaceInfo& candidate, int& sl
             m_idSlots[info.idSlot].deviceId = candidate.deviceId;
             m_idSlots[info.idSlot].inUse = 1;
         }
+        m_watches.Watch(slot, candidate.devicePath);
         slotIndex = slot;
         return true;
     }
@@ -160,6 +162,7 @@ void DeviceSlotLists::ReleaseSlot(int slot)
     if (!IsValidSlot(slot)) return;
     m_slots[slot].claimed = 0;
     m_slots[slot].devicePath[0] = L'\0';
+    m_watches.Forget(slot);
 }
 
 bool DeviceSlotLists::HasIdSlotFor(uint16_t vendorId, uint16_t productId) const

@@ -1,9 +1,11 @@
 // The main window's two discovery lists: one interface slot per row of SupportedInterfaceTable (same
 // index) with its claim, and the id slots. The discovery thread claims slots and records ids; the UI thread
 // reads them and resets id slots only while the thread waits in SendMessage, at start-up and at shutdown,
-// so the lists need no lock.
+// so the lists need no lock. Each claimed slot keeps a watch on the device it was claimed for (used by the
+// discovery thread only).
 #pragma once
 
+#include "app/discovery/ClaimWatches.h"
 #include "app/discovery/DeviceIdSlot.h"
 #include "link/DeviceInterfaceInfo.h"
 
@@ -36,9 +38,13 @@ public:
     // Decides the candidate's device id, asking the device through the channel where the id slots need it;
     // false when the candidate must not be claimed in this pass.
     bool ReadInterfaceDeviceId(DeviceInterfaceInfo& candidate, DeviceCommandChannel& channel);
-    // Claims the free slot of the candidate's identity and device id.
+    // Claims the free slot of the candidate's identity and device id, and starts watching the device on
+    // its path.
     bool ClaimInterfaceSlot(DeviceInterfaceInfo& candidate, int& slot);
-    // Frees a slot whose interface has gone (no longer listed).
+    // True while the device a claimed slot was claimed for is still plugged in. Its path may be listed
+    // again by a device plugged back on it between two passes: that one is new and must be claimed anew.
+    bool ClaimedDeviceStillThere(int slot) const { return m_watches.StillThere(slot); }
+    // Frees a slot whose interface has gone (no longer listed, or its device went).
     void ReleaseSlot(int slot);
     // The removal handler's reset of the id slot named by a released slot.
     void ResetIdSlotOf(int slot);
@@ -53,4 +59,5 @@ private:
 
     std::vector<DeviceInterfaceInfo> m_slots;
     std::vector<DeviceIdSlot> m_idSlots;
+    ClaimWatches m_watches;
 };

@@ -180,6 +180,62 @@ TEST_F(DeviceScanTest, UnplugReleasesEachInterfaceInSlotOrderAndReplugClaimsTheS
     EXPECT_EQ(claimed, window.Arrived());
 }
 
+// A device unplugged and plugged back between two passes lists its paths in both: the claims of the device
+// that went are released in the next pass, and the device now on those paths is claimed (and asked its id)
+// in the pass after, as any new device.
+struct PluggedBackCase {
+    const char* name;
+    sim::ProductConfig config;
+    bool byReceiver;  // plugged back: the receiver ("<name>:rx"), else the cable ("<name>")
+};
+
+sim::ProductConfig CableKeyboard()
+{
+    sim::ProductConfig config;
+    config.kind = sim::ProductKind::Keyboard;
+    config.model = 5;
+    config.hasReceiver = false;
+    return config;
+}
+
+TEST_F(DeviceScanTest, ADevicePluggedBackBetweenTwoPassesIsReleasedAndClaimedAnew)
+{
+    const PluggedBackCase cases[] = {
+        {"mouse by cable", Mouse(7), false},
+        {"mouse by receiver", Mouse(7, false, true), true},
+        {"keyboard by cable", CableKeyboard(), false},
+    };
+    int index = 0;
+    for (const PluggedBackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string product = "device" + std::to_string(index++);
+        const std::string plugName = c.byReceiver ? product + ":rx" : product;
+        bus->addProduct(product, c.config);
+        Pass();
+        const std::vector<int> claimed = window.Arrived();
+        ASSERT_EQ(2u, claimed.size());
+        window.Clear();
+
+        bus->unplug(plugName);
+        bus->plug(plugName);
+        Pass();
+        EXPECT_EQ(claimed, window.Removed()) << "the device that went is released although its paths are listed";
+        EXPECT_TRUE(window.Arrived().empty());
+        window.Clear();
+        Pass();
+        EXPECT_EQ(claimed, window.Arrived()) << "the device plugged back is claimed as a new one";
+        EXPECT_TRUE(window.Removed().empty());
+        window.Clear();
+        Pass();
+        EXPECT_TRUE(window.events.empty()) << "and kept while it stays";
+
+        bus->unplug(plugName);
+        Pass();
+        EXPECT_EQ(claimed, window.Removed());
+        window.Clear();
+    }
+}
+
 // Opens of a device's interfaces after the trace entry `after`.
 int CountOpens(const sim::SimBus& bus, const std::string& device, uint64_t after)
 {
