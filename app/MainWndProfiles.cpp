@@ -214,9 +214,11 @@ void CMainWnd::OnImportProfile()
     std::wstring path;
     if (!ShowOpenFileDialog(UserFileRequest(kProfileFilter, L"json"), path))
         return;
-    // Only a file that looks like a profile is taken; anything else is ignored without a word.
+    // Only a file that looks like a profile is taken; anything else is ignored without a word. One too large to
+    // be read may be a profile: the import refuses it and tells the user.
     const Json::Value document = ReadJsonFile(path.c_str());
-    if (HasMember(document, "profilename") && HasMember(document, "profileUUID"))
+    if ((HasMember(document, "profilename") && HasMember(document, "profileUUID")) ||
+        profile_checks::TooLargeToRead(path))
         panel->ImportProfile(path);
 }
 

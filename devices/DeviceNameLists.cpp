@@ -98,7 +98,13 @@ uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position, uin
 {
     if (modeValues.empty()) return static_cast<uint8_t>(position);
     if (position == kUnlistedModePosition) return deviceCode;
+    return static_cast<uint8_t>(modeValues[ListedModePosition(modeValues, position)]);
+}
+
+uint8_t ListedModePosition(const std::vector<int>& modeValues, int position)
+{
+    if (modeValues.empty() || position == kUnlistedModePosition) return static_cast<uint8_t>(position);
     // A position past the list (from a profile or an imported file) is the list's first mode.
     const bool listed = position >= 0 && position < static_cast<int>(modeValues.size());
-    return static_cast<uint8_t>(modeValues[listed ? static_cast<size_t>(position) : 0]);
+    return static_cast<uint8_t>(listed ? position : 0);
 }

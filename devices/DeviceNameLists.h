@@ -54,3 +54,6 @@ uint8_t ModePositionOfCode(const std::vector<int>& modeValues, uint8_t code);
 // holds; any other position outside the list (from a profile or an imported file) is the code of position 0
 // (with an empty list the position stands for itself).
 uint8_t ModeCodeOfPosition(const std::vector<int>& modeValues, int position, uint8_t deviceCode);
+// A position as the light panel takes it: one the list holds, or the marker of the device's own mode, stays;
+// any other is position 0, the mode the device is sent for it (with an empty list the position stands).
+uint8_t ListedModePosition(const std::vector<int>& modeValues, int position);

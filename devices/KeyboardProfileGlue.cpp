@@ -22,15 +22,22 @@ int CTolvarenKeyboardDevice::RestoreDefaultProfile()
 
 void CTolvarenKeyboardDevice::TakeProfileSettings()
 {
+    const Json::Value read = m_profile.CurrentEntryValue();
     m_keyTable = m_profile.GetKeyList();
     m_heldKeys.Clear();
     ApplyProfileLighting();
     m_systemSettings = m_profile.GetSystemStages();
+    // The options and light as the page's controls take them (the store bounds each to its control, the mode
+    // list bounds the mode) are what the file keeps, so that page, file and keyboard hold one value.
+    m_profile.SetSystemStages(m_systemSettings);
+    m_profile.SetLightInfo(m_lightInfo);
+    if (m_profile.CurrentEntryValue() != read) SaveProfile();
 }
 
 int CTolvarenKeyboardDevice::ApplyProfileLighting()
 {
     m_lightInfo = m_profile.GetLightInfo();
+    BoundProfileLight(m_lightInfo, m_names.modeValues);
     m_audioLightInfo = m_profile.GetAudioLightInfo();
 
     const uint8_t modeBefore = m_lightState.bytes[DeviceLightState::kMode];

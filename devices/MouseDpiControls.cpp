@@ -121,6 +121,17 @@ int CTolvarenMouseDevice::GetDpiStageEditValue(int stage)
     return BoundedStageValue(StageRowValue(m_dpiRange, TextOf(edit)));
 }
 
+int CTolvarenMouseDevice::StageValueAsTyped(int value)
+{
+    // Without a range or a DPI control nothing is shown for the value: only the sliders' end bounds it.
+    const int maximum = SettingsBlockLimits().stageValueMaximum;
+    if (!m_dpiRange.Known()) return std::min(value, maximum);
+    if (FindNumbered<CSliderUI>(L"DPI_slider_", 0) != nullptr)
+        return BoundedStageValue(StageRowValueAsTyped(m_dpiRange, value));
+    if (Find<CEditUI>(L"DPI_value_edit") != nullptr) return BoundedStageValue(ValueRuleValueAsTyped(m_dpiRange, value));
+    return std::min(value, maximum);
+}
+
 // ---- stage selector ----
 
 void CTolvarenMouseDevice::SelectDpiOptionItem(int stage)

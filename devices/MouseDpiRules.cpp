@@ -162,3 +162,13 @@ int ValueRuleValue(const DpiSensorRange& range, const std::wstring& typed, bool 
 {
     return WithinSlider(UnboundedValueRuleValue(range, typed, capped), DpiValueSliderMaximum(range));
 }
+
+int StageRowValueAsTyped(const DpiSensorRange& range, int value)
+{
+    return StageRowValue(range, std::to_wstring(StageRowDpi(range, value)));
+}
+
+int ValueRuleValueAsTyped(const DpiSensorRange& range, int value)
+{
+    return ValueRuleValue(range, std::to_wstring(ValueRuleDpi(range, value)), true);
+}

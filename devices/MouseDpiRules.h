@@ -36,5 +36,11 @@ int StageRowValue(const DpiSensorRange& range, const std::wstring& typed);
 int ValueRuleDpi(const DpiSensorRange& range, int value);
 int ValueRuleValue(const DpiSensorRange& range, const std::wstring& typed, bool capped);
 
+// A stage value from elsewhere than the controls (a profile file) as the DPI edit of each rule takes it: the DPI
+// its control shows for the value, typed back. A value below, above or between what the slider offers becomes
+// one it offers; 0 when the range is unknown, as the edits give then.
+int StageRowValueAsTyped(const DpiSensorRange& range, int value);
+int ValueRuleValueAsTyped(const DpiSensorRange& range, int value);
+
 // Stage values are 16-bit on the device and in the profile.
 constexpr int kMaxDpiStageValue = 0xFFFF;

@@ -10,12 +10,8 @@ int CTolvarenMouseDevice::LoadProfile()
 {
     UpdateProfilePaths();
     m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
-    m_keyTable = m_profile.GetKeyList();
-    m_heldKeys.Clear();
     UnmarkKeyButtons();
-    ApplyProfileLighting();
-    TakeProfileDpiStages();
-    m_systemSettings = m_profile.GetSystemStages();
+    TakeProfileSettings();
     return 1;
 }
 
@@ -24,31 +20,39 @@ void CTolvarenMouseDevice::TakeProfileSettings()
     m_keyTable = m_profile.GetKeyList();
     m_heldKeys.Clear();
     ApplyProfileLighting();
-    TakeProfileDpiStages();
+    m_dpiStages = m_profile.GetDpiStages();
     m_systemSettings = m_profile.GetSystemStages();
+    BoundProfileToControls();
 }
 
-void CTolvarenMouseDevice::TakeProfileDpiStages()
+void CTolvarenMouseDevice::BoundProfileToControls()
 {
-    m_dpiStages = m_profile.GetDpiStages();
-    // A stage value past the sensor's end (an imported or hand-made profile) is taken as the end, the value
-    // the mouse is sent: the screen, the profile file and the device hold the same. Nothing is bounded while
-    // the sensor is unknown.
-    const int maximum = SettingsBlockLimits().stageValueMaximum;
-    bool bounded = false;
+    // An imported or hand-made profile may hold what no control offers; the file is rewritten only when it did.
+    const Json::Value read = m_profile.CurrentEntryValue();
     for (DpiStage& stage : m_dpiStages) {
-        if (stage.x > maximum || stage.y > maximum) bounded = true;
-        stage.x = static_cast<uint16_t>(std::min<int>(stage.x, maximum));
-        stage.y = static_cast<uint16_t>(std::min<int>(stage.y, maximum));
+        stage.enabled = stage.enabled != 0 ? 1 : 0;
+        stage.separateXY = stage.separateXY != 0 ? 1 : 0;
+        stage.x = static_cast<uint16_t>(StageValueAsTyped(stage.x));
+        // The edit sets Y with X unless the stage keeps them apart.
+        stage.y = stage.separateXY != 0 ? static_cast<uint16_t>(StageValueAsTyped(stage.y)) : stage.x;
     }
-    if (!bounded) return;
-    m_profile.SetDpiStages(m_dpiStages);
-    SaveProfile();
+    if (!m_dpiStages.empty()) {
+        // The page shows the selected stage switched on, and it cannot be switched off.
+        const int active = std::min(m_profile.GetActiveDpiStage(), static_cast<int>(m_dpiStages.size()) - 1);
+        m_dpiStages[active].enabled = 1;
+        m_profile.SetDpiStages(m_dpiStages);
+        m_profile.SetActiveDpiStage(active);
+    }
+    BoundProfileMouseSettings(m_systemSettings, SettingsBlockLimits());
+    m_profile.SetSystemStages(m_systemSettings);
+    m_profile.SetLightInfo(m_lightInfo);
+    if (m_profile.CurrentEntryValue() != read) SaveProfile();
 }
 
 int CTolvarenMouseDevice::ApplyProfileLighting()
 {
     m_lightInfo = m_profile.GetLightInfo();
+    BoundProfileLight(m_lightInfo, m_modeValues);
     m_audioLightInfo = m_profile.GetAudioLightInfo();
 
     const uint8_t previousMode = m_lightState.bytes[DeviceLightState::kMode];

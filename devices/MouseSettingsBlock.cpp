@@ -54,6 +54,23 @@ constexpr int kLodChoices = kMaxMouseLod + 1;
 uint16_t Choice(int value, int choices) { return value >= 0 && value < choices ? static_cast<uint16_t>(value) : 0; }
 uint8_t Flag(int value) { return value != 0 ? 1 : 0; }
 
+// The sleep list shows a time it lacks as its first: that is the time kept and sent.
+uint16_t ListedSleep(int minutes)
+{
+    const int bounded = std::clamp<int>(minutes, kSleepMinutes[0], kSleepMinutes[kSleepChoiceCount - 1]);
+    return static_cast<uint16_t>(kSleepMinutes[SleepChoiceOf(bounded)]);
+}
+
+void BoundFlagsAndSleep(MouseSystemSettings& s)
+{
+    s.linearCalibration = Flag(s.linearCalibration);
+    s.rippleControl = Flag(s.rippleControl);
+    s.mobileSynchronization = Flag(s.mobileSynchronization);
+    s.quicklySwitchDpi = Flag(s.quicklySwitchDpi);
+    s.fpsSwitch = Flag(s.fpsSwitch);
+    s.sleep = ListedSleep(s.sleep);
+}
+
 // Bounds every field to what the page's controls offer.
 void BoundFields(MouseBlockFields& f)
 {
@@ -73,13 +90,10 @@ void BoundFields(MouseBlockFields& f)
     s.reportRate = Choice(s.reportRate, limits.rateChoices);
     s.stabilization = Choice(s.stabilization, limits.stabilizationChoices);
     s.lod = Choice(s.lod, kLodChoices);
-    s.sleep = static_cast<uint16_t>(std::clamp<int>(s.sleep, kSleepMinutes[0], kSleepMinutes[kSleepChoiceCount - 1]));
-    s.linearCalibration = Flag(s.linearCalibration);
-    s.rippleControl = Flag(s.rippleControl);
-    s.mobileSynchronization = Flag(s.mobileSynchronization);
-    s.quicklySwitchDpi = Flag(s.quicklySwitchDpi);
-    s.fpsSwitch = Flag(s.fpsSwitch);
+    BoundFlagsAndSleep(s);
 }
+
+uint16_t LastChoiceAtMost(int value, int choices) { return static_cast<uint16_t>(std::clamp(value, 0, choices - 1)); }
 
 }  // namespace
 
@@ -90,6 +104,14 @@ bool UsesExtendedMouseLayout(uint16_t wiredProductId, uint16_t receiverProductId
     for (uint16_t pid : {0x11, 0x0F, 0x24, 0x30})
         if (receiverProductId == pid) return true;
     return false;
+}
+
+void BoundProfileMouseSettings(MouseSystemSettings& s, const MouseBlockLimits& limits)
+{
+    s.reportRate = LastChoiceAtMost(s.reportRate, limits.rateChoices);
+    s.stabilization = LastChoiceAtMost(s.stabilization, limits.stabilizationChoices);
+    s.lod = LastChoiceAtMost(s.lod, kLodChoices);
+    BoundFlagsAndSleep(s);
 }
 
 uint8_t MouseBlockLightModeCode(const uint8_t* block) { return block[kLightModeByte]; }

@@ -46,8 +46,13 @@ struct MouseBlockFields {
 // Reads a block. DoubleClickTime and MouseSpeed live only in the profile and come from `current`; the
 // stages fill at most current.stages.size() entries, the rest of `current.stages` stays. Every field is
 // bounded to current.limits: an unknown choice reads as 0, a flag as 0 or 1, a stage value as at most the
-// sensor's maximum, the sleep time as one the sleep list spans.
+// sensor's maximum, the sleep time as the sleep list shows it.
 MouseBlockFields DecodeMouseSettingsBlock(const uint8_t* block, bool extended, const MouseBlockFields& current);
+
+// A profile's options as the page's controls take them for the model: a choice past the model's last is its
+// last (as the stepped sliders and the store take one), a sleep time the list lacks is the time the list shows
+// for it, a flag is 0 or 1. DoubleClickTime and MouseSpeed never reach the mouse and stay.
+void BoundProfileMouseSettings(MouseSystemSettings& settings, const MouseBlockLimits& limits);
 
 // The light-mode code a block holds.
 uint8_t MouseBlockLightModeCode(const uint8_t* block);

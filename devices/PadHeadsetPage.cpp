@@ -63,11 +63,18 @@ void CPadHeadsetPage::ShowLightInPanel() { ::ShowLightInPanel(GetLightPanel(), m
 int CPadHeadsetPage::ApplyProfileLighting()
 {
     m_lightInfo = Store().GetLightInfo();
+    BoundProfileLight(m_lightInfo, m_lists.modeValues);
     TakeProfileLight(m_lightState, m_lightInfo);
     ReloadProfileLightEffects();
     // A new mode may stream frames where the old one did not: the idle light thread looks again at once.
     m_lighting.WakeLightThread();
     return 1;
+}
+
+void CPadHeadsetPage::KeepProfileLightAsTaken(const Json::Value& read)
+{
+    Store().SetLightInfo(m_lightInfo);
+    if (Store().CurrentEntryValue() != read) SaveProfile();
 }
 
 void CPadHeadsetPage::LoadNameLists()

@@ -13,6 +13,8 @@
 #include "devices/LightSettingsBlock.h"
 #include "devices/lighting/PageLighting.h"
 
+#include <json/json.h>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,9 @@ protected:
     bool BindPage(const wchar_t* containerName);
     // The light panel shows the page's light setting.
     void ShowLightInPanel();
+    // The profile's light setting just taken, as the light panel takes it, is what the file keeps: a file that
+    // held another (read is its entry as loaded) is saved.
+    void KeepProfileLightAsTaken(const Json::Value& read);
 
     DeviceLightState m_previousLightState;
     DeviceLightState m_lightState;

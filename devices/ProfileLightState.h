@@ -3,7 +3,10 @@
 #pragma once
 
 #include "devices/DeviceLightState.h"
+#include "devices/DeviceNameLists.h"
 #include "link/profile/LightInfo.h"
+
+#include <vector>
 
 inline void TakeProfileLight(DeviceLightState& state, const LightInfo& info)
 {
@@ -14,4 +17,11 @@ inline void TakeProfileLight(DeviceLightState& state, const LightInfo& info)
     state.bytes[DeviceLightState::kRed] = info.red;
     state.bytes[DeviceLightState::kGreen] = info.green;
     state.bytes[DeviceLightState::kBlue] = info.blue;
+}
+
+// A profile's light setting as the light panel offers it for the page's mode list (brightness, speed and flags
+// are bounded by the profile store already).
+inline void BoundProfileLight(LightInfo& info, const std::vector<int>& modeValues)
+{
+    info.mode = ListedModePosition(modeValues, info.mode);
 }

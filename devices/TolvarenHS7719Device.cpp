@@ -32,8 +32,9 @@ void CTolvarenHS7719Device::OnConnected()
 int CTolvarenHS7719Device::LoadProfile()
 {
     UpdateProfilePaths();
-    m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
+    const Json::Value read = m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
     ApplyProfileLighting();
+    KeepProfileLightAsTaken(read);
     m_audio = m_profile.GetSystemSetStages();
     m_customEqNames = m_profile.GetCustomEqNames();
     // A preset number the profile names without a preset of that number selects none.

@@ -211,8 +211,11 @@ private:
     void OnNotifyCode(NotifySide side, uint16_t code) override;
     CBasicProfiledata& Store() override { return m_profile; }
     void TakeProfileSettings() override;
-    // The profile's DPI stages, each value bounded to what the sensor's sliders reach.
-    void TakeProfileDpiStages();
+    // A profile's stages, options and light as the page's controls take them for this model and sensor; the
+    // profile file keeps what was bounded, so page, file and mouse hold one value.
+    void BoundProfileToControls();
+    // A stage value from a profile as the layout's DPI edit takes the DPI it shows for it.
+    int StageValueAsTyped(int value);
     // Slider steps of the model's report-rate and stabilisation choices.
     int RateChoiceCount() const;
     int StabilizationChoiceCount() const;

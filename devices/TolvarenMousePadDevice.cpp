@@ -51,8 +51,9 @@ void CTolvarenMousePadDevice::TakeInfo(const InfoAnswers& answers)
 int CTolvarenMousePadDevice::LoadProfile()
 {
     UpdateProfilePaths();
-    m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
+    const Json::Value read = m_profile.LoadProfile(m_profile.GetProfilePath().c_str());
     ApplyProfileLighting();
+    KeepProfileLightAsTaken(read);
     return 1;
 }
 

@@ -33,6 +33,14 @@ bool CannotBeRead(const std::wstring& path)
     return status == JsonReadStatus::Unreadable;
 }
 
+bool TooLargeToRead(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return size > UserFileByteLimit(path.c_str());
+}
+
 bool ReadWholeProfile(const std::wstring& path, Json::Value* document)
 {
     JsonReadStatus status = JsonReadStatus::Ok;

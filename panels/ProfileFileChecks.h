@@ -12,6 +12,10 @@ namespace profile_checks {
 // True when the file exists but cannot be read now (locked by another program, no access, a folder).
 bool CannotBeRead(const std::wstring& path);
 
+// True when the file is larger than a file of its kind may be: the reader refuses it unread, so nothing tells
+// whether it is a profile, and an import of it is told as a file that is not one rather than ignored.
+bool TooLargeToRead(const std::wstring& path);
+
 // Reads a profile document whose first "Device" entry is an object; false for a file that is missing, cannot
 // be read, does not parse or has another shape (document is then what the read gave, or null).
 bool ReadWholeProfile(const std::wstring& path, Json::Value* document = nullptr);

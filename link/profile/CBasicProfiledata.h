@@ -49,6 +49,9 @@ public:
     // True when the last LoadProfile found no entry of its own in the file (missing, unreadable or damaged)
     // and the default profile's entry took its place: nothing of the current entry is the user's.
     bool CurrentEntryFromDefault() const { return m_current.fromDefault; }
+    // The current entry as it stands in memory, edits included: a page tells by it whether bounding what it
+    // read changed anything to save.
+    const Json::Value& CurrentEntryValue() const { return m_current.entry; }
 
     // Writes. False when nothing was written: no path, a relative path, a
     // file that could not be read (its content is unknown, so it is left

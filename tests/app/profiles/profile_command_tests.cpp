@@ -676,6 +676,41 @@ TEST_F(ProfilePanelCommandTest, EachPanelButtonClickChangesTheListAndFiles)
     EXPECT_EQ(profile, ReadWholeFile(ListedProfilePath()));
 }
 
+// A file offered for import that is not taken is told, but for a readable file that does not claim to be a
+// profile at all, which is ignored; one too large to be read at all may be a profile and is told like the others.
+TEST_F(ProfilePanelCommandTest, AnImportNotTakenIsToldUnlessTheFileClaimsNoProfile)
+{
+    Json::Value profile = ReadJsonFile(m_page->GetDefaultProfilePath().c_str());
+    profile["profilename"] = "Imported";
+    profile["profileUUID"] = "2026_02_02_00_00_00_100";
+    Json::Value large = profile;
+    large["Padding"] = std::string(30 * 1024 * 1024, 'x');
+    Json::Value otherKind;
+    otherKind["profilename"] = "Imported";
+    otherKind["profileUUID"] = "2026_02_02_00_00_00_100";
+    const struct {
+        const char* name;
+        Json::Value document;
+        bool told;
+    } rows[] = {
+        {"a profile of 30 MB", large, true},
+        {"a profile of no device", otherKind, true},
+        {"a file that names no profile", Json::Value(Json::objectValue), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(StartOver());
+        m_window.dialogPath = FolderFile(L"Offered.Json");
+        ASSERT_TRUE(WriteJsonFile(m_window.dialogPath.c_str(), row.document));
+
+        Click(_T("device_import_btn"));
+
+        EXPECT_EQ(1, ListedCount());
+        EXPECT_EQ(row.told ? 1u : 0u, m_notices.size());
+        DeleteFileW(m_window.dialogPath.c_str());
+    }
+}
+
 // The profile on screen is deleted while the one the panel then selects cannot be read: the profile on screen
 // stays, listed and on the mouse, and the user is told (every file state: the user-file sweep).
 TEST_F(ProfilePanelCommandTest, DeletingTheProfileOnScreenBeforeOneThatCannotBeReadWritesNothingToTheMouse)
