@@ -463,7 +463,13 @@ void CDeviceOptionUI::TakeConnectRead(const TimerRead& done, bool complete)
         if (channel.IsConnected()) ArmTimer(TIMER_DEVICE_CONNECT, kConnectRetryMs);
         return;
     }
+    // What the apply shows may run a message loop (a box, the firmware prompt), inside which the window may
+    // handle the device's removal or a link switch: a device that went meanwhile is not shown, nor are its
+    // timers started. Its arrival starts them again.
+    const uint32_t connect = channel.ConnectNumber();
+    const bool receiver = channel.IsReceiverLink();
     if (done.page.apply) done.page.apply();
+    if (!channel.IsConnected() || channel.ConnectNumber() != connect || channel.IsReceiverLink() != receiver) return;
     m_linked = true;
     if (!IsTabVisible()) ReportPresence(true);
     m_lightFramesPaused = false;

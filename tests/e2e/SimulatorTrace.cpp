@@ -33,10 +33,12 @@ bool TraceFollower::Fetch()
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         TraceEntry entry;
-        std::string device, interfaceIndex, error;
-        if (!(fields >> entry.sequence >> entry.ms >> device >> interfaceIndex >> entry.event >> error >> entry.hex))
+        std::string device, error;
+        if (!(fields >> entry.sequence >> entry.ms >> device >> entry.interfaceIndex >> entry.event >> error >>
+              entry.hex))
             continue;
         if (entry.hex == "-") entry.hex.clear();
+        std::getline(fields >> std::ws, entry.note);
         m_after = entry.sequence;
         m_unread.push_back(std::move(entry));
     }

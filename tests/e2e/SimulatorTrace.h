@@ -14,8 +14,10 @@ namespace e2e {
 struct TraceEntry {
     unsigned long long sequence = 0;
     double ms = 0;  // simulator time
+    int interfaceIndex = -1;  // of the device's interfaces (a keyboard's or mouse's command interface is 0)
     std::string event;  // "write", "input", "open", ...
     std::string hex;    // the bytes
+    std::string note;   // what the simulator added, such as an open's "access C0000000"
 
     // A byte of the report (0 = report id), or -1 past its end.
     int Byte(size_t index) const;
