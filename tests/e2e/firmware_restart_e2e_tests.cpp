@@ -4,6 +4,7 @@
 #include "KestroRegistry.h"
 #include "ProgramProcess.h"
 #include "SimulatorControl.h"
+#include "SimulatorTrace.h"
 #include "FirmwareRoad.h"
 #include "UserInput.h"
 
@@ -98,12 +99,17 @@ TEST_F(FirmwareRestart, UpdateWhoseDeviceRestartsAtOnceShowsItsResultUntilClosed
         30000))
         << "no result was shown";
 
-    // The mouse restarts on the new firmware at once: it leaves and comes back.
+    // The mouse restarts on the new firmware at once: it leaves (the program closes its page's handle) and comes
+    // back (its page reads it again), and the window has handled both.
     ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu reset"));
+    e2e::TraceFollower cable(kPipe, L"mouse");
     ASSERT_TRUE(e2e::Control(kPipe, L"unplug mouse"));
-    Sleep(1000);
+    ASSERT_TRUE(cable.Next([](const e2e::TraceEntry& e) { return e.event == "close"; }, 10000))
+        << "the program did not see the mouse go";
+    const int reads = DeviceInfoReads();
     ASSERT_TRUE(e2e::Control(kPipe, L"plug mouse"));
-    Sleep(4000);
+    ASSERT_TRUE(WaitFor([&] { return DeviceInfoReads() > reads; }, 20000)) << "the mouse was not read again";
+    ASSERT_TRUE(e2e::WaitForIdle(mainWindow));
     ASSERT_TRUE(IsWindow(result) && IsWindowVisible(result)) << "the result was closed before the user read it";
     EXPECT_EQ(result, FindUpdateWindow(kestro.Id())) << "the result is not on the update window's result page";
     const int textWidth = e2e::TextWidthOn(result, e2e::kFinishButton);
