@@ -22,7 +22,8 @@ void DeviceCommandChannel::PostWriteJob(std::shared_ptr<PostedWrite> posted)
             // As every job of the worker: a configuration an earlier one left open is ended first.
             EndOpenConfigurations();
             result = posted->write();
-            done = !WorkerJobCancelled();
+            // One that went through is done, whatever cancel came after it.
+            done = result == kCommandSuccess || !WorkerJobCancelled();
         });
         // Another thread's exchange came first (or the worker stops): the write goes again once that thread is
         // done, if the worker still runs.
