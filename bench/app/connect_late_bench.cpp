@@ -259,6 +259,8 @@ void RunKeyDefaultInConnectRead()
         std::printf("  key default during the connect read: the keyboard's page or its connect read was not seen\n");
         return;
     }
+    // The UI library lays the page's controls out when it first paints: a click before that meets none.
+    WaitUntil(5000, [&] { return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE); });
     ClickAndWait(window, kKeyA);
     ClickAndWait(window, kDefaultButton);
     StallWatch watch(window);
