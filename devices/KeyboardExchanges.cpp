@@ -4,6 +4,7 @@
 #include "devices/TolvarenKeyboardDevice.h"
 
 #include "devices/ConfiguredWrite.h"
+#include "devices/KeyTableSend.h"
 #include "devices/KeyboardKeyLayoutTable.h"
 #include "link/PrivateMessages.h"
 #include "link/profile/ProfileSaveNotice.h"
@@ -275,16 +276,8 @@ CDevicePage::KeyTableUpload CTolvarenKeyboardDevice::PrepareKeyTableUpload(int p
 
     const uint16_t size = static_cast<uint16_t>(imageSize);
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
-    DeviceCommandChannel* target = &channel;
-    return {[target, image = std::move(image), size, bank] {
-        DeviceCommandChannel& channel = *target;
-        uint8_t info[kDeviceInfoBlockSize] = {};
-        // The keyboard expects it (the layout of this connect stands); a keyboard that does not answer is not
-        // asked for more.
-        if (!Succeeded(channel.ReadDeviceInfo(info))) return 0;
-        if (!channel.SetTransferSize(size)) return 0;
-        return WriteInConfiguration(channel, [&] { return channel.WriteKeyAssignments(image.data(), bank); }) ? 1 : 0;
-    }};
+    // The layout of this connect stands: the keyboard is reachable while its channel is open.
+    return {KeyTableSend(channel, std::move(image), size, bank, [target = &channel] { return target->IsConnected(); })};
 }
 
 int CTolvarenKeyboardDevice::WriteCurrentSecondKeyTable(int profileIndex)

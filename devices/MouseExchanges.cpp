@@ -5,6 +5,7 @@
 
 #include "devices/ConfiguredWrite.h"
 #include "devices/DeviceNameLists.h"
+#include "devices/KeyTableSend.h"
 #include "devices/MacroUpload.h"
 #include "devices/MacroUploadImage.h"
 #include "devices/MouseKeyLayoutTable.h"
@@ -314,19 +315,10 @@ CDevicePage::KeyTableUpload CTolvarenMouseDevice::PrepareKeyTableUpload(int prof
         BuildKeyTableImage(m_keyCodes, channel.TransferSize(), keys, SlottedKeys(), macroCount);
     m_heldKeys.KeepDeviceBytes(image.data(), image.size(), m_keyFunctions);
     const uint32_t bank = static_cast<uint32_t>(profileIndex);
-    DeviceCommandChannel* target = &channel;
-    return {[target, image = std::move(image), bank] {
-        DeviceCommandChannel& channel = *target;
-        // The receiver may lose its mouse between any two of the steps.
-        const auto reachable = [&channel] { return ReadyForExchangeOn(channel); };
-        if (!reachable()) return 0;
-        // The mouse expects it before the key table.
-        uint8_t info[kDeviceInfoBlockSize] = {};
-        if (channel.ReadDeviceInfo(info) != kCommandSuccess) return 0;
-        return ::WriteInConfiguration(channel, reachable, [&] { return channel.WriteKeyAssignments(image.data(), bank); })
-                   ? 1
-                   : 0;
-    }};
+    // The receiver may lose its mouse between any two of the steps.
+    const auto size = static_cast<uint16_t>(image.size());
+    return {KeyTableSend(channel, std::move(image), size, bank,
+                         [target = &channel] { return ReadyForExchangeOn(*target); })};
 }
 
 int CTolvarenMouseDevice::WriteMacros(std::vector<int> macroNumbers)

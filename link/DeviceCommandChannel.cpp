@@ -351,11 +351,15 @@ int DeviceCommandChannel::RunExchange(const ExchangePolicy& requested, ReplyUse 
         }
         if (written != nullptr)
             *written = true;
+        // Anything but a read may change what a read answers.
+        if (use == ReplyUse::Acknowledgement) ++m_writesTaken;
+        const uint32_t writesTaken = m_writesTaken.load();
 
         uint8_t received[CommandFrame::kSize] = {};
         result = ReadReply(policy, use, device, receiver, frame, received, readLength, rereads, lastRead, abandon);
         if (result == kCommandCancelled) {
-            NoteCancelledRequest(frame, receiver, connect, receiver ? policy.receiverReadMs : policy.wiredReadMs);
+            NoteCancelledRequest(frame, receiver, connect, writesTaken,
+                                 receiver ? policy.receiverReadMs : policy.wiredReadMs);
             break;
         }
         // What one attempt teaches counts at once, for the next exchange of any thread.
@@ -446,13 +450,14 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
             }
             return kCommandNoReply;
         }
-        // The late answer of a request the worker was cancelled from is read past, whatever this request is:
-        // the device answers in order, so the first such reply is that answer. It costs no re-read.
-        if (IsAnswerOfCancelledRequest(reply, count, receiver ? frame : nullptr))
-            continue;
         const uint8_t echoed = reply[CommandFrame::kCommandByte];
         const bool answer =
             echoed == command && (use == ReplyUse::Acknowledgement || IsDataReplyTo(frame, reply, count, readLength));
+        // The late answer of a request the worker was cancelled from is read past, whatever this request is:
+        // the device answers in order, so the first such reply is that answer. It costs no re-read. Where it
+        // would say the same as this request's answer, it is taken as that.
+        if (IsAnswerOfCancelledRequest(reply, count, receiver ? frame : nullptr, answer && use == ReplyUse::Data))
+            continue;
         if (answer)
             return kCommandSuccess;
         // A receiver without its device echoes the link test's code.
@@ -470,11 +475,16 @@ int DeviceCommandChannel::ReadReply(const ExchangePolicy& policy, ReplyUse use, 
 }
 
 void DeviceCommandChannel::NoteCancelledRequest(const uint8_t* frame, bool receiver, uint32_t connect,
-                                                DWORD answerWaitMs)
+                                                uint32_t writesTaken, DWORD answerWaitMs)
 {
-    const CancelledRequest request = {frame[CommandFrame::kCommandByte],   frame[CommandFrame::kLengthByte],
-                                      frame[CommandFrame::kOffsetLowByte], frame[CommandFrame::kOffsetHighByte],
-                                      receiver, connect, ::GetTickCount() + answerWaitMs};
+    const CancelledRequest request = {frame[CommandFrame::kCommandByte],
+                                      frame[CommandFrame::kLengthByte],
+                                      frame[CommandFrame::kOffsetLowByte],
+                                      frame[CommandFrame::kOffsetHighByte],
+                                      receiver,
+                                      connect,
+                                      writesTaken,
+                                      ::GetTickCount() + answerWaitMs};
     std::lock_guard<std::mutex> hold(m_cancelledLock);
     m_cancelledRequests.push_back(request);
 }
@@ -498,13 +508,13 @@ void DeviceCommandChannel::DropQueuedReplies(HidDevice& device)
     for (int queued = 0; awaited && queued < kMaxQueuedReports; ++queued) {
         DWORD count = 0;
         if (!device.Read(report, static_cast<DWORD>(sizeof(report)), &count, 0) || count == 0) break;
-        IsAnswerOfCancelledRequest(report, count, nullptr);
+        IsAnswerOfCancelledRequest(report, count, nullptr, false);
     }
     HidD_FlushQueue(device.Handle());
 }
 
 bool DeviceCommandChannel::IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count,
-                                                      const uint8_t* receiverRequest)
+                                                      const uint8_t* receiverRequest, bool answersRead)
 {
     std::lock_guard<std::mutex> hold(m_cancelledLock);
     if (m_cancelledRequests.empty())
@@ -534,8 +544,13 @@ bool DeviceCommandChannel::IsAnswerOfCancelledRequest(const uint8_t* reply, DWOR
         if (it->command == CMD_LINK_TEST && receiverRequest != nullptr &&
             receiverRequest[CommandFrame::kCommandByte] != CMD_LINK_TEST && CarriesNoLinkBytes(reply, count))
             continue;
+        // The same read, with nothing written since the cancelled one was sent, is answered the same: whichever
+        // of the two answers comes first is this one's. The other, if it comes, comes before the answer to any
+        // later request (the device answers in order): a later exchange reads it first, as a stale reply.
+        const bool alike =
+            answersRead && (it->command == CMD_LINK_TEST || it->writesTaken == m_writesTaken.load());
         m_cancelledRequests.erase(it);
-        return true;
+        return !alike;
     }
     return false;
 }

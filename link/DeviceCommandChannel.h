@@ -132,8 +132,10 @@ public:
                           std::function<void(int result)> told);
     // A write sent on the channel's worker as one sequence and one action, so that the window's thread never
     // waits for the device: it returns at once. One that another thread's exchange cancelled is sent again after
-    // it; write decides each time it runs whether it is still wanted. told runs on the worker with write's
-    // result (never with a cancel), and not at all when the worker stopped before it ran.
+    // it; write decides each time it runs whether it is still wanted. told runs once for each write handed over:
+    // on the worker with write's result, or with kCommandCancelled when the worker stopped before the write was
+    // done (on the thread that stopped it, or that handed the write over after the stop), so that a write never
+    // sent is never taken for one sent.
     void PostWrite(std::function<int()> write, std::function<void(int result)> told);
 
     // State the owner and other users read or set.
@@ -205,11 +207,15 @@ private:
     // may still come, within the wait the exchange would have given it, and is then no answer to any later
     // request of any thread. Forgotten when met, when the replies queued are dropped with it among them, at a
     // new connect and when the link changes.
-    void NoteCancelledRequest(const uint8_t* frame, bool receiver, uint32_t connect, DWORD answerWaitMs);
+    void NoteCancelledRequest(const uint8_t* frame, bool receiver, uint32_t connect, uint32_t writesTaken,
+                              DWORD answerWaitMs);
     // True, and the request forgotten, when the reply is what a cancelled request's answer echoes (the command,
     // the data length and the offset). receiverRequest is the request a receiver's reply may answer instead:
-    // a reply that could be its answer as well (a "not linked" echo) is left to it.
-    bool IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count, const uint8_t* receiverRequest);
+    // a reply that could be its answer as well (a "not linked" echo) is left to it. answersRead: the reply is
+    // also the answer to the read under way; where the two answers cannot differ (a link test, or no write taken
+    // since the cancelled request was sent), the request is forgotten and the reply left to the read (false).
+    bool IsAnswerOfCancelledRequest(const uint8_t* reply, DWORD count, const uint8_t* receiverRequest,
+                                    bool answersRead);
     void ForgetCancelledRequests();
     // Empties the device's input queue before a request (the I/O lock held).
     void DropQueuedReplies(HidDevice& device);
@@ -249,7 +255,12 @@ private:
     void PostColorJob();
     struct PostedWrite {
         std::function<int()> write;
-        std::function<void(int)> told;
+        std::function<void(int)> told;  // emptied once told
+        // Dropped untold: the worker stopped before the write was done.
+        ~PostedWrite()
+        {
+            if (told) told(kCommandCancelled);
+        }
     };
     void PostWriteJob(std::shared_ptr<PostedWrite> posted);
 
@@ -282,6 +293,7 @@ private:
     std::atomic<bool> m_workerStopping{false};  // StopWorker was called: no job starts any more
     HANDLE m_abandon = nullptr;
     std::atomic<uint32_t> m_userExchanges{0};  // requests sent by other threads than the worker
+    std::atomic<uint32_t> m_writesTaken{0};    // requests other than reads whose write completed, on any thread
     std::atomic<int> m_openConfigurations{0};   // begins the device took, less the ends it answered
     std::mutex m_postedColorsLock;
     std::unique_ptr<PostedColors> m_postedColors;  // the colour transfer waiting for the worker
@@ -294,7 +306,8 @@ private:
         uint8_t offsetHigh;
         bool receiver;      // the link and the connect it was sent on
         uint32_t connect;
-        DWORD answerDueBy;  // tick count after which its answer is no longer waited for
+        uint32_t writesTaken;  // m_writesTaken once it was sent
+        DWORD answerDueBy;     // tick count after which its answer is no longer waited for
     };
     std::mutex m_cancelledLock;
     std::vector<CancelledRequest> m_cancelledRequests;

@@ -47,11 +47,14 @@ bool DeviceExchangeWorker::PostReplacing(Job job)
 void DeviceExchangeWorker::Stop()
 {
     HANDLE thread;
+    // Dropped outside the lock: what a job holds may tell its owner that it never ran.
+    std::deque<Job> dropped;
+    Job droppedReplaceable;
     {
         std::lock_guard<CriticalSection> guard(m_lock);
         m_stopping = true;
-        m_jobs.clear();
-        m_replaceable = nullptr;
+        dropped.swap(m_jobs);
+        droppedReplaceable.swap(m_replaceable);
         thread = m_thread;
         m_thread = nullptr;
         if (m_wake != nullptr) ::SetEvent(m_wake);

@@ -247,6 +247,8 @@ void CMacroControlUI::MoveActionDown()
 
 void CMacroControlUI::InsertMouseAction(int message, int sub)
 {
+    // Only into a chosen macro, whose file the action is saved to (the row menu comes without the controls).
+    if (SelectedMacroFile().empty()) return;
     int button = 0;
     int flags = 0;
     const wchar_t* textKey = nullptr;

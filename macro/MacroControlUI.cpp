@@ -107,6 +107,8 @@ void CMacroControlUI::LoadMacroList()
         delayOption->Selected(true, false);
     EnableControl(_T("macro_fixed_time_edit"), false);
     ShowMacroList(macro_files::ReadMacroList(m_MacroFolder));
+    // No macro is chosen yet: nothing to edit.
+    ShowSelectedMacro();
 }
 
 void CMacroControlUI::ShowMacroList(const Json::Value& config)
@@ -344,8 +346,10 @@ void CMacroControlUI::ShowSelectedMacro()
     if (row == nullptr) {
         if (CContainerUI* actions = ActionList()) actions->RemoveAll();
         ShowSelectedActionDelay();
-        EnableControl(_T("macro_btn_export"), false);
-        EnableControl(_T("macro_redio_checkbox"), false);
+        // Actions made with no macro chosen would belong to none and never be saved.
+        for (LPCTSTR name : {_T("macro_btn_export"), _T("macro_redio_checkbox"), _T("macro_action_layout"),
+                             _T("mouse_move_layout")})
+            EnableControl(name, false);
         return;
     }
     EnableControl(_T("macro_redio_checkbox"), true);

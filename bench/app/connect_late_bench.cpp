@@ -22,8 +22,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 using namespace benchprogram;
@@ -124,6 +126,23 @@ bool WaitUntil(DWORD timeoutMs, const std::function<bool()>& done)
         Sleep(20);
     }
     return true;
+}
+
+// Whether the simulator's trace (since its last clear) shows the program writing a frame of the command to the
+// device: "<seq> <ms> <device> <interface> <event> <error> <bytes>", the bytes starting with report 4.
+bool ProgramSent(const sim::SimhidProcess& simulator, const std::string& device, int command)
+{
+    std::istringstream lines(Answer(simulator, "trace device=" + device));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string sequence, ms, name, interfaceIndex, event, error, bytes;
+        if (!(fields >> sequence >> ms >> name >> interfaceIndex >> event >> error >> bytes)) continue;
+        if (event == "write" && bytes.size() >= 8 && bytes.compare(0, 2, "04") == 0 &&
+            std::strtol(bytes.substr(6, 2).c_str(), nullptr, 16) == command)
+            return true;
+    }
+    return false;
 }
 
 void RunLateRow(const LateRow& row)
@@ -230,13 +249,18 @@ void RunKeyDefaultInConnectRead()
     const std::string keyA = "keyboard keyfunctions " + std::to_string(3 * slot);
     simulator.control("poke " + keyA + " 200005");
     Sleep(3000);  // the program settles with no device
+    simulator.control("cleartrace");
     simulator.control("plug keyboard");
-    // The page shows as its connect read starts; the read takes some 7 s at 300 ms a reply.
-    if (!WaitUntil(20000, [] { return SelectedDeviceIndex() == kKeyboardModel; })) {
-        std::printf("  key default during the connect read: the keyboard's page was not shown\n");
+    // The page shows as its connect read starts; the read takes some 7 s at 300 ms a reply. The click goes once
+    // the read asks for the key codes (the key layout the key table is built on), well before it is taken.
+    constexpr int kReadKeyCodes = 0x07;
+    if (!WaitUntil(20000, [] { return SelectedDeviceIndex() == kKeyboardModel; }) ||
+        !WaitUntil(PageWaitMs(300), [&] { return ProgramSent(simulator, "keyboard", kReadKeyCodes); })) {
+        std::printf("  key default during the connect read: the keyboard's page or its connect read was not seen\n");
         return;
     }
-    Sleep(1000);
+    // The UI library lays the page's controls out when it first paints: a click before that meets none.
+    WaitUntil(5000, [&] { return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE); });
     ClickAndWait(window, kKeyA);
     ClickAndWait(window, kDefaultButton);
     StallWatch watch(window);

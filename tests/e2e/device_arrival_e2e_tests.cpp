@@ -5,6 +5,7 @@
 #include "ProgramProcess.h"
 #include "ScreenPixels.h"
 #include "SimulatorControl.h"
+#include "SimulatorTrace.h"
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
@@ -167,8 +168,13 @@ TEST(KestroDeviceArrival, CableMouseSilentAtItsConnectIsShownOnceItAnswers)
     const FILETIME plugged = FileTimeNow();
     ASSERT_TRUE(Control(L"add mouse mouse model=6 receiver=0 cableplugged=0"));
     ASSERT_TRUE(Control(L"fault mouse noreply"));
+    TraceFollower cable(kPipe, L"mouse");
     ASSERT_TRUE(Control(L"plug mouse"));
-    Sleep(6000);  // found, and its connect tried and tried again
+    // Found, and its connect tried and tried again: the connect read begins a configuration, and the next
+    // attempt first ends the one the unanswered attempt left open.
+    ASSERT_TRUE(cable.Next([](const TraceEntry& e) { return e.IsFrame("write", 0x01); }, 20000)) << "never read";
+    ASSERT_TRUE(cable.Next([](const TraceEntry& e) { return e.IsFrame("write", 0x02); }, 30000))
+        << "the connect was not tried again";
     EXPECT_FALSE(WaitForProfileWrite(folder, plugged, 0)) << "written from reads that failed";
     EXPECT_TRUE(NoDeviceViewShows(window)) << "a page shows for a device that did not answer";
 

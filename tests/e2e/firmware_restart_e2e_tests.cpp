@@ -98,12 +98,15 @@ TEST_F(FirmwareRestart, UpdateWhoseDeviceRestartsAtOnceShowsItsResultUntilClosed
         30000))
         << "no result was shown";
 
-    // The mouse restarts on the new firmware at once: it leaves and comes back.
+    // The mouse restarts on the new firmware at once: it leaves and comes back a second later (the device's own
+    // restart time). The checks wait until its new page has read it and the window has handled that.
     ASSERT_TRUE(e2e::Control(kPipe, L"cfu mouse-cfu reset"));
     ASSERT_TRUE(e2e::Control(kPipe, L"unplug mouse"));
+    const int reads = DeviceInfoReads();  // nothing reaches it while it is away
     Sleep(1000);
     ASSERT_TRUE(e2e::Control(kPipe, L"plug mouse"));
-    Sleep(4000);
+    ASSERT_TRUE(WaitFor([&] { return DeviceInfoReads() > reads; }, 20000)) << "the mouse was not read again";
+    ASSERT_TRUE(e2e::WaitForIdle(mainWindow));
     ASSERT_TRUE(IsWindow(result) && IsWindowVisible(result)) << "the result was closed before the user read it";
     EXPECT_EQ(result, FindUpdateWindow(kestro.Id())) << "the result is not on the update window's result page";
     const int textWidth = e2e::TextWidthOn(result, e2e::kFinishButton);

@@ -280,7 +280,8 @@ TEST(KestroNewProfile, ANewProfileHoldsItsDefaultsAndTheStoredSelectionIsTheOneO
                             5000));
         ASSERT_TRUE(e2e::ClickIn(box, kBoxConfirm));
         ASSERT_TRUE(WaitFor([&] { return ProfilePaths(folder).size() == 2; }, 5000));
-        Sleep(1000);  // the page's exchanges after the add
+        // The window's thread has handled the add to its end, with whatever it sent the keyboard for it.
+        ASSERT_TRUE(e2e::WaitForIdle(window));
 
         const std::wstring added = ProfilePaths(folder)[1] == first ? ProfilePaths(folder)[0] : ProfilePaths(folder)[1];
         EXPECT_EQ(0, WinFlagOf(added)) << "the new profile holds the defaults";
@@ -291,11 +292,14 @@ TEST(KestroNewProfile, ANewProfileHoldsItsDefaultsAndTheStoredSelectionIsTheOneO
     }
 
     const std::wstring selectedBefore = e2e::SelectedProfilePath(folder);
+    const FILETIME started = e2e::FileTimeNow();
     ProgramProcess kestro;
     const HWND window = e2e::StartKestro(kestro, kPipe);
     ASSERT_NE(nullptr, window);
     ASSERT_TRUE(e2e::WaitForSelectedDevice(k5820QX, 15000));
-    Sleep(2000);  // the page's first exchanges with the keyboard
+    // The page's connect read of the keyboard was taken (it saves the profile) and the window has handled it.
+    ASSERT_TRUE(e2e::WaitForProfileWrite(folder, started, 15000)) << "the keyboard was not read";
+    ASSERT_TRUE(e2e::WaitForIdle(window));
     EXPECT_EQ(selectedBefore, e2e::SelectedProfilePath(folder));
     EXPECT_EQ(KeyboardWinFlag(), WinFlagOf(e2e::SelectedProfilePath(folder)));
     const std::vector<std::wstring> paths = ProfilePaths(folder);

@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,50 +99,66 @@ TEST_F(ChannelExchange, ReplyToAnotherRequestNeverConfirmsAnAcknowledgement)
     m_channel.reset();
 }
 
-// The late answer of a request the worker was cancelled from is read past by what it echoes: the other
-// thread's exchange neither takes it as its answer nor counts it against its own, on the cable and on the
-// receiver (where a cancelled link test's late answer is no "not linked").
+// The late answer of a request the worker was cancelled from is read past by what it echoes where it may say
+// something else than the answer to the other thread's request: that exchange neither takes it as its answer
+// nor counts it against its own, on the cable and on the receiver (where a cancelled link test's late answer is
+// no "not linked"). Where the two cannot differ (a read of the same with no write sent since the cancelled
+// one), the first of them is the other thread's answer.
 TEST_F(ChannelExchange, LateAnswerOfACancelledRequestIsNoAnswerToTheNext)
 {
-    for (const int mode : {DeviceCommandChannel::kWiredMode, DeviceCommandChannel::kReceiverMode}) {
-        for (const uint8_t cancelled : {CMD_READ_STATUS, CMD_LINK_TEST}) {
-            if (cancelled == CMD_LINK_TEST && mode != DeviceCommandChannel::kReceiverMode) continue;
-            SCOPED_TRACE(mode);
-            SCOPED_TRACE(cancelled);
-            m_channel = std::make_unique<DeviceCommandChannel>();
-            Connect(mode);
-            m_device->ClearRequests();
-            // Each answer comes 300 ms late and holds the number of its request; a link test's says the device
-            // is away (the receiver's echo of the link test's code).
-            int asked = 0;
-            m_device->SetResponder([&asked](const sim::Bytes& request) {
-                sim::Bytes reply = ScriptedCommandDevice::Answer(request);
-                reply[CommandFrame::kDataOffset] = static_cast<uint8_t>(++asked);
-                return std::vector<ScriptedCommandDevice::Reply>{{reply, 300}};
-            });
-            DeviceCommandChannel& channel = *m_channel;
-            uint8_t status[1] = {};
-            const std::shared_ptr<WorkerRead> read = channel.PostRead([&] {
-                if (cancelled == CMD_LINK_TEST) channel.QueryLink();
-                else channel.ReadStatus(status, 1, 0);
-            });
-            for (int wait = 0; wait < 500 && m_device->Requests().empty(); ++wait) Sleep(2);
-            ASSERT_EQ(1u, m_device->Requests().size());
+    struct Case {
+        int mode;
+        uint8_t cancelled;
+        bool writeBetween;  // the other thread writes before its read
+        int own;            // the number of the answer its read takes
+    };
+    const Case cases[] = {
+        {DeviceCommandChannel::kWiredMode, CMD_READ_STATUS, true, 3},
+        {DeviceCommandChannel::kWiredMode, CMD_READ_STATUS, false, 1},
+        {DeviceCommandChannel::kReceiverMode, CMD_READ_STATUS, true, 3},
+        {DeviceCommandChannel::kReceiverMode, CMD_READ_STATUS, false, 1},
+        {DeviceCommandChannel::kReceiverMode, CMD_LINK_TEST, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.cancelled);
+        SCOPED_TRACE(c.writeBetween ? "a write between" : "no write between");
+        m_channel = std::make_unique<DeviceCommandChannel>();
+        Connect(c.mode);
+        m_device->ClearRequests();
+        // Each answer comes 300 ms late and holds the number of its request; a link test's says the device
+        // is away (the receiver's echo of the link test's code).
+        int asked = 0;
+        m_device->SetResponder([&asked](const sim::Bytes& request) {
+            sim::Bytes reply = ScriptedCommandDevice::Answer(request);
+            reply[CommandFrame::kDataOffset] = static_cast<uint8_t>(++asked);
+            return std::vector<ScriptedCommandDevice::Reply>{{reply, 300}};
+        });
+        DeviceCommandChannel& channel = *m_channel;
+        uint8_t status[1] = {};
+        const std::shared_ptr<WorkerRead> read = channel.PostRead([&] {
+            if (c.cancelled == CMD_LINK_TEST) channel.QueryLink();
+            else channel.ReadStatus(status, 1, 0);
+        });
+        for (int wait = 0; wait < 500 && m_device->Requests().empty(); ++wait) Sleep(2);
+        ASSERT_EQ(1u, m_device->Requests().size());
 
-            // The user's read of the same address: the late answer comes first, and looks like its own.
-            uint8_t own[1] = {};
-            EXPECT_EQ(kCommandSuccess, channel.ReadStatus(own, 1, 0));
-            EXPECT_EQ(2, own[0]) << "the answer to its own request";
-            EXPECT_EQ(2u, m_device->Requests().size()) << "asked once";
-            ASSERT_TRUE(channel.WaitForWorker(5000));
-            EXPECT_EQ(WorkerRead::Outcome::Cancelled, read->GetOutcome());
-            EXPECT_TRUE(channel.IsAnswering());
+        // The user's read of the same address: the late answer comes first, and looks like its own.
+        if (c.writeBetween) {
+            const uint8_t block[4] = {1, 2, 3, 4};
+            EXPECT_EQ(kCommandSuccess, channel.WriteProfileBlock(block, sizeof(block), 0));
         }
+        uint8_t own[1] = {};
+        EXPECT_EQ(kCommandSuccess, channel.ReadStatus(own, 1, 0));
+        EXPECT_EQ(c.own, own[0]);
+        EXPECT_EQ(c.writeBetween ? 3u : 2u, m_device->Requests().size()) << "asked once";
+        ASSERT_TRUE(channel.WaitForWorker(5000));
+        EXPECT_EQ(WorkerRead::Outcome::Cancelled, read->GetOutcome());
+        EXPECT_TRUE(channel.IsAnswering());
     }
     m_channel.reset();
 }
 
-// The one test that waits out the wired read time-outs (about 5 seconds).
 TEST_F(ChannelExchange, SilentWiredDeviceGetsFourWritesAndFiveReads)
 {
     Connect(DeviceCommandChannel::kWiredMode);
@@ -405,6 +424,141 @@ TEST_F(ChannelExchange, PostedColourTransferIsSentWholeAndAgainAfterACancel)
         EXPECT_EQ(userWritesTheGroup ? 0 : kCommandSuccess, told.load());
     }
     m_channel.reset();
+}
+
+// Writes handed to the worker return at once and go out once each, whole and in the order they came; each is
+// told its result on the worker, the failure of one whose device did not take it too.
+TEST_F(ChannelExchange, PostedWritesGoOutOnceInOrderAndAreToldTheirResult)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes& request) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request), 100}};
+    });
+    DeviceCommandChannel& channel = *m_channel;
+    channel.SetTransferSize(4);
+    std::mutex toldLock;
+    std::vector<std::pair<uint8_t, int>> told;
+    for (uint8_t value = 1; value <= 3; ++value) {
+        channel.PostWrite(
+            [&channel, value] {
+                const uint8_t block[4] = {value, value, value, value};
+                return channel.WriteProfileBlock(block, sizeof(block), 0);
+            },
+            [&, value](int result) {
+                std::lock_guard<std::mutex> hold(toldLock);
+                told.emplace_back(value, result);
+            });
+    }
+    {
+        std::lock_guard<std::mutex> hold(toldLock);
+        EXPECT_TRUE(told.empty()) << "returned before the device answered";
+    }
+    ASSERT_TRUE(channel.WaitForWorker(5000));
+    const std::vector<sim::Bytes> requests = m_device->Requests();
+    ASSERT_EQ(3u, requests.size());
+    for (uint8_t value = 1; value <= 3; ++value) {
+        EXPECT_EQ(CMD_WRITE_PROFILE_BLOCK, requests[value - 1][CommandFrame::kCommandByte]);
+        EXPECT_EQ(value, requests[value - 1][CommandFrame::kDataOffset]);
+    }
+    EXPECT_EQ((std::vector<std::pair<uint8_t, int>>{{1, kCommandSuccess}, {2, kCommandSuccess}, {3, kCommandSuccess}}),
+              told);
+
+    // A device that does not take the write: told so, once.
+    m_device->SetWriteOutcome({ERROR_DEVICE_NOT_CONNECTED});
+    told.clear();
+    channel.PostWrite([&channel] { return channel.BeginConfig(); },
+                      [&](int result) {
+                          std::lock_guard<std::mutex> hold(toldLock);
+                          told.emplace_back(0, result);
+                      });
+    ASSERT_TRUE(channel.WaitForWorker(5000));
+    EXPECT_EQ((std::vector<std::pair<uint8_t, int>>{{0, kCommandWriteFailed}}), told);
+}
+
+// A posted write that another thread's exchange cancels goes out again after it, whole; it is told once, with
+// the result of the write that went out.
+TEST_F(ChannelExchange, PostedWriteCancelledByAnotherThreadGoesOutAgainAfterIt)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    // Slow enough that the user's exchange comes while the write awaits its answer.
+    m_device->SetResponder([](const sim::Bytes& request) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request), 300}};
+    });
+    DeviceCommandChannel& channel = *m_channel;
+    std::atomic<int> runs{0};
+    std::atomic<int> toldTimes{0};
+    std::atomic<int> toldResult{kCommandNoReply};
+    const std::vector<uint8_t> block(100, 0x5A);  // two frames
+    channel.PostWrite(
+        [&] {
+            ++runs;
+            return channel.WriteProfileBlock(block.data(), static_cast<uint32_t>(block.size()), 0);
+        },
+        [&](int result) {
+            toldResult = result;
+            ++toldTimes;
+        });
+    for (int wait = 0; wait < 500 && m_device->Requests().empty(); ++wait) Sleep(2);
+    ASSERT_EQ(1u, m_device->Requests().size());
+
+    uint8_t status[1] = {};
+    EXPECT_EQ(kCommandSuccess, channel.ReadStatus(status, 1, 0));
+    ASSERT_TRUE(channel.WaitForWorker(5000));
+    EXPECT_GE(runs.load(), 2) << "written again after the user's exchange";
+    EXPECT_EQ(1, toldTimes.load());
+    EXPECT_EQ(kCommandSuccess, toldResult.load());
+    // The cancelled first frame, the user's read, then the write again whole.
+    const std::vector<sim::Bytes> requests = m_device->Requests();
+    ASSERT_EQ(4u, requests.size());
+    const uint8_t commands[] = {CMD_WRITE_PROFILE_BLOCK, CMD_READ_STATUS, CMD_WRITE_PROFILE_BLOCK,
+                                CMD_WRITE_PROFILE_BLOCK};
+    const int offsets[] = {0, 0, 0, DeviceCommandChannel::kWiredChunkSize};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_EQ(commands[i], requests[i][CommandFrame::kCommandByte]) << i;
+        EXPECT_EQ(offsets[i], requests[i][CommandFrame::kOffsetLowByte]) << i;
+    }
+}
+
+// A write the worker stopped before it was done is told once that it was not written: one under way when the
+// worker stops, one waiting behind it, one handed over after the stop. None goes out afterwards.
+TEST_F(ChannelExchange, PostedWriteTheWorkerStoppedBeforeItWasDoneIsToldOnce)
+{
+    Connect(DeviceCommandChannel::kWiredMode);
+    m_device->SetResponder([](const sim::Bytes& request) {
+        return std::vector<ScriptedCommandDevice::Reply>{{ScriptedCommandDevice::Answer(request), 300}};
+    });
+    DeviceCommandChannel& channel = *m_channel;
+    struct Posted {
+        std::atomic<int> runs{0};
+        std::atomic<int> toldTimes{0};
+        std::atomic<int> result{kCommandSuccess};
+    };
+    Posted posted[3];
+    const auto post = [&channel](Posted& p) {
+        channel.PostWrite(
+            [&channel, &p] {
+                ++p.runs;
+                return channel.BeginConfig();
+            },
+            [&p](int result) {
+                p.result = result;
+                ++p.toldTimes;
+            });
+    };
+    post(posted[0]);
+    post(posted[1]);
+    for (int wait = 0; wait < 500 && m_device->Requests().empty(); ++wait) Sleep(2);
+    ASSERT_EQ(1u, m_device->Requests().size()) << "the first write is under way";
+    channel.StopWorker();
+    post(posted[2]);
+    const char* const what[] = {"under way", "waiting", "handed over after the stop"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(what[i]);
+        EXPECT_EQ(i == 0 ? 1 : 0, posted[i].runs.load());
+        EXPECT_EQ(1, posted[i].toldTimes.load());
+        EXPECT_EQ(kCommandCancelled, posted[i].result.load());
+    }
+    EXPECT_EQ(1u, m_device->Requests().size()) << "nothing sent after the stop";
 }
 
 TEST_F(ChannelExchange, ReceiverWithoutItsDeviceAnswersNotLinked)
@@ -759,7 +913,9 @@ public:  // for the cases' own steps
 // told from the answer to the window's own request: the window's exchange is answered on its first attempt
 // after a worker's request the device never took, whose answer the flush before a receiver's request dropped,
 // that was sent before a reconnect or on the other link, and when the receiver's "not linked" echo to the
-// window's write looks like the cancelled link test's answer.
+// window's write looks like the cancelled link test's answer; and after one the device took and never
+// answered, when the window asks the same and both answers would say the same (a link test, a read with no
+// write since).
 TEST_F(ProductChannel, CancelledRequestsNeverTakeTheWindowsOwnAnswer)
 {
     constexpr uint8_t kWindowsCommand[] = {CMD_LINK_TEST, CMD_WRITE_PROFILE_BLOCK, CMD_READ_STATUS};
@@ -801,6 +957,10 @@ TEST_F(ProductChannel, CancelledRequestsNeverTakeTheWindowsOwnAnswer)
              t.Open(DeviceCommandChannel::kWiredMode);
          },
          StatusRead, kCommandSuccess},
+        {"link test the device never answered", "noreply cmd=aa times=1 via=receiver", true, nullptr, LinkTest,
+         kCommandSuccess},
+        {"status read the device never answered, then the same read", "noreply cmd=1a times=1 via=receiver", false,
+         cancelWorker, StatusRead, kCommandSuccess},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

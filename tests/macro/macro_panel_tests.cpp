@@ -460,6 +460,47 @@ TEST_F(MacroPanelTest, HandMadeActionsAndMovesEditTheSavedList)
     EXPECT_EQ(4u, ReadJsonFile(MacroFileOf(host, 0).c_str())["Events"].size());
 }
 
+// A hand-made action needs a chosen macro to go to: after "+" (the new macro is not chosen) the movement and
+// button inserts are disabled and take nothing, from the buttons or the row menu; once the new macro is chosen
+// they go into it and are saved with it.
+TEST_F(MacroPanelTest, HandMadeActionsWithNoMacroChosenAreNotTaken)
+{
+    const std::vector<std::pair<const char*, void (CMacroControlUI::*)()>> inserts = {
+        {"left button down", &CMacroControlUI::InsertLeftButtonDown},
+        {"back button up", &CMacroControlUI::InsertBackButtonUp},
+    };
+    const auto moveLeft = [](CMacroControlUI& panel) { panel.InsertHorizontalMove(true); };
+    const auto moveDown = [](CMacroControlUI& panel) { panel.InsertVerticalMove(false); };
+    for (const bool earlierMacro : {false, true}) {
+        SCOPED_TRACE(earlierMacro ? "a macro shown, then deleted" : "no macro yet");
+        Host fresh;
+        CMacroControlUI& panel = *fresh.panel;
+        if (earlierMacro) {
+            ASSERT_FALSE(panel.AddMacro().IsEmpty());
+            panel.SelectMacro(0);
+            panel.ShowSelectedMacro();
+            ASSERT_EQ(0, panel.DeleteMacro(0));
+        }
+        ASSERT_FALSE(panel.AddMacro().IsEmpty());
+        ASSERT_EQ(-1, panel.GetSelectedMacroIndex()) << "the new macro is not chosen";
+        for (const wchar_t* control : {L"mouse_move_layout", L"macro_action_layout"})
+            EXPECT_FALSE(fresh.wnd.Find(control)->IsEnabled()) << control;
+        moveLeft(panel);
+        moveDown(panel);
+        for (const auto& insert : inserts) (panel.*insert.second)();
+        EXPECT_EQ(0, panel.GetActionCount()) << "nothing shown that would not be saved";
+
+        panel.SelectMacro(0);
+        panel.ShowSelectedMacro();
+        EXPECT_TRUE(fresh.wnd.Find(L"mouse_move_layout")->IsEnabled());
+        moveLeft(panel);
+        for (const auto& insert : inserts) (panel.*insert.second)();
+        EXPECT_EQ(3, panel.GetActionCount());
+        ASSERT_TRUE(panel.SaveMacro());
+        EXPECT_EQ(3u, ReadJsonFile(MacroFileOf(fresh, 0).c_str())["Events"].size());
+    }
+}
+
 // Two list entries may name the same ".mac" file (a list edited by hand, or copied): deleting one keeps the file
 // the other still plays.
 TEST_F(MacroPanelTest, DeletingOneOfTwoEntriesThatNameTheSameFileKeepsTheFile)
