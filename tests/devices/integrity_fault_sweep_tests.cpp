@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1183,7 +1184,9 @@ TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerReachesThat
         if (step.then == Then::LayoutUnusable) {
             EXPECT_EQ(tableBefore, rig.Product().read(sim::MemoryArea::KeyFunctions, 0, 1024))
                 << "nothing is written over a layout the page could not take";
-            EXPECT_EQ(std::vector<LPARAM>{kKeyChangeNotWritten}, tabbed.TakeWriteFailures())
+            // (The keyboard in its custom-colour mode also tells that its colours, which go by the layout, did not go.)
+            const std::vector<LPARAM> told = tabbed.TakeWriteFailures();
+            EXPECT_EQ(1, std::count(told.begin(), told.end(), kKeyChangeNotWritten))
                 << "the user is told the change did not reach the device";
             EXPECT_EQ(1u, infoNotices.devices.size());
         } else if (step.then == Then::Stays || step.then == Then::ProgramEnds) {
