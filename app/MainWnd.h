@@ -488,6 +488,17 @@ protected:
     // arrived together tell ("message_text_7", or with the device's name why nothing reached it).
     void OnDeviceWriteFailed(WPARAM modelIndex, LPARAM reason);
     std::wstring WriteFailureText(WPARAM modelIndex, LPARAM reason);
+    // A change of the whole profile (default, reset, a profile chosen) is taken whole or refused whole: while the
+    // device's connect read has not brought what it starts from, nothing of it is done and the user is told the
+    // device is still being read (true).
+    bool WholeChangeRefused(CTolvarenUSBDevice& page);
+    // The program ends: each page writes a key table still owed to its present connect before its channel
+    // closes, the window waiting for the device as for the threads' stop.
+    void SendOwedKeyTablesBeforeExit();
+    // A failure's text waits to be shown, unless the same text already does.
+    void HoldWriteFailure(std::wstring text);
+    // The held failures, one box each, until each was answered; nothing while a box is up (shown when it closes).
+    void ShowHeldWriteFailures();
     // A device stopped answering (UIMSG_DEVICE_ANSWERING, answering 0) or answers again: the message bar
     // says so while any device does not answer.
     void OnDeviceAnswering(WPARAM modelIndex, LPARAM answering);
@@ -514,8 +525,9 @@ protected:
     virtual void OnAudioColorEdited(int component);
     virtual void OnClearAudioBackground();
     bool m_keySaveIdle = true;
-    // Set while the "writing failed" box is open, so that failures reported meanwhile do not open another.
+    // Set while the failure boxes are shown, so that failures reported meanwhile wait their turn.
     bool m_writeFailureShown = false;
+    std::vector<std::wstring> m_heldWriteFailures;  // told, not yet answered; the first is the one shown
     std::set<WPARAM> m_silentDevices;  // model indexes of the devices that do not answer
     std::set<int> m_firmwareCheckDue;  // model indexes of the devices announced since their last check
     CDeviceHook m_deviceHook;

@@ -8,6 +8,7 @@
 #include "app/KeyPages.h"
 #include "app/PagePanels.h"
 #include "app/devicepages/DevicePages.h"
+#include "devices/DevicePage.h"
 #include "devices/TolvarenKeyboardDevice.h"
 #include "devices/TolvarenMouseDevice.h"
 #include "link/JsonFile.h"
@@ -135,26 +136,75 @@ std::wstring CMainWnd::WriteFailureText(WPARAM modelIndex, LPARAM reason)
 void CMainWnd::OnDeviceWriteFailed(WPARAM modelIndex, LPARAM reason)
 {
     // The failures of one action arrive together: one box for each thing they tell, each said once.
-    std::vector<std::wstring> texts{WriteFailureText(modelIndex, reason)};
+    HoldWriteFailure(WriteFailureText(modelIndex, reason));
     MSG later;
-    while (::PeekMessageW(&later, m_hWnd, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE)) {
-        std::wstring text = WriteFailureText(later.wParam, later.lParam);
-        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
-    }
-    if (m_writeFailureShown)
+    while (::PeekMessageW(&later, m_hWnd, UIMSG_DEVICE_WRITE_FAILED, UIMSG_DEVICE_WRITE_FAILED, PM_REMOVE))
+        HoldWriteFailure(WriteFailureText(later.wParam, later.lParam));
+    ShowHeldWriteFailures();
+}
+
+void CMainWnd::HoldWriteFailure(std::wstring text)
+{
+    if (std::find(m_heldWriteFailures.begin(), m_heldWriteFailures.end(), text) == m_heldWriteFailures.end())
+        m_heldWriteFailures.push_back(std::move(text));
+}
+
+void CMainWnd::ShowHeldWriteFailures()
+{
+    // One box at a time: what comes while a box is up is shown once it closes. Another part's box (a question
+    // the user is answering) is never closed for a notice: the window looks again a little later.
+    if (m_writeFailureShown || m_heldWriteFailures.empty()) return;
+    if (MessageBoxWindow() != nullptr) {
+        if (m_hWnd != nullptr) ::SetTimer(m_hWnd, TIMER_SHOW_HELD_FAILURES, kShowHeldFailuresMs, nullptr);
         return;
+    }
     m_writeFailureShown = true;
-    for (const std::wstring& text : texts) {
-        const bool isKey = text == _T("message_text_7");
-        ShowMessage(text.c_str(), MSGWND_CONFIRM, isKey);
+    while (!m_heldWriteFailures.empty() && !m_threadsStopped) {
+        const std::wstring text = m_heldWriteFailures.front();
+        const int answer = ShowMessage(text.c_str(), MSGWND_CONFIRM, text == _T("message_text_7"));
+        if (answer == MSGWND_RESULT_CANCEL) {
+            // A box the program closed (a device's removal closes the open box) was not read: it comes again
+            // once what closed it is done.
+            if (m_hWnd != nullptr) ::SetTimer(m_hWnd, TIMER_SHOW_HELD_FAILURES, kShowHeldFailuresMs, nullptr);
+            break;
+        }
+        m_heldWriteFailures.erase(m_heldWriteFailures.begin());
     }
     m_writeFailureShown = false;
+}
+
+bool CMainWnd::WholeChangeRefused(CTolvarenUSBDevice& page)
+{
+    const auto* devicePage = dynamic_cast<const CDevicePage*>(&page);
+    const int refusal = devicePage != nullptr ? devicePage->RefusalOfWholeChange() : 0;
+    if (refusal == 0)
+        return false;
+    page.TellIfNotWritten(refusal);
+    return true;
+}
+
+void CMainWnd::SendOwedKeyTablesBeforeExit()
+{
+    if (!m_devicePages)
+        return;
+    for (int i = 0; i < m_devicePages->TabCount(); ++i) {
+        CDeviceOptionUI* tab = m_devicePages->TabAt(i);
+        auto* page = tab != nullptr ? dynamic_cast<CDevicePage*>(tab->GetDevice()) : nullptr;
+        if (page == nullptr || page->SendOwedKeyTableBeforeExit())
+            continue;
+        // The device did not answer in time: the user hears it before the program ends (the window is going).
+        const std::wstring text = WriteFailureText(static_cast<WPARAM>(page->GetModelIndex()), kKeyChangeNotWritten);
+        ShowMessage(text.c_str(), MSGWND_CONFIRM, false, false);
+    }
 }
 
 void CMainWnd::OnDefaultButton()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
     if (page == nullptr || !Confirm(_T("message_text_22")))
+        return;
+    // After the question: the device may have been read while the user answered.
+    if (WholeChangeRefused(*page))
         return;
     if (!page->RestoreDefaultProfile()) {
         TellAboutFile(_T("profile_file_unreadable_text"), page->GetDefaultProfilePath());
@@ -270,7 +320,7 @@ void CMainWnd::OnResetProfile()
 {
     CTolvarenUSBDevice* page = GetCurrentDevice();
     CDeviceProfileUI* panel = page != nullptr ? ProfilePanelOf(*page) : nullptr;
-    if (panel == nullptr || !Confirm(_T("message_text_22")))
+    if (panel == nullptr || !Confirm(_T("message_text_22")) || WholeChangeRefused(*page))
         return;
     DeleteColorOptionFile();
     if (!panel->ResetProfile())
@@ -331,6 +381,16 @@ void CMainWnd::ApplySelectedProfile()
     // A profile whose file cannot be read now would have the default profile stand in for it, and the stand-in's
     // settings, macros and keys would replace the user's on the device: it is not taken, and the user is told.
     const std::wstring chosenPath = panel->GetProfilePath(chosen);
+    // A choice while the device's connect read has not brought its settings is refused whole: the page, its
+    // file and the device stay on the profile they hold.
+    if (WholeChangeRefused(*page)) {
+        const int held = ListIndexOfProfile(*panel, page->GetUserDataFolder(), page->GetProfileName());
+        if (held >= 0)
+            panel->SelectProfile(held, false);
+        else
+            panel->ShowCurrentProfile();
+        return;
+    }
     if (!chosenPath.empty() && profile_checks::CannotBeRead(chosenPath)) {
         TellAboutFile(_T("profile_file_unreadable_text"), chosenPath);
         const int held = ListIndexOfProfile(*panel, page->GetUserDataFolder(), page->GetProfileName());

@@ -133,6 +133,8 @@ LRESULT CMainWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, B
     if (uMsg == WM_DESTROY) {
         DebugOutput(L"退出测试");
         StopThreads();
+        // Before the pages close their channels: a key change saved while a device was being read goes to it.
+        SendOwedKeyTablesBeforeExit();
         PostQuitMessage(0);
         bHandled = TRUE;
         return 0;
@@ -343,7 +345,8 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_HIDE_MODIFY_TIP:
     case TIMER_FIRMWARE_CHECK:
     case TIMER_ADD_TRAY_ICON:
-    case TIMER_WATCH_FOLLOWED_UPDATE: ::KillTimer(m_hWnd, id); break;
+    case TIMER_WATCH_FOLLOWED_UPDATE:
+    case TIMER_SHOW_HELD_FAILURES: ::KillTimer(m_hWnd, id); break;
     default: return 0;  // DuiLib's own control timers on this window
     }
     switch (id) {
@@ -355,6 +358,7 @@ LRESULT CMainWnd::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     case TIMER_FIRMWARE_CHECK: CheckAnnouncedFirmware(); break;
     case TIMER_ADD_TRAY_ICON: AddTrayIcon(); break;
     case TIMER_WATCH_FOLLOWED_UPDATE: WatchFollowedUpdate(); break;
+    case TIMER_SHOW_HELD_FAILURES: ShowHeldWriteFailures(); break;
     default: break;
     }
     return 0;

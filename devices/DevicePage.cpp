@@ -78,8 +78,8 @@ bool CDevicePage::OweKeyTableUntilConnected()
 {
     const DeviceCommandChannel& channel = m_commandChannel;
     if (!channel.IsConnected() || m_connectReads.WasRead(DeviceBlock::KeyLayout)) return false;
-    // Only while the tab's connect read is on its way: otherwise nothing would ever write it.
-    if (m_deviceOption == nullptr || !m_deviceOption->AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) return false;
+    // Only while the tab's connect read is to come: otherwise nothing would ever write it.
+    if (m_deviceOption == nullptr || !m_deviceOption->AwaitsConnectRead()) return false;
     DropKeyTableOfGoneConnect();
     m_keyTableOwedConnect = channel.ConnectNumber();
     return true;
@@ -100,8 +100,13 @@ void CDevicePage::DropKeyTableOfGoneConnect()
 
 void CDevicePage::SendOwedKeyTable()
 {
-    if (!KeyTableOwed() || !m_connectReads.WasRead(DeviceBlock::KeyLayout)) return;
+    if (!KeyTableOwed()) return;
     m_keyTableOwedConnect = 0;
+    // A read that brought no usable key layout leaves nothing to build the table on: the user is told.
+    if (!m_connectReads.WasRead(DeviceBlock::KeyLayout)) {
+        TellKeyChangeNotWritten(m_mainWindow, m_modelIndex);
+        return;
+    }
     KeyTableUpload upload = PrepareCurrentKeyTableUpload();
     const HWND mainWindow = m_mainWindow;
     const int modelIndex = m_modelIndex;
@@ -117,8 +122,9 @@ void CDevicePage::SendOwedKeyTable()
             // The window wrote the key table itself meanwhile: that table is newer, and this one is not wanted.
             return writes->load() == writesBefore ? send() : kCommandSuccess;
         },
-        [mainWindow, modelIndex](int result) {
+        [mainWindow, modelIndex, sent = m_exitUploadSent](int result) {
             if (result != kCommandSuccess) TellKeyChangeNotWritten(mainWindow, modelIndex);
+            else if (sent) sent->store(true);
         });
 }
 
@@ -126,8 +132,31 @@ int CDevicePage::RefusalWhileUnread() const
 {
     // Sent now, the change would go out over bytes the device has not given yet: the user tries again once the
     // device has been read.
-    const bool reading = m_deviceOption != nullptr && m_deviceOption->AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT);
+    const bool reading = m_deviceOption != nullptr && m_deviceOption->AwaitsConnectRead();
     return reading ? kRefusedWhileRead : 0;
+}
+
+int CDevicePage::RefusalOfWholeChange() const
+{
+    if (!m_commandChannel.IsConnected()) return 0;
+    // Its key table alone would be taken and its settings refused, and the read's apply would then put the
+    // device's settings over what the user chose: all of it waits until the device has been read.
+    if (m_connectReads.WasRead(DeviceBlock::KeyLayout) && m_connectReads.WasRead(DeviceBlock::SettingsBlock)) return 0;
+    return RefusalWhileUnread();
+}
+
+bool CDevicePage::SendOwedKeyTableBeforeExit()
+{
+    if (!KeyTableOwed() || m_deviceOption == nullptr) return true;
+    // The upload's outcome, told on the worker.
+    auto sent = std::make_shared<std::atomic<bool>>(false);
+    m_exitUploadSent = sent;
+    m_deviceOption->TakeConnectReadBeforeExit();
+    // The apply handed the table to the worker: it goes out before the channel closes.
+    constexpr DWORD kExitWriteBoundMs = 60000;
+    m_commandChannel.WaitForWorker(kExitWriteBoundMs);
+    m_exitUploadSent.reset();
+    return sent->load();
 }
 
 DeviceRead CDevicePage::SettingsBlockRead(std::function<void(const SettingsBlockAnswers&)> take)

@@ -80,6 +80,14 @@ public:
     void RestoreHeldKeys(const DeviceHeldKeys& held) { m_heldKeys = held; }
     // The device switched its on-board profile (code 0x10nn or 0x11nn); a page without profiles ignores it.
     virtual void OnProfileNotify(uint16_t code) {}
+    // What a change of the whole profile (default, reset, a profile chosen or imported) answers before it changes
+    // anything: kRefusedWhileRead while the tab's connect read of a page that reads its key layout and settings
+    // block in it has not brought them, 0 when it may go on.
+    virtual int RefusalOfWholeChange() const;
+    // The program ends: a key table owed to the present connect is written before the channel closes (the
+    // connect read it waits for is taken first), as far as the device answers within its time-outs. False when
+    // one was owed and did not reach the device (the caller tells the user; the main window's boxes are over).
+    bool SendOwedKeyTableBeforeExit();
 
 protected:
     // Requests the sync threads hand to the UI thread.
@@ -161,7 +169,7 @@ protected:
     };
     virtual KeyTableUpload PrepareCurrentKeyTableUpload() { return {}; }
     // What a write answers that sends nothing because the block it starts from is not read in this connect:
-    // kRefusedWhileRead while the tab's connect read awaits the device, 0 otherwise.
+    // kRefusedWhileRead while the tab's connect read is to be taken (AwaitsConnectRead), 0 otherwise.
     int RefusalWhileUnread() const;
 
     const NotifySetup m_notifySetup;
@@ -170,4 +178,6 @@ protected:
     uint32_t m_keyTableOwedConnect = 0;  // the connect a key table is owed to; 0: none
     // Key-table writes of the window's thread: an owed table waiting for the worker goes only if none came since.
     std::shared_ptr<std::atomic<uint32_t>> m_keyTableWrites = std::make_shared<std::atomic<uint32_t>>(0);
+    // Set while the program's end waits for an owed table: the upload says there whether it reached the device.
+    std::shared_ptr<std::atomic<bool>> m_exitUploadSent;
 };

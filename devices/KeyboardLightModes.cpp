@@ -24,6 +24,7 @@ KeyboardCustomColours::Host CTolvarenKeyboardDevice::CustomColourHost()
     host.saveProfile = [this] { SaveProfile(); };
     // Colours go by the LED map: without the key layout of this connect none are moved.
     host.keySlotCount = [this] { return m_connectReads.WasRead(DeviceBlock::KeyLayout) ? m_keySlotCount : 0; };
+    host.refusalWhileUnread = [this] { return RefusalWhileUnread(); };
     return host;
 }
 

@@ -32,6 +32,8 @@ public:
     // 1 when the block reached the device; 0 when the channel is closed, the block could not be read first
     // or an exchange failed. The direction byte is the profile's choice, as the keyboard and mouse send it.
     int WriteSettingsBlock(int profileIndex, int a, int b, int c, int d) override;
+    // The page reads its block itself before it writes it: a whole change inside the connect read is taken.
+    int RefusalOfWholeChange() const override { return 0; }
     void LoadNameLists() override;
     void MarkPressedKeys() override;
 

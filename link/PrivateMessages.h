@@ -36,8 +36,10 @@ constexpr UINT_PTR TIMER_HIDE_MODIFY_TIP = 1069;
 constexpr UINT_PTR TIMER_FIRMWARE_CHECK = 1070;
 constexpr UINT_PTR TIMER_ADD_TRAY_ICON = 1071;
 constexpr UINT_PTR TIMER_WATCH_FOLLOWED_UPDATE = 1072;  // looks whether a followed updater has ended
+constexpr UINT_PTR TIMER_SHOW_HELD_FAILURES = 1073;     // looks whether the box that held write failures closed
 
 constexpr UINT kShowTrayMenuDelayMs = 10;
+constexpr UINT kShowHeldFailuresMs = 100;
 constexpr UINT kApplyProfileDelayMs = 400;
 constexpr UINT kRestoreGameLightDelayMs = 5000;
 constexpr UINT kPollSettingsFirstDelayMs = 5000;

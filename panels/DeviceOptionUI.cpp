@@ -275,6 +275,11 @@ void CDeviceOptionUI::StartConnectTimer()
 {
     ForgetTimerRead(TIMER_DEVICE_CONNECT);
     ArmTimer(TIMER_DEVICE_CONNECT, kConnectMs);
+    // A new connect (a link switch, the device plugged again): what waited for an earlier connect's read (a key
+    // change saved meanwhile) learns now that its connect is gone.
+    if (m_device == nullptr) return;
+    const DeviceRead connect = m_device->ReadForConnect();
+    if (connect.gone) connect.gone();
 }
 
 void CDeviceOptionUI::StartPresenceTimer(UINT periodMs)
@@ -306,6 +311,40 @@ void CDeviceOptionUI::ForgetTimerRead(UINT timerId)
 bool CDeviceOptionUI::AwaitsDeviceAnswer(UINT timerId) const
 {
     return m_reads.count(timerId) != 0;
+}
+
+bool CDeviceOptionUI::AwaitsConnectRead() const
+{
+    if (AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) return true;
+    // Armed and not being taken: its read is still to be handed over (or tried again).
+    return m_armedPeriods.count(TIMER_DEVICE_CONNECT) != 0 && m_takingReads.count(TIMER_DEVICE_CONNECT) == 0;
+}
+
+void CDeviceOptionUI::TakeConnectReadBeforeExit()
+{
+    if (m_device == nullptr || m_takingReads.count(TIMER_DEVICE_CONNECT) != 0) return;
+    DeviceCommandChannel& channel = m_device->CommandChannel();
+    // Each exchange of the read ends within the device's own time-outs; the bound only guards against a worker
+    // that never ends its job.
+    constexpr DWORD kExitReadBoundMs = 60000;
+    // A read another thread's exchange cancelled is made again, as the timer would; a few times at most.
+    for (int attempt = 0; attempt < 3 && AwaitsConnectRead() && channel.IsConnected(); ++attempt) {
+        if (!AwaitsDeviceAnswer(TIMER_DEVICE_CONNECT)) HandOverTimerRead(TIMER_DEVICE_CONNECT);
+        const auto found = m_reads.find(TIMER_DEVICE_CONNECT);
+        if (found == m_reads.end()) return;
+        if (!channel.WaitForWorker(kExitReadBoundMs) || !found->second.handed->IsDone()) return;
+        const TimerRead done = std::move(found->second);
+        m_reads.erase(found);
+        const WorkerRead::Outcome outcome = done.handed->GetOutcome();
+        if (outcome == WorkerRead::Outcome::Cancelled || !channel.IsCurrent(*done.handed)) continue;
+        KillOwnTimer(TIMER_DEVICE_CONNECT);
+        // Only a whole read is taken; the page's apply hands what waited for it to the worker.
+        if (outcome != WorkerRead::Outcome::Complete || !*done.linked) return;
+        m_takingReads.insert(TIMER_DEVICE_CONNECT);
+        if (done.page.apply) done.page.apply();
+        m_takingReads.erase(TIMER_DEVICE_CONNECT);
+        return;
+    }
 }
 
 void CDeviceOptionUI::ReportPresence(bool linked)

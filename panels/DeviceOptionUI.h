@@ -64,6 +64,13 @@ public:
     void OnDeviceTimer(UINT timerId);
     // Whether the timer awaits the device's answer: a read handed to the worker that it has not taken yet.
     bool AwaitsDeviceAnswer(UINT timerId) const;
+    // Whether the device's connect read is still to be taken: from the moment the connect timer is started
+    // (before its read is handed over) until that read is taken.
+    bool AwaitsConnectRead() const;
+    // The program ends: the connect read under way (handed over now if it was not yet) is waited for and, once
+    // whole and current, taken, so that what waits for it (a key table saved meanwhile) still reaches the
+    // device. Only at the program's end: the window then waits for the device as for its threads' stop.
+    void TakeConnectReadBeforeExit();
     // Starts the light frames again at once if they stopped while the window was hidden or minimised, or
     // slowed while nothing used the LED values. Any thread: the timers belong to the window's thread, so a
     // call from another thread is posted there.

@@ -73,7 +73,11 @@ int KeyboardCustomColours::WriteSlot(const uint8_t* slot)
     const int length = TransferLength();
     // A slot carries every key of the group: one built over colours the keyboard did not deliver would put
     // the profile's stand-ins in place of the user's colours on the keyboard.
-    if (!CanTransfer() || KeyboardColoursUnknown(group)) return kCommandNoReply;
+    if (!CanTransfer() || KeyboardColoursUnknown(group)) {
+        // Before the connect read is taken nothing was tried: the user is told the keyboard is still being read.
+        const int refusal = m_host.refusalWhileUnread ? m_host.refusalWhileUnread() : 0;
+        return refusal != 0 ? refusal : kCommandNoReply;
+    }
     if (m_postUploads) {
         m_page.CommandChannel().PostCustomColors(std::vector<uint8_t>(slot, slot + length),
                                                  static_cast<uint32_t>(group), kSlotStride, m_toldOfPosted);
@@ -220,5 +224,7 @@ int KeyboardCustomColours::UploadCustomLightColors()
 
 int KeyboardCustomColours::Upload(const uint8_t* slot)
 {
-    return WriteSlot(slot) == kCommandSuccess ? kWritten : kNotWritten;
+    const int result = WriteSlot(slot);
+    if (result == kRefusedWhileRead) return result;
+    return result == kCommandSuccess ? kWritten : kNotWritten;
 }

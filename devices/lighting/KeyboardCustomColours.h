@@ -22,6 +22,7 @@ public:
         std::function<void(int group)> showPanelCustomMode;
         std::function<void()> saveProfile;
         std::function<int()> keySlotCount;                 // validated 1..170, 0 while the key layout is not read
+        std::function<int()> refusalWhileUnread;           // kRefusedWhileRead while the connect read is to come
     };
 
     KeyboardCustomColours(CTolvarenUSBDevice& page, CKeyboardProfiledata& profile, DeviceLightState& lightState,
@@ -45,7 +46,8 @@ public:
     // Keys 0..125 take the panel colour (on) or black.
     int FillAllLeds(bool on);
     int PaintCustomKeyColour(unsigned key);
-    // kNotWritten when the keyboard did not take the slot; the caller tells the user, the UI thread never waits.
+    // kNotWritten when the keyboard did not take the slot, kRefusedWhileRead when nothing was sent because the
+    // keyboard is still being read; the caller tells the user, the UI thread never waits.
     int UploadGroupColors();
     int UploadCustomLightColors();
 
@@ -64,9 +66,11 @@ private:
     // Colours of every mapped key at the keyboard's LED numbers; scaled by each LED's
     // brightness when asked.
     void BuildSlot(uint8_t* slot, bool scaled) const;
-    // The group's slot to the keyboard; the channel's result, 0 when nothing may be sent.
+    // The group's slot to the keyboard; the channel's result, kRefusedWhileRead or kCommandNoReply when nothing
+    // may be sent.
     int WriteSlot(const uint8_t* slot);
-    // The slot to the keyboard: kWritten when it took it, kNotWritten otherwise.
+    // The slot to the keyboard: kWritten when it took it, kRefusedWhileRead when it was not sent for that,
+    // kNotWritten otherwise.
     int Upload(const uint8_t* slot);
     int TransferLength() const;
     bool CanTransfer() const;

@@ -10,6 +10,8 @@
 // write_failure_told_tests.)
 #include "IntegrityRig.h"
 
+#include "DeviceInfoNotices.h"
+
 #include "devices/KeyTableImage.h"
 #include "link/DeviceAction.h"
 #include "link/PrivateMessages.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -1032,9 +1035,9 @@ struct TabbedRig {
         return tab.IsLinked();
     }
 
-    // The device plugged again, each answer delayMs late; true once its connect read asked for `asked` (any
-    // command but a link test or a begin when 0) and awaits the answer.
-    bool ReplugLateUntilAsked(DWORD delayMs, uint8_t asked)
+    // The device plugged again, each answer delayMs late, its tab's connect timer started (its read not yet
+    // handed over, as in the moments after a page shows or its link switches).
+    void ReplugLate(DWORD delayMs)
     {
         DeviceCommandChannel& channel = rig.Page().CommandChannel();
         channel.SetConnected(false);
@@ -1042,6 +1045,13 @@ struct TabbedRig {
         rig.Product().setReplyDelay(delayMs);
         rig.Product().clearLog();
         tab.StartConnectTimer();
+    }
+
+    // The device plugged again, each answer delayMs late; true once its connect read asked for `asked` (any
+    // command but a link test or a begin when 0) and awaits the answer.
+    bool ReplugLateUntilAsked(DWORD delayMs, uint8_t asked)
+    {
+        ReplugLate(delayMs);
         tab.OnDeviceTimer(TIMER_DEVICE_CONNECT);
         const auto wasAsked = [&] {
             for (const sim::CommandRecord& record : rig.Product().log()) {
@@ -1063,12 +1073,14 @@ struct TabbedRig {
     CDeviceOptionUI tab;
 };
 
-// A user's key change while the tab's connect read of a re-plugged device awaits its answers is taken: once that
-// read is taken the channel's worker writes it (the window's thread exchanges nothing meanwhile), and device,
-// profile file and page end as after the same change made once the connect was done, with no failure told and no
-// frame of one sequence inside another. The change belongs to that device: when it goes before the read is taken
-// and another of its model comes in its place, the user is told at once that the change never reached it, and
-// the other device keeps its own table, which the page and the profile take.
+// A user's key change while the tab's connect read of a re-plugged device is to come (its read awaiting its
+// answers, or not yet handed over) is taken: once that read is taken the channel's worker writes it (the window's
+// thread exchanges nothing meanwhile), and device, profile file and page end as after the same change made once
+// the connect was done, with no failure told and no frame of one sequence inside another. The change belongs to
+// that connect: when the device goes before the read is taken and another of its model comes in its place, or
+// its link switches (a new connect), the user is told at once, once, that the change never reached it, and the
+// device keeps its own table, which the page and the profile take. When the program ends first, the table is
+// on the device before the page's channel closes.
 TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerReachesThatDeviceOnly)
 {
     const PageKind kind = std::get<0>(GetParam());
@@ -1088,54 +1100,96 @@ TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerReachesThat
         cleanKey = clean.Keys()[clean.UserKey()].current;
     }
     ASSERT_GE(userSlot, 0);
-    // What the other device of the model holds on the user's key: a function of its own.
+    // What the other device of the model (or the same one, read again on its other link) holds on the user's key.
     const sim::Bytes othersFunction =
         kind == PageKind::Keyboard ? sim::Bytes{0x20, 0x00, 0x07} : sim::Bytes{0x10, 0x02, 0x00};
+    enum class Then { Stays, Replaced, LinkSwitched, ProgramEnds, LayoutUnusable };
     struct Case {
-        uint8_t asked;   // the read under way when the user saves
-        bool replaced;   // the device goes before that read is taken, and another of its model comes
+        const char* name;
+        uint8_t asked;  // the read under way when the user saves; none: the read is not handed over yet
+        Then then;      // before that read is taken
     };
-    for (const Case& step : {Case{CMD_READ_KEY_CODES, false}, Case{CMD_READ_PROFILE_BLOCK, false},
-                             Case{CMD_READ_KEY_CODES, true}, Case{CMD_READ_PROFILE_BLOCK, true}}) {
-        const uint8_t asked = step.asked;
-        const bool replaced = step.replaced;
-        SCOPED_TRACE(asked == CMD_READ_KEY_CODES ? "while the key layout is read" : "while the block is read");
-        SCOPED_TRACE(replaced ? "another device comes in its place before the read is taken" : "the device stays");
+    const Case cases[] = {
+        {"saved while the key layout is read; the device stays", CMD_READ_KEY_CODES, Then::Stays},
+        {"saved while the block is read; the device stays", CMD_READ_PROFILE_BLOCK, Then::Stays},
+        {"saved before the read is handed over; the device stays", 0, Then::Stays},
+        {"saved while the key layout is read; another device comes in its place", CMD_READ_KEY_CODES, Then::Replaced},
+        {"saved while the block is read; another device comes in its place", CMD_READ_PROFILE_BLOCK, Then::Replaced},
+        {"saved while the key layout is read; its link switches", CMD_READ_KEY_CODES, Then::LinkSwitched},
+        {"saved before the read is handed over; its link switches", 0, Then::LinkSwitched},
+        {"saved while the key layout is read; the program ends", CMD_READ_KEY_CODES, Then::ProgramEnds},
+        {"saved while the block is read; the program ends", CMD_READ_PROFILE_BLOCK, Then::ProgramEnds},
+        {"saved before the read is handed over; the program ends", 0, Then::ProgramEnds},
+        {"saved before the read is handed over; the read brings no usable key layout", 0, Then::LayoutUnusable},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
         TabbedRig tabbed(kind, receiver);
         ASSERT_TRUE(tabbed.ConnectThroughTheTab());
         Rig& rig = tabbed.rig;
         CDeviceOptionUI& tab = tabbed.tab;
         DeviceCommandChannel& channel = rig.Page().CommandChannel();
-        ASSERT_TRUE(tabbed.ReplugLateUntilAsked(300, asked));
+        if (step.asked != 0) {
+            ASSERT_TRUE(tabbed.ReplugLateUntilAsked(300, step.asked));
+        } else {
+            tabbed.ReplugLate(300);
+        }
         {
             DeviceActionScope user;
             EXPECT_TRUE(SaveKey(rig)) << "the user's change is not refused for the read it cancelled";
         }
+        EXPECT_TRUE(tabbed.TakeWriteFailures().empty());
+        DeviceInfoNotices infoNotices;
+        const sim::Bytes tableBefore = rig.Product().read(sim::MemoryArea::KeyFunctions, 0, 1024);
+        if (step.then == Then::LayoutUnusable) {
+            constexpr uint32_t kSlotCountByte = 5;
+            rig.Product().write(sim::MemoryArea::Info, kSlotCountByte, sim::Bytes{0});
+        }
         // Unplugging ends a real device's configuration; the simulated one stays powered and keeps it.
         int depthOfGoneConnect = 0;
         sim::Bytes othersTable;
-        if (replaced) {
+        if (step.then == Then::Replaced || step.then == Then::LinkSwitched) {
             channel.SetConnected(false);
-            FireTabTimer(tab, TIMER_DEVICE_CONNECT);  // the gone connect's read is not taken
-            EXPECT_EQ(std::vector<LPARAM>{kKeyChangeNotWritten}, tabbed.TakeWriteFailures())
-                << "the user is told as the device goes";
+            if (step.then == Then::Replaced) {
+                FireTabTimer(tab, TIMER_DEVICE_CONNECT);  // the gone connect's read is not taken
+                EXPECT_EQ(std::vector<LPARAM>{kKeyChangeNotWritten}, tabbed.TakeWriteFailures())
+                    << "the user is told as the device goes";
+            }
             depthOfGoneConnect = rig.Product().counters().configDepth;
             rig.Product().write(sim::MemoryArea::KeyFunctions, static_cast<uint32_t>(3 * userSlot), othersFunction);
             othersTable = rig.Product().read(sim::MemoryArea::KeyFunctions, 0, 1024);
             channel.SetConnected(true);
-            // The frames the other device sees; the gone one's configuration stays open in the simulation.
+            // The frames the device sees from now on; the gone connect's configuration stays open in the simulation.
             rig.Product().clearLog();
             tab.StartConnectTimer();
+            if (step.then == Then::LinkSwitched) {
+                EXPECT_EQ(std::vector<LPARAM>{kKeyChangeNotWritten}, tabbed.TakeWriteFailures())
+                    << "the user is told as the link switches";
+            }
         }
-        // Made before the read is taken: current only while no thread but the worker exchanges with the device.
-        const std::shared_ptr<WorkerRead> probe = channel.PostRead(nullptr);
-        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
-        EXPECT_TRUE(tab.IsLinked());
-        EXPECT_TRUE(channel.IsCurrent(*probe)) << "the window's thread waited for the device while taking the read";
-        ASSERT_TRUE(channel.WaitForWorker(30000));
+        if (step.then == Then::ProgramEnds) {
+            // The window waits for the device as for its threads' stop; the table is on the device before the
+            // channel closes.
+            dynamic_cast<CDevicePage&>(rig.Page()).SendOwedKeyTableBeforeExit();
+        } else {
+            // Made before the read is taken: current only while no thread but the worker exchanges with the device.
+            const std::shared_ptr<WorkerRead> probe = channel.PostRead(nullptr);
+            FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+            EXPECT_TRUE(tab.IsLinked());
+            EXPECT_TRUE(channel.IsCurrent(*probe)) << "the window's thread waited for the device while taking the read";
+            ASSERT_TRUE(channel.WaitForWorker(30000));
+        }
         rig.Product().setReplyDelay(0);
 
-        if (!replaced) {
+        if (step.then == Then::LayoutUnusable) {
+            EXPECT_EQ(tableBefore, rig.Product().read(sim::MemoryArea::KeyFunctions, 0, 1024))
+                << "nothing is written over a layout the page could not take";
+            // (The keyboard in its custom-colour mode also tells that its colours, which go by the layout, did not go.)
+            const std::vector<LPARAM> told = tabbed.TakeWriteFailures();
+            EXPECT_EQ(1, std::count(told.begin(), told.end(), kKeyChangeNotWritten))
+                << "the user is told the change did not reach the device";
+            EXPECT_EQ(1u, infoNotices.devices.size());
+        } else if (step.then == Then::Stays || step.then == Then::ProgramEnds) {
             EXPECT_EQ(cleanMemory, rig.Snapshot());
             EXPECT_EQ(cleanKey.type, rig.Keys()[rig.UserKey()].current.type);
             EXPECT_EQ(cleanKey.code, rig.Keys()[rig.UserKey()].current.code);
@@ -1147,73 +1201,101 @@ TEST_P(KeyPageSweep, UsersKeyChangeWhileTheConnectReadAwaitsItsAnswerReachesThat
             }
         } else {
             EXPECT_EQ(othersTable, rig.Product().read(sim::MemoryArea::KeyFunctions, 0, 1024))
-                << "the other device keeps its own table";
+                << "the device read after the change's connect ended keeps its own table";
             const KeyFunction taken = rig.Keys()[rig.UserKey()].current;
             EXPECT_EQ(othersFunction[0], taken.type);
             EXPECT_EQ(othersFunction[1], taken.code);
             const Json::Value stored = rig.Entry();
             rig.Page().SaveProfile();
-            EXPECT_EQ(stored, rig.Entry()) << "the profile holds the page's table, the other device's";
+            EXPECT_EQ(stored, rig.Entry()) << "the profile holds the page's table, the device's";
         }
-        EXPECT_TRUE(tabbed.TakeWriteFailures().empty());
+        EXPECT_TRUE(tabbed.TakeWriteFailures().empty()) << "told once";
         EXPECT_EQ("", SequenceWithAnotherInside(rig.Product().log()));
         EXPECT_EQ(depthOfGoneConnect, rig.Product().counters().configDepth)
             << "no read left the device in its configuration";
     }
 }
 
-// A change the user makes while the tab's connect read of a re-plugged device awaits its answers is taken, or
-// refused with nothing sent and told as a device still being read: never told as a failed write, the same on
-// every page kind, for each of its writes that start from a block the connect reads.
+// A change the user makes while the tab's connect read of a re-plugged device is to come (its read awaiting its
+// answers, or not yet handed over, as in the moments after a page shows or its link switches) is taken, or
+// refused with nothing sent and told as a device still being read: never told as a failed write. Each row says
+// which: a write that starts from a block the connect reads is refused on the key pages, a key table is taken
+// (written once the read is taken), the pad reads its block itself first and takes the change.
 TEST_P(IntegritySweep, ChangeWhileTheConnectReadAwaitsItsAnswerIsTakenOrToldAsStillBeingRead)
 {
     const PageKind kind = std::get<0>(GetParam());
     const bool receiver = std::get<1>(GetParam());
+    enum Expected { kTaken, kRefused };
     struct Write {
         const char* name;
         unsigned pages;
+        Expected keyPages;  // the keyboard's and the mouse's answer
+        Expected pad;       // the mouse pad's
         int (*run)(CTolvarenUSBDevice& page);
+        bool customColours = false;  // the keyboard's profile is in the custom-colour mode before the connect
     };
     // The headset's connect reads nothing of its device: there is no connect read to come inside.
     const Write writes[] = {
-        {"settings block", kKeyPages | kPad,
+        {"settings block", kKeyPages | kPad, kRefused, kTaken,
          [](CTolvarenUSBDevice& page) { return page.WriteSettingsBlock(0, 0, 1, 0, 0); }},
-        {"key table", kKeyPages, [](CTolvarenUSBDevice& page) { return page.WriteCurrentKeyTable(0); }},
-        {"second key table", kKeyboard, [](CTolvarenUSBDevice& page) { return page.WriteCurrentSecondKeyTable(0); }},
+        {"key table", kKeyPages, kTaken, kTaken, [](CTolvarenUSBDevice& page) { return page.WriteCurrentKeyTable(0); }},
+        {"second key table", kKeyboard, kRefused, kRefused,
+         [](CTolvarenUSBDevice& page) { return page.WriteCurrentSecondKeyTable(0); }},
+        {"custom-colour swatch", kKeyboard, kRefused, kRefused,
+         [](CTolvarenUSBDevice& page) {
+             return static_cast<CTolvarenKeyboardDevice&>(page).PaintCustomKeyColour(kKeyboardKeyA);
+         },
+         true},
     };
     const auto isWrite = [](uint8_t command) {
         return command == CMD_WRITE_PROFILE_BLOCK || command == CMD_WRITE_KEY_ASSIGNMENTS ||
-               command == CMD_WRITE_SECOND_KEY_ASSIGNMENTS;
+               command == CMD_WRITE_SECOND_KEY_ASSIGNMENTS || command == CMD_WRITE_CUSTOM_COLORS;
     };
     for (const Write& write : writes) {
         if (!Covers(write.pages, kind)) continue;
-        SCOPED_TRACE(write.name);
-        TabbedRig tabbed(kind, receiver);
-        ASSERT_TRUE(tabbed.ConnectThroughTheTab());
-        Rig& rig = tabbed.rig;
-        CDeviceOptionUI& tab = tabbed.tab;
-        DeviceCommandChannel& channel = rig.Page().CommandChannel();
-        ASSERT_TRUE(tabbed.ReplugLateUntilAsked(100, 0));
-        int result = 0;
-        {
-            DeviceActionScope user;
-            result = write.run(rig.Page());
-            rig.Page().TellIfNotWritten(result);
+        for (const bool handedOver : {true, false}) {
+            SCOPED_TRACE(write.name);
+            SCOPED_TRACE(handedOver ? "the read awaits its answers" : "the read is not handed over yet");
+            Json::Value profile;
+            if (write.customColours) {
+                Action colourAction{"colours", 0, nullptr, {}};
+                colourAction.customColours = true;
+                profile = UserProfile(kind, receiver, colourAction);  // before the rig: one simulated bus at a time
+            }
+            TabbedRig tabbed(kind, receiver);
+            Rig& rig = tabbed.rig;
+            if (!profile.isNull()) WriteJsonFile(rig.ProfilePath(kProfileName).c_str(), profile);
+            ASSERT_TRUE(tabbed.ConnectThroughTheTab());
+            CDeviceOptionUI& tab = tabbed.tab;
+            DeviceCommandChannel& channel = rig.Page().CommandChannel();
+            if (handedOver) {
+                ASSERT_TRUE(tabbed.ReplugLateUntilAsked(100, 0));
+            } else {
+                tabbed.ReplugLate(100);
+            }
+            int result = 0;
+            {
+                DeviceActionScope user;
+                result = write.run(rig.Page());
+                rig.Page().TellIfNotWritten(result);
+            }
+            const std::vector<LPARAM> told = tabbed.TakeWriteFailures();
+            const Expected expected = kind == PageKind::MousePad ? write.pad : write.keyPages;
+            if (expected == kTaken) {
+                EXPECT_EQ(kCommandSuccess, result);
+                EXPECT_TRUE(told.empty());
+            } else {
+                EXPECT_EQ(kRefusedWhileRead, result);
+                EXPECT_EQ(std::vector<LPARAM>{kWriteRefusedWhileRead}, told);
+                for (const sim::CommandRecord& record : rig.Product().log())
+                    EXPECT_FALSE(isWrite(record.command)) << "a refused change sent command " << int(record.command);
+            }
+            FireTabTimer(tab, TIMER_DEVICE_CONNECT);
+            EXPECT_TRUE(tab.IsLinked());
+            ASSERT_TRUE(channel.WaitForWorker(30000));
+            rig.Product().setReplyDelay(0);
+            EXPECT_TRUE(tabbed.TakeWriteFailures().empty()) << "a change taken is not told as failed later";
         }
-        const std::vector<LPARAM> told = tabbed.TakeWriteFailures();
-        if (result == kCommandSuccess) {
-            EXPECT_TRUE(told.empty());
-        } else {
-            EXPECT_EQ(kRefusedWhileRead, result);
-            EXPECT_EQ(std::vector<LPARAM>{kWriteRefusedWhileRead}, told);
-            for (const sim::CommandRecord& record : rig.Product().log())
-                EXPECT_FALSE(isWrite(record.command)) << "a refused change sent command " << int(record.command);
-        }
-        FireTabTimer(tab, TIMER_DEVICE_CONNECT);
-        EXPECT_TRUE(tab.IsLinked());
-        ASSERT_TRUE(channel.WaitForWorker(30000));
-        rig.Product().setReplyDelay(0);
-        EXPECT_TRUE(tabbed.TakeWriteFailures().empty()) << "a change taken is not told as failed later";
     }
 }
 

@@ -3,11 +3,13 @@
 // Apply on a mouse key, put the key's own function back, a DPI typed into the mouse's stage edit and
 // confirmed with Enter is stored in X and Y, the mouse's three report-rate controls agree with the mouse
 // after a change through any of them, and a profile added from the panel keeps its defaults while the stored
-// selection stays the one on screen, also after a restart.
+// selection stays the one on screen, also after a restart. A key set to "Default" while a late keyboard's
+// connect read is under way reaches the keyboard when the tray's exit comes before that read is taken.
 #include "ProfileFiles.h"
 #include "ProgramProcess.h"
 #include "ScreenPixels.h"
 #include "SimulatorControl.h"
+#include "SimulatorTrace.h"
 #include "UserInput.h"
 
 #include "link/JsonFile.h"
@@ -72,15 +74,25 @@ int SlotOfCode(const std::string& codes, const std::string& code)
     return -1;
 }
 
-TEST(KestroKeyDefault, DefaultOnAKeyboardKeyPutsItsOwnFunctionBackOnTheKeyboardAndInTheProfile)
-{
-    e2e::SimulatorProcess simulator(kPipe);
-    ASSERT_TRUE(simulator.Start());
+// Kestro on the simulator's bus, the keyboard's profiles removed; the keyboard is plugged by the test.
+class KestroKeyDefault : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.Start());
+        e2e::RemoveProfiles(folder);
+        window = e2e::StartKestro(kestro, kPipe);
+        ASSERT_NE(nullptr, window);
+    }
+
+    e2e::SimulatorProcess simulator{kPipe};
     const std::wstring folder = e2e::DeviceDataFolder(L"5820 QX");
-    e2e::RemoveProfiles(folder);
     ProgramProcess kestro;
-    const HWND window = e2e::StartKestro(kestro, kPipe);
-    ASSERT_NE(nullptr, window);
+    HWND window = nullptr;
+};
+
+TEST_F(KestroKeyDefault, DefaultOnAKeyboardKeyPutsItsOwnFunctionBackOnTheKeyboardAndInTheProfile)
+{
     ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
 
     const std::string codes = Memory(L"keyboard", L"keycodes", 0, 384);
@@ -103,6 +115,53 @@ TEST(KestroKeyDefault, DefaultOnAKeyboardKeyPutsItsOwnFunctionBackOnTheKeyboardA
             5000))
             << SelectedProfileEntry(folder)["KeyList"][key.index].toStyledString();
     }
+}
+
+// The program's end does not lose a key change saved while the keyboard was being read: the window waits for
+// that read and the keyboard takes the table before the process ends, as the profile holds it.
+TEST_F(KestroKeyDefault, DefaultDuringALateKeyboardsConnectReachesItWhenTheTrayExitComesBeforeTheReadIsTaken)
+{
+    constexpr UINT kTrayIconMessage = WM_USER + 1;
+    constexpr int kExitRow = 2;  // the tray menu's rows: settings, about, exit
+    const KeyCase& key = kKeys[0];
+    ASSERT_TRUE(e2e::PlugAndWaitForPage(kPipe, L"add keyboard keyboard model=5 receiver=0", k5820QX, folder));
+    const int slot = SlotOfCode(Memory(L"keyboard", L"keycodes", 0, 384), key.code);
+    ASSERT_GE(slot, 0) << "the keyboard has no key " << key.name;
+    // Unplugged; meanwhile the key came to do something else (B), as another program may have left it, and the
+    // keyboard answers 300 ms late: its next connect read takes seconds.
+    ASSERT_TRUE(e2e::Control(kPipe, L"unplug keyboard"));
+    ASSERT_TRUE(WaitFor([&] { return e2e::NoDeviceViewShows(window); }, 10000)) << "the keyboard's page stayed";
+    ASSERT_TRUE(e2e::Control(kPipe, L"poke keyboard keyfunctions " + std::to_wstring(3 * slot) + L" 200005"));
+    ASSERT_TRUE(e2e::Control(kPipe, L"delay keyboard 300"));
+    e2e::TraceFollower trace(kPipe, L"keyboard");
+    ASSERT_TRUE(e2e::Control(kPipe, L"plug keyboard"));
+    // The connect read has begun: its key-code read went out. Its page shows at the cable's arrival.
+    ASSERT_TRUE(trace.Next([](const e2e::TraceEntry& e) { return e.IsFrame("write", 0x07); }, 20000));
+    ASSERT_TRUE(e2e::WaitForSelectedDevice(k5820QX, 10000));
+    ASSERT_TRUE(e2e::WaitForDrawn(window, 5000));
+
+    ASSERT_TRUE(e2e::ClickIn(window, key.at)) << "xdotool could not be started";
+    ASSERT_TRUE(e2e::ClickIn(window, kDefaultButton));
+    ASSERT_TRUE(e2e::WaitForIdle(window));
+    // Still inside the read: its settings block has not been answered yet.
+    ASSERT_FALSE(trace.Next([](const e2e::TraceEntry& e) { return e.IsFrame("input", 0x05); }, 50))
+        << "the connect read was taken before the click: nothing of this test ran";
+
+    bool clicked = false;
+    for (int attempt = 0; attempt < 3 && !clicked; ++attempt) {
+        PostMessageW(window, kTrayIconMessage, 0, WM_RBUTTONUP);
+        const HWND menu = kestro.WaitForClassWindow(5000, L"DuiMenuWnd");
+        if (menu == nullptr || !e2e::WaitForDrawn(menu, 5000)) continue;
+        RECT rc = {};
+        GetClientRect(menu, &rc);
+        clicked = e2e::ClickIn(menu, {rc.right / 2, rc.bottom * (2 * kExitRow + 1) / 6});
+    }
+    ASSERT_TRUE(clicked) << "the tray menu's exit could not be clicked";
+    ASSERT_NE(static_cast<DWORD>(STILL_ACTIVE), kestro.WaitForExit(60000)) << "the program did not end";
+
+    EXPECT_EQ(key.code, Memory(L"keyboard", L"keyfunctions", 3 * slot, 3)) << "the key never reached the keyboard";
+    const Json::Value entry = SelectedProfileEntry(folder)["KeyList"][key.index];
+    EXPECT_TRUE(entry.isObject() && entry["Assignment"] == entry["DefaultAssignment"]) << entry.toStyledString();
 }
 
 // ---- mouse: a DPI typed into the stage's edit ----
