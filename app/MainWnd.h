@@ -527,6 +527,10 @@ protected:
     bool m_keySaveIdle = true;
     // Set while the failure boxes are shown, so that failures reported meanwhile wait their turn.
     bool m_writeFailureShown = false;
+    // Set when a device's removal closed the failure box on show: the notice was not read and comes again.
+    // A box the user closed, by any way, was answered.
+    bool m_writeFailureClosedUnread = false;
+    void NoteFailureBoxClosedByProgram();
     std::vector<std::wstring> m_heldWriteFailures;  // told, not yet answered; the first is the one shown
     std::set<WPARAM> m_silentDevices;  // model indexes of the devices that do not answer
     std::set<int> m_firmwareCheckDue;  // model indexes of the devices announced since their last check

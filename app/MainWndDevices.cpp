@@ -63,6 +63,7 @@ void CMainWnd::OnDeviceArrived(WPARAM slot, LPARAM)
 
 void CMainWnd::OnDeviceRemoved(WPARAM slot, LPARAM)
 {
+    NoteFailureBoxClosedByProgram();  // the removal closes the open box
     Pages().OnDeviceRemoved(static_cast<int>(slot));
 }
 

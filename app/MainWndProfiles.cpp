@@ -161,16 +161,23 @@ void CMainWnd::ShowHeldWriteFailures()
     m_writeFailureShown = true;
     while (!m_heldWriteFailures.empty() && !m_threadsStopped) {
         const std::wstring text = m_heldWriteFailures.front();
-        const int answer = ShowMessage(text.c_str(), MSGWND_CONFIRM, text == _T("message_text_7"));
-        if (answer == MSGWND_RESULT_CANCEL) {
+        m_writeFailureClosedUnread = false;
+        ShowMessage(text.c_str(), MSGWND_CONFIRM, text == _T("message_text_7"));
+        if (m_writeFailureClosedUnread) {
             // A box the program closed (a device's removal closes the open box) was not read: it comes again
             // once what closed it is done.
+            m_writeFailureClosedUnread = false;
             if (m_hWnd != nullptr) ::SetTimer(m_hWnd, TIMER_SHOW_HELD_FAILURES, kShowHeldFailuresMs, nullptr);
             break;
         }
         m_heldWriteFailures.erase(m_heldWriteFailures.begin());
     }
     m_writeFailureShown = false;
+}
+
+void CMainWnd::NoteFailureBoxClosedByProgram()
+{
+    if (m_writeFailureShown) m_writeFailureClosedUnread = true;
 }
 
 bool CMainWnd::WholeChangeRefused(CTolvarenUSBDevice& page)

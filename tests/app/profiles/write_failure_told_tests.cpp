@@ -206,6 +206,7 @@ class NoticeBoxHost : public WriteFailureHost {
 public:
     // Runs while the box with that number (from 0) is up.
     std::map<size_t, std::function<void(NoticeBoxHost&)>> whileUp;
+    using CMainWnd::NoteFailureBoxClosedByProgram;
     using CMainWnd::ShowHeldWriteFailures;
     using CMainWnd::WriteFailureText;
 
@@ -231,15 +232,22 @@ TEST(WriteFailureBoxes, NoticesThatComeWhileABoxIsUpAreEachShownOnceItClosesAndA
     const auto tell = [](LPARAM reason) {
         return [reason](NoticeBoxHost& host) { host.OnDeviceWriteFailed(0, reason); };
     };
+    // A device's removal closes the box on show.
+    const auto removal = [](NoticeBoxHost& host) { host.NoteFailureBoxClosedByProgram(); };
+    const auto removalAndTell = [removal, tell](NoticeBoxHost& host) {
+        removal(host);
+        tell(kKeyChangeNotWritten)(host);
+    };
     const Case cases[] = {
         {"another notice while the box is up", {}, tell(kKeyChangeNotWritten), {kWriteNotTaken, kKeyChangeNotWritten}},
         {"the same notice while the box is up", {}, tell(kWriteNotTaken), {kWriteNotTaken}},
-        {"the box closed by the program", {MSGWND_RESULT_CANCEL}, nullptr, {kWriteNotTaken, kWriteNotTaken}},
+        {"the box closed by the program", {MSGWND_RESULT_CANCEL}, removal, {kWriteNotTaken, kWriteNotTaken}},
         {"the box closed by the program, another notice meanwhile",
          {MSGWND_RESULT_CANCEL},
-         tell(kKeyChangeNotWritten),
+         removalAndTell,
          {kWriteNotTaken, kWriteNotTaken, kKeyChangeNotWritten}},
         {"the box closed with its close button", {MSGWND_RESULT_CLOSE}, nullptr, {kWriteNotTaken}},
+        {"the box destroyed by another window", {MSGWND_RESULT_CANCEL}, nullptr, {kWriteNotTaken}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
