@@ -228,15 +228,25 @@ void ClickAndWait(HWND window, POINT at)
 }
 
 // Key A set to "Default" while the connect read of a keyboard answering 300 ms late is under way: the key table
-// is written once that read is taken, by the channel's worker, the window waiting for none of it.
+// is written once that read is taken, by the channel's worker, the window waiting for none of it. The keyboard
+// was read once before, as a user's keyboard plugged in again: a keyboard never read has no keys to set yet.
 void RunKeyDefaultInConnectRead()
 {
     BenchSession session("key default during a late keyboard's connect");
     const HWND window = session.program->Window();
     if (window == nullptr) return;
     const sim::SimhidProcess& simulator = session.program->Simulator();
-    e2e::RemoveProfiles(DeviceDataFolder(L"5820 QX"));
-    simulator.control("add keyboard keyboard model=5 receiver=0 cableplugged=0 delay=300");
+    const std::wstring folder = DeviceDataFolder(L"5820 QX");
+    e2e::RemoveProfiles(folder);
+    FILETIME addedAt;
+    GetSystemTimeAsFileTime(&addedAt);
+    simulator.control("add keyboard keyboard model=5 receiver=0");
+    const auto read = [&] { return SelectedDeviceIndex() == kKeyboardModel && ProfileWrittenSince(folder, addedAt); };
+    if (!WaitUntil(PageWaitMs(0), read)) {
+        std::printf("  key default during the connect read: the keyboard's first connect was not seen\n");
+        return;
+    }
+    simulator.control("unplug keyboard");
     // Key A's slot is where its own code (20 00 04) sits in the key-code table; it types B (20 00 05) for now.
     const std::string codes = Answer(simulator, "mem keyboard keycodes 0 384");
     int slot = -1;
@@ -248,7 +258,8 @@ void RunKeyDefaultInConnectRead()
     }
     const std::string keyA = "keyboard keyfunctions " + std::to_string(3 * slot);
     simulator.control("poke " + keyA + " 200005");
-    Sleep(3000);  // the program settles with no device
+    simulator.control("delay keyboard 300");
+    Sleep(3000);  // the program settles with the keyboard gone
     simulator.control("cleartrace");
     simulator.control("plug keyboard");
     // The page shows as its connect read starts; the read takes some 7 s at 300 ms a reply. The click goes once
@@ -259,9 +270,14 @@ void RunKeyDefaultInConnectRead()
         std::printf("  key default during the connect read: the keyboard's page or its connect read was not seen\n");
         return;
     }
-    // The UI library lays the page's controls out when it first paints: a click before that meets none.
-    WaitUntil(5000, [&] { return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE); });
+    // The UI library lays controls out when it paints them: a click before that meets none, on the page as on
+    // the key panel the key's click opens.
+    const auto drawn = [&] {
+        return WaitUntil(5000, [&] { return IsWindowVisible(window) && !GetUpdateRect(window, nullptr, FALSE); });
+    };
+    drawn();
     ClickAndWait(window, kKeyA);
+    drawn();
     ClickAndWait(window, kDefaultButton);
     StallWatch watch(window);
     watch.Take();
@@ -304,10 +320,14 @@ void RunChurn()
 
 }  // namespace
 
-// "colours" as the argument runs the custom-colour rows only.
+// "colours" as the argument runs the custom-colour rows only, "keys" the key set during the connect read only.
 int wmain(int argc, wchar_t** argv)
 {
     const bool coloursOnly = argc > 1 && std::wstring(argv[1]) == L"colours";
+    if (argc > 1 && std::wstring(argv[1]) == L"keys") {
+        RunKeyDefaultInConnectRead();
+        return 0;
+    }
     std::printf("a device answering late at its connect, plugged while Kestro runs; the main window answering "
                 "WM_NULL:\n");
     for (const LateRow& row : kRows)
