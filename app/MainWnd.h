@@ -488,9 +488,9 @@ protected:
     // arrived together tell ("message_text_7", or with the device's name why nothing reached it).
     void OnDeviceWriteFailed(WPARAM modelIndex, LPARAM reason);
     std::wstring WriteFailureText(WPARAM modelIndex, LPARAM reason);
-    // A change of the whole profile (default, reset, a profile chosen) is taken whole or refused whole: while the
-    // device's connect read has not brought what it starts from, nothing of it is done and the user is told the
-    // device is still being read (true).
+    // A change of the whole profile (default, reset, a profile chosen or deleted) is taken whole or refused whole:
+    // while the device's connect read has not brought what it starts from, nothing of it is done and the user is
+    // told the device is still being read (true).
     bool WholeChangeRefused(CTolvarenUSBDevice& page);
     // The program ends: each page writes a key table still owed to its present connect before its channel
     // closes, the window waiting for the device as for the threads' stop.

@@ -243,6 +243,10 @@ void CMainWnd::OnDeleteProfile()
     CDeviceProfileUI* panel = ConfirmedProfilePanel(_T("message_text_29"));
     if (panel == nullptr)
         return;
+    // While the device is being read the page could not go on with another profile: the one on screen would
+    // lose its file, and the read's apply would write it again outside the list. Nothing is deleted then.
+    if (WholeChangeRefused(*GetCurrentDevice()))
+        return;
     // The page goes on with the profile the panel selects after the delete. One without a whole profile in its
     // file would leave the page the default in its place, with nothing of the user's to show or write, and the
     // device holding the deleted profile's settings: the profile on screen stays, and the user is told.

@@ -80,7 +80,7 @@ public:
     void RestoreHeldKeys(const DeviceHeldKeys& held) { m_heldKeys = held; }
     // The device switched its on-board profile (code 0x10nn or 0x11nn); a page without profiles ignores it.
     virtual void OnProfileNotify(uint16_t code) {}
-    // What a change of the whole profile (default, reset, a profile chosen or imported) answers before it changes
+    // What a change of the whole profile (default, reset, a profile chosen, imported or deleted) answers before it changes
     // anything: kRefusedWhileRead while the tab's connect read of a page that reads its key layout and settings
     // block in it has not brought them, 0 when it may go on.
     virtual int RefusalOfWholeChange() const;

@@ -12,6 +12,8 @@
 #include "link/JsonFile.h"
 #include "link/TextConvert.h"
 #include "link/PrivateMessages.h"
+#include "panels/DeviceOptionUI.h"
+#include "panels/DeviceTabTimers.h"
 #include "panels/MsgWnd.h"
 
 #include <gtest/gtest.h>
@@ -806,6 +808,63 @@ TEST_F(ProfilePanelCommandTest, OnlyTheConfirmButtonOfAQuestionLetsItsCommandGoO
                 EXPECT_EQ(settings, DeviceBlock(0));
             }
         }
+    }
+}
+
+// A change of the whole profile confirmed while the mouse's connect read has not brought its keys and settings
+// (the mouse plugged again, its connect timer started) is refused whole: the list, every profile file, the page's
+// profile and the mouse stay as they were; the read, once taken, starts from them.
+TEST_F(ProfilePanelCommandTest, WholeProfileCommandsConfirmedInsideTheConnectReadChangeNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> command;
+    };
+    auto secondProfile = [&] {
+        m_panel->AddProfile();
+        ASSERT_EQ(2, ListedCount());
+        static_cast<CComboUI*>(m_panel->FindSubControl(_T("device_profile_combo")))->SelectItem(0, false, false);
+        m_window.ApplySelectedProfile();
+    };
+    const Row rows[] = {
+        {"delete", secondProfile, [&] { Click(_T("device_sub_btn")); }},
+        {"reset", [] {}, [&] { Click(_T("device_reset_btn")); }},
+        {"default", [] {}, [&] { Click(_T("default_btn")); }},
+        {"another profile chosen", secondProfile,
+         [&] {
+             static_cast<CComboUI*>(m_panel->FindSubControl(_T("device_profile_combo")))->SelectItem(1, false, false);
+             m_window.ApplySelectedProfile();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(StartOver());
+        ASSERT_NO_FATAL_FAILURE(row.prepare());
+        CDeviceOptionUI tab;
+        tab.SetTimerHooks([](UINT, UINT) {}, [](UINT) {});
+        tab.BindDevice(m_page.get());
+        DeviceCommandChannel& channel = m_page->CommandChannel();
+        channel.SetConnected(false);
+        channel.SetConnected(true);
+        tab.StartConnectTimer();
+        ASSERT_TRUE(tab.AwaitsConnectRead());
+        const std::string list = ReadWholeFile(FolderFile(L"ProfileList.ini"));
+        std::vector<std::string> files;
+        for (int i = 0; i < ListedCount(); ++i) files.push_back(ReadWholeFile(ListedFile(i)));
+        const std::wstring pageProfile = m_page->GetProfilePath();
+        const sim::Bytes keyMemory = m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512);
+        const sim::Bytes settings = DeviceBlock(0);
+        m_window.answers = {MSGWND_RESULT_CONFIRM};
+
+        row.command();
+
+        EXPECT_EQ(list, ReadWholeFile(FolderFile(L"ProfileList.ini")));
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i], ReadWholeFile(ListedFile(static_cast<int>(i))));
+        EXPECT_EQ(pageProfile, m_page->GetProfilePath());
+        EXPECT_EQ(keyMemory, m_mouse->read(sim::MemoryArea::KeyFunctions, 0, 512));
+        EXPECT_EQ(settings, DeviceBlock(0));
+        m_page->SetDeviceOption(nullptr);
     }
 }
 
