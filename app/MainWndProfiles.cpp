@@ -245,7 +245,8 @@ void CMainWnd::OnDeleteProfile()
         return;
     // While the device is being read the page could not go on with another profile: the one on screen would
     // lose its file, and the read's apply would write it again outside the list. Nothing is deleted then.
-    if (WholeChangeRefused(*GetCurrentDevice()))
+    CTolvarenUSBDevice* page = GetCurrentDevice();  // the question's loop may have taken the page away
+    if (page == nullptr || WholeChangeRefused(*page))
         return;
     // The page goes on with the profile the panel selects after the delete. One without a whole profile in its
     // file would leave the page the default in its place, with nothing of the user's to show or write, and the
